@@ -4,6 +4,7 @@
 
 #include "app/State.h"
 #include "app/Navigator.h"
+#include "chart/ChartDrawnGate.h"
 
 namespace {
 std::map<std::string, std::function<void()>>& Table() {
@@ -27,6 +28,8 @@ bool ChartCommandRun(const std::string& name) {
     return false;
   }
   const auto command = it->second;  // the command may register others
+  // a button of a key window is a command of the chart: for the stock it shows
+  if (!ChartDrawnGatePass()) return true;
   command();
   return true;
 }

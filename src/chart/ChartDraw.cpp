@@ -5,6 +5,7 @@
 
 #include "chart/ChartCal.h"
 #include "chart/ChartCaption.h"
+#include "chart/ChartDrawnGate.h"
 #include "chart/ChartStatusText.h"
 #include "chart/ChartFreeLine.h"
 #include "chart/ChartLin.h"
@@ -350,9 +351,13 @@ platform::Status ChartMeigaraLoad() {
     }
     HoyuCaptionsSet(CurMeigaraIndex);
   }
+  // Bars another window read into the shared array name their stock: they are
+  // never drawn as this one's, whatever PrevMeigaraCode says (a book entry's
+  // store sets it to the entry's stock without reading that stock's bars).
+  const bool barsOfAnother = BarArray.Owner.Code != 0 && BarArray.Owner.Code != CurMeigaraCode;
   PanelLayoutCalc();
   ViewWindowSet();
-  if (codeChanged || PrevAshi != CurAshi || BarsReread) {
+  if (codeChanged || PrevAshi != CurAshi || BarsReread || barsOfAnother) {
     if (platform::Status st = KabukaLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount); !st)
       return st;
     PrevMeigaraCode = CurMeigaraCode;  // the bars in memory are this stock's now
@@ -580,6 +585,7 @@ void ChartDraw() {
   // what the command in hand told the user stays over the new drawing
   ChartStatusTextsReplay();
   ChartDrawDone = 1;
+  ChartDrawnTake();  // what the window's commands will act on
   ChartDrawing = 0;
   ChartPaintReady = 1;
   if (ChartWindowLink.SetCaption) ChartWindowLink.SetCaption(ChartCaption);

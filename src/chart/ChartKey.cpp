@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "chart/ChartDrawnGate.h"
 #include "chart/ChartKeyTable.h"
 #include "chart/ChartStatusText.h"
 #include "app/AppState.h"
@@ -13,11 +14,13 @@ void ChartKeyUp(int key) {
   else if (key == platform::VK_CONTROL) CtrlHeld = 0;
 }
 
-void ChartCommandDo(const std::function<platform::Status()>& command) {
+void ChartCommandDo(const std::function<platform::Status()>& command, ChartGate gate) {
   ChartCommandBegin();
   platform::Status status;
   try {
-    status = command();
+    // the command is for the stock the chart shows, whatever another window did meanwhile
+    status = ChartDrawnGate();
+    if (status || gate == ChartGate::Leaving) status = command();
   } catch (const std::exception& e) {
     // a failure raised below the chart (a file that could not be read or written)
     status = platform::Status::Error(e.what());
@@ -33,5 +36,7 @@ void ChartKeyCommand(int& key, uint8_t shift) {
     return;
   }
   const int pressed = key;
-  ChartCommandDo([pressed, shift] { return ChartKeyDispatch(ChartKeys(), pressed, shift); });
+  // Esc leaves the chart (or drops the what-if marker): it writes no stock's records
+  const ChartGate gate = pressed == platform::VK_ESCAPE && shift == 0 ? ChartGate::Leaving : ChartGate::Refuses;
+  ChartCommandDo([pressed, shift] { return ChartKeyDispatch(ChartKeys(), pressed, shift); }, gate);
 }

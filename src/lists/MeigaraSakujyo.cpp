@@ -228,6 +228,17 @@ platform::Result<bool> MeigaraSakujyoAsk(platform::Asker& ask) {
   CurMeigaraCode = code;
   CurMeigaraSlot = MeigaraList[found].Slot;
   platform::Result<bool> done = MeigaraSakujyo(ask);
-  if (!done || !done.Value()) before.Restore();
+  if (!done || !done.Value()) {
+    before.Restore();
+  } else if (code != before.code && before.code != 0) {
+    // another stock than the current one went: the current stock stays
+    // current, at its place in the shortened list
+    before.Restore();
+    for (int32_t k = 1; k <= MeigaraCount; ++k)
+      if (MeigaraList[k].Code == before.code) {
+        CurMeigaraIndex = k;
+        break;
+      }
+  }
   return done;
 }

@@ -25,5 +25,7 @@ platform::Result<bool> MeigaraSakujyo(platform::Asker& ask);
 // "Del:銘柄削除" of the stock list window: with the edit lock open, the code
 // is asked (the current stock offered); a stock of the list in hand is
 // deleted by MeigaraSakujyo. It becomes the current stock only when it is
-// deleted: any other answer leaves the current stock as it was.
+// deleted: any other answer leaves the current stock as it was. When another
+// stock than the current one is deleted, the current stock stays current at
+// its new place in the list (the chart showing it keeps showing it).
 platform::Result<bool> MeigaraSakujyoAsk(platform::Asker& ask);

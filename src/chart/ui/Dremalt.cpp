@@ -13,6 +13,7 @@
 #include "chart/ChartCommand.h"
 #include "chart/ChartDisplayKeys.h"
 #include "chart/ChartDraw.h"
+#include "chart/ChartDrawnGate.h"
 #include "chart/ChartKey.h"
 #include "chart/ChartHandoff.h"
 #include "chart/ui/ChartLine.h"
@@ -136,6 +137,7 @@ TDremaltForm::TDremaltForm() {
 TDremaltForm::~TDremaltForm() {
   if (ChartCanvas == &canvas_->Canvas()) ChartCanvas = nullptr;
   ChartDrawDone = 0;
+  ChartDrawn = ChartDrawnRecordType{};  // the next window starts from its own first draw
 }
 
 QMenu* TDremaltForm::TopMenu(const char* name, const char* caption) {
@@ -148,7 +150,19 @@ QMenu* TDremaltForm::TopMenu(const char* name, const char* caption) {
 QAction* TDremaltForm::Item(QMenu* menu, const char* name, const char* caption, void (TDremaltForm::*handler)()) {
   QAction* a = menu ? menu->addAction(QString::fromUtf8(caption)) : ChartMenu->addAction(QString::fromUtf8(caption));
   a->setObjectName(name);
-  if (handler) connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+  // each item is a command of the chart (the drawn stock put back first); Esc
+  // leaves the chart whatever another window did to the stock
+  if (handler) {
+    const ChartGate gate = handler == &TDremaltForm::OwariClick ? ChartGate::Leaving : ChartGate::Refuses;
+    connect(a, &QAction::triggered, this, [this, handler, gate] {
+      ChartCommandDo(
+          [this, handler] {
+            (this->*handler)();
+            return platform::Status();
+          },
+          gate);
+    });
+  }
   items_[name] = a;
   return a;
 }
@@ -179,6 +193,13 @@ void TDremaltForm::tei1Click() { SettingsWindowOpen(); }
 
 void TDremaltForm::MenuNilClick() { ::MenuNilClick(); }
 
+bool TDremaltForm::event(QEvent* e) {
+  // Back to the chart from a window that moved the list position or read
+  // other bars meanwhile: the stock shown is current again.
+  if (e->type() == QEvent::WindowActivate) ChartDrawnRestore();
+  return QMainWindow::event(e);
+}
+
 void TDremaltForm::closeEvent(QCloseEvent* e) {
   e->ignore();
   CloseChart();
@@ -195,13 +216,28 @@ void TDremaltForm::FormKeyUp(int& key, uint8_t) { ChartKeyUp(key); }
 
 void TDremaltForm::FormMouseDown(int button, uint8_t shift, int x, int y) {
   // the second press of a double click makes no click of its own
-  leftPressed_ = button == platform::ssLeft && !(shift & platform::ssDouble);
-  ChartCommandBegin();  // a click is a command of its own: the texts of the last one go with its redraw
-  ChartMouseDown(button, shift, x, y);
+  leftPressed_ = false;
+  // a click is a command of its own: the texts of the last one go with its
+  // redraw, and it acts on the stock drawn (a refused press makes no click,
+  // no drag and no release of its own)
+  pressRefused_ = true;
+  ChartCommandDo([this, button, shift, x, y] {
+    pressRefused_ = false;
+    leftPressed_ = button == platform::ssLeft && !(shift & platform::ssDouble);
+    ChartMouseDown(button, shift, x, y);
+    return platform::Status();
+  });
 }
 
 void TDremaltForm::FormMouseUp(int button, uint8_t shift, int x, int y) {
+  if (pressRefused_) return;
   QPointer<TDremaltForm> self(this);
+  // the click and the end of a drag write what the press began: on the stock drawn
+  if (!ChartDrawnGatePass()) {
+    leftPressed_ = false;
+    return;
+  }
+  if (!self) return;
   if (button == platform::ssLeft && leftPressed_ && canvas_->rect().contains(x, y)) {
     leftPressed_ = false;
     ChartClick();
@@ -214,8 +250,11 @@ void TDremaltForm::FormMouseMove(uint8_t shift, int x, int y) { ChartMouseMove(s
 
 void TDremaltForm::FormDblClick() {
   leftPressed_ = false;
-  platform::DialogAsker ask;
-  ChartDblClick(ask);
+  ChartCommandDo([] {
+    platform::DialogAsker ask;
+    ChartDblClick(ask);
+    return platform::Status();
+  });
 }
 
 // ---- the menu's commands ------------------------------------------------------------------------
@@ -259,7 +298,7 @@ void TDremaltForm::CommandMenusBuild() {
   Command(view, "HitomeKinkou", "一目均衡法", Done(HitomeKinkoToggle));
   Command(view, "ThreePointSign2", "３点チャージサイン表示", Done(SantenSignToggle));
   if (QMenu* kubun = menu("MeigaraListKubun"))
-    connect(kubun, &QMenu::aboutToShow, this, [] { MeigaraListKubunClick(); });
+    connect(kubun, &QMenu::aboutToShow, this, [] { ChartCommandDo(Done(MeigaraListKubunClick)); });
   QMenu* other = menu("Sonota");
   Command(other, "Memo", "メモ自動表示設定", Done(MemoAutoToggle));
   Command(other, "HyojiHoryu", "銘柄否有効", HyojiHoryuClick);

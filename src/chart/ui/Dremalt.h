@@ -47,6 +47,7 @@ class TDremaltForm : public QMainWindow {
   void tei1Click();
 
  protected:
+  bool event(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
 
  private:
@@ -59,6 +60,7 @@ class TDremaltForm : public QMainWindow {
   platform::CanvasWidget* canvas_ = nullptr;
   std::map<std::string, QAction*> items_;
   bool leftPressed_ = false;  // a left press that a release turns into a click
+  bool pressRefused_ = false;  // the last press was refused: its release does nothing
 };
 
 // The chart window instance (null when there is none).

@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include "chart/ChartDraw.h"
+#include "chart/ChartKey.h"
 #include "lists/KeyBdAlf.h"
 #include "lists/KeyBdNb.h"
 #include "lists/KeyPrefix.h"
@@ -118,7 +119,13 @@ TKeyRefAlfabt::TKeyRefAlfabt() {
             if (auto* w = Button(n)) w->setStyleSheet(style);
         });
       } else if (b.action) {
-        connect(button, &QPushButton::clicked, this, [action = b.action] { action(); });
+        // a key of the chart: run as the chart runs its keys, on the stock it shows
+        connect(button, &QPushButton::clicked, this, [action = b.action] {
+          ChartCommandDo([action] {
+            action();
+            return platform::Status();
+          });
+        });
       }
     }
     // The page buttons, in the last row.

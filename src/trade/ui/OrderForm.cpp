@@ -1,6 +1,8 @@
 #include "platform/ui/DialogAsker.h"
 #include "trade/ui/OrderForm.h"
 
+#include "chart/ChartDrawnGate.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -312,6 +314,8 @@ void TOrderForm::closeEvent(QCloseEvent* e) {
   if (!closing_) {
     closing_ = true;
     if (ReturnMeigaraIndex != 0) CurMeigaraIndex = ReturnMeigaraIndex;
+    // a chart still open shows the stock it moved to meanwhile: that one stays current
+    ChartDrawnRestore();
     Release();
     OpenerGone(OpenerTag::OrderForm);  // closed by the user: a chart it opened does not bring it back
   }

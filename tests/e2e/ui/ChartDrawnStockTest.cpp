@@ -1,0 +1,337 @@
+// The stock chart's commands write for the stock the chart shows. Other
+// windows stand over the open chart and share the list position and the
+// current stock's bars and records with it: the portfolio values each held
+// stock through them, the order window puts its return position back when
+// it closes, the list window deletes a stock from the list in hand. Each of
+// them, opened over the chart on the demo data and used as a user uses it,
+// is followed by one writing command of each kind typed or clicked on the
+// chart; the files are read back: the write is the shown stock's, and no
+// other stock's.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <tuple>
+#include <string>
+#include <vector>
+
+#include "DemoStart.h"
+#include "ScriptedDialogs.h"
+#include "TempDir.h"
+#include "app/AppState.h"
+#include "app/Navigator.h"
+#include "chart/ChartDrawState.h"
+#include "chart/ui/Dremalt.h"
+#include "frame/MemoCore.h"
+#include "frame/ui/Memo.h"
+#include "frame/ui/Velmora.h"
+#include "lists/MasterList.h"
+#include "lists/ui/MeigaraListForm.h"
+#include "platform/CodePage.h"
+#include "platform/Files.h"
+#include "platform/VirtualKeys.h"
+#include "platform/ui/Keys.h"
+#include "store/FreeLineIO.h"
+#include "store/KabukaIO.h"
+#include "store/ListIO.h"
+#include "store/TeisuIO.h"
+#include "trade/Order.h"
+#include "trade/OrderState.h"
+#include "trade/ui/OrderForm.h"
+#include "trade/ui/PortFolioForm.h"
+#include "util/TextAdm.h"
+
+namespace {
+
+using velmora_test::ScriptedDialogs;
+using velmora_test::TempDir;
+
+void Flush() {
+  for (int k = 0; k < 3; ++k) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+  }
+}
+
+// A key typed on the chart while another window may keep the keyboard.
+void ChartKey(int vk, uint8_t shift = 0) {
+  ASSERT_TRUE(DremaltForm);
+  auto down = platform::VkToQKeyEvent(vk, shift, QEvent::KeyPress);
+  QApplication::sendEvent(DremaltForm->Surface(), down.get());
+  auto up = platform::VkToQKeyEvent(vk, shift, QEvent::KeyRelease);
+  if (DremaltForm) QApplication::sendEvent(DremaltForm->Surface(), up.get());
+  Flush();
+}
+
+void ChartItem(const char* name) {
+  ASSERT_TRUE(DremaltForm);
+  QAction* a = DremaltForm->MenuItem(name);
+  ASSERT_TRUE(a) << name;
+  a->trigger();
+  Flush();
+}
+
+// The code the list position names (the position may lie outside the list).
+int32_t PositionCode() {
+  return CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount ? MeigaraList[CurMeigaraIndex].Code
+                                                                 : CurMeigaraCode;
+}
+
+// The list position of the n-th stock (1, 2, ...) of the master list in
+// hand, after the index and currency codes it starts with.
+int32_t StockAt(int n) {
+  for (int32_t i = 1; i <= MeigaraCount; ++i)
+    if (MeigaraList[i].Code > 1300 && --n == 0) return i;
+  ADD_FAILURE() << "too few stocks";
+  return 1;
+}
+
+// ---- what the files hold, per stock ------------------------------------------------------------
+
+using PerStock = std::map<int32_t, int>;
+
+PerStock TrendMarks() {
+  MasterListImage img;
+  EXPECT_TRUE(img.Load());
+  PerStock out;
+  img.ForEach([&out](MeigaraRecordType& r) { out[r.Code] = r.Trend & 3; });
+  return out;
+}
+
+PerStock OrderLines() {
+  PerStock out;
+  if (!platform::FileExists(OrderFilePath())) return out;
+  std::string text;
+  EXPECT_TRUE(platform::ReadWholeFile(OrderFilePath(), text).Ok());
+  size_t p = 0;
+  while (p < text.size()) {
+    size_t e = text.find("\r\n", p);
+    if (e == std::string::npos) e = text.size();
+    const std::string line = text.substr(p, e - p);
+    p = e + 2;
+    if (line.empty()) continue;
+    const auto fields = OrderFileFields(platform::SjisToUtf8(line));
+    const std::string code = Trim(fields[ordercol::Code - 1]);
+    if (!code.empty()) ++out[std::stoi(code)];
+  }
+  return out;
+}
+
+// The free lines and memos of the stocks a command could have written for.
+PerStock FreeLines(const std::set<int32_t>& codes) {
+  PerStock out;
+  for (int32_t code : codes) {
+    EXPECT_TRUE(FreeLineLoad(code).Ok());
+    int n = 0;
+    for (int32_t i = 1; i <= FreeLineMax; ++i)
+      if (FreeLineTable[i].DrawDate != 0) ++n;
+    out[code] = n;
+  }
+  return out;
+}
+
+PerStock Memos(const std::set<int32_t>& codes) {
+  PerStock out;
+  for (int32_t code : codes) {
+    std::string text;
+    const platform::Result<bool> read = MemoLoad(MemoPathOf(code), text);
+    out[code] = read.Ok() && read.Value() && text.find("ゲート") != std::string::npos ? 1 : 0;
+  }
+  return out;
+}
+
+// The stocks whose count changed.
+std::set<int32_t> Changed(const PerStock& before, const PerStock& after) {
+  std::set<int32_t> out;
+  for (const auto& [code, n] : after) {
+    auto it = before.find(code);
+    if ((it == before.end() ? 0 : it->second) != n) out.insert(code);
+  }
+  for (const auto& [code, n] : before)
+    if (!after.count(code) && n != 0) out.insert(code);
+  return out;
+}
+
+class ChartDrawnStock : public ::testing::TestWithParam<std::tuple<int, int>> {
+ public:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderEnter(dir_.path() + "/", &oldDir_));
+    RegisterAllWindows();
+    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoTitleRead(dialogs_));
+    Flush();
+  }
+  void TearDown() override {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isWindow() && w->windowType() != Qt::Desktop) w->deleteLater();
+    Flush();
+    QDir::setCurrent(oldDir_);
+  }
+
+  // F7 on the title screen, then the chart on the master list's stock `index`.
+  void ChartOn(int32_t index) {
+    AppMode = 0;
+    if (!DremaltForm) {
+      VelmoraForm->MenuChartDirectClick();
+      Flush();
+    }
+    ASSERT_TRUE(DremaltForm);
+    ASSERT_TRUE(MeigaraListLoad().Ok());
+    ASSERT_GT(MeigaraCount, 6);
+    CurMeigaraIndex = index;
+    PrevMeigaraCode = 0;
+    ChartDisp();
+    Flush();
+    ASSERT_EQ(MeigaraList[index].Code, BarArray.Owner.Code);
+  }
+
+  // The stocks `codes` held, as the master list records them.
+  static void Hold(const std::set<int32_t>& codes) {
+    MasterListImage img;
+    ASSERT_TRUE(img.Load());
+    img.ForEach([&codes](MeigaraRecordType& r) {
+      if (codes.count(r.Code)) r.Hoyu |= 1;
+    });
+    ASSERT_TRUE(img.Commit().Ok());
+  }
+
+  TempDir dir_;
+  QString oldDir_;
+  ScriptedDialogs dialogs_;
+};
+
+// A window over the chart, used as the user uses it; gives the stock the
+// chart shows when it is done.
+struct Window {
+  const char* what;
+  std::function<int32_t(ChartDrawnStock&)> use;
+};
+
+// A writing command on the chart and what it writes, read back from the files.
+struct Command {
+  const char* what;
+  std::function<void()> run;
+  std::function<PerStock(const std::set<int32_t>& candidates)> files;
+};
+
+const std::vector<Window>& Windows() {
+  static const std::vector<Window> windows = {
+      {"the portfolio over the chart (it values the held stocks through the list position and the bars)",
+       [](ChartDrawnStock& t) -> int32_t {
+         EXPECT_TRUE(MeigaraListLoad().Ok());
+         const int32_t first = MeigaraList[StockAt(1)].Code, third = MeigaraList[StockAt(3)].Code;
+         t.Hold({first, third});
+         t.ChartOn(StockAt(1));
+         ChartKey(platform::VK_F3, platform::ssShift);
+         EXPECT_TRUE(PortFolioForm);
+         EXPECT_TRUE(DremaltForm && DremaltForm->isVisible());
+         return first;
+       }},
+      {"the order window, closed after the chart moved on",
+       [](ChartDrawnStock& t) -> int32_t {
+         EXPECT_TRUE(MeigaraListLoad().Ok());
+         t.ChartOn(StockAt(1));
+         ChartItem("GenbutuBuy");
+         EXPECT_TRUE(OrderForm);
+         ChartKey(platform::VK_DOWN);
+         const int32_t shown = BarArray.Owner.Code;
+         EXPECT_EQ(MeigaraList[StockAt(2)].Code, shown);
+         if (OrderForm) OrderForm->close();
+         Flush();
+         return shown;
+       }},
+      {"the list window, another stock deleted from the list",
+       [](ChartDrawnStock& t) -> int32_t {
+         EXPECT_TRUE(MeigaraListLoad().Ok());
+         t.ChartOn(StockAt(1));
+         const int32_t shown = MeigaraList[StockAt(1)].Code, gone = MeigaraList[StockAt(3)].Code;
+         ChartItem("Meigaranomi");
+         EXPECT_TRUE(MeigaraListForm);
+         if (!MeigaraListForm) return shown;
+         if (MeigaraEditEnabled != 1) MeigaraListForm->CrrctnAuthClick();
+         t.dialogs_.Input(std::to_string(gone)).Yes().Yes();
+         MeigaraListForm->MenuSakujyoClick();
+         Flush();
+         for (int32_t k = 1; k <= MeigaraCount; ++k) EXPECT_NE(gone, MeigaraList[k].Code) << "not deleted";
+         // the chart keeps its stock
+         EXPECT_EQ(shown, BarArray.Owner.Code);
+         EXPECT_EQ(shown, PositionCode());
+         return shown;
+       }},
+  };
+  return windows;
+}
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = {
+      {"list mark: A", [] { ChartKey('A'); }, [](const std::set<int32_t>&) { return TrendMarks(); }},
+      {"order line: 発注 > 現物買",
+       [] {
+         ChartItem("GenbutuBuy");
+         if (OrderForm) OrderForm->close();
+         Flush();
+       },
+       [](const std::set<int32_t>&) { return OrderLines(); }},
+      {"free line: drawn with the mouse",
+       [] {
+         ChartKey(187);                        // free lines shown
+         ChartKey(187, platform::ssShift);     // drawing
+         ASSERT_TRUE(TeisuRec.ChartToolFlags & 4);
+         QWidget* s = DremaltForm->Surface();
+         const QPoint from(s->width() * 4 / 10, s->height() * 3 / 10), to(s->width() * 6 / 10, s->height() * 4 / 10);
+         QTest::mousePress(s, Qt::LeftButton, {}, from);
+         QTest::mouseMove(s, to);
+         QTest::mouseRelease(s, Qt::LeftButton, {}, to);
+         Flush();
+       },
+       [](const std::set<int32_t>& codes) { return FreeLines(codes); }},
+      {"memo: Insﾒﾓ, written and saved",
+       [] {
+         ChartItem("MemoShow");
+         ASSERT_TRUE(MemoForm);
+         MemoForm->MemoText->setPlainText(QString::fromUtf8("ゲート"));
+         MemoForm->SaveClick();
+         Flush();
+         if (MemoForm) MemoForm->ExitmemoClick();
+         Flush();
+       },
+       [](const std::set<int32_t>& codes) { return Memos(codes); }},
+  };
+  return commands;
+}
+
+// Each window that can stand over the chart, times each kind of write.
+TEST_P(ChartDrawnStock, TheWriteOfAChartCommandIsForTheStockTheChartShows) {
+  const Window& w = Windows()[size_t(std::get<0>(GetParam()))];
+  const Command& c = Commands()[size_t(std::get<1>(GetParam()))];
+  SCOPED_TRACE(std::string(w.what) + " / " + c.what);
+  const int32_t shown = w.use(*this);
+  if (HasFatalFailure()) return;
+  // the stocks the command could take for the current one
+  const std::set<int32_t> candidates = {shown, PositionCode(), BarArray.Owner.Code, MeigaraData.Code};
+  const PerStock before = c.files(candidates);
+  c.run();
+  if (HasFatalFailure()) return;
+  const PerStock after = c.files(candidates);
+  EXPECT_EQ(std::set<int32_t>{shown}, Changed(before, after));
+  ASSERT_TRUE(DremaltForm);
+  EXPECT_EQ(shown, BarArray.Owner.Code) << "the chart shows another stock than the one written for";
+}
+
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+  static const char* const windows[] = {"Portfolio", "OrderWindowClosed", "ListWindowDelete"};
+  static const char* const writes[] = {"ListMark", "OrderLine", "FreeLine", "Memo"};
+  return std::string(windows[std::get<0>(info.param)]) + "_" + writes[std::get<1>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(AboveTheChart, ChartDrawnStock,
+                         ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Values(0, 1, 2, 3)), CaseName);
+
+}  // namespace
