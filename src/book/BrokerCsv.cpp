@@ -18,6 +18,7 @@
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
+#include "platform/MadeForSave.h"
 #include "store/KabukaIO.h"
 #include "store/MeigaraDataIO.h"
 #include "store/Saya_IO.h"
@@ -914,7 +915,7 @@ platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, plat
   platform::Transaction tx;
   // A save broken off (the process killed in it) is undone by the next
   // start, the backup with it: the book as it was needs none.
-  tx.RemoveOnUndo(out.BackupPath);
+  platform::MadeForSave(out.BackupPath);
   auto failed = [&](const platform::Status& st) -> platform::Result<BrokerCsvOutcome> {
     before.Restore();
     return platform::Status::Error(st.Message() + "\n" + backupBack(), st.Detail());

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/FolderLock.h"
+#include "platform/MadeForSave.h"
 #include "platform/PendingWrites.h"
 
 namespace fs = std::filesystem;
@@ -1136,10 +1137,6 @@ Status Transaction::CommitIfDue(std::chrono::milliseconds every, int64_t bytes) 
   return CommitNow();
 }
 
-void Transaction::RemoveOnUndo(const std::string& path) {
-  if (!path.empty()) S.made.push_back(Absolute(path));
-}
-
 void Transaction::Rollback() {
   if (outermost_) Drop();
   else S.doomed = true;
@@ -1150,6 +1147,10 @@ int64_t Transaction::PendingBytes() const { return S.bytes; }
 void Transaction::AfterCommit(std::function<void()> action) { S.after.push_back(std::move(action)); }
 
 bool Transaction::Active() { return ActiveFlag.load(std::memory_order_relaxed); }
+
+void MadeForSave(const std::string& path) {
+  if (S.depth > 0 && !path.empty()) S.made.push_back(Absolute(path));
+}
 
 // ---- recovery
 

@@ -15,8 +15,7 @@
 //   2. the regions are written into the files and each file is flushed;
 //   3. the journal is removed.
 // A process that dies in step 2 leaves the journal; JournalRecover (run by the
-// start-up, and by the first open of any file of a folder inside the data
-// folder held, see JournalRecoverOnce) writes the old bytes
+// start-up, and by the first open of any file of a folder) writes the old bytes
 // back, so every file is entirely as before or entirely as after the commit. A
 // process that dies before step 2 leaves the files untouched.
 //
@@ -72,13 +71,6 @@ class Transaction {
   // (dropped with the writes on rollback). For steps that must not happen
   // unless the writes are in place, such as moving a day file away.
   void AfterCommit(std::function<void()> action);
-  // A file made for this save (a copy kept of a file before the save
-  // changes it): when the outermost commit writes and is then undone (by
-  // itself after a failure, or from its journal by the next start after the
-  // process died in it), the file is removed with the rest of the save. A
-  // commit that completes, or writes nothing, leaves it; so do a rollback
-  // and a transaction ended without committing (the caller sees to it).
-  void RemoveOnUndo(const std::string& path);
   // True while any transaction is open in this process.
   static bool Active();
 
@@ -108,9 +100,7 @@ Status JournalRecover(const std::string& folder);
 // opens any file).
 Status JournalRecoverWithSubfolders(const std::string& folder);
 // The same, once per folder and process: the file helpers call it before they
-// open a file of the folder. Only for a folder inside the data folder this
-// process holds (FolderLock.h): a file read from another program's folder
-// leaves that program's journals alone.
+// open a file of the folder.
 Status JournalRecoverOnce(const std::string& folder);
 // Name of the journal of a file.
 std::string JournalPathOf(const std::string& filePath);
