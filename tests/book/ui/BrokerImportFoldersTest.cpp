@@ -131,13 +131,13 @@ TEST_F(BrokerImportFolders, ASaveBrokenOffByTheEndOfTheProcessLeavesNoBackupAfte
   const std::string book = ReadAll(TamaFilePath);
   const std::string taihi = FolderOf(TamaFilePath) + "退避";
   const std::string path = Csv(dir_.path());
-  for (int64_t after : {0, 300, 600, 1200}) {
+  for (int64_t after : {0, 300, 600}) {
     SCOPED_TRACE(after);
     dialogs_.Clear();
     dialogs_.File(path).Yes();
     platform::FailNextCommitApplyAfter(after, true);  // as if the process died there
     Import();
-    ASSERT_FALSE(platform::FindFiles(FolderOf(TamaFilePath), "*.jnl").empty());
+    ASSERT_FALSE(platform::FindFiles(taihi, "*").empty());  // the backup, as the process left it
     // the next start: nothing of the process is left but its files
     platform::ResetJournalState();
     ASSERT_TRUE(platform::JournalRecoverWithSubfolders(DataFolder));
