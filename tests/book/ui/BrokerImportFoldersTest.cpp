@@ -131,13 +131,22 @@ TEST_F(BrokerImportFolders, ASaveBrokenOffByTheEndOfTheProcessLeavesNoBackupAfte
   const std::string book = ReadAll(TamaFilePath);
   const std::string taihi = FolderOf(TamaFilePath) + "退避";
   const std::string path = Csv(dir_.path());
-  for (int64_t after : {0, 300, 600}) {
+  // Where the break falls depends on the files written before the book: it
+  // moves on until the book is left torn, the backup with it.
+  int torn = 0;
+  for (int64_t after = 300; after <= (1 << 20) && torn < 2; after *= 2) {
     SCOPED_TRACE(after);
     dialogs_.Clear();
     dialogs_.File(path).Yes();
     platform::FailNextCommitApplyAfter(after, true);  // as if the process died there
     Import();
-    ASSERT_FALSE(platform::FindFiles(taihi, "*").empty());  // the backup, as the process left it
+    if (platform::FindFiles(taihi, "*").empty()) {
+      platform::ResetJournalState();
+      ASSERT_TRUE(platform::JournalRecoverWithSubfolders(DataFolder));
+      ASSERT_TRUE(TamaLoad());
+      continue;  // broken off before the book: nothing was left
+    }
+    ++torn;
     // the next start: nothing of the process is left but its files
     platform::ResetJournalState();
     ASSERT_TRUE(platform::JournalRecoverWithSubfolders(DataFolder));
@@ -148,6 +157,7 @@ TEST_F(BrokerImportFolders, ASaveBrokenOffByTheEndOfTheProcessLeavesNoBackupAfte
     ASSERT_TRUE(TamaLoad());
     ASSERT_EQ(5, TamaRecCount);
   }
+  EXPECT_GT(torn, 0);
 }
 
 }  // namespace
