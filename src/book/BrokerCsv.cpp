@@ -18,6 +18,7 @@
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
+#include "platform/MadeForSave.h"
 #include "store/KabukaIO.h"
 #include "store/MeigaraDataIO.h"
 #include "store/Saya_IO.h"
@@ -897,9 +898,11 @@ platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, plat
   // and the user is told where. The note says which.
   auto backupBack = [&]() -> std::string {
     std::string now, then;
-    const bool same = platform::ReadWholeFile(TamaFilePath, now).Ok() &&
-                      platform::ReadWholeFile(out.BackupPath, then).Ok() && now == then;
-    if (same && platform::DeleteFile(out.BackupPath).Ok()) {
+    // A save undone after it wrote has removed the backup with its writes.
+    const bool undone = !platform::FileExists(out.BackupPath);
+    const bool same = undone || (platform::ReadWholeFile(TamaFilePath, now).Ok() &&
+                                 platform::ReadWholeFile(out.BackupPath, then).Ok() && now == then);
+    if (same && (undone || platform::DeleteFile(out.BackupPath).Ok())) {
       if (!hadTaihi) {
         std::error_code ec;
         std::filesystem::remove(std::filesystem::path(taihi), ec);  // only when empty
@@ -910,6 +913,9 @@ platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, plat
     return "読込前の玉帳の退避先：" + out.BackupPath;
   };
   platform::Transaction tx;
+  // A save broken off (the process killed in it) is undone by the next
+  // start, the backup with it: the book as it was needs none.
+  platform::MadeForSave(out.BackupPath);
   auto failed = [&](const platform::Status& st) -> platform::Result<BrokerCsvOutcome> {
     before.Restore();
     return platform::Status::Error(st.Message() + "\n" + backupBack(), st.Detail());

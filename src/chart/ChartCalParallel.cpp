@@ -1,7 +1,6 @@
 #include "chart/ChartCalParallel.h"
 
 #include <tbb/enumerable_thread_specific.h>
-#include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_group.h>
 #include <tbb/task_arena.h>
@@ -56,7 +55,6 @@ constexpr int32_t kReadBlock = 256;
 platform::Result<int32_t> ForEachStockBarsParallel(int32_t count, const StockPick& pick,
                                                    const StockBarsCompute& compute, const StockTake& take) {
   if (count <= 0) return 0;
-  platform::ParallelReady();
   auto opened = KabukaSnapshot::Open();
   if (!opened) return opened.status();
   KabukaSnapshot& files = *opened.Value();
@@ -94,26 +92,30 @@ platform::Result<int32_t> ForEachStockBarsParallel(int32_t count, const StockPic
     }
     if (!take) {
       // Read and computed on every core.
-      tbb::parallel_for(tbb::blocked_range<int32_t>(0, n, 4), [&](const tbb::blocked_range<int32_t>& r) {
-        std::unique_ptr<BarArrayType>& mine = own.local();
-        if (!mine) mine = std::make_unique<BarArrayType>();
-        // Isolated: a computation that waits on parallel work of its own
-        // takes no other stock of this run onto these bars meanwhile.
-        tbb::this_task_arena::isolate([&] {
-          for (int32_t k = r.begin(); k != r.end(); ++k) {
-            int32_t v = 0;
-            (void)snap.Read(refs[size_t(k)].Code, refs[size_t(k)].Slot, *mine, v);
-            compute(stock[size_t(k)], *mine, loaded);
-          }
+      platform::ParallelRun([&] {
+        tbb::parallel_for(tbb::blocked_range<int32_t>(0, n, 4), [&](const tbb::blocked_range<int32_t>& r) {
+          std::unique_ptr<BarArrayType>& mine = own.local();
+          if (!mine) mine = std::make_unique<BarArrayType>();
+          // Isolated: a computation that waits on parallel work of its own
+          // takes no other stock of this run onto these bars meanwhile.
+          tbb::this_task_arena::isolate([&] {
+            for (int32_t k = r.begin(); k != r.end(); ++k) {
+              int32_t v = 0;
+              (void)snap.Read(refs[size_t(k)].Code, refs[size_t(k)].Slot, *mine, v);
+              compute(stock[size_t(k)], *mine, loaded);
+            }
+          });
         });
       });
       computed += n;
       if (failure) failure = snap.ReadFailure();  // a ring that could not be read ends the run
       continue;
     }
-    tbb::parallel_for(tbb::blocked_range<int32_t>(0, n, 4), [&](const tbb::blocked_range<int32_t>& r) {
-      for (int32_t k = r.begin(); k != r.end(); ++k)
-        (void)snap.Read(refs[size_t(k)].Code, refs[size_t(k)].Slot, bars[size_t(k)], valid[size_t(k)]);
+    platform::ParallelRun([&] {
+      tbb::parallel_for(tbb::blocked_range<int32_t>(0, n, 4), [&](const tbb::blocked_range<int32_t>& r) {
+        for (int32_t k = r.begin(); k != r.end(); ++k)
+          (void)snap.Read(refs[size_t(k)].Code, refs[size_t(k)].Slot, bars[size_t(k)], valid[size_t(k)]);
+      });
     });
     if (failure) {
       failure = snap.ReadFailure();  // never taken for a stock without bars
@@ -124,10 +126,12 @@ platform::Result<int32_t> ForEachStockBarsParallel(int32_t count, const StockPic
       taken[size_t(k)] = take(stock[size_t(k)], bars[size_t(k)], loaded, valid[size_t(k)] > 0) ? 1 : 0;
       t += taken[size_t(k)];
     }
-    tbb::parallel_for(tbb::blocked_range<int32_t>(0, n, 4), [&](const tbb::blocked_range<int32_t>& r) {
-      tbb::this_task_arena::isolate([&] {
-        for (int32_t k = r.begin(); k != r.end(); ++k)
-          if (taken[size_t(k)]) compute(stock[size_t(k)], bars[size_t(k)], loaded);
+    platform::ParallelRun([&] {
+      tbb::parallel_for(tbb::blocked_range<int32_t>(0, n, 4), [&](const tbb::blocked_range<int32_t>& r) {
+        tbb::this_task_arena::isolate([&] {
+          for (int32_t k = r.begin(); k != r.end(); ++k)
+            if (taken[size_t(k)]) compute(stock[size_t(k)], bars[size_t(k)], loaded);
+        });
       });
     });
     computed += t;
@@ -151,11 +155,8 @@ platform::Result<int32_t> ForEachStockParallel(int32_t count, const StockPick& p
 platform::Result<int32_t> ForEachStockParallel(int32_t count, const StockLoader& load, const KernelParams& params,
                                                const StockCompute& compute, const KernelSeries* index) {
   if (count <= 0) return 0;
-  platform::ParallelReady();
   tbb::enumerable_thread_specific<Worker> workers;
-  const int32_t cores = static_cast<int32_t>(
-      std::min<size_t>(static_cast<size_t>(tbb::this_task_arena::max_concurrency()),
-                       tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism)));
+  const int32_t cores = platform::ParallelCores();
   if (cores <= 1) {
     // One core: load and compute in turn.
     auto slot = std::make_unique<Slot>();
@@ -192,7 +193,8 @@ platform::Result<int32_t> ForEachStockParallel(int32_t count, const StockLoader&
     freed.notify_one();
   };
   platform::Status failure;  // the loader's: it ends the loads
-  {
+  // The computations share the cores given to the run; the loads stay here.
+  platform::ParallelRun([&] {
     // However the loads end (an exception from the loader included), the
     // computations under way use the slots, so they end first.
     struct Drain {
@@ -237,7 +239,7 @@ platform::Result<int32_t> ForEachStockParallel(int32_t count, const StockLoader&
         release(s);
       });
     }
-  }
+  });
   if (error) std::rethrow_exception(error);
   if (!failure) return failure;
   return computed;
@@ -246,11 +248,12 @@ platform::Result<int32_t> ForEachStockParallel(int32_t count, const StockLoader&
 void ForEachSeriesParallel(int32_t count, const SeriesSource& series, const KernelParams& params,
                            const StockCompute& compute, const KernelSeries* index) {
   if (count <= 0) return;
-  platform::ParallelReady();
   tbb::enumerable_thread_specific<Worker> workers;
-  tbb::parallel_for(tbb::blocked_range<int32_t>(0, count), [&](const tbb::blocked_range<int32_t>& r) {
-    Worker& w = workers.local();
-    for (int32_t i = r.begin(); i != r.end(); ++i) ComputeOne(w, i, series(i), params, index, compute);
+  platform::ParallelRun([&] {
+    tbb::parallel_for(tbb::blocked_range<int32_t>(0, count), [&](const tbb::blocked_range<int32_t>& r) {
+      Worker& w = workers.local();
+      for (int32_t i = r.begin(); i != r.end(); ++i) ComputeOne(w, i, series(i), params, index, compute);
+    });
   });
 }
 
@@ -268,20 +271,21 @@ struct BatchWorker {
 void ForEachSeriesBatchParallel(int32_t count, const SeriesSource& series, const KernelParams& params,
                                 const StockBatchCompute& compute, const KernelSeries* index) {
   if (count <= 0) return;
-  platform::ParallelReady();
   tbb::enumerable_thread_specific<BatchWorker> workers;
   const int32_t batches = (count + kStockBatch - 1) / kStockBatch;
-  tbb::parallel_for(tbb::blocked_range<int32_t>(0, batches), [&](const tbb::blocked_range<int32_t>& r) {
-    BatchWorker& bw = workers.local();
-    for (int32_t g = r.begin(); g != r.end(); ++g) {
-      int32_t stock[kStockBatch];
-      const int32_t n = std::min(kStockBatch, count - g * kStockBatch);
-      for (int32_t b = 0; b < n; ++b) {
-        stock[b] = g * kStockBatch + b;
-        BindFresh(bw.w[b], series(stock[b]), params, index);
+  platform::ParallelRun([&] {
+    tbb::parallel_for(tbb::blocked_range<int32_t>(0, batches), [&](const tbb::blocked_range<int32_t>& r) {
+      BatchWorker& bw = workers.local();
+      for (int32_t g = r.begin(); g != r.end(); ++g) {
+        int32_t stock[kStockBatch];
+        const int32_t n = std::min(kStockBatch, count - g * kStockBatch);
+        for (int32_t b = 0; b < n; ++b) {
+          stock[b] = g * kStockBatch + b;
+          BindFresh(bw.w[b], series(stock[b]), params, index);
+        }
+        compute(stock, bw.kernels, n);
       }
-      compute(stock, bw.kernels, n);
-    }
+    });
   });
 }
 

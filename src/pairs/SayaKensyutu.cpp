@@ -41,9 +41,10 @@ bool ForEachPair(std::vector<R>& out, const SayaSeriesLoader& load, const std::f
     series[size_t(n)].Bars.assign(1001, SayaKBarType{});
     have[size_t(n)] = load && load(p, series[size_t(n)]) ? 1 : 0;
   }
-  platform::ParallelReady();
-  tbb::parallel_for(int32_t(1), count + 1, [&](int32_t n) {
-    if (have[size_t(n)]) out[size_t(n)] = judge(SayaListTable[n], series[size_t(n)]);
+  platform::ParallelRun([&] {
+    tbb::parallel_for(int32_t(1), count + 1, [&](int32_t n) {
+      if (have[size_t(n)]) out[size_t(n)] = judge(SayaListTable[n], series[size_t(n)]);
+    });
   });
   return true;
 }

@@ -415,15 +415,16 @@ void ForEachSayaSeriesParallel(int32_t count, const SayaSeriesSource& series, co
     SayaKernels kernels;
     std::unique_ptr<SayaTablesType> tables = std::make_unique<SayaTablesType>();
   };
-  platform::ParallelReady();
   tbb::enumerable_thread_specific<Worker> workers;
-  tbb::parallel_for(tbb::blocked_range<int32_t>(0, count), [&](const tbb::blocked_range<int32_t>& range) {
-    Worker& w = workers.local();
-    for (int32_t i = range.begin(); i != range.end(); ++i) {
-      *w.tables = SayaTablesType{};
-      w.kernels.Bind(series(i), params, *w.tables);
-      compute(i, w.kernels);
-    }
+  platform::ParallelRun([&] {
+    tbb::parallel_for(tbb::blocked_range<int32_t>(0, count), [&](const tbb::blocked_range<int32_t>& range) {
+      Worker& w = workers.local();
+      for (int32_t i = range.begin(); i != range.end(); ++i) {
+        *w.tables = SayaTablesType{};
+        w.kernels.Bind(series(i), params, *w.tables);
+        compute(i, w.kernels);
+      }
+    });
   });
 }
 

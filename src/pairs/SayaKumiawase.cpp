@@ -331,28 +331,29 @@ platform::Status ReadLegs(const KumiawaseLists& lists, int32_t ref, const Kumiaw
       at.push_back(leg);
     }
   }
-  platform::ParallelReady();
   tbb::enumerable_thread_specific<std::unique_ptr<BarArrayType>> work(
       [] { return std::make_unique<BarArrayType>(); });
-  tbb::parallel_for(size_t(0), legs.size(), [&](size_t n) {
-    Leg& leg = *legs[n];
-    const MeigaraRecordType& e = leg.entry;
-    BarArrayType& bars = *work.local();
-    int32_t valid = 0;
-    const bool has = snap.Read(e.Code, e.Slot, bars, valid);
-    const KabukaBarRecordType& now = bars[ref];
-    leg.close = now.Close;
-    leg.units = KumiawaseUnits(now.Close, e.Tani, p.UnitLimit);
-    leg.usable = has && now.Close != 0 && leg.units > 0;
-    leg.amount = int64_t(now.Close) * e.Tani;
-    leg.theory = leg.amount * leg.units / 1000;
-    for (int32_t k = 0; k < kKumiawaseWindow && leg.usable; ++k) {
-      const int32_t i = ref - kKumiawaseWindow + 1 + k;
-      const KabukaBarRecordType b = (i >= BarArrayFirst && i <= BarArrayLast) ? bars[i] : KabukaBarRecordType{};
-      if (b.Date == 0) leg.usable = false;
-      leg.date[k] = b.Date;
-      leg.value[k] = int32_t(int64_t(e.Tani) * b.Close * leg.units / 1000);
-    }
+  platform::ParallelRun([&] {
+    tbb::parallel_for(size_t(0), legs.size(), [&](size_t n) {
+      Leg& leg = *legs[n];
+      const MeigaraRecordType& e = leg.entry;
+      BarArrayType& bars = *work.local();
+      int32_t valid = 0;
+      const bool has = snap.Read(e.Code, e.Slot, bars, valid);
+      const KabukaBarRecordType& now = bars[ref];
+      leg.close = now.Close;
+      leg.units = KumiawaseUnits(now.Close, e.Tani, p.UnitLimit);
+      leg.usable = has && now.Close != 0 && leg.units > 0;
+      leg.amount = int64_t(now.Close) * e.Tani;
+      leg.theory = leg.amount * leg.units / 1000;
+      for (int32_t k = 0; k < kKumiawaseWindow && leg.usable; ++k) {
+        const int32_t i = ref - kKumiawaseWindow + 1 + k;
+        const KabukaBarRecordType b = (i >= BarArrayFirst && i <= BarArrayLast) ? bars[i] : KabukaBarRecordType{};
+        if (b.Date == 0) leg.usable = false;
+        leg.date[k] = b.Date;
+        leg.value[k] = int32_t(int64_t(e.Tani) * b.Close * leg.units / 1000);
+      }
+    });
   });
   // A leg whose ring could not be read is not a leg without bars.
   return snap.ReadFailure();
@@ -456,8 +457,9 @@ platform::Result<KumiawaseOutcome> SayaKumiawaseRun(const KumiawaseParams& p, co
   out.firstTotal = std::max(0, firstCount - 1);
   // The candidates of every first leg, counted on every core.
   std::vector<int64_t> counts(size_t(out.firstTotal));
-  platform::ParallelReady();
-  tbb::parallel_for(int32_t(0), out.firstTotal, [&](int32_t i) { counts[size_t(i)] = index.Count(i); });
+  platform::ParallelRun([&] {
+    tbb::parallel_for(int32_t(0), out.firstTotal, [&](int32_t i) { counts[size_t(i)] = index.Count(i); });
+  });
   struct Cand {
     int32_t a, b;
   };
@@ -477,15 +479,19 @@ platform::Result<KumiawaseOutcome> SayaKumiawaseRun(const KumiawaseParams& p, co
       size += counts[size_t(next++)];
     }
     block.resize(size_t(size));
-    tbb::parallel_for(i, next, [&](int32_t f) {
-      Cand* at = block.data() + offsets[size_t(f - i)];
-      index.ForEach(f, [&](int32_t a, int32_t b) { *at++ = {a, b}; });
+    platform::ParallelRun([&] {
+      tbb::parallel_for(i, next, [&](int32_t f) {
+        Cand* at = block.data() + offsets[size_t(f - i)];
+        index.ForEach(f, [&](int32_t a, int32_t b) { *at++ = {a, b}; });
+      });
     });
     verdicts.assign(block.size(), {});
-    tbb::parallel_for(size_t(0), block.size(), [&](size_t k) {
-      const Leg& a = *legs[size_t(block[k].a)];
-      const Leg& b = *legs[size_t(block[k].b)];
-      verdicts[k] = KumiawaseTest(KumiawaseRows{a.date, a.value, b.value}, p);
+    platform::ParallelRun([&] {
+      tbb::parallel_for(size_t(0), block.size(), [&](size_t k) {
+        const Leg& a = *legs[size_t(block[k].a)];
+        const Leg& b = *legs[size_t(block[k].b)];
+        verdicts[k] = KumiawaseTest(KumiawaseRows{a.date, a.value, b.value}, p);
+      });
     });
     fresh.clear();
     for (size_t k = 0; k < block.size(); ++k) {
@@ -511,11 +517,13 @@ platform::Result<KumiawaseOutcome> SayaKumiawaseRun(const KumiawaseParams& p, co
     }
     // The block's new pairs' cells, on every core.
     const size_t freshFrom = out.pairs.size() - fresh.size();
-    tbb::parallel_for(size_t(0), fresh.size(), [&](size_t f) {
-      KumiawasePair& pair = out.pairs[freshFrom + f];
-      const size_t k = fresh[f];
-      pair.cells = Cells(pair.rec.Number, pair.rec, *legs[size_t(block[k].a)], *legs[size_t(block[k].b)],
-                         verdicts[k], p);
+    platform::ParallelRun([&] {
+      tbb::parallel_for(size_t(0), fresh.size(), [&](size_t f) {
+        KumiawasePair& pair = out.pairs[freshFrom + f];
+        const size_t k = fresh[f];
+        pair.cells = Cells(pair.rec.Number, pair.rec, *legs[size_t(block[k].a)], *legs[size_t(block[k].b)],
+                           verdicts[k], p);
+      });
     });
     out.candidates += int64_t(block.size());
     out.firstDone = next;

@@ -80,8 +80,9 @@ std::vector<SayaRankResult> SayaStcasRanks(platform::Status& problem) {
     out[size_t(k)] = SayaRankOf(o.StcasShortFast, o.StcasLongFast);
   };
   if (legs.Parallel()) {
-    platform::ParallelReady();
-    tbb::parallel_for(int32_t(0), count, rank);
+    platform::ParallelRun([&] {
+      tbb::parallel_for(int32_t(0), count, rank);
+    });
   } else {
     for (int32_t k = 0; k < count; ++k) rank(k);
   }

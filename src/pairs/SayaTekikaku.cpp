@@ -357,7 +357,6 @@ platform::Result<TekikakuOutcome> SayaTekikakuRun(const TekikakuParams& p, const
   std::vector<uint8_t> aligned(kTekikakuBatch);
   std::vector<int32_t> batchHakko(kTekikakuBatch);
   std::vector<TekikakuVerdict> verdicts(kTekikakuBatch);
-  platform::ParallelReady();
   tbb::enumerable_thread_specific<std::unique_ptr<BarArrayType>> work(
       [] { return std::make_unique<BarArrayType>(); });
   for (int32_t first = 1; first <= count; first += kTekikakuBatch) {
@@ -373,15 +372,17 @@ platform::Result<TekikakuOutcome> SayaTekikakuRun(const TekikakuParams& p, const
       ++b;
     }
     // Read and test them on every core.
-    tbb::parallel_for(int32_t(0), b, [&](int32_t k) {
-      const MeigaraRecordType& e = batchEntry[size_t(k)];
-      BarArrayType& bars = *work.local();
-      int32_t valid = 0;
-      const bool has = snap.Read(e.Code, e.Slot, bars, valid);
-      aligned[size_t(k)] = has && bars[ref].Date == d && bars[ref].Close != 0;
-      CopyWindow(bars, ref, &windows[size_t(k) * kTekikakuWindow]);
-      verdicts[size_t(k)] = TekikakuTest(e, batchHakko[size_t(k)], &windows[size_t(k) * kTekikakuWindow],
-                                         aligned[size_t(k)], p);
+    platform::ParallelRun([&] {
+      tbb::parallel_for(int32_t(0), b, [&](int32_t k) {
+        const MeigaraRecordType& e = batchEntry[size_t(k)];
+        BarArrayType& bars = *work.local();
+        int32_t valid = 0;
+        const bool has = snap.Read(e.Code, e.Slot, bars, valid);
+        aligned[size_t(k)] = has && bars[ref].Date == d && bars[ref].Close != 0;
+        CopyWindow(bars, ref, &windows[size_t(k) * kTekikakuWindow]);
+        verdicts[size_t(k)] = TekikakuTest(e, batchHakko[size_t(k)], &windows[size_t(k) * kTekikakuWindow],
+                                           aligned[size_t(k)], p);
+      });
     });
     // A ring that could not be read is not a stock without bars: the run ends.
     if (platform::Status st = snap.ReadFailure(); !st) return st;

@@ -51,7 +51,8 @@ Status RemoveAtomicSaveLeftovers(const std::string& folder);
 // A file of fixed-size records addressed by record number (from 0). Every
 // write goes through a Transaction (Journal.h): the open one, or one of its
 // own, so a record is never left half written. Opening a file first rolls
-// back a journal left in its folder.
+// back a journal left in its folder, when that folder is in the data folder
+// this program holds (see JournalRecoverOnce).
 class RecordFile {
  public:
   RecordFile() = default;

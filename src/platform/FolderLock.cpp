@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <mutex>
 
 namespace platform {
 
@@ -13,6 +14,8 @@ const char* const FolderLockFileName = "Velmora.lock";
 const char* const FolderLockStartRefused = "同じフォルダーを二つの Velmora で使うとデータが壊れるため、起動を中止します。";
 
 namespace {
+// Read by the file helpers on any thread, changed by a start or a folder change.
+std::mutex HeldMutex;
 int HeldFd = -1;
 std::string HeldFolder;
 
@@ -28,7 +31,10 @@ std::string Normal(const std::string& folder) {
 
 Status FolderLockTake(const std::string& folder, const std::string& refusedTail) {
   const std::string key = Normal(folder);
-  if (HeldFd >= 0 && HeldFolder == key) return {};
+  {
+    const std::lock_guard<std::mutex> hold(HeldMutex);
+    if (HeldFd >= 0 && HeldFolder == key) return {};
+  }
   const std::string path = key + "/" + FolderLockFileName;
   // flock, not a record lock: a record lock would go as soon as any other
   // descriptor of the file (a backup reading the folder) were closed.
@@ -44,12 +50,26 @@ Status FolderLockTake(const std::string& folder, const std::string& refusedTail)
     return Status::FileError("データフォルダーを使用中にできません。", path, err);
   }
   FolderLockRelease();
+  const std::lock_guard<std::mutex> hold(HeldMutex);
   HeldFd = fd;
   HeldFolder = key;
   return {};
 }
 
+bool FolderLockCovers(const std::string& folder) {
+  std::string held;
+  {
+    const std::lock_guard<std::mutex> hold(HeldMutex);
+    if (HeldFd < 0) return true;
+    held = HeldFolder;
+  }
+  const std::string key = Normal(folder);
+  if (held == "/") return true;
+  return key.compare(0, held.size(), held) == 0 && (key.size() == held.size() || key[held.size()] == '/');
+}
+
 void FolderLockRelease() {
+  const std::lock_guard<std::mutex> hold(HeldMutex);
   if (HeldFd >= 0) ::close(HeldFd);
   HeldFd = -1;
   HeldFolder.clear();

@@ -23,5 +23,10 @@ extern const char* const FolderLockStartRefused;
 Status FolderLockTake(const std::string& folder, const std::string& refusedTail = FolderLockStartRefused);
 // Lets the folder go (tests; the end of the process does it otherwise).
 void FolderLockRelease();
+// Whether `folder` is this process's to repair: it is the folder held, or
+// lies inside it. A process that holds none (a tool, a test) answers true for
+// every folder. A folder outside the one held may be another program's data
+// folder, whose saves in progress are that program's alone.
+bool FolderLockCovers(const std::string& folder);
 
 }  // namespace platform

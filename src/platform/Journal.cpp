@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/FolderLock.h"
+#include "platform/MadeForSave.h"
 #include "platform/PendingWrites.h"
 
 namespace fs = std::filesystem;
@@ -49,6 +51,8 @@ struct State {
   std::optional<Status> refused;
   std::vector<Held> files;
   std::vector<std::function<void()>> after;
+  // Files made for the save (absolute paths): an undo of it removes them.
+  std::vector<std::string> made;
   int64_t bytes = 0;
 };
 
@@ -189,6 +193,7 @@ void Shorten(Held& h, int64_t size) {
 void Drop() {
   S.files.clear();
   S.after.clear();
+  S.made.clear();
   S.bytes = 0;
   S.doomed = false;
 }
@@ -239,8 +244,11 @@ struct Reader {
 
 struct JournalFile {
   std::string path;
-  int64_t origSize = 0;
+  int64_t origSize = 0;  // kMadeForSave: the file did not belong to the files before the save
 };
+// The size a journal gives a file made for the save: undoing the save
+// removes it (no file of the journal's earlier forms has a negative size).
+constexpr int64_t kMadeForSave = -1;
 struct JournalRegion {
   uint32_t file = 0;
   int64_t offset = 0;
@@ -412,6 +420,7 @@ Status ApplyJournal(const std::string& folder, const std::vector<std::string>& p
   Status st;
   for (size_t i = 0; i < paths.size(); ++i) {
     if (paths[i].empty()) continue;
+    if (j.files[i].origSize == kMadeForSave) continue;
     fds[i] = ::open(paths[i].c_str(), O_RDWR | O_CLOEXEC);
     // A file removed since is left removed: there is nothing to restore.
     if (fds[i] < 0 && errno != ENOENT) st.Keep(CannotOpen(paths[i]));
@@ -427,6 +436,14 @@ Status ApplyJournal(const std::string& folder, const std::vector<std::string>& p
     if (::ftruncate(fds[i], j.files[i].origSize) != 0) st.Keep(CannotWrite(paths[i]));
     if (::fdatasync(fds[i]) != 0) st.Keep(CannotWrite(paths[i]));
     ::close(fds[i]);
+  }
+  // The files made for the save go last, once the others are whole again: a
+  // copy kept of a file stays while that file may still be torn.
+  if (!st) return st;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    if (paths[i].empty() || j.files[i].origSize != kMadeForSave) continue;
+    if (::unlink(paths[i].c_str()) != 0 && errno != ENOENT)
+      st.Keep(Status::FileError("ファイルを削除できません。", paths[i]));
   }
   return st;
 }
@@ -1013,6 +1030,9 @@ Status DoCommit(CommitRun& run) {
     run.stage = CommitRun::Stage::Done;
     return Done();
   }
+  // Files made for this save go with it when it is undone, here or by a
+  // later start (no region of the journal refers to them).
+  for (const std::string& m : S.made) run.jfiles.push_back({m, kMadeForSave});
   run.PlaceJournal();
   if (Status st = run.WriteJournal(); !st) return st;
   if (Status st = run.WriteFiles(); !st) return st;
@@ -1128,6 +1148,10 @@ void Transaction::AfterCommit(std::function<void()> action) { S.after.push_back(
 
 bool Transaction::Active() { return ActiveFlag.load(std::memory_order_relaxed); }
 
+void MadeForSave(const std::string& path) {
+  if (S.depth > 0 && !path.empty()) S.made.push_back(Absolute(path));
+}
+
 // ---- recovery
 
 std::string JournalPathOf(const std::string& filePath) { return filePath + ".jnl"; }
@@ -1185,6 +1209,11 @@ Status JournalRecoverOnce(const std::string& folder) {
     std::lock_guard<std::mutex> lock(CheckedMutex);
     if (CheckedFolders.count(key)) return {};
   }
+  // A journal in another program's folder stands for a save that program
+  // may be making now: undoing it would undo that save. Only the folder this
+  // program holds is repaired here (the start and a change of data folder
+  // repair theirs before any file of it is read).
+  if (!FolderLockCovers(key)) return {};
   Status st = JournalRecover(key);
   if (st) {
     std::lock_guard<std::mutex> lock(CheckedMutex);

@@ -15,7 +15,8 @@
 //   2. the regions are written into the files and each file is flushed;
 //   3. the journal is removed.
 // A process that dies in step 2 leaves the journal; JournalRecover (run by the
-// start-up, and by the first open of any file of a folder) writes the old bytes
+// start-up, and by the first open of any file of a folder inside the data
+// folder held, see JournalRecoverOnce) writes the old bytes
 // back, so every file is entirely as before or entirely as after the commit. A
 // process that dies before step 2 leaves the files untouched.
 //
@@ -100,7 +101,9 @@ Status JournalRecover(const std::string& folder);
 // opens any file).
 Status JournalRecoverWithSubfolders(const std::string& folder);
 // The same, once per folder and process: the file helpers call it before they
-// open a file of the folder.
+// open a file of the folder. Only for a folder inside the data folder this
+// process holds (FolderLock.h): a file read from another program's folder
+// leaves that program's journals alone.
 Status JournalRecoverOnce(const std::string& folder);
 // Name of the journal of a file.
 std::string JournalPathOf(const std::string& filePath);

@@ -1,16 +1,27 @@
 #pragma once
-// The runs on oneTBB's worker threads. oneTBB ends the process (it cannot
-// report it) when the system refuses it a worker thread. So, before a run
-// hands work to oneTBB, the threads it may start are asked of the system
-// first; when they are not given, oneTBB is kept to the calling thread for
-// the rest of the process: every run then goes on there, stock after stock,
-// with the same results, only slower.
+// The runs on every core. oneTBB is never left to start a thread of its own:
+// when the system refuses it one it ends the process (it cannot report it),
+// and a refusal may come at any time, on any of its threads. So every run
+// starts its helper threads itself, on the calling thread, where a refusal is
+// an exception like any other; the helpers it got join the run's oneTBB work,
+// and a run that got none goes on on the calling thread alone, with the same
+// results, only slower.
 //
-// Every function that calls into oneTBB calls ParallelReady() first.
+// Every call into oneTBB that runs work (parallel_for, a task_group) is made
+// inside ParallelRun.
+#include <functional>
+
 namespace platform {
 
-void ParallelReady();
-// True once oneTBB has been kept to the calling thread.
+// Runs `job` on the calling thread; the oneTBB work it starts is shared with
+// the helper threads the system gives. An exception of `job` comes back here,
+// once the helpers are gone. From inside a run (on any of its threads) `job`
+// runs as it is, on the run's threads.
+void ParallelRun(const std::function<void()>& job);
+// The threads a run asks for, the calling thread counted.
+int ParallelCores();
+// True once the system refused a helper thread to a run (that run went on
+// with the threads it had).
 bool ParallelSerial();
 
 }  // namespace platform

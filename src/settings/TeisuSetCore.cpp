@@ -794,12 +794,10 @@ platform::Status TeisuDirSettei(const std::optional<std::string>& chosen) {
   // anything of it is read; saves from now on keep their journals in it.
   platform::Status recovered = platform::JournalRecoverWithSubfolders(folder);
   // Every path built from the data folder (book folder, pair folder and
-  // settings) follows it, so that nothing more is written into the folder
-  // left. The settings file read at the start stays the one Esc saves to;
-  // F1登録 saves into the new folder.
-  const std::string settings = TeisuFilePath;
+  // settings file) follows it: the folder left is free for another program,
+  // so nothing of it is written again. Every later save of the settings
+  // (Esc, F1登録, the other windows) writes the new folder's file.
   SetDataFolder(folder);
-  TeisuFilePath = settings;
   platform::JournalHomeSet(DataFolder);
   return recovered;
 }

@@ -215,8 +215,8 @@ platform::Status TeisuTouroku(TeisuSetView& view);
 platform::Status TeisuEscape(TeisuSetView& view);
 // F2Dir設定: the window's file dialog (caption, folder, filter below); the
 // chosen file's folder becomes the data folder with every path built from
-// it, TeisuFilePath aside (nothing chosen: no change). Fails, the data
-// folder unchanged, when another program uses the folder chosen.
+// it, the settings file's included (nothing chosen: no change). Fails, the
+// data folder unchanged, when another program uses the folder chosen.
 extern const char* const TeisuDirCaption;  // "データフォルダーの指定"
 extern const char* const TeisuDirFilter;   // "すべてのファイル (*.*)|*.*"
 platform::Status TeisuDirSettei(const std::optional<std::string>& chosen);

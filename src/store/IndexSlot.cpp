@@ -128,19 +128,29 @@ platform::Status IndexSlotCheck() {
 
 namespace {
 // The slot the master list file gives 1001 (1 when the file does not list it).
+// The whole list is read: a list out of code order (hand-edited, delivered)
+// may hold 1001 anywhere.
 platform::Result<int32_t> IndexSlotOnFile() {
   const std::string path = MeigaraListPath();
   if (!platform::FileExists(path)) return 1;
   platform::RecordFile f(sizeof(MeigaraRecordType));
   if (platform::Status st = f.OpenRead(path); !st) return st;
-  MeigaraRecordType r;
-  // The stocks stand in code order: 1001 is among the first records, if anywhere.
-  for (int64_t k = 1;; ++k) {
-    const auto got = f.ReadOrEnd(k, &r);
+  constexpr int64_t kBlock = 512;
+  std::vector<MeigaraRecordType> recs(kBlock);
+  for (int64_t k = 1;; k += kBlock) {
+    const auto got = f.ReadUpTo(k, recs.data(), kBlock);
     if (!got) return got.status();
-    if (!got.Value() || r.Code < 1000 || r.Code > kIndex) return 1;
-    if (r.Code == kIndex) return int32_t(r.Slot);
+    for (int64_t i = 0; i < got.Value(); ++i)
+      if (recs[size_t(i)].Code == kIndex) return int32_t(recs[size_t(i)].Slot);
+    if (got.Value() < kBlock) return 1;
   }
+}
+
+// The list index of 1001 in the list in memory, whatever its order.
+int32_t IndexAt() {
+  for (int32_t i = 1; i <= MeigaraCount; ++i)
+    if (MeigaraList[i].Code == kIndex) return i;
+  return MeigaraNotFound;
 }
 
 platform::Result<std::string> Repair();
@@ -165,7 +175,7 @@ platform::Result<std::string> IndexSlotRepair() {
 namespace {
 platform::Result<std::string> Repair() {
   if (platform::Status st = MeigaraListLoad(); !st) return st;
-  const int32_t at = MeigaraIndexSearch(kIndex);
+  const int32_t at = IndexAt();
   if (at == MeigaraNotFound || MeigaraList[at].Slot == 1) return std::string();
   const int32_t k = MeigaraList[at].Slot;
   int32_t holder = 0;          // the list index of the stock at slot 1

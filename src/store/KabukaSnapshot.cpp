@@ -145,13 +145,14 @@ platform::Result<std::unique_ptr<KabukaBarArena>> KabukaBarArena::Read(const std
   // Not cleared here: each stock's bars are written whole by the thread reading them.
   a->bars_.reset(new BarArrayType[std::max<size_t>(stocks.size(), 1)]);
   a->valid_.assign(stocks.size(), 0);
-  platform::ParallelReady();
   for (int32_t from = 0; from < a->count_; from += kBlock) {
     if (keepGoing && !keepGoing()) return std::unique_ptr<KabukaBarArena>();
     const int32_t to = std::min(a->count_, from + kBlock);
-    tbb::parallel_for(tbb::blocked_range<int32_t>(from, to, 8), [&](const tbb::blocked_range<int32_t>& r) {
-      for (int32_t i = r.begin(); i != r.end(); ++i)
-        (void)s.Read(stocks[size_t(i)].Code, stocks[size_t(i)].Slot, a->bars_[size_t(i)], a->valid_[size_t(i)]);
+    platform::ParallelRun([&] {
+      tbb::parallel_for(tbb::blocked_range<int32_t>(from, to, 8), [&](const tbb::blocked_range<int32_t>& r) {
+        for (int32_t i = r.begin(); i != r.end(); ++i)
+          (void)s.Read(stocks[size_t(i)].Code, stocks[size_t(i)].Slot, a->bars_[size_t(i)], a->valid_[size_t(i)]);
+      });
     });
     // A ring that could not be read is not a stock without bars.
     if (platform::Status st = s.ReadFailure(); !st) return st;

@@ -300,6 +300,39 @@ TEST_F(SayaTekikakuRunTest, ThreadsRefusedByTheSystemRunOnTheCallingThread) {
       testing::ExitedWithCode(0), "");
 }
 
+// The system refuses one thread start, at any turn: among the first threads
+// of the run or any later one (whoever starts it). The run goes on with the
+// threads it has and writes what the plain run expects; the program never
+// ends for it. Each turn in a program of its own, counted from the run.
+TEST_F(SayaTekikakuRunTest, AThreadRefusedAtAnyTurnLeavesTheRunWhole) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (int n = 1; n <= 16; ++n) {
+    EXPECT_EXIT(
+        {
+          PairScreenStore store(600);
+          TekikakuParams p;
+          p.SwingMin = 3;
+          p.SwingRate = 8;
+          p.RatioMin = 1.1;
+          p.MarketMinOku = 30;
+          p.UnitLimit = TekikakuUnitLimit(6);
+          const Plain expect = PlainRun(p);
+          velmora_test::RefuseThreadNumber(n);
+          const platform::Result<TekikakuOutcome> run = SayaTekikakuRun(p);
+          velmora_test::RefuseThreadNumber(0);
+          bool same = run && !expect.file.empty();
+          const std::string file = Bytes(TekikakuFilePath());
+          same = same && file.size() == (expect.file.size() + 2) * sizeof(MeigaraRecordType);
+          for (size_t k = 0; same && k < expect.file.size(); ++k)
+            same = std::memcmp(file.data() + (k + 1) * sizeof(MeigaraRecordType), &expect.file[k],
+                               sizeof(MeigaraRecordType)) == 0;
+          std::exit(same ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "")
+        << "thread start " << n;
+  }
+}
+
 TEST_F(SayaTekikakuRunTest, AFailedSaveChangesNoFileAndLeavesNoNewOne) {
   PairScreenStore store(700);
   MeigaraList[400].SayaFlag = 1;

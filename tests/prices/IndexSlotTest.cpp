@@ -261,3 +261,44 @@ TEST_F(IndexSlotTest, AFailedMoveLeavesEverythingAsItWas) {
 }
 
 }  // namespace
+
+// A master list out of code order (hand-edited or delivered so) with 1001
+// after other stocks: the start finds it wherever it stands and puts it back
+// at slot 1, so that the daily read no longer refuses.
+TEST_F(IndexSlotTest, AListOutOfCodeOrderIsRepairedWhereverTheIndexStands) {
+  const struct {
+    const char* order;
+    std::vector<StockDef> list;
+    int32_t holder;  // the stock at slot 1 before, 0: none
+  } cases[] = {
+      {"1301 first", {{1301, 1, "極洋"}, {1002, 2, "ＴＯＰＩＸ"}, {1003, 3, "為替"}, {1001, 4, "日経平均"}}, 1301},
+      {"1002 first", {{1002, 2, "ＴＯＰＩＸ"}, {1003, 3, "為替"}, {1301, 9, "極洋"}, {1001, 4, "日経平均"}}, 0},
+      {"1001 last of many", {{9997, 1, "ベルーナ"}, {1301, 9, "極洋"}, {1002, 2, "ＴＯＰＩＸ"}, {1001, 4, "日経平均"}}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.order);
+    WriteList(c.list);
+    for (const FileDef& f : kFiles)
+      if (f.rec == 24) PutDay(f, 4, 5, Day(2024, 1, 11), 200);
+    ASSERT_TRUE(MeigaraListLoad());
+    ASSERT_FALSE(IndexSlotCheck());
+    const auto done = IndexSlotRepair();
+    ASSERT_TRUE(done) << done.status().Text();
+    EXPECT_NE(done.Value().find("指数 1001 の株価の位置が 4 番"), std::string::npos) << done.Value();
+    // the list on disk, read back: 1001 at slot 1, the stock that held it at 4
+    ASSERT_TRUE(MeigaraListLoad());
+    EXPECT_TRUE(IndexSlotCheck());
+    for (int32_t i = 1; i <= MeigaraCount; ++i) {
+      if (MeigaraList[i].Code == 1001) {
+        EXPECT_EQ(MeigaraList[i].Slot, 1);
+      } else if (c.holder != 0 && MeigaraList[i].Code == c.holder) {
+        EXPECT_EQ(MeigaraList[i].Slot, 4);
+      }
+    }
+    EXPECT_EQ(Bar(1, 1001, 1, 5).Close, 200);
+    // a second start finds nothing to do
+    const auto again = IndexSlotRepair();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again.Value(), "");
+  }
+}

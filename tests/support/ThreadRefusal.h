@@ -5,6 +5,9 @@
 namespace velmora_test {
 
 void RefuseThreads(bool refuse);
+// Refuses only the nth thread start counted from this call (1: the next),
+// as when the system reaches its limit at that moment; 0 turns it off.
+void RefuseThreadNumber(int n);
 // Threads refused since the program started.
 int RefusedThreads();
 

@@ -333,6 +333,32 @@ TEST_F(Frame, DirSetteiTakesTheNewFolderOnlyWhenNoOtherProgramUsesIt) {
   platform::FolderLockRelease();
 }
 
+// Once the folder is changed the folder left is free for another program:
+// no save of the settings writes its file again, Esc of the window as little
+// as the other windows' saves; the new folder's file takes them.
+TEST_F(Frame, AfterDirSetteiNoSettingsSaveWritesTheFolderLeft) {
+  Open();
+  const std::string before = DataFolder;
+  const std::string other = dir_ / "other";
+  ASSERT_TRUE(platform::ForceDirectories(other));
+  ASSERT_TRUE(platform::FolderLockTake(before));
+  velmora_test::ScriptedDialogs dialogs;
+  dialogs.File(other + "/x.dat");
+  F()->DirSettei->trigger();
+  ASSERT_EQ(other + "/", DataFolder);
+  // the folder left, as another program taking it over would find it
+  (void)platform::DeleteFile(before + "定数List141129.Dat");
+  TeisuRec.SafetyZoneBairitu = 37;
+  F()->EscClick();
+  QApplication::processEvents();
+  EXPECT_FALSE(platform::FileExists(before + "定数List141129.Dat"));
+  EXPECT_EQ(other + "/定数List141129.Dat", TeisuFilePath);
+  TeisuRec = {};
+  ASSERT_TRUE(TeisuLoad(other + "/定数List141129.Dat"));
+  EXPECT_EQ(37, TeisuRec.SafetyZoneBairitu);
+  platform::FolderLockRelease();
+}
+
 // ---- standard settings ------------------------------------------------------------------------
 
 struct Span {

@@ -1,0 +1,97 @@
+// Two programs on two data folders. The first is in the middle of a save (its
+// journal is on the disk, its file half written); the second, holding its own
+// folder, reads a file of the first one's folder. The read leaves the first
+// one's journal and bytes alone: only the program holding a folder repairs it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "platform/CommittedRead.h"
+#include "platform/Files.h"
+#include "platform/FolderLock.h"
+#include "platform/Journal.h"
+
+namespace {
+
+std::string Disk(const std::string& path) {
+  std::string b;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return "<missing>";
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) b.append(buf, n);
+  std::fclose(f);
+  return b;
+}
+
+class OtherFolder : public testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ResetJournalState();
+    platform::FolderLockRelease();
+    file = first / "a.dat";
+    ASSERT_TRUE(platform::WriteWholeFile(file, std::string(40, 'a')));
+    ASSERT_TRUE(platform::WriteWholeFile(second / "own.dat", "own"));
+    // The first program's save, stopped half way as another program sees it
+    // while it is being made: the journal beside the file, the file torn.
+    {
+      platform::RecordFile f(8);
+      ASSERT_TRUE(f.Open(file));
+      platform::Transaction tx;
+      ASSERT_TRUE(f.WriteMany(0, std::string(40, 'z').data(), 5));
+      platform::FailNextCommitApplyAfter(20, true);
+      ASSERT_FALSE(tx.Commit());
+    }
+    journal = platform::JournalPathOf(file);
+    ASSERT_TRUE(platform::FileExists(journal));
+    saving = Disk(file);
+    ASSERT_EQ(std::string(20, 'z') + std::string(20, 'a'), saving);
+    // From here on this process is the second program: nothing of the first's.
+    platform::ResetJournalState();
+    ASSERT_TRUE(platform::FolderLockTake(second.path()));
+  }
+  void TearDown() override {
+    platform::FolderLockRelease();
+    platform::ResetJournalState();
+  }
+  velmora_test::TempDir first, second;
+  std::string file, journal, saving;
+};
+
+TEST_F(OtherFolder, ReadingAFileOfAnotherProgramsFolderLeavesItsSaveAlone) {
+  const struct {
+    const char* road;
+    std::function<bool(const std::string&)> read;
+  } roads[] = {
+      {"ReadWholeFile", [](const std::string& p) { std::string b; return platform::ReadWholeFile(p, b).Ok(); }},
+      {"ReadTextLines", [](const std::string& p) { std::vector<std::string> l; return platform::ReadTextLines(p, l).Ok(); }},
+      {"RecordFile::OpenRead", [](const std::string& p) { platform::RecordFile f(8); return f.OpenRead(p).Ok(); }},
+      {"RecordFile::Open", [](const std::string& p) { platform::RecordFile f(8); return f.Open(p).Ok(); }},
+      {"CommittedFile::Open", [](const std::string& p) { platform::CommittedFile f(8); return f.Open(p).Ok(); }},
+      {"CopyFile from it", [this](const std::string& p) { return platform::CopyFile(p, second / "copy.dat").Ok(); }},
+  };
+  for (const auto& r : roads) {
+    EXPECT_TRUE(r.read(file)) << r.road;
+    EXPECT_TRUE(platform::FileExists(journal)) << r.road;
+    EXPECT_EQ(saving, Disk(file)) << r.road;
+  }
+  // A whole-file save into that folder (a file the user chose to write there) neither.
+  EXPECT_TRUE(platform::WriteFileAtomic(first / "export.txt", "x"));
+  EXPECT_TRUE(platform::FileExists(journal));
+  EXPECT_EQ(saving, Disk(file));
+}
+
+// The folder this program holds is still repaired by the first open of one of
+// its files (the first program ended; this one starts on its folder).
+TEST_F(OtherFolder, TheFolderHeldIsRepairedAtTheFirstOpen) {
+  ASSERT_TRUE(platform::FolderLockTake(first.path()));
+  platform::RecordFile f(8);
+  ASSERT_TRUE(f.OpenRead(file));
+  EXPECT_FALSE(platform::FileExists(journal));
+  EXPECT_EQ(std::string(40, 'a'), Disk(file));
+}
+
+}  // namespace
