@@ -9,8 +9,8 @@
 
 namespace {
 
-const int32_t kDateMin = EncodeDay(1951, 1, 1);
-const int32_t kDateMax = EncodeDay(2049, 12, 31);
+const int32_t kDateMin = EncodeDay(1900, 1, 1);
+const int32_t kDateMax = EncodeDay(2099, 12, 31);
 
 bool KindKnown(uint8_t k) {
   switch (k) {
@@ -58,7 +58,7 @@ std::string TamaEntryFault(const TamaRecordType& r) {
   }
   if (r.YakujoDate == 0) return "約定日がありません。";
   if (r.YakujoDate < kDateMin || r.YakujoDate > kDateMax)
-    return "約定日が正しくありません（1951/01/01〜2049/12/31 の日付にして下さい）。";
+    return "約定日が正しくありません（1900/01/01〜2099/12/31 の日付にして下さい）。";
   if (r.UkewatashiDate != 0) {
     if (r.UkewatashiDate < kDateMin || r.UkewatashiDate > kDateMax) return "受渡日が正しくありません。";
     if (r.UkewatashiDate < r.YakujoDate)

@@ -5,7 +5,7 @@
 //
 // - a stock code 1001..9998, or a money code the ledger books;
 // - a trade kind the ledger knows for a stock entry;
-// - a real trade date (1951-01-01..2049-12-31) and, when set, a settlement
+// - a real trade date (1900-01-01..2099-12-31) and, when set, a settlement
 //   date in that range not before it;
 // - a price and a share count above 0 for a trade of shares (bought, sold,
 //   opened, closed, delivered), shares above 0 for a deposit, withdrawal or

@@ -33,7 +33,7 @@ TEST(BookEntryCheck, WhatAnEntryMayHold) {
       {"code 1000", {.code = 1000, .kind = 2, .date = d1, .kabuka = 100, .kabusu = 100}, "1000"},
       {"no code", {.code = 0, .kind = 2, .date = d1, .kabuka = 100, .kabusu = 100}, "銘柄コードがありません"},
       {"no date", {.code = 1301, .kind = 0, .date = 0, .kabuka = 100, .kabusu = 100}, "約定日がありません"},
-      {"a date of no real day", {.code = 1301, .kind = 0, .date = 2, .kabuka = 100, .kabusu = 100}, "約定日が正しくありません"},
+      {"a date of no real day", {.code = 1301, .kind = 0, .date = 1, .kabuka = 100, .kabusu = 100}, "約定日が正しくありません"},
       {"a trade at 0", {.code = 1301, .kind = 3, .date = d1, .kabusu = 100}, "株価が 0 です"},
       {"a negative price", {.code = 1301, .kind = 0, .date = d1, .kabuka = -100, .kabusu = 100}, "マイナス"},
       {"no shares", {.code = 1301, .kind = 2, .date = d1, .kabuka = 100}, "株数が 0 です"},
