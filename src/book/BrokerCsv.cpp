@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/AppState.h"
+#include "book/TamaEntryCheck.h"
 #include "book/TamaLink.h"
 #include "book/TamaPstn.h"
 #include "book/TamaSort.h"
@@ -772,26 +773,33 @@ struct CsvImport {
     return platform::Status::Error(text);
   }
 
-  // Refused before anything changes: an amount the book cannot hold; counts the trades to post.
+  // Refused before anything changes: an entry the book cannot hold (an
+  // amount beyond its fields, a trade without price or shares, a code, date
+  // or fee the book does not take), each such row named by its line; counts
+  // the trades to post.
   platform::Status AmountsCheck() {
+    std::vector<std::string> faults;
     for (size_t i = 1; i < rows.size() && rows[i].YakujoDate != BrokerCsvMerged; ++i) {
       TamaRecordType scratch{};
       bool post = true, fits = true, known = true;
       Fill(scratch, rows[i], post, fits, known);
-      if (post && !fits)
-        return platform::Status::Error("CSVの" + std::to_string(rows[i].RowNo) + "行目（" + std::to_string(rows[i].Code) +
-                                       " " + rows[i].Meigara + "）の金額が大きすぎて玉帳に記入できません。読み込みません。");
-      // a trade without its price would book its whole amount as profit or loss
-      if (post && tama::IsStockTrade(scratch) && scratch.Kabuka == 0)
-        return platform::Status::Error("CSVの" + std::to_string(rows[i].RowNo) + "行目（" + std::to_string(rows[i].Code) +
-                                       " " + rows[i].Meigara + "）は単価のない取引です。読み込みません。");
-      // nor one of no shares: its amount would stand against nothing
-      if (post && tama::IsStockTrade(scratch) && scratch.Kabusu <= 0)
-        return platform::Status::Error("CSVの" + std::to_string(rows[i].RowNo) + "行目（" + std::to_string(rows[i].Code) +
-                                       " " + rows[i].Meigara + "）は株数のない取引です。読み込みません。");
-      if (post) ++posts;
+      if (!post) continue;
+      const std::string row = "CSVの" + std::to_string(rows[i].RowNo) + "行目（" + std::to_string(rows[i].Code) +
+                              " " + rows[i].Meigara + "）";
+      // a trade without its price would book its whole amount as profit or
+      // loss, one of no shares would stand against nothing
+      if (!fits) faults.push_back(row + "の金額が大きすぎて玉帳に記入できません。");
+      else if (tama::IsStockTrade(scratch) && scratch.Kabuka == 0) faults.push_back(row + "は単価のない取引です。");
+      else if (tama::IsStockTrade(scratch) && scratch.Kabusu <= 0) faults.push_back(row + "は株数のない取引です。");
+      else if (const std::string fault = TamaEntryFault(scratch); !fault.empty()) faults.push_back(row + "：" + fault);
+      else ++posts;
     }
-    return {};
+    if (faults.empty()) return {};
+    posts = 0;
+    if (faults.size() == 1) return platform::Status::Error(faults[0] + "読み込みません。");
+    return TamaEntriesRefused("CSVに玉帳に記入できない取引が " + AddComma(std::to_string(faults.size())) +
+                                  " 行あります。読み込みません（玉帳は変更していません）。",
+                              faults);
   }
 
   // A book that would pass its capacity or cannot be saved, and the user's

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/AppState.h"
+#include "book/TamaEntryCheck.h"
 #include "book/TamaLink.h"
 #include "book/TamaPstn.h"
 #include "book/TamaStore.h"
@@ -131,6 +132,11 @@ std::string BaibaiReportPoster::DupeQuestion(const TamaRecordType& r) const {
 }
 
 platform::Status BaibaiReportPoster::Store(TamaRecordType& w, int32_t target) {
+  // what every road into the book checks: code, kind, dates, amounts, fees
+  if (const std::string fault = TamaEntryFault(w); !fault.empty())
+    return platform::Status::Error("取引報告書の " + Str(w.Code) + " " + w.Name.Get() + " " +
+                                   DateToKanji(w.YakujoDate) + " の取引は玉帳に記帳できません。" + fault +
+                                   "\n記帳しませんでした。取引報告書を確認してください。");
   w.Kotei = 1;
   const int32_t count = TamaRecCount;
   const bool added = target == count + 1;

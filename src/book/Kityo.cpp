@@ -8,6 +8,7 @@
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "util/Shohizei.h"
+#include "book/TamaEntryCheck.h"
 #include "book/TamaLine.h"
 #include "book/TamaPstn.h"
 #include "book/TamaSort.h"
@@ -562,7 +563,9 @@ platform::Status KityoFeeAnswer(KityoFee f, const std::string& answer) {
   if (!KityoFeeApplies(f, w.Kubun)) return {};
   std::string box = KityoFeeCaption(f);
   box = box.substr(0, box.size() - std::string("記入").size());
-  const platform::Result<int32_t> typed = KityoTyped(answer, box, -KityoAmountMax, KityoAmountMax);
+  // fees and taxes are paid, never below 0; interest and reverse daily charges go either way
+  const int64_t lo = f == KityoFee::Kinri ? -KityoAmountMax : 0;
+  const platform::Result<int32_t> typed = KityoTyped(answer, box, lo, KityoAmountMax);
   if (!typed) return typed.status();
   const int32_t v = typed.Value();
   const int32_t d = w.YakujoDate;
@@ -682,6 +685,8 @@ platform::Status KityoToTama() {
                                    "約定期日 " + DateToYmdPad(w.YakujoDate) + "  受渡期日 " + DateToYmdPad(w.UkewatashiDate));
   if (platform::Status st = KityoPriceCheck(w); !st) return st;
   if (platform::Status st = KityoSharesCheck(w); !st) return st;
+  // what every road into the book checks: code, kind, dates, amounts, fees
+  if (platform::Status st = TamaEntryCheck(w); !st) return st;
 
   // Kept whole, so that a failed save leaves memory as the file is.
   std::vector<TamaRecordType> before(static_cast<size_t>(count + 3));

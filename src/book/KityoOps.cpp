@@ -7,6 +7,7 @@
 #include "app/Navigator.h"
 #include "book/Kityo.h"
 #include "book/TamaDelete.h"
+#include "book/TamaEntryCheck.h"
 #include "book/TamaLink.h"
 #include "book/TamaPstn.h"
 #include "book/TamaStore.h"
@@ -80,6 +81,7 @@ platform::Status KityoSplit(int32_t a) {
   if (platform::Status st = KityoSplitCheck(a); !st) return st;
   // both parts are stored: a trade without its price is refused as the store refuses it
   if (platform::Status st = KityoPriceCheck(KityoWork()); !st) return st;
+  if (platform::Status st = TamaEntryCheck(KityoWork()); !st) return st;
   if (TamaSaveBlocked)
     return platform::Status::Error("この玉帳は読み込みが不完全なため記帳できません。", TamaFilePath);
   const bool adding = KityoIsNew();

@@ -10,6 +10,7 @@
 
 #include "app/AppState.h"
 #include "book/TamaBookFile.h"
+#include "book/TamaEntryCheck.h"
 #include "book/TamaLine.h"
 #include "book/TamaLink.h"
 #include "book/TamaPstn.h"
@@ -159,6 +160,74 @@ std::vector<std::string> TamaCsvSplit(const std::string& line, char sep) {
   return out;
 }
 
+std::string TamaCsvLineRead(const std::string& line, char sep, size_t lineNumber, TamaRecordType& r) {
+  r = TamaRecordType{};
+  const std::vector<std::string> f = TamaCsvSplit(line, sep);
+  // the file's line (the header line 1), named in every refusal
+  const std::string lineNo = std::to_string(lineNumber);
+  auto refuse = [&](const std::string& what) { return lineNo + " 行：" + what; };
+  const std::string date = Trim(DelQuote(Field(f, 0)));
+  r.YakujoDate = date.empty() ? 0 : StrToDay(date);
+  if (!date.empty() && r.YakujoDate <= 1) return refuse("取引日の" + BadDateMessage(date));
+  const std::string code = Trim(DelQuote(Field(f, 1)));
+  int32_t c = 0;
+  if (!code.empty() && (!TryStrToInt(code, c) || c < 0 || c > 65535))
+    return refuse("Code 「" + code + "」 が数字ではありません。");
+  r.Code = static_cast<uint16_t>(c);
+  r.Name.Set(Field(f, 2));
+  const std::string word = Field(f, 3);
+  const int kind = TamaCsvKindOf(word);
+  // a money line may leave its kind empty; a stock's line names its trade
+  if (kind < 0 || (r.Code > 1000 && Trim(word).empty()))
+    return refuse("ＣＯＤＥ" + std::to_string(r.Code) + "　" + r.Name.Get() + "\n取引区分 「" + Trim(word) +
+                  "」 が特殊です。\n一般的な表示に修正して読み込み直して下さい。");
+  r.Kubun = static_cast<uint8_t>(kind);
+  // the file carries no settlement date: the rule of the trade date gives it
+  if (r.YakujoDate != 0) r.UkewatashiDate = TamaUkewatashiOf(r.Code, r.Kubun, r.YakujoDate);
+  static const char* const kColumns[] = {"株価", "株数", "手数料", "消費税", "管理費", "金利", "譲渡税", "有価証券取引税"};
+  int32_t v[8] = {};
+  for (size_t i = 0; i < 8; ++i)
+    if (!Amount(Field(f, 4 + i), v[i]))
+      return refuse(std::string(kColumns[i]) + " 「" + Trim(Field(f, 4 + i)) + "」 が数字ではありません。");
+  r.Kabuka = v[0];
+  r.Kabusu = r.Code > 1000 ? v[1] : v[1] == INT32_MIN ? INT32_MAX : std::abs(v[1]);  // a money entry's as before
+  r.Tesuryo = v[2];
+  r.Shohizei = v[3];
+  r.Kanrihi = v[4];
+  r.Kinri = v[5];
+  r.JotoTax = v[6];
+  r.TorihikiTax = v[7];
+  // a stock's price and shares are never below 0, and a trade's (bought,
+  // sold, opened, closed, delivered) never 0; a margin dividend adjustment
+  // (kind 133) books a received one as a negative price, as the book writes it
+  if (r.Code > 1000) {
+    const bool trade = tama::IsStockTrade(r);
+    if ((r.Kabuka < 0 && r.Kubun != 133) || (trade && r.Kabuka == 0))
+      return refuse("株価 「" + Trim(Field(f, 4)) + "」 は 0 より大きくなければなりません。");
+    if (r.Kabusu < 0 || (trade && r.Kabusu == 0))
+      return refuse("株数 「" + Trim(Field(f, 5)) + "」 は 0 より大きくなければなりません。");
+  }
+  // column 13: the rest of the line after column 12
+  std::string memo;
+  for (size_t i = 12; i < f.size(); ++i) memo += (i > 12 ? std::string(1, sep) : std::string()) + f[i];
+  const size_t at = memo.find("建日");
+  if (r.Code > 1000 && at != std::string::npos) {
+    const std::string opened = AfterWord(memo, "建日", at);
+    r.Yobiint8 = opened.empty() ? 0 : StrToDay(opened);
+    if (!opened.empty() && r.Yobiint8 <= 1) return refuse("建日の" + BadDateMessage(opened));
+    const std::string price = DelQuote(DelComma(AfterWord(memo, "建値", at)));
+    int32_t p = 0;
+    if (!TryStrToInt(price, p))
+      return refuse("ＣＯＤＥ" + std::to_string(r.Code) + "　" + r.Name.Get() + "\n建値 「" + price +
+                    "」 が数字ではありません。");
+    r.Yobiint9 = p;
+  }
+  // what every road into the book checks: a code the book knows, a real
+  // date, the kind's amounts, fees and taxes not below 0
+  if (const std::string fault = TamaEntryFault(r); !fault.empty()) return refuse(fault);
+  return {};
+}
+
 platform::Status TamaCsvParse(const std::vector<std::string>& lines, std::vector<TamaRecordType>& out) {
   out.clear();
   size_t first = 0;
@@ -168,81 +237,31 @@ platform::Status TamaCsvParse(const std::vector<std::string>& lines, std::vector
   if (lines[first].find('\t') != std::string::npos) sep = '\t';
   else if (lines[first].find(',') != std::string::npos) sep = ',';
   if (sep == 0) return platform::Status::Error("玉帳のテキストファイルではありません。（区切りがありません）");
+  // Every line is read: a file with lines the book cannot hold is refused
+  // whole, each such line named by its number and what is wrong with it.
+  std::vector<std::string> faults;
+  std::string lastLine;
   for (size_t n = first + 1; n < lines.size(); ++n) {
     const std::string& line = lines[n];
     if (line.empty()) continue;
     if (static_cast<int32_t>(out.size()) >= TamaRecMax)
       return platform::Status::Error("玉帳に入るのは " + std::to_string(TamaRecMax) +
                                      " 件までです。このファイルは読み込めません。");
-    const std::vector<std::string> f = TamaCsvSplit(line, sep);
     TamaRecordType r{};
-    // the file's line (the header line 1), named in every refusal
-    const std::string lineNo = std::to_string(n + 1);
-    auto refuse = [&](const std::string& what) {
-      return platform::Status::Error(lineNo + " 行：" + what + "\n修正して読み込み直して下さい。\n" + line);
-    };
-    const std::string date = Trim(DelQuote(Field(f, 0)));
-    r.YakujoDate = date.empty() ? 0 : StrToDay(date);
-    if (!date.empty() && r.YakujoDate <= 1) return refuse("取引日の" + BadDateMessage(date));
-    const std::string code = Trim(DelQuote(Field(f, 1)));
-    int32_t c = 0;
-    if (!code.empty() && (!TryStrToInt(code, c) || c < 0 || c > 65535))
-      return platform::Status::Error(lineNo + " 行：Code 「" + code + "」 が数字ではありません。\n" +
-                                     "修正して読み込み直して下さい。");
-    r.Code = static_cast<uint16_t>(c);
-    r.Name.Set(Field(f, 2));
-    const std::string word = Field(f, 3);
-    const int kind = TamaCsvKindOf(word);
-    // a money line may leave its kind empty; a stock's line names its trade
-    if (kind < 0 || (r.Code > 1000 && Trim(word).empty()))
-      return platform::Status::Error(lineNo + " 行：ＣＯＤＥ" + std::to_string(r.Code) + "　" + r.Name.Get() +
-                                     "\n取引区分 「" + Trim(word) + "」 が特殊です。\n" +
-                                     "一般的な表示に修正して読み込み直して下さい。");
-    r.Kubun = static_cast<uint8_t>(kind);
-    // the file carries no settlement date: the rule of the trade date gives it
-    if (r.YakujoDate != 0) r.UkewatashiDate = TamaUkewatashiOf(r.Code, r.Kubun, r.YakujoDate);
-    static const char* const kColumns[] = {"株価", "株数", "手数料", "消費税", "管理費", "金利", "譲渡税", "有価証券取引税"};
-    int32_t v[8] = {};
-    for (size_t i = 0; i < 8; ++i)
-      if (!Amount(Field(f, 4 + i), v[i]))
-        return refuse(std::string(kColumns[i]) + " 「" + Trim(Field(f, 4 + i)) + "」 が数字ではありません。");
-    r.Kabuka = v[0];
-    r.Kabusu = r.Code > 1000 ? v[1] : v[1] == INT32_MIN ? INT32_MAX : std::abs(v[1]);  // a money entry's as before
-    r.Tesuryo = v[2];
-    r.Shohizei = v[3];
-    r.Kanrihi = v[4];
-    r.Kinri = v[5];
-    r.JotoTax = v[6];
-    r.TorihikiTax = v[7];
-    // a stock's price and shares are never below 0, and a trade's (bought,
-    // sold, opened, closed, delivered) never 0; a margin dividend adjustment
-    // (kind 133) books a received one as a negative price, as the book writes it
-    if (r.Code > 1000) {
-      const bool trade = tama::IsStockTrade(r);
-      if ((r.Kabuka < 0 && r.Kubun != 133) || (trade && r.Kabuka == 0))
-        return refuse("株価 「" + Trim(Field(f, 4)) + "」 は 0 より大きくなければなりません。");
-      if (r.Kabusu < 0 || (trade && r.Kabusu == 0))
-        return refuse("株数 「" + Trim(Field(f, 5)) + "」 は 0 より大きくなければなりません。");
-    }
-    // column 13: the rest of the line after column 12
-    std::string memo;
-    for (size_t i = 12; i < f.size(); ++i) memo += (i > 12 ? std::string(1, sep) : std::string()) + f[i];
-    const size_t at = memo.find("建日");
-    if (r.Code > 1000 && at != std::string::npos) {
-      const std::string opened = AfterWord(memo, "建日", at);
-      r.Yobiint8 = opened.empty() ? 0 : StrToDay(opened);
-      if (!opened.empty() && r.Yobiint8 <= 1) return refuse("建日の" + BadDateMessage(opened));
-      const std::string price = DelQuote(DelComma(AfterWord(memo, "建値", at)));
-      int32_t p = 0;
-      if (!TryStrToInt(price, p))
-        return platform::Status::Error(lineNo + " 行：ＣＯＤＥ" + std::to_string(r.Code) + "　" + r.Name.Get() +
-                                       "\n建値 「" + price + "」 が数字ではありません。\n" +
-                                       "修正して読み込み直して下さい。");
-      r.Yobiint9 = p;
+    const std::string fault = TamaCsvLineRead(line, sep, n + 1, r);
+    if (!fault.empty()) {
+      faults.push_back(fault);
+      lastLine = line;
+      continue;
     }
     out.push_back(r);
   }
-  return {};
+  if (faults.empty()) return {};
+  out.clear();
+  if (faults.size() == 1) return platform::Status::Error(faults[0] + "\n修正して読み込み直して下さい。\n" + lastLine);
+  return TamaEntriesRefused("読み込めない行が " + std::to_string(faults.size()) +
+                                " 行あります。読み込みません（玉帳は作成していません）。修正して読み込み直して下さい。",
+                            faults);
 }
 
 namespace {

@@ -37,11 +37,17 @@ platform::Status TamaCsvWrite(const std::string& path, const std::vector<int32_t
 // quotes may hold the separator and doubled quotes.
 std::vector<std::string> TamaCsvSplit(const std::string& line, char sep);
 
+// One line of a book CSV (the file's line number `lineNumber`) into an
+// entry: empty when taken, else what is wrong with it, named by its line: an
+// unknown kind word (or none on a stock's line), a code, date or amount that
+// cannot be read, an opening price after "建値" that cannot be read, or an
+// entry the book cannot hold (TamaEntryFault).
+std::string TamaCsvLineRead(const std::string& line, char sep, size_t lineNumber, TamaRecordType& r);
+
 // Reads the lines of a book CSV into entries (cleared, LineNo and ids not
-// set). Stops at the first line it cannot take: an unknown kind word (or
-// none on a stock's line), a code that is not a number, an opening price
-// after "建値" that cannot be read, or more entries than a book holds; the
-// failure says which line.
+// set). A file with any line it cannot take is refused whole, each such
+// line named; so is one of more entries than a book holds. `out` is empty
+// after a refusal.
 platform::Status TamaCsvParse(const std::vector<std::string>& lines, std::vector<TamaRecordType>& out);
 
 // Rebuilds the links of entries 1..TamaRecCount from the opening date and

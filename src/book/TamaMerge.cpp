@@ -10,6 +10,7 @@
 
 #include "app/AppState.h"
 #include "book/TamaBookFile.h"
+#include "book/TamaEntryCheck.h"
 #include "book/TamaLink.h"
 #include "book/TamaSort.h"
 #include "book/TamaStore.h"
@@ -53,6 +54,22 @@ platform::Status TamaMerge(const std::string& chosen, const std::string& mergedP
   // the other book's entries land in the slots after the book's own
   int32_t m = 0;
   if (platform::Status st = TamaAdtnlLoad(chosen, m); !st) return st;
+  // the other book's entries are checked as every road into the book checks
+  // them: one the book cannot hold refuses the merge, each named by its record
+  {
+    std::vector<std::string> faults;
+    for (int32_t j = 1; j <= m; ++j) {
+      const TamaRecordType& r = TamaRec(n + j);
+      if (const std::string fault = TamaEntryFault(r); !fault.empty())
+        faults.push_back(std::to_string(j) + "件目（" + std::to_string(r.Code) + " " + r.Name.Get() + "）：" + fault);
+    }
+    if (!faults.empty()) {
+      for (int32_t j = 1; j <= m; ++j) TamaRecClear(n + j);
+      return TamaEntriesRefused("統合する玉帳に記帳できない記録が " + std::to_string(faults.size()) +
+                                    " 件あります。統合しません。\n" + chosen,
+                                faults);
+    }
+  }
 
   // ids: the appended entries keep theirs unless the book holds them already
   std::unordered_set<int32_t> used;

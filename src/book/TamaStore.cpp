@@ -55,6 +55,22 @@ const TamaRecordType* RecordAt(const std::string& bytes, int64_t k) {
   return reinterpret_cast<const TamaRecordType*>(bytes.data() + off);
 }
 
+// What is wrong with a book file whose header counts `count` entries:
+// records missing from its end, or entries after the end mark; "" when
+// neither.
+std::string TamaBookDamage(const std::string& bytes, int32_t count) {
+  for (int32_t k = 1; k <= count; ++k) {
+    const TamaRecordType* r = RecordAt(bytes, k);
+    if (!r)
+      return "見出しの件数 " + std::to_string(count) + " 件のうち " + std::to_string(k) +
+             " 件目からが読めません（ファイルが途中で切れています）。";
+    if (r->Code == TamaEndCode && k < count)
+      return std::to_string(k) + " 件目の終わりの印（コード 9999）の後に " + std::to_string(count - k) +
+             " 件の記録があります。";
+  }
+  return {};
+}
+
 std::string CapacityText() {
   return "玉帳の件数が上限（" + std::to_string(TamaRecMax) + "件）を超えます。";
 }
@@ -105,6 +121,7 @@ platform::Status TamaLoad() {
     return {};
   }
   int32_t n = 0;
+  const std::string damage = TamaBookDamage(bytes, count);
   for (int32_t k = 1; k <= count; ++k) {
     const TamaRecordType* r = RecordAt(bytes, k);
     if (!r || r->Code == TamaEndCode) break;  // the entries end here
@@ -117,6 +134,15 @@ platform::Status TamaLoad() {
   }
   TamaRecCount = n;
   SayaTamaMode = 0;
+  // A book whose header counts more than its entries hold, or that holds
+  // entries after the end mark, is shown as far as it reads; saving it would
+  // write the shortened book over the whole one.
+  if (!damage.empty()) {
+    TamaSaveBlocked = 1;
+    return platform::Status::Error("玉帳ファイルが壊れています。" + damage + "\n読めた " + std::to_string(n) +
+                                       " 件だけを表示します。この玉帳には記帳・保存できません。",
+                                   TamaFilePath);
+  }
   if (TamaSaveBlocked)
     return platform::Status::Error(CapacityText() + "最初の" + std::to_string(TamaRecMax) +
                                        "件だけを読み込みました。この玉帳は保存しません。",
@@ -134,6 +160,8 @@ platform::Status TamaAdtnlLoad(const std::string& path, int32_t& n) {
   if (!head) return {};
   const TamaHeaderRecordType h = HeaderOf(*head);
   if (!FormatOk(h.FormatDate)) return platform::Status::Error("旧フオーマットです。終了します", path);
+  if (const std::string damage = TamaBookDamage(bytes, h.Count); !damage.empty())
+    return platform::Status::Error("玉帳ファイルが壊れています。" + damage + "読み込みません。", path);
   int32_t m = 0;
   for (int32_t j = 1; j <= h.Count; ++j) {
     const TamaRecordType* r = RecordAt(bytes, j);

@@ -330,6 +330,7 @@ platform::Status SayaTamaKubunPost(bool legA, const std::string& kind, int32_t n
 
 namespace {
 
+const char* const kLegRefused = "この鞘玉は玉帳に記帳できません。記帳しませんでした。";
 const char* const kNoNumberDoten = "鞘玉番号が未設定の鞘取組みはドテンできません。";
 
 std::string TooHighText(int32_t no) {
@@ -479,6 +480,7 @@ platform::Status SayaTamaPost(platform::Asker& ask, bool legA) {
     const bool finishing = st && SayaDotenLongDone && SayaDotenShortDone;
     std::string moto;
     if (finishing) st = SayaDotenFinish(moto);
+    if (st) st = TamaAddedEntriesCheck(snap.count + 1, TamaRecCount, kLegRefused);
     if (st) st = SaveAll(renumbered, finishing ? &moto : nullptr, true);
     if (!st) {
       snap.Restore();
@@ -534,6 +536,8 @@ platform::Status SayaTamaPost(platform::Asker& ask, bool legA) {
     f.NbrButton = "解除";
   }
   st = SayaTamaKubunPost(legA, k, SayaDotenNo);
+  // the legs go into the book only as every road into it checks them
+  if (st) st = TamaAddedEntriesCheck(snap.count + 1, TamaRecCount, kLegRefused);
   if (st) st = SaveAll(renumbered, nullptr, true);
   if (!st) {
     // the number, the boxes and the book as they were: a following save of

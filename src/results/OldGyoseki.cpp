@@ -82,8 +82,18 @@ std::vector<std::string> Fields(const std::string& line) {
   return out;
 }
 
-// Lenient integer: commas and blanks ignored, 0 for no number.
+// Lenient integer: commas and blanks ignored, 0 for no number (the code,
+// whose line is passed over when it names no stock).
 int32_t Loose(const std::string& s) { return CommaTextToInt(DelSubStr(Trim(s), " ")); }
+
+// A figure of the file: commas and blanks ignored, an empty field 0; any
+// other text that is no whole number ("11OO", full-width digits, letters)
+// fails the reader, which names it.
+int32_t Figure(NumberReader& num, const std::string& s) {
+  const std::string t = DelSubStr(Trim(s), " ");
+  if (DelComma(t).empty()) return 0;
+  return num.Int(t);
+}
 
 }  // namespace
 
@@ -141,17 +151,17 @@ platform::Status GyosekiOldLineRead(const std::string& line, bool csv, const std
     capital = num.Int(at(4));
     floating = num.Float(at(6));
     inputDate = StrToDay(Trim(at(8)));
-    unit = Loose(at(12));
-    bps = Loose(at(14));
+    unit = Figure(num, at(12));
+    bps = Figure(num, at(14));
     rowsAt = 37;
   } else {
     inputDate = StrToDay(Trim(at(1)));
-    shares = Loose(at(5));
+    shares = Figure(num, at(5));
     capital = num.Int(at(6));
     (void)num.Float(at(8));
     floating = num.Float(at(9));
     if (!num.Failed()) draw(400, 140, "不明=" + std::to_string(Loose(at(11))));
-    unit = Loose(at(12));
+    unit = Figure(num, at(12));
     rowsAt = 38;
     // The BPS is the whole rest of the line after field 61.
     std::string rest;
@@ -176,18 +186,32 @@ platform::Status GyosekiOldLineRead(const std::string& line, bool csv, const std
                                    "：" + std::to_string(code) + " " + name + "：" + BadDateMessage(badDate) +
                                    "読込を終了しました。");
   }
+  // The three years' figures, each read whole before any is stored: a row
+  // with a figure that is no number ends the run naming its line and year.
+  int32_t figures[3][6] = {};
+  for (int row = 0; row < 3; ++row) {
+    const size_t b = rowsAt + 8 * row;
+    NumberReader rowNum;
+    for (int k = 0; k < 6; ++k) figures[row][k] = Figure(rowNum, at(b + 1 + k));
+    if (rowNum.Failed()) {
+      e = before;
+      return platform::Status::Error(StripFolder(file) + (lineNo > 0 ? " " + std::to_string(lineNo) + "行目" : "") +
+                                     "：" + std::to_string(code) + " " + name + "：決算期「" + Trim(at(b)) +
+                                     "」の行に数値でない「" + rowNum.Text() + "」があるため読込を終了しました。");
+    }
+  }
   for (int row = 0; row < 3; ++row) {
     GyosekiRecordType& r = GyosekiBuf[1 + row];
     const size_t b = rowsAt + 8 * row;
     const std::string period = Trim(at(b));
     r.Kessanki = static_cast<uint16_t>(period == "0" ? 0 : std::max<int32_t>(0, std::min<int32_t>(65535, StrToDay(period))));
-    const int32_t kind = Loose(at(b + 1));
+    const int32_t kind = figures[row][0];
     r.Kubun = static_cast<uint16_t>(kind == 6 ? inputDate : kind);
-    r.Uriage = Loose(at(b + 2));
-    r.Keijo = Loose(at(b + 3));
-    r.Rieki = Loose(at(b + 4));
-    r.Eps = static_cast<float>(Loose(at(b + 5)) * 0.01);
-    r.Haitou = static_cast<float>(Loose(at(b + 6)) * 0.01);
+    r.Uriage = figures[row][1];
+    r.Keijo = figures[row][2];
+    r.Rieki = figures[row][3];
+    r.Eps = static_cast<float>(figures[row][4] * 0.01);
+    r.Haitou = static_cast<float>(figures[row][5] * 0.01);
     draw(350, 40 + 20 * (row + 1), DateToYmd(r.Kessanki) + "  " + std::to_string(r.Uriage));
   }
   if (unit == 0 || unit == 8224) unit = 1000;

@@ -100,19 +100,30 @@ TEST(BookStore, AnAccountOutsideOneToSevenIsTheMainAccount) {
   }
 }
 
+// The entries end at code 9999 and at the end of the file; a book that
+// holds counted entries after either is damaged: it loads as far as it
+// reads, says so, and is never saved over (the entries after would be lost).
 TEST(BookStore, EntriesEndAtCode9999AndAtTheEndOfTheFile) {
   DataFolderFixture f;
   auto recs = Entries(10);
   recs[5].Code = TamaEndCode;
   WriteBook(f.BookPath(1), Header(10, 41275, 45000, "玉帳List"), recs);
   CurAccountNo = 1;
-  ASSERT_TRUE(TamaLoad());
+  EXPECT_FALSE(TamaLoad());
   EXPECT_EQ(5, TamaRecCount);
+  EXPECT_FALSE(TamaSave());
   // a header that counts more records than the file holds: only those there
   WriteBook(f.BookPath(1), Header(12, 41275, 45000, "玉帳List"), Entries(3));
-  ASSERT_TRUE(TamaLoad());
+  EXPECT_FALSE(TamaLoad());
   EXPECT_EQ(3, TamaRecCount);
   EXPECT_EQ(3, TamaRec(3).Pstn);
+  EXPECT_FALSE(TamaSave());
+  // the end mark as the last counted record leaves nothing after it
+  recs = Entries(6);
+  recs[5].Code = TamaEndCode;
+  WriteBook(f.BookPath(1), Header(6, 41275, 45000, "玉帳List"), recs);
+  ASSERT_TRUE(TamaLoad());
+  EXPECT_EQ(5, TamaRecCount);
 }
 
 TEST(BookStore, ASaveRenumbersStampsTheHeaderAndKeepsTheRecordsAfterTheCount) {

@@ -648,6 +648,31 @@ TEST_F(BrokerCsvImportTest, AnAmountBeyondTheBookFieldIsRefusedByItsRowBeforeAny
   }
 }
 
+// Rows the book cannot hold (a code beyond the stocks, a settlement before
+// the trade) refuse the whole file, each named by its line, before anything
+// changes.
+TEST_F(BrokerCsvImportTest, EachRowTheBookCannotHoldIsNamedAndNothingChanges) {
+  const std::string text =
+      "受渡日,約定日,商品,取引,銘柄名,銘柄コード,口座,数量,単価,支払金額,受取金額,残高,摘要\r\n"
+      "2024/04/01,---,入出金,入金,,-,,---,---,---,\"1,000\",\"1,000\",振込\r\n"
+      "2024/04/04,2024/04/02,国内株式,買付,極洋水産,12000,特定,100,505,\"50,500\",---,---,\r\n"
+      "2024/04/01,2024/04/02,国内株式,買付,極洋水産,1301,特定,100,505,\"50,500\",---,---,\r\n";
+  ASSERT_TRUE(platform::WriteWholeFile(csv_, platform::Utf8ToSjis(text)));
+  const std::string book = ReadAll(TamaFilePath);
+  const int32_t count = TamaRecCount;
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+  ASSERT_FALSE(r);
+  const std::string said = r.status().Message();
+  EXPECT_NE(std::string::npos, said.find("3行目")) << said;
+  EXPECT_NE(std::string::npos, said.find("12000")) << said;
+  EXPECT_NE(std::string::npos, said.find("4行目")) << said;
+  EXPECT_NE(std::string::npos, said.find("受渡日")) << said;
+  EXPECT_EQ(count, TamaRecCount);
+  EXPECT_EQ(book, ReadAll(TamaFilePath));
+  EXPECT_TRUE(platform::FileExists(csv_));
+  EXPECT_TRUE(platform::FindFiles(FolderOf(TamaFilePath) + "退避", "*").empty());
+}
+
 TEST_F(BrokerCsvImportTest, ARolledBackImportPutsTheFocusAndFileSizeBack) {
   TamaFocusKey = 1;
   const int32_t size = TamaFileSize;

@@ -561,6 +561,41 @@ TEST_F(BrokerReportPosting, AReceivedAdjustmentRaisesCashAndAPaidOneLowersIt) {
   EXPECT_EQ(3000 - 10000 + 5000, TamaTotals.TamaGenkin);
 }
 
+// A reported trade the book cannot hold (a code beyond the stocks, no date,
+// a negative fee) is refused at its posting, the book file unchanged.
+TEST_F(BrokerReportPosting, ATradeTheBookCannotHoldIsNotPosted) {
+  User u;
+  BaibaiReportPoster poster(u.Ui(), "本口座");
+  ASSERT_TRUE(TamaSave());
+  const std::string before = book_test::ReadAll(TamaFilePath);
+  const struct {
+    const char* what;
+    int32_t code, date, fee;
+    const char* says;
+  } cases[] = {
+      {"code 12000", 12000, EncodeDay(2024, 3, 28), 500, "12000"},
+      {"no date", 1301, 0, 500, "約定日がありません"},
+      {"a negative fee", 1301, EncodeDay(2024, 3, 28), -500, "手数料"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BaibaiReportState s;
+    s.ReportKind = "現物取引";
+    s.Kind = tama::GenbutsuKai;
+    s.Code = c.code;
+    s.Name = "極洋水産";
+    s.TradeDate = c.date;
+    s.Price = 50000;
+    s.Shares = 100;
+    s.KesaiTesuryo = c.fee;
+    const platform::Status st = poster.Post(s);
+    ASSERT_FALSE(st);
+    EXPECT_NE(st.Text().find(c.says), std::string::npos) << st.Text();
+    EXPECT_EQ(0, TamaRecCount);
+    EXPECT_EQ(before, book_test::ReadAll(TamaFilePath));
+  }
+}
+
 TEST_F(BrokerReportPosting, NotATextFileOrNoReadsNothing) {
   User u;
   platform::Result<BaibaiImportOutcome> r = Import(inbox_ + "report.pdf", u);

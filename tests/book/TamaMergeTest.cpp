@@ -208,7 +208,7 @@ TEST(TamaMerge, RefusalsChangeNothing) {
 TEST(TamaMerge, AnEmptyBookTakesTheOtherBookWhole) {
   Merge f({});
   const std::string other = TamaKirokuFolder + "other.TAM";
-  WriteBook(other, Header(1, TamaBookFormatDate, 45000, "other"), {Make({.pstn = 8, .code = 7203, .kabusu = 5})});
+  WriteBook(other, Header(1, TamaBookFormatDate, 45000, "other"), {Make({.pstn = 8, .code = 7203, .kabuka = 300, .kabusu = 5})});
   int32_t added = 0;
   ASSERT_TRUE(TamaMerge(other, TamaMergePath(other).Value(), added));
   EXPECT_EQ(1, added);

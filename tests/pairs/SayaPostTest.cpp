@@ -338,6 +338,21 @@ TEST(SayaTamaPost, RefusalsPostNothing) {
   EXPECT_EQ(0, SayaListTable[1].TamaNo);
 }
 
+// A leg the book cannot hold (here: no trade date, the date box never set)
+// is refused as every road into the book refuses it, and nothing is saved.
+TEST(SayaTamaPost, ALegTheBookCannotHoldPostsNothing) {
+  ShikakeFixture f;
+  ScriptedDialogs d;
+  EntryTab("現物買", "信用売", EncodeDay(2024, 5, 9));
+  ShikakeFace.Picker = 0;
+  const platform::Status st = SayaTamaPost(ask, true);
+  ASSERT_FALSE(st);
+  EXPECT_NE(st.Text().find("約定日がありません"), std::string::npos) << st.Text();
+  EXPECT_TRUE(ShikakeFixture::BookOnDisk().empty());
+  EXPECT_EQ(0, TamaRecCount);
+  EXPECT_EQ(0, SayaListTable[1].TamaNo);
+}
+
 TEST(SayaTamaPost, DeliveryAndPartialSalesLinkTheHeldEntries) {
   ShikakeFixture f({Pair(7203, 9984, 0, 24001)});
   PutBook({Entry(1, 7203, 0, 24001, 300), Entry(2, 9984, 3, 24001, 100)});

@@ -176,6 +176,37 @@ TEST_F(OldFilesTest, HeaderZeroStartsAfterNewYear96AndBadNumbersStop) {
   EXPECT_FALSE(platform::FileExists(DataFolder + "株価/G960102.DAT"));
 }
 
+// A year's figure that is no whole number ("11OO" once read as 11, full-width
+// digits and letters once dropping the year's row) ends the run naming the
+// file, the line and the year: the day is not counted read, the header keeps
+// its day, the file stays and the stock's rows are as they were.
+TEST_F(OldFilesTest, AYearsFigureThatIsNoNumberIsRefusedByLineAndYear) {
+  Load(1301);
+  std::vector<GyosekiRecordType> before(GyosekiBuf + 1, GyosekiBuf + 201);
+  GyosekiHeaderDates start;
+  ASSERT_TRUE(GyosekiHeaderRead(start));
+  for (const std::string bad : {"11OO", "１１００", "abc"}) {
+    SCOPED_TRACE(bad);
+    std::string line = DatLine(1301, "a", "1000", "100", "0", "1999/1/4");
+    const size_t at = line.find(",1100,");
+    ASSERT_NE(at, std::string::npos);
+    line.replace(at, 6, "," + bad + ",");
+    PutDay("G990104.DAT", {DatLine(2001, "b", "1000", "100", "0", "1999/1/4"), line});
+    auto r = GyosekiImportDatesDisp(ui_);
+    ASSERT_FALSE(r);
+    const std::string text = r.status().Text();
+    EXPECT_NE(text.find("G990104.DAT 2行目"), std::string::npos) << text;
+    EXPECT_NE(text.find("1998/3/31"), std::string::npos) << text;
+    EXPECT_NE(text.find("「" + bad + "」"), std::string::npos) << text;
+    GyosekiHeaderDates dates;
+    ASSERT_TRUE(GyosekiHeaderRead(dates));
+    EXPECT_EQ(dates.Gyoseki, start.Gyoseki);
+    EXPECT_TRUE(platform::FileExists(DataFolder + "株価/G990104.DAT"));
+    Load(1301);
+    EXPECT_EQ(std::memcmp(before.data(), GyosekiBuf + 1, sizeof(GyosekiRecordType) * 200), 0);
+  }
+}
+
 // A stock whose rows cannot be read leaves its list entry in memory as it
 // was, the name the line would have given it included.
 TEST_F(OldFilesTest, AFailedRowReadLeavesTheListEntryAsItWas) {

@@ -4,6 +4,7 @@
 #include "DialogsAsker.h"
 #include "OrderFixture.h"
 #include "RecordingPrinter.h"
+#include "book/Kityo.h"
 #include "book/TamaCho.h"
 #include "book/TamaPstn.h"
 #include "store/KabukaIO.h"
@@ -149,6 +150,39 @@ TEST_F(OrderTest, PostingRefusesAPriceTheBookCannotHold) {
     EXPECT_NE(TamaCallerName, OpenerTag::OrderForm);
     EXPECT_NE(st.Text().find("円は玉帳に記帳できません（記帳できる株価は 21,474,836 円までです）。"), std::string::npos)
         << st.Text();
+  }
+}
+
+// An order line's negative current price or fee reaches the entry window's
+// working copy as it stands; the store then refuses it as every road into
+// the book refuses an entry it cannot hold, and the book file stays.
+TEST_F(OrderTest, APostedLineTheBookCannotHoldIsRefusedAtTheStore) {
+  ASSERT_TRUE(TamaLoad());
+  ASSERT_TRUE(TamaSave());
+  const struct {
+    const char* jika;
+    const char* fee;
+    const char* says;
+  } cases[] = {
+      {"  -523", "1100", "マイナス"},
+      {"   523", "-1100", "手数料"},
+      {"     0", "1100", "株価が 0 です"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.jika) + " " + c.fee);
+    std::string before;
+    ASSERT_TRUE(platform::ReadWholeFile(TamaFilePath, before));
+    WriteOrderFile({Line({{Name, "銘柄2001"}, {Code, "2001"}, {Kabusu, "   100"}, {Torihiki, "仕掛"}, {Kubun, "現物"},
+                          {Baibai, "買"}, {Jika, c.jika}, {Tesuryo, c.fee}, {HattyuDate, "20/01/06"}})});
+    ASSERT_TRUE(OrderLoad());
+    ASSERT_TRUE(OrderToTamaFill(1));
+    const platform::Status st = KityoToTama();
+    ASSERT_FALSE(st);
+    EXPECT_NE(st.Message().find(c.says), std::string::npos) << st.Text();
+    EXPECT_EQ(TamaRecCount, 0);
+    std::string after;
+    ASSERT_TRUE(platform::ReadWholeFile(TamaFilePath, after));
+    EXPECT_EQ(after, before);
   }
 }
 

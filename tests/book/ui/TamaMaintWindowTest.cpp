@@ -120,6 +120,37 @@ TEST_F(BookMaint, TextReadRefusesALineItCannotTakeByItsLineAndChangesNothing) {
   }
 }
 
+// A book file holding entries after the end mark, or cut short, opens as
+// far as it reads: the window says the file is damaged and no command saves
+// over it (the sale after the mark would be lost on disk).
+TEST_F(BookMaint, ADamagedBookIsToldAndNeverSavedOver) {
+  const TamaRecordType buy = Make({.pstn = 1, .code = 1301, .kind = 0, .date = EncodeDay(2024, 4, 2), .kabuka = 50000,
+                                   .kabusu = 100, .name = "極洋水産"});
+  TamaRecordType mark = buy;
+  mark.Pstn = 2;
+  mark.Code = TamaEndCode;
+  const TamaRecordType sale = Make({.pstn = 3, .code = 1301, .kind = 2, .date = EncodeDay(2024, 4, 5), .kabuka = 60000,
+                                    .kabusu = 100, .name = "極洋水産"});
+  const struct {
+    const char* what;
+    std::vector<TamaRecordType> recs;
+  } cases[] = {{"after the end mark", {buy, mark, sale}}, {"cut short", {buy, sale}}};
+  const std::string path = TamaKirokuFolder + TamaDefaultFileName(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBook(path, Header(3, TamaBookFormatDate, 45000, "玉帳List"), c.recs);
+    const std::string before = ReadAll(path);
+    dialogs_.Clear();
+    TamaChoOpen();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogs_.Saw("玉帳ファイルが壊れています。"));
+    dialogs_.Clear();
+    Run("TamaDupRemove");
+    EXPECT_TRUE(dialogs_.Saw("保存できません"));
+    EXPECT_EQ(before, ReadAll(path));
+  }
+}
+
 TEST_F(BookMaint, DuplicatesRemovedFromTheMenu) {
   Run("TamaDupRemove");
   EXPECT_TRUE(dialogs_.Saw("0 件を削除しました"));

@@ -1,7 +1,7 @@
 // The book CSV as the import reads it (Shift-JIS text): parsed into entries
 // and, when it reads, its links rebuilt over a book of those entries. Never
-// crashes; never more entries than a book holds, nor a stock entry with a
-// price or shares below 0; every link it makes names an entry of the book
+// crashes; never more entries than a book holds, nor an entry the book
+// cannot hold (TamaEntryFault); every link it makes names an entry of the book
 // with a share count above 0.
 #include <cstdint>
 #include <cstdlib>
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!TamaCsvParse(lines, read)) return 0;
   if (read.size() > size_t(TamaRecMax)) std::abort();
   for (const TamaRecordType& r : read)
-    if (r.Code > 1000 && (r.Kabuka < 0 || r.Kabusu < 0)) std::abort();  // a stock's price and shares never below 0
+    if (!TamaEntryFault(r).empty()) std::abort();  // nothing the book cannot hold is taken
   TamaRecCount = 0;
   for (const TamaRecordType& r : read) {
     const int32_t k = ++TamaRecCount;
