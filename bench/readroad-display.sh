@@ -53,6 +53,7 @@ cleanup() {
   kill "$xvfb" 2>/dev/null
   wait 2>/dev/null || true
   [ -n "$folder" ] && rm -rf "$folder"
+  return 0
 }
 trap cleanup EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
