@@ -6,7 +6,8 @@
 # price window, F2 to the read's end line),
 # beside bench_readroad's read with no event pump on the offscreen platform
 # (BM_DemoRoadRead/0). One fresh process and folder a run, the two
-# alternated; medians of N runs each and their ratio.
+# alternated; medians of N runs each, and the ratios of each pair (program /
+# offscreen) with their medians: wall time, and the CPU of all threads.
 #   bench/readroad-display.sh [build dir] [runs] [cores]
 #
 # The end of the read: the read moves each day file out of 株価/ once its
@@ -16,8 +17,12 @@
 # used no CPU for 0.3 s; the end is the last moment it was seen working
 # (sampled every 10 ms from its schedstat), when the end line has been
 # painted. Each step (start, F1, F2) is timed the same way, from the launch
-# or the key to the program's last work. "cpu" is the CPU time of all the
-# program's threads over the read (utime + stime, 10 ms ticks).
+# or the key to the program's last work; "files" is the F2 key to the moment
+# 株価/ was seen empty (polled every 10 ms). "cpu" is the CPU time of all the
+# program's threads over the read (utime + stime, 10 ms ticks, threads that
+# ended included); beside it the offscreen read's CPU of all its threads
+# (bench counter cpu_all; the price files are flushed on threads of their
+# own) and of its main thread (the benchmark's CPU time).
 #
 # Needs Xvfb, xdotool (to type the keys) and a window manager: the first of
 # openbox, icewm, fluxbox, twm that is installed (install-deps.sh bench
@@ -48,6 +53,7 @@ cleanup() {
   kill "$xvfb" 2>/dev/null
   wait 2>/dev/null || true
   [ -n "$folder" ] && rm -rf "$folder"
+  return 0
 }
 trap cleanup EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
@@ -105,20 +111,22 @@ wait_idle() {
   done
 }
 
-# The wall seconds of bench_readroad's offscreen read.
+# bench_readroad's offscreen read: "wall cpu-of-all-threads cpu-of-the-main-thread" (seconds).
 offscreen_run() {
   QT_QPA_PLATFORM=offscreen taskset -c "$cores" "$bench" --benchmark_filter='BM_DemoRoadRead/0' \
-    --benchmark_format=csv 2>/dev/null | awk -F, '/^"BM_DemoRoadRead/ {print $3}'
+    --benchmark_format=csv 2>/dev/null | awk -F, '
+      /^name,/ { for (i = 1; i <= NF; i++) { f = $i; gsub(/"/, "", f); col[f] = i } }
+      /^"BM_DemoRoadRead/ { print $col["real_time"], $col["cpu_all"], $col["cpu_time"] }'
 }
 
-# One run of the program: sets RESULT to "start F1 F2-to-the-end-line cpu-of-the-read days"
-# (seconds; the days are the day files the read takes in).
+# One run of the program: sets RESULT to "start F1 F2-to-the-end-line cpu-of-the-read days
+# F2-to-the-files-gone" (seconds; the days are the day files the read takes in).
 program_run() {
   folder=$(mktemp -d /tmp/velmora-readroad-XXXXXX)
   "$demo" "$folder" >/dev/null
   local days
   days=$(compgen -G "$folder/株価/Y*.csv" | wc -l)
-  local t0 t1 t2 t3 c2 c3 win
+  local t0 t1 t2 t3 tf c2 c3 win
   t0=${EPOCHREALTIME/./}
   (cd "$folder" && DISPLAY=$display QT_QPA_PLATFORM=xcb exec taskset -c "$cores" "$program" >/dev/null 2>&1) &
   app=$!
@@ -152,6 +160,7 @@ program_run() {
     nap
     [ -e "/proc/$app" ] || { echo "the program ended during the read" >&2; exit 1; }
   done
+  tf=${EPOCHREALTIME/./}
   wait_idle 300000
   t3=$BUSY
   ticks
@@ -164,28 +173,50 @@ program_run() {
   local hz
   hz=$(getconf CLK_TCK)
   RESULT=$(awk -v s=$((t1 - t0)) -v f=$f1 -v r=$((t3 - t2)) -v c=$((c3 - c2)) -v hz="$hz" -v d="$days" \
-    'BEGIN {printf "%.3f %.3f %.3f %.2f %d\n", s / 1e6, f / 1e6, r / 1e6, c / hz, d}')
+    -v g=$((tf - t2)) 'BEGIN {printf "%.3f %.3f %.3f %.2f %d %.3f\n", s / 1e6, f / 1e6, r / 1e6, c / hz, d, g / 1e6}')
 }
 
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2f", a / b; else print "nan"}'; }
 off=()
+offcpu=()
+offmain=()
 read_=()
+files=()
 start=()
 f1=()
 cpu=()
+rwall=()
+rfiles=()
+rcpu=()
+rmain=()
 for i in $(seq "$runs"); do
-  off+=("$(offscreen_run)")
+  read -r ow oc om <<<"$(offscreen_run)"
+  off+=("$ow")
+  offcpu+=("$oc")
+  offmain+=("$om")
   program_run
-  read -r s f r c d <<<"$RESULT"
+  read -r s f r c d g <<<"$RESULT"
   start+=("$s")
   f1+=("$f")
   read_+=("$r")
+  files+=("$g")
   cpu+=("$c")
-  echo "run $i: offscreen ${off[-1]} s; program: start $s s, F1 $f s, F2 to the end line $r s (cpu $c s, $d day files); load $(cut -d' ' -f1-3 /proc/loadavg)"
+  rwall+=("$(ratio "$r" "$ow")")
+  rfiles+=("$(ratio "$g" "$ow")")
+  rcpu+=("$(ratio "$c" "$oc")")
+  rmain+=("$(ratio "$c" "$om")")
+  echo "run $i: offscreen $ow s (cpu $oc s all threads, $om s main); program: start $s s, F1 $f s," \
+    "F2 to the end line $r s (files gone $g s; cpu $c s all threads, $d day files);" \
+    "ratios wall ${rwall[-1]} (files gone ${rfiles[-1]}), cpu ${rcpu[-1]} (to the main thread ${rmain[-1]});" \
+    "load $(cut -d' ' -f1-3 /proc/loadavg)"
 done
-mo=$(median "${off[@]}")
-mr=$(median "${read_[@]}")
-echo "offscreen read, no pump: median $mo s"
-echo "program: start median $(median "${start[@]}") s, F1 median $(median "${f1[@]}") s, F2 to the end line median $mr s (cpu median $(median "${cpu[@]}") s)"
-awk -v d="$mr" -v o="$mo" 'BEGIN {printf "ratio (program F2 to the end line / offscreen read) %.2f\n", d / o}'
+echo "offscreen read, no pump: median $(median "${off[@]}") s (cpu median $(median "${offcpu[@]}") s all threads, $(median "${offmain[@]}") s main thread)"
+echo "program: start median $(median "${start[@]}") s, F1 median $(median "${f1[@]}") s," \
+  "F2 to the end line median $(median "${read_[@]}") s (files gone $(median "${files[@]}") s; cpu median $(median "${cpu[@]}") s all threads)"
+echo "per-pair ratios, program / offscreen:"
+echo "  wall, F2 to the end line: ${rwall[*]}: median $(median "${rwall[@]}")"
+echo "  wall, F2 to the files gone: ${rfiles[*]}: median $(median "${rfiles[@]}")"
+echo "  cpu, all threads / all threads: ${rcpu[*]}: median $(median "${rcpu[@]}")"
+echo "  cpu, all threads / the offscreen main thread: ${rmain[*]}: median $(median "${rmain[@]}")"
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <time.h>
 
 #include "QtMain.h"
 #include "YesDialogs.h"
@@ -48,6 +49,13 @@ struct CountingQtPump : platform::EventPump {
   }
   bool EscapePressed() override { return qt.EscapePressed(); }
 };
+
+// CPU seconds of all the process's threads so far.
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 void BM_DemoRoadRead(benchmark::State& state) {
   app::ResetAllState();  // as a fresh start of the program, whatever ran before
@@ -85,9 +93,13 @@ void BM_DemoRoadRead(benchmark::State& state) {
     QCoreApplication::processEvents();
     pump.turns = 0;
     pump.seconds = 0;
+    const double cpuBefore = ProcessCpuSeconds();
     state.ResumeTiming();
     KabuGetForm->HiasiKabukaLoadClick();
     state.PauseTiming();
+    // The CPU of every thread over the read (the journal flushes the price
+    // files on threads of its own): what a user's program spends on it too.
+    state.counters["cpu_all"] = ProcessCpuSeconds() - cpuBefore;
     if (program) {
       state.counters["turns"] = double(pump.turns);
       state.counters["pump_ms"] = pump.seconds * 1000;

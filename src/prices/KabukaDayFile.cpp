@@ -62,12 +62,7 @@ platform::Status SplitLogWrite(int32_t code, const std::string& name, int32_t da
   const std::string path = folder + "株式分割" + DateToYymmdd(date) + ".txt";
   const std::string text = std::to_string(code) + "," + name + "," + ShortDate(date) + "," + FactorText(factor);
   if (platform::Status st = platform::AppendTextLine(path, text); !st) return st;
-  const auto& o = KabukaStatus;
-  KabukaBlank(o.Left + 50, o.TextTop + 220, 100);
-  KabukaText(o.Left + 50, o.TextTop + 220, "株式分割: ");
-  KabukaText(o.Left + 150, o.TextTop + 220,
-             std::to_string(code) + ", " + name + ", " + ShortDate(date) + ", " + FactorText(factor) +
-                 std::string(25, ' '));
+  KabukaSplitShow(std::to_string(code) + ", " + name + ", " + ShortDate(date) + ", " + FactorText(factor));
   return {};
 }
 

@@ -240,6 +240,14 @@ void KabukaTitleBack() {
 
 void KabukaNotice(const std::string& line) { KabukaText(KabukaStatus.Left + 50, KabukaStatus.AreaTop + 100, line); }
 
+void KabukaLaterTodayInform(platform::Asker& ask, int32_t D) {
+  // The day's close is not out yet, wherever the prices come from: the
+  // message names no site.
+  ask.Inform("本日(" + DateToYymmdd(D) + ")の\r終値ベース株価は未だ作成されていません。\r" +
+             "１５時３０分以降に株価収集が可能となります。\r\r後程、もう一度株価読込をやり直して下さい。\r\r" +
+             "昨日以前の株価の場合は、「F3特定日株価読込」で\r期日を指定して下さい。");
+}
+
 KabukaCollect KabukaSourceChoice(uint8_t pass, int32_t D, int32_t today, int32_t t) {
   if (D > today) return KabukaCollect::Future;
   if (pass == 8) return KabukaCollect::News;
@@ -271,11 +279,7 @@ platform::Status KabukaSourceSelect(platform::Asker& ask, uint8_t pass, uint8_t 
     if (chosen) *chosen = choice;
     switch (choice) {
       case KabukaCollect::LaterToday:
-        // The day's close is not out yet, wherever the prices come from: the
-        // message names no site.
-        ask.Inform("本日(" + DateToYymmdd(D) + ")の\r終値ベース株価は未だ作成されていません。\r" +
-                   "１５時３０分以降に株価収集が可能となります。\r\r後程、もう一度株価読込をやり直して下さい。\r\r" +
-                   "昨日以前の株価の場合は、「F3特定日株価読込」で\r期日を指定して下さい。");
+        // Nothing to collect yet; the read tells the user at its end.
         return {};
       case KabukaCollect::Future:
         offerUpload = 0;
@@ -383,6 +387,12 @@ struct ReadRun {
   // a second (a failure or the end of the process drops the open batch, whose
   // day files stay in place to be read again).
   platform::Transaction* batch = nullptr;
+  // Today, passed over before its close (0: none): the user is told once the
+  // window shows the read's end.
+  int32_t laterToday = 0;
+  // The store's newest day and ring position the status row shows.
+  int32_t statusDate = -1;
+  int32_t statusPos = -1;
 
   // How a day of the N pass went on.
   enum class Next { Day, Last, Stop };
@@ -392,6 +402,8 @@ struct ReadRun {
   platform::Result<bool> YDay(int32_t D, int32_t& newListings);
   platform::Result<bool> NPass();
   platform::Result<Next> NDay(int32_t D, int32_t EN, int32_t& newListings);
+  void StatusDisp();
+  void BeforeTurn();
   void Finish();
   platform::Status Stopped() {
     InterruptedText();
@@ -416,6 +428,7 @@ platform::Status ReadRun::Begin() {
   if (platform::Status made = platform::ForceDirectories(DataFolder + "株価"); !made) return made;
   KabukaReadDone = 0;
   KabukaReadReport = KabukaReadReportType{};
+  KabukaNews = KabukaNewsType{};
   RunFlag = 1;
   KabukaRunningShow(true);
   if (KabuGetFormExists()) {
@@ -430,6 +443,25 @@ platform::Status ReadRun::Begin() {
   return {};
 }
 
+// The status row of the store as it now stands.
+void ReadRun::StatusDisp() {
+  KabukaReadStatusDisp(1, o.AreaTop);
+  statusDate = HiashiLastDate;
+  statusPos = HiashiRingPos;
+}
+
+// Before each turn of the loop, which shows the window: the status row when
+// a day was stored since it was drawn, and the time. Drawn for every day
+// file they cost more than a tenth of the read on a display; drawn only at
+// the end of a day when a turn was due then, the row fell weeks behind (the
+// import turns the loop between its lines).
+void ReadRun::BeforeTurn() {
+  if (HiashiLastDate != statusDate || HiashiRingPos != statusPos) StatusDisp();
+  KabukaText(o.Left + 700, o.TextTop + 15, "現在時刻：");
+  KabukaText(o.Left + 780, o.TextTop + 15, TimeText(TimeOfDayNow()));
+  KabukaElapsedDisp("所要時刻：", 30);
+}
+
 // The Y pass over the days; false when the read was stopped.
 platform::Result<bool> ReadRun::YPass() {
   int32_t newListings = 0;
@@ -442,25 +474,16 @@ platform::Result<bool> ReadRun::YPass() {
     if (D > E) break;
     const platform::Result<bool> day = YDay(D, newListings);
     if (!day || !day.Value()) return day;
-    // The day's status rows are drawn when the loop turns to show them (a
-    // few times a second on a window): drawn for every day file they cost
-    // more than a tenth of the read on a display.
-    const bool shown = KabukaPumpDue() || RunFlag == 0;
-    if (shown) KabukaReadStatusDisp(1, o.AreaTop);
     if (RunFlag == 0) {
+      StatusDisp();
       KabukaReadDone = 0;
       return false;
     }
     D = NextTradingDay(D);
     KabukaYomikomiDate = D;
-    if (shown) {
-      KabukaText(o.Left + 700, o.TextTop + 15, "現在時刻：");
-      KabukaText(o.Left + 780, o.TextTop + 15, TimeText(TimeOfDayNow()));
-      KabukaElapsedDisp("所要時刻：", 30);
-    }
-    KabukaPump();
+    KabukaPump();  // the day's status row is drawn before the turn (BeforeTurn)
   }
-  KabukaReadStatusDisp(1, o.AreaTop);  // the last day's, whether or not the loop turned after it
+  StatusDisp();  // the last day's, whether or not the loop turned after it
   KabukaText(o.Left + 50, o.TextTop + 130, "日足データ読込終了          ");
   for (int32_t r : {70, 90, 110}) KabukaBlank(o.Left + 50, o.TextTop + r, 37);
   ViewLastBar = 1000;
@@ -505,7 +528,9 @@ platform::Result<bool> ReadRun::YDay(int32_t D, int32_t& newListings) {
     if (!r) return r.status();
     if (platform::Status told = DayOutcome(D, dayFile, r.Value(), note, 1); !told) return told;
     if (platform::Status committed = batch->CommitIfDue(); !committed) return committed;
-  } else if (KabukaStopFlag != 1 && RunFlag != 0 && chosen != KabukaCollect::LaterToday) {
+  } else if (chosen == KabukaCollect::LaterToday) {
+    laterToday = D;
+  } else if (KabukaStopFlag != 1 && RunFlag != 0) {
     // Today before the close is no day that could not be read: its prices do
     // not exist yet, and the next read takes it up.
     if (platform::Status told =
@@ -538,13 +563,12 @@ platform::Result<bool> ReadRun::NPass() {
     const platform::Result<Next> day = NDay(D, EN, newListings);
     if (!day) return day.status();
     if (day.Value() == Next::Stop) return false;
-    if (KabukaPumpDue()) KabukaReadStatusDisp(1, o.AreaTop);
     D = NextTradingDay(D);
     KabukaYomikomiDate = D;
     KabukaPump();
     if (day.Value() == Next::Last) break;  // today before 15:21: nothing later to read
   }
-  KabukaReadStatusDisp(1, o.AreaTop);
+  StatusDisp();
   KabukaText(o.Left + 50, o.TextTop + 130, "日経マネーデータ読込終了                  ");
   return true;
 }
@@ -614,6 +638,8 @@ void ReadRun::Finish() {
     KabukaBlank(o.Left + 50, o.TextTop + 170, 37);
     KabukaBlank(o.Left + 50, o.TextTop + 190, 37);
   }
+  // The read's splits and new listings, whatever the lines of later days erased of them.
+  KabukaNewsDisp();
 }
 
 platform::Status HiashiKabukaReadRun(platform::Asker& ask, uint8_t mode, int32_t startDate, int32_t endDate) {
@@ -626,7 +652,11 @@ platform::Status HiashiKabukaReadRun(platform::Asker& ask, uint8_t mode, int32_t
   if (platform::Status opened = KabukaFileSetOpen(); !opened) return opened;
   platform::Transaction batch;
   run.batch = &batch;
-  KabukaReadStatusDisp(1, run.o.AreaTop);
+  run.StatusDisp();
+  struct TurnHook {
+    explicit TurnHook(ReadRun& r) { KabukaGtState.KabukaBeforeTurn = [&r] { r.BeforeTurn(); }; }
+    ~TurnHook() { KabukaGtState.KabukaBeforeTurn = nullptr; }
+  } hook(run);
   if (TeisuRec.KabukaSource == 0) TeisuRec.KabukaSource = 1;
   if (TeisuRec.KabukaSource & 1) {
     const platform::Result<bool> y = run.YPass();
@@ -639,7 +669,13 @@ platform::Status HiashiKabukaReadRun(platform::Asker& ask, uint8_t mode, int32_t
     if (!n.Value()) return run.Stopped();
   }
   run.Finish();
-  return ReadEnd(batch);
+  if (platform::Status ended = ReadEnd(batch); !ended) return ended;
+  if (run.laterToday != 0) {
+    // The window shows the read's end before the message about today covers it.
+    platform::ProcessMessages();
+    KabukaLaterTodayInform(ask, run.laterToday);
+  }
+  return {};
 }
 }  // namespace
 

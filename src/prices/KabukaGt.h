@@ -34,9 +34,12 @@ KabukaCollect KabukaSourceChoice(uint8_t pass, int32_t date, int32_t today, int3
 bool KabukaDayDue(int32_t day, int32_t today, int32_t minutes);
 // The source choice for the day being read: collects, checks, packs and
 // offers the upload of the day file. `chosen`, when given, receives the
-// choice made (LaterToday: the day has not closed yet, nothing was collected).
+// choice made (LaterToday: the day has not closed yet, nothing was collected;
+// the caller tells the user with KabukaLaterTodayInform).
 platform::Status KabukaSourceSelect(platform::Asker& ask, uint8_t pass, uint8_t offerUpload,
                                     KabukaCollect* chosen = nullptr);
+// Tells the user that today's (D's) closing prices are not out yet.
+void KabukaLaterTodayInform(platform::Asker& ask, int32_t D);
 void KabukaReadStatusDisp(int32_t x, int32_t y);
 // The main window's title screen again when the price window closes: of the
 // pair mode when the read was started in pair context.

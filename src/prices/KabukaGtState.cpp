@@ -10,6 +10,7 @@
 #include "platform/Pump.h"
 #include "store/WebHosts.h"
 #include "util/DateCalc.h"
+#include "util/TextAdm.h"
 
 void KabukaStatusOriginSet(int32_t windowWidth, int32_t windowHeight, int32_t clientHeight) {
   auto& o = KabukaStatus;
@@ -180,6 +181,70 @@ std::string KabukaShareBaseUrl() {
   return WebHost(webhost::PriceShare);
 }
 
+// ---- the splits and new listings of a run ------------------------------------------------
+
+void KabukaSplitShow(const std::string& line) {
+  KabukaNews.Split = line;
+  KabukaNewsDisp();
+}
+
+void KabukaListingShow(int32_t count, int32_t code, const std::string& market, const std::string& name) {
+  KabukaNews.Listings.push_back({count, code, market, name});
+  KabukaNewsDisp();
+}
+
+// The split line at (left + 50, text top + 220); the caption 「新規銘柄」 at
+// (left + 400, text top + 200) with the listings' rows below it, 13 pixels
+// apart, row n mod 10 (the tenth at text top + 330). The split row lies
+// between the first two listing rows: a split line that reaches the
+// listings' column moves the column right of its end. No text carries
+// trailing blanks: the rows are erased before they are drawn.
+void KabukaNewsDisp() {
+  platform::Canvas* c = KabukaCanvas();
+  const KabukaNewsType& n = KabukaNews;
+  if (!c || (n.Split.empty() && n.Listings.empty())) return;
+  const auto& o = KabukaStatus;
+  const int32_t zero = std::max(1, c->TextWidth("0"));
+  const int32_t gap = c->TextWidth("  ");
+  const int32_t splitRow = o.TextTop + 220;
+  auto rowOf = [&](int32_t count) { return count % 10 == 0 ? o.TextTop + 330 : o.TextTop + 200 + count % 10 * 13; };
+  // Whatever else lies on these rows goes whole (KabukaBlank), so that nothing
+  // is left cut by the lines drawn here.
+  auto erase = [&](int32_t x, int32_t y) { KabukaBlank(x, y, (c->Width() - x) / zero + 1); };
+  int32_t column = o.Left + 400;
+  if (!n.Split.empty()) erase(o.Left + 50, splitRow);
+  if (!n.Listings.empty()) {
+    erase(column, o.TextTop + 200);
+    for (int32_t k = 1; k <= 10; ++k) erase(column, rowOf(k));
+  }
+  if (!n.Split.empty()) {
+    const std::string label = "株式分割: ";
+    KabukaText(o.Left + 50, splitRow, label);
+    const int32_t at = std::max(o.Left + 150, o.Left + 50 + c->TextWidth(label));
+    KabukaText(at, splitRow, n.Split);
+    column = std::max(column, KabukaTextBox(*c, at, splitRow, n.Split).right + gap);
+  }
+  if (n.Listings.empty()) return;
+  KabukaText(column, o.TextTop + 200, "新規銘柄");
+  const size_t first = n.Listings.size() > 10 ? n.Listings.size() - 10 : 0;
+  for (size_t i = first; i < n.Listings.size(); ++i) {
+    const KabukaNewsType::Listing& l = n.Listings[i];
+    const int32_t y = rowOf(l.Count);
+    // Each text at its column, or a blank's width after the text before it
+    // when that reaches further: a four-digit code is wider than its column.
+    int32_t end = 0;
+    auto put = [&](int32_t at, const std::string& text) {
+      at = std::max(at, end);
+      KabukaText(at, y, text);
+      end = KabukaTextBox(*c, at, y, text).right + c->TextWidth(" ");
+    };
+    put(column, IntToStrRight(l.Count, 4));
+    put(column + 30, std::to_string(l.Code));
+    put(column + 60, l.Market);
+    put(column + 150, l.Name);
+  }
+}
+
 // ---- what the read could not take in -----------------------------------------------
 
 namespace {
@@ -285,11 +350,6 @@ bool TurnDue = true;
 
 void KabukaPumpRestart() { TurnDue = true; }
 
-bool KabukaPumpDue() {
-  const std::chrono::milliseconds every = KabuGetWindow.PumpInterval;
-  return every.count() <= 0 || TurnDue || std::chrono::steady_clock::now() - LastTurn >= every;
-}
-
 void KabukaPump() {
   const std::chrono::milliseconds every = KabuGetWindow.PumpInterval;
   if (every.count() > 0) {
@@ -298,5 +358,6 @@ void KabukaPump() {
     LastTurn = now;
     TurnDue = false;
   }
+  if (KabukaGtState.KabukaBeforeTurn) KabukaGtState.KabukaBeforeTurn();
   platform::ProcessMessages();
 }

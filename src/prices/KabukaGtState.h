@@ -92,6 +92,19 @@ struct KabukaReadReportType {
   int32_t DaysRead = 0;       // days imported whole
 };
 
+// What the day files of a run brought that the user is to see at its end: the
+// last split met and the new listings registered.
+struct KabukaNewsType {
+  std::string Split;  // the split line: code, name, date and factor
+  struct Listing {
+    int32_t Count = 0;  // its number among the run's new listings
+    int32_t Code = 0;
+    std::string Market;
+    std::string Name;
+  };
+  std::vector<Listing> Listings;
+};
+
 // ---- process-wide state of the read (the shared scratch date WorkDate is in app/AppState.h)
 struct KabukaGtStateType {
   int32_t KabukaYomikomiDate = 0;     // the trading day being read
@@ -109,6 +122,10 @@ struct KabukaGtStateType {
   // Replaces the price-sharing service's base URL (tests).
   std::string KabukaShareBaseUrlOverride;
   KabukaReadReportType KabukaReadReport;  // what the last read could not take in
+  KabukaNewsType KabukaNews;              // the splits and new listings of the run
+  // Run just before each turn of the loop by KabukaPump while a read runs:
+  // what the read draws only when it is seen (its status row, the time).
+  std::function<void()> KabukaBeforeTurn;
   // The status texts now on the window's canvas: the boxes of their visible
   // text (blanks before and after left out), for KabukaBlank.
   platform::Canvas* KabukaShownCanvas = nullptr;
@@ -130,6 +147,7 @@ inline KabuGetWindowLink& KabuGetWindow = KabukaGtState.KabuGetWindow;
 inline KabukaCollectorSet& KabukaCollectors = KabukaGtState.KabukaCollectors;
 inline std::string& KabukaShareBaseUrlOverride = KabukaGtState.KabukaShareBaseUrlOverride;
 inline KabukaReadReportType& KabukaReadReport = KabukaGtState.KabukaReadReport;
+inline KabukaNewsType& KabukaNews = KabukaGtState.KabukaNews;
 
 // ---- drawing on the window's canvas (no-ops without a window) ----------------
 // A status text is either shown whole or not at all: a blank that reaches
@@ -151,6 +169,17 @@ void KabukaElapsedDisp(const char* label, int32_t row);  // "所要時刻：" et
 // Starts the run's clock (JobStartTime) and writes the start/now/elapsed status lines.
 void KabukaJobStart();
 
+// ---- the splits and new listings of a run ----------------------------------------
+// A split met in a day file: its line (code, name, date, factor) is drawn.
+void KabukaSplitShow(const std::string& line);
+// A new listing registered: its row is drawn under the caption 「新規銘柄」.
+void KabukaListingShow(int32_t count, int32_t code, const std::string& market, const std::string& name);
+// Draws the last split line and the rows of the last ten new listings afresh,
+// the split line on the left and the listings beside it, right of its end:
+// neither is drawn over the other, and what other lines erased of them is
+// back (the end of a read draws them again).
+void KabukaNewsDisp();
+
 // ---- what a read could not take in ---------------------------------------------
 // A day not imported: kept for the end of the read, written to the report
 // file "株価ＩＲＥＧ/読込失敗" + today's YYMMDD + ".csv" and drawn on the window.
@@ -163,11 +192,9 @@ void KabukaReadReportDisp();
 // ---- turning the message loop ---------------------------------------------------
 // Between the lines of a day file: the pending events (a key that stops the
 // read, the window's repaint) are handled at every call without a pump
-// interval, else once the interval has passed since the last turn.
+// interval, else once the interval has passed since the last turn. Before a
+// turn KabukaBeforeTurn draws what the window is then to show.
 void KabukaPump();
-// Whether the next KabukaPump turns the loop: what is drawn for the user only
-// between turns (a day's status rows) is drawn when it will be shown.
-bool KabukaPumpDue();
 // The next KabukaPump turns the loop whatever the time (a read begins).
 void KabukaPumpRestart();
 

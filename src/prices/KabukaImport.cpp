@@ -324,8 +324,12 @@ struct DayImport {
 };
 
 platform::Status DayImport::Prepare(const std::string& dayFile) {
-  // Inside a read the clock runs from the read's start, not from each file's.
-  if (!KabukaReadRunning()) KabukaJobStart();
+  // Inside a read the clock runs from the read's start, not from each file's,
+  // and the splits and new listings shown are the whole read's.
+  if (!KabukaReadRunning()) {
+    KabukaJobStart();
+    KabukaNews = KabukaNewsType{};
+  }
   KabukaBlank(o.Left + 50, o.TextTop + 190, 100);
   KabukaText(o.Left + 50, o.TextTop + 190, KabukaShownPath(dayFile) + "   ");
 
@@ -440,20 +444,7 @@ platform::Status DayImport::NewListing(int32_t code, const std::string& name, co
     return {};
   }
   ++newListings;
-  KabukaText(o.Left + 400, o.TextTop + 200, "新規銘柄   ");
-  const int32_t y = newListings % 10 == 0 ? o.TextTop + 330 : o.TextTop + 200 + (newListings % 10) * 13;
-  // Each text at its column, or a blank's width after the text before it
-  // when that reaches further: a four-digit code is wider than its column.
-  int32_t end = 0;
-  auto put = [&](int32_t at, const std::string& text) {
-    at = std::max(at, end);
-    KabukaText(at, y, text);
-    if (platform::Canvas* c = KabukaCanvas()) end = KabukaTextBox(*c, at, y, text).right + c->TextWidth(" ");
-  };
-  put(o.Left + 400, IntToStrRight(newListings, 4) + "   ");
-  put(o.Left + 430, std::to_string(code));
-  put(o.Left + 460, market + std::string(20, ' '));
-  put(o.Left + 550, name + std::string(20, ' '));
+  KabukaListingShow(newListings, code, market, name);
   BarArray[1004] = BarArray[0];
   // The registration reloads the master list: what the lines before set
   // in it is saved first.

@@ -137,6 +137,45 @@ TEST_F(ReadPumpTest, ManyDayFilesTurnTheLoopByTimeNotPerFile) {
   EXPECT_EQ(DateToYmd(last) + " ", lastShown);  // the row shows the last day read
 }
 
+// Day files of thousands of lines through the window: the import turns the
+// loop between its lines, and whenever it turns, the status row names the
+// last day stored so far, not the day the row was last drawn for.
+TEST_F(ReadPumpTest, EveryTurnShowsTheLastDayStored) {
+  const int32_t first = Day(2023, 12, 13);
+  int32_t last = first;
+  for (int files = 0; files < 12; ++files, last = NextTradingDay(last)) {
+    std::vector<std::string> lines;
+    for (int32_t c : codes)
+      lines.push_back(DateToYyyymmdd(last) + "," + std::to_string(c) + ",,銘柄,東証PRM,100,110,90,105,5");
+    WriteDayFile(last, lines);
+  }
+  last = PrevTradingDay(last);
+  platform::SetFixedClock(last, 18, 0);
+  KabuGetWindow.PumpInterval = std::chrono::milliseconds(5);
+  velmora_test::RecordingCanvas canvas{1200, 900};
+  KabuGetWindow.Exists = [] { return true; };
+  KabuGetWindow.Canvas = [&canvas]() -> platform::Canvas* { return &canvas; };
+  CountingPump pump;
+  std::vector<std::string> behind;  // turns whose row named another day than the last stored
+  pump.onTurn = [&] {
+    std::string shown;
+    for (size_t i = canvas.texts.size(); i-- > 1;)
+      if (canvas.texts[i - 1].text == "読込済株価期日 ") {
+        shown = canvas.texts[i].text;
+        break;
+      }
+    if (shown != DateToYmd(HiashiLastDate) + " ") behind.push_back(shown + "/" + DateToYmd(HiashiLastDate));
+  };
+  platform::SetEventPump(&pump);
+  EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
+  platform::SetEventPump(nullptr);
+  KabuGetWindow.Exists = nullptr;
+  KabuGetWindow.Canvas = nullptr;
+  EXPECT_EQ(Header(1).LastDate, last);
+  EXPECT_GT(pump.turns, 12);
+  EXPECT_TRUE(behind.empty()) << behind.size() << " of " << pump.turns << " turns: " << ::testing::PrintToString(behind);
+}
+
 // A stop taken in a turn of the loop (Esc on the window) ends the read inside
 // the day file though the loop turns by time: the lines before it are kept,
 // the day is not advanced, and the next read takes the whole file.

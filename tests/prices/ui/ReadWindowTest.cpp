@@ -48,49 +48,83 @@ class RecordingCanvas : public platform::QtCanvas {
   std::vector<Text> texts;
   std::vector<platform::Rect> areas;  // drawn over, in order: text cells and fills
 
+  // How much of text t's ink the canvas still shows as drawn (kept of ink),
+  // and how much of it was drawn over since (covered).
+  struct InkCount {
+    int ink = 0, kept = 0, covered = 0;
+  };
+  InkCount InkOf(const Text& t) const {
+    InkCount n;
+    const QImage& img = Image();
+    const QRgb bg = platform::ToQColor(platform::clBtnFace).rgb() & 0xFFFFFF;
+    const platform::Rect cell = areas[t.op];
+    const int w = cell.right - cell.left, h = cell.bottom - cell.top;
+    if (w <= 0 || h <= 0) return n;
+    // The text alone, as it was drawn.
+    platform::QtCanvas solo(w, h, platform::clBtnFace);
+    solo.SetFontHeight(t.fontHeight);
+    solo.SetFontColor(t.color);
+    solo.SetBrushColor(platform::clBtnFace);
+    solo.TextOut(0, 0, t.text);
+    const QImage& alone = solo.Image();
+    std::vector<platform::Rect> later;  // drawn over the cell since
+    for (size_t k = t.op + 1; k < areas.size(); ++k) {
+      const platform::Rect& r = areas[k];
+      if (r.left < cell.right && cell.left < r.right && r.top < cell.bottom && cell.top < r.bottom) later.push_back(r);
+    }
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const QRgb a = alone.pixel(x, y) & 0xFFFFFF;
+        if (a == bg) continue;
+        ++n.ink;
+        const int X = cell.left + x, Y = cell.top + y;
+        if (X < 0 || Y < 0 || X >= img.width() || Y >= img.height()) continue;
+        if ((img.pixel(X, Y) & 0xFFFFFF) == a) ++n.kept;
+        for (const platform::Rect& r : later)
+          if (X >= r.left && X < r.right && Y >= r.top && Y < r.bottom) {
+            ++n.covered;
+            break;
+          }
+      }
+    return n;
+  }
+
   // The texts the canvas shows in part: some of their ink is still there as
   // drawn, some is not, although nothing drawn since covered all of it. A
   // text is to be there whole or not at all.
   std::vector<std::string> CutTexts() const {
     std::vector<std::string> cut;
-    const QImage& img = Image();
-    const QRgb bg = platform::ToQColor(platform::clBtnFace).rgb() & 0xFFFFFF;
     for (const Text& t : texts) {
-      const platform::Rect cell = areas[t.op];
-      const int w = cell.right - cell.left, h = cell.bottom - cell.top;
-      if (w <= 0 || h <= 0) continue;
-      // The text alone, as it was drawn.
-      platform::QtCanvas solo(w, h, platform::clBtnFace);
-      solo.SetFontHeight(t.fontHeight);
-      solo.SetFontColor(t.color);
-      solo.SetBrushColor(platform::clBtnFace);
-      solo.TextOut(0, 0, t.text);
-      const QImage& alone = solo.Image();
-      std::vector<platform::Rect> later;  // drawn over the cell since
-      for (size_t k = t.op + 1; k < areas.size(); ++k) {
-        const platform::Rect& r = areas[k];
-        if (r.left < cell.right && cell.left < r.right && r.top < cell.bottom && cell.top < r.bottom) later.push_back(r);
-      }
-      int ink = 0, kept = 0, covered = 0;
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-          const QRgb a = alone.pixel(x, y) & 0xFFFFFF;
-          if (a == bg) continue;
-          ++ink;
-          const int X = cell.left + x, Y = cell.top + y;
-          if (X < 0 || Y < 0 || X >= img.width() || Y >= img.height()) continue;
-          if ((img.pixel(X, Y) & 0xFFFFFF) == a) ++kept;
-          for (const platform::Rect& r : later)
-            if (X >= r.left && X < r.right && Y >= r.top && Y < r.bottom) {
-              ++covered;
-              break;
-            }
-        }
-      if (kept == ink || kept == 0 || covered == ink) continue;
-      cut.push_back(t.text + " @" + std::to_string(t.x) + "," + std::to_string(t.y) + " (" + std::to_string(kept) +
-                    "/" + std::to_string(ink) + ")");
+      const InkCount n = InkOf(t);
+      if (n.kept == n.ink || n.kept == 0 || n.covered == n.ink) continue;
+      cut.push_back(t.text + " @" + std::to_string(t.x) + "," + std::to_string(t.y) + " (" + std::to_string(n.kept) +
+                    "/" + std::to_string(n.ink) + ")");
     }
     return cut;
+  }
+
+  // The last text drawn that is exactly `text` (trailing blanks aside), nullptr when none.
+  const Text* Last(const std::string& text) const {
+    for (size_t i = texts.size(); i-- > 0;) {
+      std::string t = texts[i].text;
+      while (!t.empty() && t.back() == ' ') t.pop_back();
+      t.erase(0, t.find_first_not_of(' ') == std::string::npos ? t.size() : t.find_first_not_of(' '));
+      if (t == text) return &texts[i];
+    }
+    return nullptr;
+  }
+  // Whether the canvas shows `text` whole as last drawn: every pixel of its ink is there.
+  bool ShowsWhole(const std::string& text) const {
+    const Text* t = Last(text);
+    if (!t) return false;
+    const InkCount n = InkOf(*t);
+    return n.ink > 0 && n.kept == n.ink;
+  }
+  // The date the status row shows ("" when none is drawn).
+  std::string StatusRowDate(int row) const {
+    for (size_t i = texts.size(); i-- > 1;)
+      if (texts[i - 1].text == "読込済株価期日 " && texts[i].y == row) return texts[i].text;
+    return {};
   }
 
   bool Saw(const std::string& fragment) const {
@@ -387,6 +421,89 @@ TEST_F(ReadWindowTest, NewListingRowsShowTheCodeWhole) {
     // The code's last digit is on the screen.
     const int last = code->x + canvas.TextWidth(std::string(row.code).substr(0, 3));
     EXPECT_GT(canvas.Ink(last, code->y, code->x + canvas.TextWidth(row.code), code->y + canvas.TextHeight("0")), 0);
+  }
+}
+
+// The end of a read whose day files brought a new listing and a split, the
+// split on a later day than the listing and on an earlier one: the end screen
+// shows the split line and, beside it, the caption 「新規銘柄」 and the
+// listing's count, code, market and name, each whole, none drawn over
+// another. In the morning, today passed over, the same holds while the
+// message about today waits and after its OK, and before the message opens
+// the window already shows the read's end: the status row names the last
+// day stored and the success line is there.
+TEST_F(ReadWindowTest, TheEndShowsTheSplitBesideTheNewListing) {
+  const int32_t d1 = Day(2023, 12, 13), d2 = Day(2023, 12, 14), today = Day(2023, 12, 15);
+  const struct {
+    const char* name;
+    bool splitFirst;
+    int hour;
+  } cases[] = {{"listing, then split; evening", false, 18},
+               {"split, then listing; evening", true, 18},
+               {"listing, then split; morning", false, 9},
+               {"split, then listing; morning", true, 9}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    canvas.texts.clear();
+    canvas.areas.clear();
+    canvas.Clear();
+    WriteList({{1001, 1, "日経平均"}, {1301, 2, "極洋"}, {9997, 1, "ベルーナ"}});
+    WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
+    const int32_t dl = k.splitFirst ? d2 : d1, ds = k.splitFirst ? d1 : d2;
+    const std::string listed = DateToYyyymmdd(dl) + ",1375,,朝霧水産,東証GRT,500,510,490,505,7";
+    WriteDayFile(dl, {L(dl, 1001, "100,110,90,105,5"), listed, L(dl, 9997, "1,1,1,1,1")});
+    WriteDayFile(ds, {L(ds, 1001, "100,110,90,105,5"), L(ds, 1301, "200,210,190,205,6,2000"), L(ds, 9997, "1,1,1,1,1")});
+    // the evening of the split's and listing's second day, or the morning after it
+    const bool morning = k.hour < 15;
+    platform::SetFixedClock(morning ? today : d2, k.hour, 41);
+    TeisuRec.KabukaGetFlags = 0;  // today's archive is asked for (no service configured: none comes)
+    // the window's pace: the loop turns by time, not at every line
+    KabuGetWindow.PumpInterval = std::chrono::milliseconds(50);
+    const std::vector<std::string> news{"株式分割:",
+                                        "1301, 銘柄, " + std::string("2023/12/") + (k.splitFirst ? "13" : "14") + ", 2.000",
+                                        "新規銘柄", "1", "1375", "東証GRT", "朝霧水産"};
+    auto missing = [&] {
+      std::vector<std::string> out;
+      for (const std::string& t : news)
+        if (!canvas.ShowsWhole(t)) out.push_back(t);
+      return out;
+    };
+    LookingAsker ask;
+    std::vector<std::string> missingAtMessage{"(no message)"}, cutAtMessage;
+    std::string rowAtMessage;
+    bool endLineAtMessage = false;
+    ask.look = [&] {
+      missingAtMessage = missing();
+      cutAtMessage = canvas.CutTexts();
+      rowAtMessage = canvas.StatusRowDate(o().AreaTop + 60);
+      endLineAtMessage = canvas.ShowsWhole("株価データは取得・読込済みです。");
+      canvas.Save("read-end-at-message.png");
+    };
+    ASSERT_TRUE(HiashiKabukaRead(ask, 0, 0, 0).Ok());
+    canvas.Save(std::string("read-end-") + (morning ? "morning" : "evening") + (k.splitFirst ? "-split-first" : "") +
+                ".png");
+    KabuGetWindow.PumpInterval = std::chrono::milliseconds(0);
+
+    EXPECT_EQ(Header(1).LastDate, d2);
+    EXPECT_TRUE(canvas.ShowsWhole("株価データは取得・読込済みです。"));
+    EXPECT_EQ(canvas.StatusRowDate(o().AreaTop + 60), DateToYmd(d2) + " ");
+    EXPECT_TRUE(missing().empty()) << ::testing::PrintToString(missing());
+    EXPECT_TRUE(canvas.CutTexts().empty()) << ::testing::PrintToString(canvas.CutTexts());
+    // The split line ends left of the listings' column.
+    const RecordingCanvas::Text* details = canvas.Last(news[1]);
+    const RecordingCanvas::Text* caption = canvas.Last("新規銘柄");
+    EXPECT_TRUE(details && caption);
+    if (details && caption) EXPECT_LT(details->x + canvas.TextWidth(details->text), caption->x);
+    if (morning) {
+      ASSERT_EQ(ask.told.size(), 1u);
+      EXPECT_NE(ask.told[0].find("終値ベース株価は未だ作成されていません"), std::string::npos);
+      EXPECT_TRUE(missingAtMessage.empty()) << ::testing::PrintToString(missingAtMessage);
+      EXPECT_TRUE(cutAtMessage.empty()) << ::testing::PrintToString(cutAtMessage);
+      EXPECT_EQ(rowAtMessage, DateToYmd(d2) + " ");
+      EXPECT_TRUE(endLineAtMessage);
+    } else {
+      EXPECT_TRUE(ask.told.empty());
+    }
   }
 }
 
