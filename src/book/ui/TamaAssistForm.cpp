@@ -603,7 +603,7 @@ void TTamaAssistForm::ButtonTamaTaxCnlClick() {
 }
 
 void TTamaAssistForm::keyPressEvent(QKeyEvent* e) {
-  if (e->key() != Qt::Key_Escape || (e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+  if (e->key() != Qt::Key_Escape || (e->modifiers() != Qt::NoModifier && e->modifiers() != Qt::KeypadModifier)) {
     QWidget::keyPressEvent(e);
     return;
   }
