@@ -661,6 +661,10 @@ platform::Status KityoToTama() {
   TamaRecordType w = KityoWork();
   if (TamaSaveBlocked)
     return platform::Status::Error("この玉帳は読み込みが不完全なため記帳できません。", TamaFilePath);
+  // An entry without a code is none: the book's display drops such entries,
+  // and the window would be left editing an entry that is gone.
+  if (w.Code == 0)
+    return platform::Status::Error("銘柄ＣＯＤＥが有りません。記帳しませんでした。", "銘柄Ｃｏｄｅを記入してから記帳して下さい。");
 
   // The entry W came from: by its id, wherever the orderings put it.
   int32_t line = 0;

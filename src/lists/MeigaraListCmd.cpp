@@ -167,6 +167,9 @@ Result<Outcome> SimDateEdit(const ListClick& k) {
                               MeigaraGrid.Cell(2, k.row);
   const auto answer = k.ask->InputQuery(caption, "期日の訂正：", Trim(MeigaraGrid.Cell(k.col, k.row)));
   if (!answer) return Outcome::None;
+  // a date the list sorts by: one in the form the other date boxes take, or none
+  if (!NumberInputText(*answer).empty())
+    if (const Result<int32_t> day = ReadDate(*answer, "期日"); !day) return day.status();
   MeigaraGrid.Set(k.col, k.row, *answer);
   return Outcome::Repaint;
 }

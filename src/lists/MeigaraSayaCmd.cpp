@@ -293,7 +293,7 @@ Result<Outcome> UnitCell(const ListClick& k) {
   return Outcome::Repaint;
 }
 
-Result<Outcome> DateCell(const ListClick& k, const char* word, int32_t SayaPairRecordType::*field) {
+Result<Outcome> DateCell(const ListClick& k, const char* word, const char* box, int32_t SayaPairRecordType::*field) {
   if (MeigaraEditEnabled != 1 || !IsPairRow()) return Outcome::None;
   const std::string cell = MeigaraGrid.Cell(k.col, k.row);
   const std::string answer = Trim(k.ask->InputBox(word + cell, word, cell));
@@ -301,8 +301,9 @@ Result<Outcome> DateCell(const ListClick& k, const char* word, int32_t SayaPairR
     Pair().*field = 0;
     MeigaraGrid.Set(k.col, k.row, "");
   } else {
-    const int32_t day = StrToDay(answer);
-    if (day <= 0 || day > 65535) return Status::Error("日付を入力して下さい。", answer);
+    const platform::Result<int32_t> typed = ReadDate(answer, box);
+    if (!typed) return typed.status();
+    const int32_t day = typed.Value();
     Pair().*field = day;
     MeigaraGrid.Set(k.col, k.row, DateToYmdPad(day));
   }
@@ -355,8 +356,8 @@ Result<Outcome> SayaCellCommand(const ListClick& k) {
     case 5: return LegMark(k, false);
     case 4:
     case 6: return UnitCell(k);
-    case 9: return open ? DateCell(k, "仕掛日の訂正：", &SayaPairRecordType::ShikakeDate) : Outcome::None;
-    case 19: return open ? DateCell(k, "決裁日の訂正：", &SayaPairRecordType::KessaiDate) : Outcome::None;
+    case 9: return open ? DateCell(k, "仕掛日の訂正：", "仕掛日", &SayaPairRecordType::ShikakeDate) : Outcome::None;
+    case 19: return open ? DateCell(k, "決裁日の訂正：", "決裁日", &SayaPairRecordType::KessaiDate) : Outcome::None;
     default: return Outcome::None;
   }
 }

@@ -21,6 +21,7 @@
 #include "store/Saya_IO.h"
 #include "store/WebHosts.h"
 #include "util/DateCalc.h"
+#include "util/TextAdm.h"
 
 const char* const SayaHelpPage = "saya/course.html";
 
@@ -356,8 +357,9 @@ platform::Status ShikakDayChng(platform::Asker& asker) {
   const std::string def = pair.ShikakeDate > 0 ? DateToYmd(pair.ShikakeDate) : std::string();
   const std::optional<std::string> answer = asker.InputQuery("仕掛日変更", "YY/MM/DD", def);
   if (!answer) return {};
-  const int32_t day = StrToDay(*answer);
-  if (day <= 1) return platform::Status::Error("「" + *answer + "」は日付ではありません。仕掛日は変更しませんでした。");
+  const platform::Result<int32_t> typed = ReadDate(*answer, "仕掛日");
+  if (!typed) return platform::Status::Error(typed.status().Text() + "\n仕掛日は変更しませんでした。");
+  const int32_t day = typed.Value();
   {
     platform::Transaction tx;
     platform::RecordFile f(sizeof(SayaPairRecordType));

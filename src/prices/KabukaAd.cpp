@@ -154,11 +154,12 @@ platform::Status DateCorrect(platform::Asker& ask, KabukaGridType& g, int32_t co
   const auto asked = Ask(ask, "日付訂正", "YY/MM/DD", t);
   if (!asked) return {};
   const std::string& answer = *asked;
-  const int32_t d = StrToDay(Trim(answer));
-  if (d <= 0 || d > 65535) {
-    ask.Inform("「" + answer + "」は日付ではありません。修正しませんでした。");
+  const platform::Result<int32_t> typed = ReadDate(answer, "日付");
+  if (!typed) {
+    ask.Inform(typed.status().Text() + "\n修正しませんでした。");
     return {};
   }
+  const int32_t d = typed.Value();
   const platform::Result<bool> stored =
       CorrectedBarStore(g.MeigaraCode, g.MeigaraSlot, b, [d](KabukaBarRecordType& bar, double) {
         bar.Date = static_cast<uint16_t>(d);

@@ -150,12 +150,13 @@ bool KakudaiStep(int32_t delta, bool needDate) {
 bool KakudaiStartDateAsk(platform::Asker& ask) {
   const int32_t s = KakudaiStartBar >= BarArrayFirst && KakudaiStartBar <= BarArrayLast ? KakudaiStartBar : 1;
   const std::string answer = ask.Input("チャート開始行指定", "YYMMDD", DateToYmd(BarArray[s].Date));
-  const int32_t d = StrToDay(Trim(answer));
-  if (d <= 1) {
-    if (!Trim(answer).empty()) ask.Warn(BadDateMessage(Trim(answer)), "チャート開始行指定");
+  if (NumberInputText(answer).empty()) return false;
+  const platform::Result<int32_t> d = ReadDate(answer, "チャート開始日");
+  if (!d) {
+    ask.Warn(d.status().Text(), "チャート開始行指定");
     return false;
   }
-  WorkDate = d;
+  WorkDate = d.Value();
   for (int32_t k = 1; k <= CurBarIndex && k <= BarArrayLast; ++k)
     if (BarArray[k].Date != 0 && BarArray[k].Date >= WorkDate) {
       KakudaiStartBar = k;

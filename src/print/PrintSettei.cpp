@@ -381,8 +381,15 @@ platform::Status PrintStartFromEnd(PrintSetteiModel& m) {
 }
 
 platform::Status PrintDateTyped(PrintSetteiModel& m, PrintDateBox box, const std::string& text) {
-  const int32_t day = StrToDay(Trim(text));
-  if (!Trim(text).empty() && day <= 1) return platform::Status::Error(BadDateMessage(Trim(text)));  // the box keeps its date
+  int32_t day = 0;
+  if (!NumberInputText(text).empty()) {
+    const char* name = box == PrintDateBox::ChartStart ? "チャート開始期日"
+                       : box == PrintDateBox::PrintStart ? "印刷開始期日"
+                                                         : "印刷終了期日";
+    const platform::Result<int32_t> typed = ReadDate(text, name);
+    if (!typed) return typed.status();  // the box keeps its date
+    day = typed.Value();
+  }
   const int32_t d = PeriodDate(day, PrintAshi);
   switch (box) {
     case PrintDateBox::ChartStart:

@@ -169,12 +169,12 @@ struct Snapshot {
 // A day number as the 16-bit fields hold it; 0 for none or one beyond them.
 uint16_t Day16(int64_t d) { return d > 0 && d <= 65535 ? static_cast<uint16_t>(d) : uint16_t(0); }
 
-// A date typed at a prompt (full-width digits allowed) as the 16-bit fields
-// hold it; 0 for a text that is no whole date, a day that does not exist, or
-// a day beyond the fields.
-uint16_t TypedDay16(const std::string& text) {
-  const int32_t d = StrToDay(NumberInputText(text));
-  return d > 1 ? Day16(d) : uint16_t(0);
+// A date typed at a prompt, read by the one reader of typed dates, as the
+// 16-bit fields hold it (the reader stops short of their end).
+platform::Result<uint16_t> TypedDay16(const std::string& text, const std::string& field) {
+  const platform::Result<int32_t> d = ReadDate(text, field);
+  if (!d) return d.status();
+  return Day16(d.Value());
 }
 
 bool IsPseudoCode(int32_t code) { return (code >= 1002 && code <= 1008) || code == 1011 || code == 1305; }
@@ -861,9 +861,9 @@ platform::Status RenketuAnswerRead(const RenketuColumn& c, const std::string& te
   switch (c.col) {
     case 1: {
       // A period that is no date is refused: as 0 the tidy would drop the whole row.
-      const uint16_t d = TypedDay16(text);
-      if (d == 0) return platform::Status::Error(BadDateMessage(text), kDateForm);
-      r.Kessanki = d;
+      const platform::Result<uint16_t> d = TypedDay16(text, c.field);
+      if (!d) return d.status();
+      r.Kessanki = d.Value();
       return {};
     }
     case 2: {
@@ -873,9 +873,9 @@ platform::Status RenketuAnswerRead(const RenketuColumn& c, const std::string& te
         r.Kubun = static_cast<uint16_t>(kind[0] - '0');
         return {};
       }
-      const uint16_t d = TypedDay16(text);
-      if (d == 0) return platform::Status::Error(BadDateMessage(text), kDateForm);
-      r.Kubun = d;
+      const platform::Result<uint16_t> d = TypedDay16(text, c.field);
+      if (!d) return platform::Status::Error(d.status().Text(), kKindForm);
+      r.Kubun = d.Value();
       return {};
     }
     case 3:
@@ -904,6 +904,7 @@ platform::Status RenketuAnswerRead(const RenketuColumn& c, const std::string& te
 platform::Status RenketuCellEdit(GyosekiViewModel& v, int col, int gridRow, const Prompt& ask, int screenWidth,
                                  int windowHeight) {
   TextGrid& g = v.Renketu;
+  v.RenketuEditedRow = 0;
   if (gridRow < 1 || gridRow > 100) return {};
   const std::string number = Trim(g.Cell(0, gridRow));
   if (number.empty()) return {};
@@ -950,6 +951,7 @@ platform::Status RenketuCellEdit(GyosekiViewModel& v, int col, int gridRow, cons
     if (!RowKept(r)) return refuse(platform::Status::Error(kRowNeeds, "行は保存していません。"));
   }
   const bool bpsToData = col == 13 && b == 200 && !Trim(g.Cell(13, gridRow)).empty();
+  const GyosekiRecordType edited = r;  // found again after the tidy has put it in its place
   if (bpsToData) {
     if (auto s = MeigaraDataLoad(CurMeigaraCode); !s) return refuse(s);
     MeigaraData.Bps = r.Bps;
@@ -967,6 +969,12 @@ platform::Status RenketuCellEdit(GyosekiViewModel& v, int col, int gridRow, cons
   const MeigaraRecordType& e = Entry();
   if (auto s = GyosekiWrite(e.Code ? e.Code : CurMeigaraCode, e.Code ? e.Slot : CurMeigaraSlot); !s) return fail(s);
   if (auto s = tx.Commit(); !s) return fail(s);
+  for (int32_t k = 101; k <= 200; ++k) {
+    const GyosekiRecordType& t = GyosekiBuf[k];
+    if (t.Kessanki == edited.Kessanki && t.Uriage == edited.Uriage && t.Keijo == edited.Keijo &&
+        t.Rieki == edited.Rieki && t.Eps == edited.Eps && t.Haitou == edited.Haitou && t.Bps == edited.Bps)
+      v.RenketuEditedRow = k - 100;
+  }
   return {};
 }
 

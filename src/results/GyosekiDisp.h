@@ -27,6 +27,10 @@ struct GyosekiViewModel {
   TextGrid Kiho;   // summary grid, 15 x 10, no fixed rows
   TextGrid Gyoseki;   // non-consolidated rows, 17 x 101, titles in row 0
   TextGrid Renketu;   // consolidated rows, 17 x 101
+  // The consolidated grid's row that holds the row a cell edit stored (the
+  // rows are kept in period order, so a new one moves): the window shows it
+  // and selects it. 0 when the last edit left no row to show.
+  int RenketuEditedRow = 0;
   std::string Caption;
   std::vector<OverlayText> Header;  // header line, base date, legend, messages
   GyosekiViewModel();

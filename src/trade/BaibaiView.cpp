@@ -157,13 +157,12 @@ platform::Status BaibaiPriceSet(int32_t k, const std::string& answer, const Baib
 
 platform::Status BaibaiDateSet(int32_t k, const std::string& answer) {
   if (!Valid(k)) return {};
-  std::string t = Trim(answer);
-  if (!t.empty() && !IsNumeric(t)) t = Trim(ToHankaku(t));
-  int32_t day = 0;
-  if (!t.empty()) {
-    day = StrToDay(t);
-    if (day <= 0 || day > 65535)
-      return platform::Status::Error(BadDateMessage(Trim(answer)), "YYMMDD か YY/MM/DD で記入してください。");
+  int32_t day = 0;  // an empty answer clears the date
+  if (!NumberInputText(answer).empty()) {
+    // the prompt says a date without a year is this year's
+    const platform::Result<int32_t> typed = ReadDate(answer, "期日", YearOf(platform::Today()));
+    if (!typed) return typed.status();
+    day = typed.Value();
   }
   BaibaiBlock[k].Hizuke = static_cast<uint16_t>(day);
   return {};

@@ -23,10 +23,10 @@ int32_t InputDateToBarIndex(platform::Asker& ask, const std::string& caption, in
   const std::string def = DateToYmd(BarDate(defaultBar));
   const std::string answer = Trim(ask.Input(caption, "YY/MM/DD", def));
   if (answer.empty()) return defaultBar;
-  const int32_t day = StrToDay(answer);
-  if (day <= 1) {
-    ask.Warn(BadDateMessage(answer), caption);
+  const platform::Result<int32_t> day = ReadDate(answer, caption);
+  if (!day) {
+    ask.Warn(day.status().Text(), caption);
     return defaultBar;
   }
-  return BarIndexOfDay(day, defaultBar, lastBar);
+  return BarIndexOfDay(day.Value(), defaultBar, lastBar);
 }

@@ -342,17 +342,11 @@ std::string OrderBrokerNext(const std::string& cell, bool topRow, int32_t curSyo
 platform::Result<std::string> OrderDateInput(platform::Asker& ask, const std::string& current) {
   const std::string def = current.empty() ? DateToYmdPad(platform::Today()) : current;
   const std::string typed = ask.Input("期日訂正", " YYMMDD,YY/MM/DDで記入。無年号は本年。", def);
-  std::string answer = typed;
-  if (!IsNumeric(answer)) answer = ToHankaku(answer);
-  answer = Trim(answer);
-  if (answer.empty()) return std::string();
-  // Month and day alone ("MMDD", "M/D") are of this year.
-  const bool digits = answer.size() == 4 && answer.find_first_not_of("0123456789") == std::string::npos;
-  if (digits) answer = DateToYy(platform::Today()) + answer;
-  else if (std::count(answer.begin(), answer.end(), '/') == 1) answer = DateToYy(platform::Today()) + "/" + answer;
-  const int32_t day = StrToDay(answer);
-  if (day <= 1) return platform::Status::Error(BadDateMessage(Trim(typed)), "YYMMDD か YY/MM/DD で記入してください。");
-  return DateToYmdPad(day);
+  if (NumberInputText(typed).empty()) return std::string();
+  // month and day alone ("MMDD", "M/D") are of this year, as the prompt says
+  const platform::Result<int32_t> day = ReadDate(typed, "期日", YearOf(platform::Today()));
+  if (!day) return day.status();
+  return DateToYmdPad(day.Value());
 }
 
 namespace {

@@ -32,12 +32,12 @@ std::optional<int32_t> OrderPrintDateAsk(platform::Asker& ask) {
   const int32_t def = OrderDate != 0 ? OrderDate : platform::Today();
   const auto answer = ask.InputQuery("売買発注期日", "YY/MM/DD", DateToYmdPad(def));
   if (!answer) return std::nullopt;
-  const int32_t day = StrToDay(Trim(*answer));
-  if (day <= 1) {
-    ask.Warn(BadDateMessage(Trim(*answer)), "売買発注期日");
+  const platform::Result<int32_t> day = ReadDate(*answer, "売買発注期日");
+  if (!day) {
+    ask.Warn(day.status().Text(), "売買発注期日");
     return std::nullopt;
   }
-  return day;
+  return day.Value();
 }
 
 platform::Status OrderPrint(platform::Asker& ask, int32_t date) {

@@ -182,6 +182,16 @@ void SikakeTenki() { std::swap(SikakeState.Plans[0], SikakeState.Plans[1]); }
 
 platform::Status SikakeSave() {
   if (!SikakeDataMatches()) return platform::Status::Error("銘柄データーが現在の銘柄のものではありません。保存しませんでした。");
+  // the share boxes read first, all or nothing: the 指南 box is typed into
+  // directly, the others show what their prompts and buttons put there
+  int32_t shares[4] = {};
+  for (int n = 1; n <= 3; ++n) {
+    if (NumberInputText(P(n).Kabusu).empty()) continue;
+    const platform::Result<int64_t> v =
+        ReadNumber(P(n).Kabusu, n == 3 ? "指南の株数" : n == 1 ? "仕掛１の株数" : "仕掛２の株数", 0, 999999999);
+    if (!v) return platform::Status::Error(v.status().Text() + "\n保存しませんでした。");
+    shares[n] = static_cast<int32_t>(v.Value());
+  }
   const MeigaraDataRecordType before = MeigaraData;
   for (int n = 1; n <= 3; ++n) {
     const SikakePlan& p = P(n);
@@ -190,7 +200,7 @@ platform::Status SikakeSave() {
     const std::string price = DelComma(Trim(p.Kabuka));
     auto k = PriceTextToInt100(price.empty() ? "0" : price);
     Kabuka(n) = k ? k.Value() : 0;
-    Kabusu(n) = SharesOf(p.Kabusu);
+    Kabusu(n) = shares[n];
     if (p.Direction != SikakeNoChoice) Baibai(n) = p.Direction;
   }
   if (platform::Status st = MeigaraDataSave(MeigaraData.Code); !st) {

@@ -16,10 +16,6 @@ TextGrid& G() { return SimRecordState.Grid; }
 std::string Cell(int c, int r) { return Trim(G().Cell(c, r)); }
 bool Numbered(int r) { return r >= 1 && r < G().RowCount() && !Cell(0, r).empty(); }
 
-platform::Status Refused(const std::string& answer) {
-  return platform::Status::Error("「" + answer + "」は正しい値ではありません。訂正しませんでした。");
-}
-
 void Recalc() {
   if (Saya()) {
     SayaSimCalc();
@@ -87,12 +83,14 @@ platform::Status SharesTyped(const std::string& answer, const char* box, int32_t
   return {};
 }
 
-// A date answer: 0 for empty or "0"; -1 for a text that is no date.
-int32_t DateAnswer(const std::string& answer) {
-  const std::string a = Trim(answer);
+// A date answer: 0 for empty or "0" (no date); else read by the one reader
+// of typed dates, a refusal naming the box.
+platform::Result<int32_t> DateAnswer(const std::string& answer, int col, int entryCol) {
+  const std::string a = NumberInputText(answer);
   if (a.empty() || a == "0") return 0;
-  const int32_t d = StrToDay(NumberInputText(a));
-  return d > 1 ? d : -1;
+  const platform::Result<int32_t> d = ReadDate(answer, col == entryCol ? "仕掛日" : "決裁日");
+  if (!d) return TypedRefused(d.status());
+  return d;
 }
 
 int32_t DirectionOf(int r) {
@@ -237,9 +235,9 @@ platform::Status SimGridAnswer(int col, int row, const std::string& answer) {
     switch (col) {
       case simcol::ShikakeDate:
       case simcol::KessaiDate: {
-        const int32_t d = DateAnswer(answer);
-        if (d < 0) return Refused(answer);
-        (col == simcol::ShikakeDate ? rec.ShikakeDate : rec.KessaiDate) = d;
+        const platform::Result<int32_t> d = DateAnswer(answer, col, simcol::ShikakeDate);
+        if (!d) return d.status();
+        (col == simcol::ShikakeDate ? rec.ShikakeDate : rec.KessaiDate) = d.Value();
         break;
       }
       case simcol::ShikakeKabuka:
@@ -272,9 +270,9 @@ platform::Status SimGridAnswer(int col, int row, const std::string& answer) {
         g.Set(col, row, "");
         break;
       }
-      const int32_t d = DateAnswer(a);
-      if (d < 0) return Refused(answer);
-      g.Set(col, row, d == 0 ? "" : DateToYmdPad(d));
+      const platform::Result<int32_t> d = DateAnswer(a, col, ShikakeDate);
+      if (!d) return d.status();
+      g.Set(col, row, d.Value() == 0 ? "" : DateToYmdPad(d.Value()));
       break;
     }
     case KabukaA:

@@ -238,6 +238,26 @@ TEST_F(SayaCmdTest, DatesAndHeaderSorts) {
   EXPECT_EQ(MeigaraGrid.Cell(9, 2), "23/04/03");
   dialogs_.Input("いつか");
   EXPECT_FALSE(Click(19, 2));
+  // a date in a form the prompt does not name, or no day of the calendar, is
+  // refused by the box's name and nothing is written ("1" was once day 1,
+  // shown 99/12/31)
+  const int32_t exitBefore = PairOnDisk(2).KessaiDate;
+  for (int col : {9, 19}) {
+    for (const char* typed : {"1", "01", "0001", "23/2/30", "230230", "23/4"}) {
+      SCOPED_TRACE(std::to_string(col) + " " + typed);
+      dialogs_.Input(typed);
+      const platform::Result<ListClickOutcome> r = Click(col, 2);
+      ASSERT_FALSE(r);
+      EXPECT_NE(r.status().Text().find(std::string("「") + typed + "」は受け付けられません。"), std::string::npos);
+      EXPECT_NE(r.status().Text().find(col == 9 ? "仕掛日は" : "決裁日は"), std::string::npos) << r.status().Text();
+      EXPECT_EQ(PairOnDisk(2).ShikakeDate, EncodeDay(2023, 4, 3));
+      EXPECT_EQ(PairOnDisk(2).KessaiDate, exitBefore);
+      EXPECT_EQ(MeigaraGrid.Cell(9, 2), "23/04/03");
+    }
+  }
+  dialogs_.Input("２３／０４／２８");
+  ASSERT_TRUE(Click(19, 2));
+  EXPECT_EQ(PairOnDisk(2).KessaiDate, EncodeDay(2023, 4, 28));
   dialogs_.Input("0");
   ASSERT_TRUE(Click(9, 2));
   EXPECT_EQ(PairOnDisk(2).ShikakeDate, 0);

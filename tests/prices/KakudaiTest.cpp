@@ -136,10 +136,10 @@ TEST_F(KakudaiTest, StartDateFromTheAnswer) {
   // refused by name, never read as a neighbouring day
   EXPECT_FALSE(KakudaiStartDateAsk(velmora_test::TestAsker()));
   EXPECT_EQ(KakudaiStartBar, s);
-  EXPECT_TRUE(d.Saw("日付「nonsense」は正しくありません。"));
+  EXPECT_TRUE(d.Saw("「nonsense」は受け付けられません。"));
   EXPECT_FALSE(KakudaiStartDateAsk(velmora_test::TestAsker()));
   EXPECT_EQ(KakudaiStartBar, s);
-  EXPECT_TRUE(d.Saw("日付「23/09/31」は正しくありません。"));
+  EXPECT_TRUE(d.Saw("「23/09/31」は受け付けられません。"));
 }
 
 TEST_F(KakudaiTest, NextAndPreviousStockWrapAround) {

@@ -208,7 +208,7 @@ TEST_F(PriceCorrectionTest, RefusedCorrectionsChangeNothing) {
     Click(2, b, "x12", d);
     EXPECT_TRUE(d.Saw("「x12」は受け付けられません。"));
     Click(1, b, "not a date", d);
-    EXPECT_TRUE(d.Saw("日付ではありません"));
+    EXPECT_TRUE(d.Saw("「not a date」は受け付けられません。"));
   }
   ExpectBar(Stored(1, 1301, 2, b), before);
   ExpectBar(BarArray[b], before);
@@ -593,3 +593,28 @@ TEST_F(PriceCorrectionTest, TheLiveQuoteBarIsNotStored) {
 }
 
 }  // namespace
+
+// 日付訂正 takes a date in the form its prompt names and a day of the
+// calendar; "1", "01" or "0001" once became day 1 (shown 99/12/31) and was
+// written to the record.
+TEST_F(PriceCorrectionTest, TypedDatesAreReadStrictly) {
+  Open();
+  const int32_t b = 990;
+  const KabukaBarRecordType before = Stored(1, 1301, 2, b);
+  for (const char* typed : {"1", "01", "0001", "0", "23/2/30", "231331", "abc", "23/10"}) {
+    SCOPED_TRACE(typed);
+    velmora_test::ScriptedDialogs d;
+    Click(1, b, typed, d);
+    EXPECT_TRUE(d.Saw(std::string("「") + typed + "」は受け付けられません。"));
+    EXPECT_TRUE(d.Saw("日付は YYMMDD か YY/MM/DD"));
+    EXPECT_EQ(Stored(1, 1301, 2, b).Date, before.Date);
+    EXPECT_EQ(g.Cell(1, KabukaGridBarRow(b)), DateToYmdPad(before.Date));
+  }
+  for (const char* typed : {"231016", "23/10/16", "２３／１０／１６"}) {
+    SCOPED_TRACE(typed);
+    velmora_test::ScriptedDialogs d;
+    Click(1, b, typed, d);
+    EXPECT_EQ(Stored(1, 1301, 2, b).Date, Day(2023, 10, 16));
+    EXPECT_EQ(g.Cell(1, KabukaGridBarRow(b)), "23/10/16");
+  }
+}

@@ -328,6 +328,8 @@ TEST(InputDateToBarIndexTest, DateToBar) {
       {"24/06/06", 3, 5, 2},
       {"何か", 3, 5, 3},      // unreadable: refused, the default
       {"24/06/31", 3, 5, 3},  // a day that does not exist: refused, never the month's last day
+      {"1", 3, 5, 3},         // no date in a form the prompt names: refused, never day 1
+      {"0001", 3, 5, 3},
       {"", 3, 5, 3},          // nothing typed: the default
       {"24/07/01", 3, 5, 5},  // after the last bar
       {"24/06/08", 3, 5, 4},  // a Saturday: the next bar
@@ -339,10 +341,11 @@ TEST(InputDateToBarIndexTest, DateToBar) {
     if (c.answer) dlg.Input(c.answer);
     else dlg.InputCancel();
     EXPECT_EQ(InputDateToBarIndex(velmora_test::TestAsker(), "日付", c.defaultBar, c.lastBar), c.bar) << (c.answer ? c.answer : "cancel");
-    const bool refused = c.answer && (std::string(c.answer) == "何か" || std::string(c.answer) == "24/06/31");
+    const std::string a = c.answer ? c.answer : "";
+    const bool refused = a == "何か" || a == "24/06/31" || a == "1" || a == "0001";
     ASSERT_EQ(dlg.Shown().size(), refused ? 2u : 1u);
     EXPECT_EQ(dlg.Shown()[0].caption, "日付");
-    if (refused) EXPECT_EQ(dlg.Shown()[1].text, std::string("日付「") + c.answer + "」は正しくありません。");
+    if (refused) EXPECT_EQ(dlg.Shown()[1].text, "「" + a + "」は受け付けられません。\n日付は YYMMDD か YY/MM/DD の形で、暦にある日を入力して下さい。");
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "ScriptedDialogs.h"
 #include "platform/CodePage.h"
+#include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
 using platform::Utf8ToSjis;
@@ -312,4 +313,53 @@ TEST(TextAdm, TypedNumbersAreReadStrictly) {
     ASSERT_EQ(bool(r), c.taken);
     if (c.taken) EXPECT_DOUBLE_EQ(r.Value(), c.value);
   }
+}
+
+// Typed dates: the forms a date prompt names, a day of the calendar, nothing
+// else. A bare "1" or "01" must not become day 1 (1899-12-31).
+TEST(TextAdm, ReadDateTakesOnlyRealDaysInTheNamedForms) {
+  const struct {
+    const char* typed;
+    int y, m, d;  // 0: refused
+  } cases[] = {
+      {"261202", 2026, 12, 2},     {"26/12/02", 2026, 12, 2},  {"26/3/31", 2026, 3, 31},
+      {" 26/3/1 ", 2026, 3, 1},    {"２６／１２／０２", 2026, 12, 2}, {"２６１２０２", 2026, 12, 2},
+      {"990105", 1999, 1, 5},      {"46/1/1", 1946, 1, 1},     {"45/12/31", 2045, 12, 31},
+      {"20261202", 2026, 12, 2},   {"2026/12/2", 2026, 12, 2}, {"24/2/29", 2024, 2, 29},
+      {"1", 0, 0, 0},              {"01", 0, 0, 0},            {"0001", 0, 0, 0},
+      {"0", 0, 0, 0},              {"", 0, 0, 0},              {"   ", 0, 0, 0},
+      {"abc", 0, 0, 0},            {"26/2/30", 0, 0, 0},       {"260230", 0, 0, 0},
+      {"25/2/29", 0, 0, 0},        {"26/13/1", 0, 0, 0},       {"26/0/1", 0, 0, 0},
+      {"26/1/0", 0, 0, 0},         {"26/1", 0, 0, 0},          {"26/1/1/1", 0, 0, 0},
+      {"261", 0, 0, 0},            {"2612021", 0, 0, 0},       {"6/1/1", 0, 0, 0},
+      {"26/001/01", 0, 0, 0},      {"26-12-02", 0, 0, 0},      {"-261202", 0, 0, 0},
+      {"1899/12/31", 0, 0, 0},     {"2079/1/1", 0, 0, 0},      {"26/12/2x", 0, 0, 0},
+      {"99999999999999999999", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const platform::Result<int32_t> r = ReadDate(c.typed, "仕掛日");
+    ASSERT_EQ(bool(r), c.y != 0);
+    if (c.y) {
+      int y = 0, m = 0, d = 0;
+      DecodeDay(r.Value(), y, m, d);
+      EXPECT_EQ(y * 10000 + m * 100 + d, c.y * 10000 + c.m * 100 + c.d);
+    } else {
+      EXPECT_NE(r.status().Text().find(std::string("「") + Trim(c.typed) + "」"), std::string::npos) << r.status().Text();
+      EXPECT_NE(r.status().Text().find("仕掛日は"), std::string::npos) << r.status().Text();
+    }
+  }
+}
+
+// A prompt that says a date without a year is this year's takes MMDD and M/D.
+TEST(TextAdm, ReadDateWithoutAYearWhereThePromptAllowsIt) {
+  EXPECT_EQ(ReadDate("1202", "期日", 2026).Value(), EncodeDay(2026, 12, 2));
+  EXPECT_EQ(ReadDate("12/2", "期日", 2026).Value(), EncodeDay(2026, 12, 2));
+  EXPECT_EQ(ReadDate("25/12/2", "期日", 2026).Value(), EncodeDay(2025, 12, 2));
+  for (const char* typed : {"1", "01", "0001", "202", "13/1", "2/30", "1/"}) {
+    SCOPED_TRACE(typed);
+    EXPECT_FALSE(ReadDate(typed, "期日", 2026));
+  }
+  EXPECT_FALSE(ReadDate("1202", "期日"));  // elsewhere a year is asked for
+  EXPECT_FALSE(ReadDate("12/2", "期日"));
 }

@@ -29,6 +29,7 @@
 #include "platform/ui/WindowPlace.h"
 #include "platform/ui/WindowShow.h"
 #include "store/FormPosIO.h"
+#include "store/ui/FormPlace.h"
 #include "store/WebHosts.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
@@ -362,10 +363,9 @@ TKityoForm::~TKityoForm() {
 
 void TKityoForm::FormCreate() {
   // bounds kept under the window's key, else beside the book window
-  int32_t h = 330, w = 460, left = 620, top = 80;
-  platform::Result<bool> placed = FormPositionLoad(kPlaceKey, h, w, left, top);
-  platform::PlaceWindow(this, QRect(left, top, w, h));
-  (void)placed;
+  QRect bounds(620, 80, 460, 330);
+  (void)FormPlaceLoad(kPlaceKey, bounds);  // an unreadable position file keeps the default
+  platform::PlaceKept(this, bounds);
   // the kind lists by the entry's kind
   const bool shinyo = KityoShinyoGroup(KityoWork().Kubun);
   KubunEditComb->setCurrentText(QString::fromUtf8(shinyo ? KityoShinyo : KityoGenbutsu));
@@ -1021,7 +1021,7 @@ void TKityoForm::KichoKoteiClick() {
     return;
   }
   closing_ = true;
-  (void)FormPositionSave(kPlaceKey, height(), width(), x(), y());
+  (void)FormPlaceSave(kPlaceKey, this);
   close();
 }
 
@@ -1037,7 +1037,7 @@ void TKityoForm::ButtonDeleteKichoClick() {
   if (!AskYes("本当に " + t + "\r" + "削除したデーターは復活できません。")) return;
   if (!platform::ReportStatus(KityoDelete(), "削除")) return;
   closing_ = true;
-  (void)FormPositionSave(kPlaceKey, height(), width(), x(), y());
+  (void)FormPlaceSave(kPlaceKey, this);
   close();
 }
 
@@ -1071,7 +1071,7 @@ void TKityoForm::keyPressEvent(QKeyEvent* e) {
 void TKityoForm::Esc1Click() {
   if (closing_) return;
   closing_ = true;
-  (void)FormPositionSave(kPlaceKey, height(), width(), x(), y());
+  (void)FormPlaceSave(kPlaceKey, this);
   const QDate shown = DateTimePicker1->date();
   if (KityoIsNew()) KityoWork().YakujoDate = DayOf(shown);
   platform::Status st = KityoEscape();

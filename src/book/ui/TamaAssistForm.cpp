@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -588,21 +589,29 @@ void TTamaAssistForm::ButtonZeimuPrintClick() {
   LinePrintShow();
 }
 
+// 中止 closes the panel, after a report as before one; a print panel shown
+// below it is closed first, back to the report buttons.
 void TTamaAssistForm::ButtonTamaTaxCnlClick() {
-  if (ButtonRebataraDo->isHidden()) {
-    if (!PanelLinePrint->isHidden()) {
-      PanelLinePrint->hide();
-      PanelLinePrint->move(0, 0);
-      TaxLayoutReports();
-      SizeAround(PanelTaxSinkoku, 0, 0);
-    } else {
-      Release();
-    }
+  if (!PanelLinePrint->isHidden()) {
+    PanelLinePrint->hide();
+    PanelLinePrint->move(0, 0);
+    TaxLayoutReports();
+    SizeAround(PanelTaxSinkoku, 0, 0);
     return;
   }
-  PanelLinePrint->hide();
-  TaxLayoutReports();
-  SizeAround(PanelTaxSinkoku, 0, 0);
+  Release();
+}
+
+void TTamaAssistForm::keyPressEvent(QKeyEvent* e) {
+  if (e->key() != Qt::Key_Escape || (e->modifiers() != Qt::NoModifier && e->modifiers() != Qt::KeypadModifier)) {
+    QWidget::keyPressEvent(e);
+    return;
+  }
+  if (!PanelLinePrint->isHidden()) ButtonTamaPrintCnl->click();
+  else if (!PanelTaxSinkoku->isHidden()) ButtonTamaTaxCnl->click();
+  else if (!GroupBoxKukanDEL->isHidden()) ButtonStop->click();
+  else if (!GroupBoxYakujyoMail->isHidden()) ButtonEnd->click();
+  else Release();
 }
 
 void TTamaAssistForm::EditRebataraCodeMouseUp() {

@@ -15,6 +15,7 @@ class QButtonGroup;
 class QCheckBox;
 class QDateEdit;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -104,6 +105,8 @@ class TTamaAssistForm : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Esc: the 中止 of the panel shown (the print panel's first when it is shown below the tax panel)
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   // the panels, built in this order

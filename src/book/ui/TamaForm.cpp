@@ -34,6 +34,7 @@
 #include "platform/Clock.h"
 #include "platform/ui/DialogAsker.h"
 #include "store/FormPosIO.h"
+#include "store/ui/FormPlace.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 #include "platform/VirtualKeys.h"
@@ -394,7 +395,7 @@ void TTamaForm::PlaceWindow() {
   int32_t h = 640, w = 960, left = 0, top = 0;
   const platform::Result<bool> stored = FormPositionLoad(kBoundsKey, h, w, left, top);
   if (stored && stored.Value() && h > 100 && w > 200) {
-    setGeometry(left, top, w, h);
+    platform::PlaceKept(this, QRect(left, top, w, h));
     boundsStored_ = true;
   } else {
     const QRect area = platform::WorkArea();  // not where the window manager finds room
@@ -593,7 +594,7 @@ void TTamaForm::closeEvent(QCloseEvent* e) {
 
 void TTamaForm::TamaChoClose() {
   leaving_ = true;
-  platform::ReportStatus(FormPositionSave(kBoundsKey, height(), width(), x(), y()), "玉帳");
+  platform::ReportStatus(FormPlaceSave(kBoundsKey, this), "玉帳");
   RunFlag = 0;
   if (TamaKoteiPending) {
     TamaKoteiAllSet();

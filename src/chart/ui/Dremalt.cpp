@@ -33,6 +33,7 @@
 #include "platform/VirtualKeys.h"
 #include "store/BaibaiIO.h"
 #include "store/FormPosIO.h"
+#include "store/ui/FormPlace.h"
 #include "store/ListIO.h"
 #include "store/TeisuIO.h"
 #include "platform/ui/WindowPlace.h"
@@ -115,7 +116,7 @@ TDremaltForm::TDremaltForm() {
     w = int32_t(scr.height() * 1.3);
     l = int32_t((scr.width() - w) * 0.5);
   }
-  platform::PlaceWindow(this, QRect(l, t, w, h));
+  platform::PlaceKept(this, QRect(l, t, w, h));
   if (auto* a = MenuItem("MenuNil")) a->setText(QString::fromUtf8(int(scr.width() * 0.9) < w ? "縮小" : "左辺"));
   // group names in the menu captions; the prefix mode starts afresh
   static const char* const kGroupItems[3][3] = {{"GroupA", "GroupAChng", "SyoyuGroupA"},
@@ -441,7 +442,7 @@ void CloseChart() {
   if (DremaltForm) {
     TDremaltForm* f = DremaltForm;
     // The window closes whether or not its position could be kept.
-    if (platform::Status st = FormPositionSave("チャート", f->height(), f->width(), f->x(), f->y()); !st)
+    if (platform::Status st = FormPlaceSave("チャート", f); !st)
       platform::ShowWarning(st.Text());
     ChartDrawDone = 0;
     ChartCanvas = nullptr;

@@ -58,10 +58,11 @@ TMemoForm::TMemoForm(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 TMemoForm::~TMemoForm() {
   // the bounds are kept for the next opening
-  MemoFormHeight = height();
-  MemoFormWidth = width();
-  MemoFormTop = y();
-  MemoFormLeft = x();
+  const QRect kept = platform::KeptBounds(this);
+  MemoFormHeight = kept.height();
+  MemoFormWidth = kept.width();
+  MemoFormTop = kept.y();
+  MemoFormLeft = kept.x();
 }
 
 void TMemoForm::FormCreate() {
@@ -91,7 +92,7 @@ void TMemoForm::showEvent(QShowEvent* e) {
 void TMemoForm::FormShow() {
   QSize scr = ScreenSize();
   FormBounds b = MemoFormShowBounds(scr.width(), scr.height());
-  platform::PlaceWindow(this, QRect(b.left, b.top, b.width, b.height));
+  platform::PlaceKept(this, QRect(b.left, b.top, b.width, b.height));
 }
 
 void TMemoForm::resizeEvent(QResizeEvent* e) { QWidget::resizeEvent(e); }

@@ -173,7 +173,7 @@ TKeyRefAlfabt::TKeyRefAlfabt() {
   }
   ShowPage(Page("GroupBoxNrmal"));
   const KeyWindowBounds b = KeyRefAlfabtBounds(ScreenWidth());
-  platform::PlaceWindow(this, QRect(b.Left, b.Top, std::max<int>(b.Width, pageWidth + 15), b.Height));
+  platform::PlaceKept(this, QRect(b.Left, b.Top, std::max<int>(b.Width, pageWidth + 15), b.Height));
   KeyRefAlfabt = this;
 }
 
@@ -226,7 +226,10 @@ void TKeyRefAlfabt::keyPressEvent(QKeyEvent* e) {
   e->accept();
 }
 
-void TKeyRefAlfabt::StoreBounds() { KeyRefWindowStore(x(), y(), width(), height()); }
+void TKeyRefAlfabt::StoreBounds() {
+  const QRect kept = platform::KeptBounds(this);
+  KeyRefWindowStore(kept.x(), kept.y(), kept.width(), kept.height());
+}
 
 void TKeyRefAlfabt::closeEvent(QCloseEvent* e) {
   StoreBounds();

@@ -157,7 +157,7 @@ TKeyRefNumero::TKeyRefNumero() {
   KeyWindowBounds bounds = KeyRefNumeroBounds(ScreenWidth());
   bounds.Width = std::min(std::max(bounds.Width, need.width()), ScreenWidth());
   bounds.Height = std::max(bounds.Height, need.height());
-  platform::PlaceWindow(this, QRect(bounds.Left, bounds.Top, bounds.Width, bounds.Height));
+  platform::PlaceKept(this, QRect(bounds.Left, bounds.Top, bounds.Width, bounds.Height));
   KeyRefNumero = this;
 }
 
@@ -314,7 +314,10 @@ void TKeyRefNumero::keyPressEvent(QKeyEvent* e) {
   e->accept();
 }
 
-void TKeyRefNumero::StoreBounds() { KeyRefWindowStorePlace(x(), y()); }
+void TKeyRefNumero::StoreBounds() {
+  const QRect kept = platform::KeptBounds(this);
+  KeyRefWindowStorePlace(kept.x(), kept.y());
+}
 
 void TKeyRefNumero::closeEvent(QCloseEvent* e) {
   StoreBounds();

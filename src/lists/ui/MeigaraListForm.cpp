@@ -32,6 +32,7 @@
 #include "platform/ui/TextGridView.h"
 #include "platform/ui/WindowPlace.h"
 #include "store/FormPosIO.h"
+#include "store/ui/FormPlace.h"
 #include "store/ListIO.h"
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
@@ -285,7 +286,7 @@ void TMeigaraListForm::Apply(const MeigaraListShape& s) {
     w = cw;
     h = ch;
   }
-  platform::PlaceWindowFrameAt(this, QPoint(l, t), QSize(w, h));
+  platform::PlaceKept(this, QRect(l, t, w, h));
   // A layout met the first time keeps where it stands now (centred), so that
   // it opens there again after an Esc, which leaves without storing bounds;
   // a folder that cannot be written keeps nothing, as the look-up above.
@@ -319,7 +320,7 @@ void TMeigaraListForm::showEvent(QShowEvent* e) {
 void TMeigaraListForm::closeEvent(QCloseEvent* e) {
   // The close box only hides the window; its bounds are kept for the layout.
   e->accept();
-  const platform::Status st = FormPositionSave(MeigaraListPosKey(MeigaraListMode), height(), width(), x(), y());
+  const platform::Status st = FormPlaceSave(MeigaraListPosKey(MeigaraListMode), this);
   if (IsSayaKind(ChartKind)) SayaChartReady = 1;
   else ChartDrawDone = 1;
   if (!st) platform::ShowWarning(st.Text());

@@ -227,9 +227,11 @@ int32_t SimKijituInput(int32_t preset) {
   const std::optional<std::string> answer =
       platform::Dialogs().InputQuery("シュミレーション設定期日", "YY/MM/DD", DateToYmdPad(WorkDate));
   if (!answer) return 0;
-  if (const std::string typed = Trim(*answer); !typed.empty() && StrToDay(typed) <= 1) {
-    platform::ShowWarning(BadDateMessage(typed), "シュミレーション設定期日");  // never a neighbouring day
-    return 0;
+  if (!NumberInputText(*answer).empty()) {
+    if (const platform::Result<int32_t> typed = ReadDate(*answer, "シュミレーション設定期日"); !typed) {
+      platform::ShowWarning(typed.status().Text(), "シュミレーション設定期日");  // never a neighbouring day
+      return 0;
+    }
   }
   int32_t found = 0;
   const int32_t b = KabukaBarFind(*answer, WorkDate, found);

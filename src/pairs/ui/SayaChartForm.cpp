@@ -73,10 +73,11 @@ void LinkInstall() {
   };
   SayaChartLink.GetBounds = [](int32_t& l, int32_t& t, int32_t& w, int32_t& h) {
     if (!SayaChartForm) return;
-    l = SayaChartForm->x(), t = SayaChartForm->y(), w = SayaChartForm->width(), h = SayaChartForm->height();
+    const QRect b = platform::KeptBounds(SayaChartForm);
+    l = b.x(), t = b.y(), w = b.width(), h = b.height();
   };
   SayaChartLink.SetBounds = [](int32_t l, int32_t t, int32_t w, int32_t h) {
-    if (SayaChartForm) platform::PlaceWindow(SayaChartForm, QRect(l, t, w, h));
+    if (SayaChartForm) platform::PlaceKept(SayaChartForm, QRect(l, t, w, h));
   };
   SayaChartLink.ScreenSize = [](int32_t& w, int32_t& h) {
     const QSize s = Screen();
@@ -133,7 +134,7 @@ TSayaChartForm::TSayaChartForm() {
     h = scr.height() - 10;
     w = int32_t(scr.height() * 1.3);
   }
-  platform::PlaceWindow(this, QRect(l, t, w, h));
+  platform::PlaceKept(this, QRect(l, t, w, h));
   SayaChartForm = this;
 }
 

@@ -30,6 +30,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/WindowPlace.h"
 #include "store/FormPosIO.h"
+#include "store/ui/FormPlace.h"
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
 #include "util/DateCalc.h"
@@ -350,7 +351,7 @@ TSayaShikakeForm::TSayaShikakeForm() {
   // bounds
   int32_t h = 520, w = 220, l = 100, t = 100;
   auto found = FormPositionLoad(kPosKey, h, w, l, t);
-  if (found && found.Value()) setGeometry(l < 0 ? 10 : l, t < 0 ? 10 : t, 220, 520);
+  if (found && found.Value()) platform::PlaceKept(this, QRect(l < 0 ? 10 : l, t < 0 ? 10 : t, 220, 520));
   resize(220, 520);
   SayaShikakeForm = this;
 }
@@ -753,7 +754,7 @@ bool TSayaShikakeForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TSayaShikakeForm::closeEvent(QCloseEvent* e) {
   RunFlag = 0;
-  (void)FormPositionSave(kPosKey, height(), width(), x(), y());
+  (void)FormPlaceSave(kPosKey, this);
   (void)SayaTeisuSave();
   SayaShikakeLinked = 0;
   ShikakeExit();
@@ -763,7 +764,7 @@ void TSayaShikakeForm::closeEvent(QCloseEvent* e) {
 void TSayaShikakeForm::Release() {
   if (released_) return;
   released_ = true;
-  (void)FormPositionSave(kPosKey, height(), width(), x(), y());
+  (void)FormPlaceSave(kPosKey, this);
   // the pair settings changed on the form are kept, as when it is closed
   Report(SayaTeisuSave());
   SayaShikakeLinked = 0;
@@ -784,12 +785,13 @@ void RegisterSayaShikakeWindows() {
   // the chart menu's size cycle docks the chart beside the form
   SayaMenuLink.ShikakeBounds = [](int32_t& l, int32_t& t, int32_t& w, int32_t& h) {
     if (!SayaShikakeForm) return false;
-    l = SayaShikakeForm->x(), t = SayaShikakeForm->y(), w = SayaShikakeForm->width(), h = SayaShikakeForm->height();
+    const QRect b = platform::KeptBounds(SayaShikakeForm);
+    l = b.x(), t = b.y(), w = b.width(), h = b.height();
     return true;
   };
   SayaMenuLink.ShikakeMove = [](int32_t l, int32_t t) {
     if (SayaShikakeForm)
-      platform::PlaceWindow(SayaShikakeForm, QRect(l, t, SayaShikakeForm->width(), SayaShikakeForm->height()));
+      platform::PlaceKept(SayaShikakeForm, QRect(l, t, SayaShikakeForm->width(), SayaShikakeForm->height()));
   };
   nav::Register(nav::SayaShikakeFormExists, [] { return !SayaShikakeForm.isNull(); });
   nav::Register(nav::SayaShikakeFormRelease, [] {

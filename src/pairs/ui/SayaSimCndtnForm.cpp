@@ -27,6 +27,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/WindowPlace.h"
 #include "store/FormPosIO.h"
+#include "store/ui/FormPlace.h"
 #include "store/KabukaIO.h"
 #include "store/Saya_IO.h"
 #include "trade/SimRecord.h"
@@ -224,7 +225,7 @@ void TSayaSimCndtnForm::KensyutuJokenDisp() {
 void TSayaSimCndtnForm::StorePosition() {
   // the pair settings record keeps no place for the window: the position
   // file does
-  (void)FormPositionSave("鞘条件設定", height(), width(), x(), y());
+  (void)FormPlaceSave("鞘条件設定", this);
 }
 
 bool TSayaSimCndtnForm::Click(const std::string& name) {

@@ -123,6 +123,10 @@ void PlaceWindowFrameAt(QWidget* window, const QPoint& frameTopLeft, const QSize
   PlaceWindow(window, QRect(frameTopLeft + QPoint(frame.left(), frame.top()), size));
 }
 
+QRect KeptBounds(const QWidget* window) { return QRect(window->pos(), window->size()); }
+
+void PlaceKept(QWidget* window, const QRect& kept) { PlaceWindowFrameAt(window, kept.topLeft(), kept.size()); }
+
 void RefitWindow(QWidget* window) { PlaceWindow(window, window->geometry()); }
 
 int BoxWidthFor(const QWidget* box, const QString& widest) {

@@ -37,6 +37,13 @@ void PlaceWindow(QWidget* window, const QRect& wanted);
 // The same with the window's outer top-left corner at `frameTopLeft` (where
 // QWidget::move puts it) and `size` its client size.
 void PlaceWindowFrameAt(QWidget* window, const QPoint& frameTopLeft, const QSize& size);
+// The bounds a window keeps from one opening to the next: where its frame's
+// top-left corner stands (QWidget::pos) and its client size. PlaceKept puts
+// a window back at such bounds, so that kept and placed agree whatever frame
+// the platform draws: a window opened and closed again stays where it was.
+// Every window that keeps its place takes and restores it through these two.
+QRect KeptBounds(const QWidget* window);
+void PlaceKept(QWidget* window, const QRect& kept);
 // Fits the window where it is now (after a resize).
 void RefitWindow(QWidget* window);
 

@@ -23,6 +23,7 @@
 #include "prices/ui/KabukaJikeiretsuForm.h"
 #include "prices/ui/KabukaSyutokuSetteiForm.h"
 #include "store/FormPosIO.h"
+#include "store/ui/FormPlace.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/TeisuIO.h"
@@ -148,7 +149,7 @@ void TKabuGetForm::FormCreate() {
   if (const platform::Result<bool> stored = FormPositionLoad(kPosKey, h, w, l, t); !stored || !stored.Value()) {
     h = 784, w = 1111, l = 0, t = 146;
   }
-  platform::PlaceWindowFrameAt(this, QPoint(l, t), QSize(w, h));
+  platform::PlaceKept(this, QRect(l, t, w, h));
   KabukaStatusOriginSet(w, h, h - menuBar()->sizeHint().height());
   ButtonkabukaAutoGet->hide();
   ButtonkabukaAutoGet->setGeometry(20, 20, 150, ButtonkabukaAutoGet->sizeHint().height());
@@ -172,7 +173,7 @@ void TKabuGetForm::FormCreate() {
 void TKabuGetForm::EscKabukaGetClick() {
   RunFlag = 0;
   // The window closes whether or not its position could be kept.
-  if (platform::Status st = FormPositionSave(kPosKey, height(), width(), x(), y()); !st) platform::ShowWarning(st.Text());
+  if (platform::Status st = FormPlaceSave(kPosKey, this); !st) platform::ShowWarning(st.Text());
   // A stop holds the window only while the read it stopped is still running;
   // after a run that ended stopped (a re-read from the settings window, a read
   // started as the window opened) the window closes like after any other.

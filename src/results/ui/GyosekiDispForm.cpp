@@ -115,6 +115,8 @@ TGyosekiDispForm::TGyosekiDispForm() {
   connect(RenketuGrid, &platform::TextGridView::CellClicked, this, [this](int col, int row) {
     Report(RenketuCellEdit(model_, col, row, Ask, ScreenWidth(), height()));
     ShowAll();
+    // the stored row may have moved to its period's place: shown and selected there
+    if (model_.RenketuEditedRow > 0) RenketuGrid->SetCurrent(col, model_.RenketuEditedRow);
   });
   auto button = [this](const char* name, const char* caption, void (TGyosekiDispForm::*run)()) {
     auto* b = new QPushButton(QString::fromUtf8(caption), Surface);
@@ -332,12 +334,16 @@ void TGyosekiDispForm::KijunDateSetClick() {
   const std::string form = "YYMMDD か YY/MM/DD で記入してください。";
   auto answer = platform::Dialogs().InputQuery("入力基準日：", form, def);
   if (!answer) return;
-  const int32_t day = StrToDay(NumberInputText(*answer));
-  if (!Trim(*answer).empty() && day <= 1) {
-    platform::ShowWarning(BadDateMessage(Trim(*answer)) + "\n" + form, "入力基準日：");  // the date stays
-    return;
+  int32_t day = 0;  // an empty answer clears the date
+  if (!NumberInputText(*answer).empty()) {
+    const platform::Result<int32_t> typed = ReadDate(*answer, "入力基準日");
+    if (!typed) {
+      platform::ShowWarning(typed.status().Text(), "入力基準日：");  // the date stays
+      return;
+    }
+    day = typed.Value();
   }
-  GyosekiKijunDate = day > 0 && day <= 65535 ? static_cast<uint16_t>(day) : 0;
+  GyosekiKijunDate = static_cast<uint16_t>(day);
   OverlayPut(model_.Header, 700, 5, KijunDateText());
   ShowAll();
 }

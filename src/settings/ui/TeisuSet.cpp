@@ -1166,7 +1166,7 @@ void TTeisuSetForm::FormCreate() {
   TeisuChartDrawHold(true);
   const QSize scr = platform::WorkArea().size();
   const TeisuBounds b = TeisuFormBounds(scr.width(), scr.height());
-  platform::PlaceWindow(this, QRect(b.left, b.top, b.width, b.height));
+  platform::PlaceKept(this, QRect(b.left, b.top, b.width, b.height));
   PageControl1->setGeometry(0, 18, 421, 576);
   {
     QSignalBlocker block(PageControl1);
@@ -1208,7 +1208,7 @@ void TTeisuSetForm::FormCreate() {
 void TTeisuSetForm::FormShow() {
   const QSize scr = platform::WorkArea().size();
   const TeisuBounds b = TeisuFormBounds(scr.width(), scr.height());
-  platform::PlaceWindowFrameAt(this, QPoint(b.left, b.top), QSize(b.width, b.height));
+  platform::PlaceKept(this, QRect(b.left, b.top, b.width, b.height));
 }
 
 void TTeisuSetForm::showEvent(QShowEvent* e) {
@@ -1291,7 +1291,10 @@ int TTeisuSetForm::SayaShiteiItem() { return Radio("RadioGroupSayaShitei"); }
 
 bool TTeisuSetForm::SyokiGamenTicked() { return C<QCheckBox>("CheckBoxSyokiGamen")->isChecked(); }
 
-TeisuBounds TTeisuSetForm::Bounds() { return TeisuBounds{y(), x(), width(), height()}; }
+TeisuBounds TTeisuSetForm::Bounds() {
+  const QRect kept = platform::KeptBounds(this);
+  return TeisuBounds{kept.y(), kept.x(), kept.width(), kept.height()};
+}
 
 void TTeisuSetForm::Release() {
   released_ = true;

@@ -29,6 +29,7 @@
 #include "platform/ui/WindowPlace.h"
 #include "platform/ui/WindowShow.h"
 #include "store/FormPosIO.h"
+#include "store/ui/FormPlace.h"
 #include "store/ListIO.h"
 #include "store/TeisuIO.h"
 #include "store/WebHosts.h"
@@ -98,7 +99,7 @@ TBaibaiForm::TBaibaiForm() {
     l = 40;
     t = 40;
   }
-  platform::PlaceWindow(this, QRect(l, t, width(), height()));
+  platform::PlaceKept(this, QRect(l, t, width(), height()));
 }
 
 TBaibaiForm::~TBaibaiForm() {
@@ -744,7 +745,7 @@ void TBaibaiForm::changeEvent(QEvent* e) {
 void TBaibaiForm::BaibaiFormClose() {
   if (closing_) return;
   closing_ = true;
-  if (platform::Status st = FormPositionSave(kPosKey, height(), width(), x(), y()); !st)
+  if (platform::Status st = FormPlaceSave(kPosKey, this); !st)
     platform::ShowWarning(st.Text(), kCaption);
   Tell(BaibaiSave());
   BaibaiForm = nullptr;

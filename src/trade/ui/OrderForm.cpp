@@ -29,6 +29,7 @@
 #include "platform/ui/WindowPlace.h"
 #include "platform/ui/WindowShow.h"
 #include "store/FormPosIO.h"
+#include "store/ui/FormPlace.h"
 #include "store/ListIO.h"
 #include "store/WebHosts.h"
 #include "util/TextAdm.h"
@@ -208,7 +209,7 @@ TOrderForm::TOrderForm() {
   const int w = std::max(20 + gridW + 20, 1150), h = below + 40 + menuBar()->sizeHint().height();
   int32_t sh = h, sw = w, sl = 10, st = 10;
   (void)FormPositionLoad(kPosKey, sh, sw, sl, st);  // an unreadable position file keeps the defaults
-  platform::PlaceWindow(this, QRect(sl, st, w, h));
+  platform::PlaceKept(this, QRect(sl, st, w, h));
   if (CurAccountNo < 1 || CurAccountNo > 7) CurAccountNo = 1;
   HeadShow();
   OrderForm = this;
@@ -324,7 +325,7 @@ void TOrderForm::closeEvent(QCloseEvent* e) {
 
 void TOrderForm::Release() {
   platform::RunCommand([] { return OrderSave(); }, "発注");
-  if (platform::Status st = FormPositionSave(kPosKey, height(), width(), x(), y()); !st)
+  if (platform::Status st = FormPlaceSave(kPosKey, this); !st)
     platform::ShowWarning(st.Text());
   ListTitle = PrevListTitle;
 }

@@ -29,6 +29,7 @@
 #include "platform/ui/TextGridView.h"
 #include "platform/ui/WindowPlace.h"
 #include "store/FormPosIO.h"
+#include "store/ui/FormPlace.h"
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
 #include "trade/SimRecordCmd.h"
@@ -615,7 +616,7 @@ void TSayaSimRecordForm::MenuSaveQuitClick() {
 }
 
 void TSayaSimRecordForm::EscClick() {
-  if (platform::Status s = FormPositionSave(kPosKey, height(), width(), x(), y()); !s) platform::ShowWarning(s.Text());
+  if (platform::Status s = FormPlaceSave(kPosKey, this); !s) platform::ShowWarning(s.Text());
   SimRecordFormClose();
 }
 

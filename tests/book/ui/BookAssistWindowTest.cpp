@@ -502,6 +502,43 @@ TEST_F(BookAssistWindow, TheTaxPanelOpensOnTheCurrentYear) {
   EXPECT_EQ(QDate(2024, 12, 31), TamaAssistForm->DateTimePickerEndDate->date());
 }
 
+// The tax panel closes with its 中止 and with Esc, before a report and after
+// one (a report shows the what-if controls, and 中止 once only hid them again).
+TEST_F(BookAssistWindow, TheTaxPanelClosesWithItsCancelButtonAndWithEsc) {
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  struct Case {
+    const char* what;
+    bool report, esc;
+  } cases[] = {{"中止", false, false}, {"中止 after 税務申告", true, false},
+               {"Esc", false, true},    {"Esc after 税務申告", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(TamaForm->Run("TaxHandling"));
+    QApplication::processEvents();
+    QPointer<TTamaAssistForm> panel = TamaAssistForm.data();
+    ASSERT_TRUE(panel);
+    if (c.report) Click(panel, "ButtonTaxSinkoku");
+    if (c.esc) QTest::keyClick(panel->findChild<QPushButton*>("ButtonTaxSinkoku"), Qt::Key_Escape);
+    else Click(panel, "ButtonTamaTaxCnl");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!panel || panel->isHidden());
+    EXPECT_FALSE(TamaAssistForm);
+  }
+  // a print panel shown below the tax panel goes first, the tax panel stays
+  ASSERT_TRUE(TamaForm->Run("TaxHandling"));
+  QApplication::processEvents();
+  Click(TamaAssistForm, "ButtonZeimuPrint");
+  ASSERT_FALSE(TamaAssistForm->PanelLinePrint->isHidden());
+  Click(TamaAssistForm, "ButtonTamaTaxCnl");
+  ASSERT_TRUE(TamaAssistForm);
+  EXPECT_TRUE(TamaAssistForm->PanelLinePrint->isHidden());
+  EXPECT_FALSE(TamaAssistForm->PanelTaxSinkoku->isHidden());
+  Click(TamaAssistForm, "ButtonTamaTaxCnl");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(TamaAssistForm);
+}
+
 // 検算表示: a running-total row after each pair of the pair book, and away again.
 TEST_F(BookAssistWindow, TheCheckBoxShowsThePairBooksRunningTotals) {
   SayaTamaMode = 1;

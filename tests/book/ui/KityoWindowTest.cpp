@@ -21,7 +21,10 @@
 #include "ScriptedDialogs.h"
 #include "app/Navigator.h"
 #include "book/Kityo.h"
+#include "book/TamaBookCmd.h"
+#include "book/TamaStore.h"
 #include "book/ui/KityoForm.h"
+#include "platform/ui/WindowPlace.h"
 #include "store/ListIO.h"
 #include "store/WebHosts.h"
 #include "util/DateCalc.h"
@@ -242,6 +245,87 @@ TEST_F(KityoWindow, EscOnANewEntryDropsItsRowAndClosesTheWindow) {
   EXPECT_EQ(1, TamaRecCount);
   EXPECT_EQ(0, TamaCurLine);
   EXPECT_EQ(EncodeDay(2024, 2, 2), KityoLastDate);
+}
+
+// A stray Enter on a new entry before its code once stored an empty entry.
+// The book's display drops entries without a code, so the window was left
+// editing an entry that was gone: 記帳可 then answered 「訂正する記帳が玉帳に
+// 見つかりません」 and Esc no longer kept the date shown for the next F9.
+// Enter without a code stores nothing and says why; the entry stays new.
+TEST_F(KityoWindow, EnterBeforeTheCodeStoresNothingAndTheEntryStaysNew) {
+  // the book window's display: entries without a code are dropped first
+  nav::Register(nav::TamaGridDisp, [] {
+    int32_t removed = 0;
+    EXPECT_TRUE(TamaCodeZeroPurge(removed));
+    TamaGrid.SetSize(tamacol::Count, TamaRecCount + 1);
+    for (int32_t k = 1; k <= TamaRecCount; ++k) TamaGrid.Set(tamacol::Pstn, k, std::to_string(TamaRec(k).Pstn));
+  });
+  BookOf({{.pstn = 1, .code = 6758, .date = EncodeDay(2026, 12, 1), .kabuka = 100000, .kabusu = 100}});
+  KityoLastDate = 0;
+  const auto f9 = [this] {  // the book window's F9
+    TamaNewEntryPrepare();
+    ASSERT_TRUE(nav::Call(nav::KityoDisp));
+    ASSERT_TRUE(F());
+  };
+  f9();
+  EXPECT_EQ(QDate(2026, 12, 1), F()->DateTimePicker1->date());  // the last stored entry's
+  {
+    ScriptedDialogs dialogs;
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(dialogs.Saw("銘柄ＣＯＤＥが有りません。記帳しませんでした。"));
+  }
+  EXPECT_EQ(1, TamaRecCount);
+  EXPECT_TRUE(KityoIsNew());
+  // Esc keeps the date shown for the next new entry
+  SetTradeDate(2026, 12, 2);
+  Key(Qt::Key_Escape);
+  Gone();
+  ASSERT_FALSE(F());
+  f9();
+  EXPECT_EQ(QDate(2026, 12, 2), F()->DateTimePicker1->date());
+  // the same stray Enter, then a buy typed in full and fixed with 記帳可
+  {
+    ScriptedDialogs dialogs;
+    Key(Qt::Key_Return);
+    dialogs.Input("7203").Input("4880").Input("200");
+    Click(F()->CodeEdit);
+    Click(F()->KabukaEdit);
+    Click(F()->VolEdit);
+    Click(F()->KichoKotei);
+    EXPECT_FALSE(dialogs.Saw("訂正する記帳が玉帳に見つかりません"));
+  }
+  Gone();
+  EXPECT_FALSE(F());  // fixed: the window is left
+  ASSERT_TRUE(TamaLoad());
+  ASSERT_EQ(2, TamaRecCount);
+  const TamaRecordType& r = TamaRec(TamaCodeFind(7203));
+  EXPECT_EQ(7203, r.Code);
+  EXPECT_EQ(488000, r.Kabuka);
+  EXPECT_EQ(200, r.Kabusu);
+  EXPECT_EQ(EncodeDay(2026, 12, 2), r.YakujoDate);
+  EXPECT_EQ(1, r.Kotei);
+}
+
+// The window opens where it was left, opening after opening. Its place was
+// kept by the frame's corner and put back as the client area's, so it
+// climbed by the frame's height at each opening until it met the screen's top.
+TEST_F(KityoWindow, TheWindowOpensWhereItWasLeft) {
+  BookOf({{.pstn = 1}});
+  F9();
+  QApplication::processEvents();
+  platform::PlaceKept(F(), QRect(300, 200, F()->width(), F()->height()));
+  QApplication::processEvents();
+  const QPoint left = F()->pos();
+  const QRect client = F()->geometry();
+  for (int opening = 1; opening <= 3; ++opening) {
+    Key(Qt::Key_Escape);
+    Gone();
+    ASSERT_FALSE(F());
+    F9();
+    QApplication::processEvents();
+    EXPECT_EQ(left, F()->pos()) << "opening " << opening;
+    EXPECT_EQ(client.topLeft(), F()->geometry().topLeft()) << "opening " << opening;
+  }
 }
 
 TEST_F(KityoWindow, APickerLeftWithItsDateUnchangedKeepsTheSettlementDate) {

@@ -23,6 +23,8 @@ void Texts(const std::string& s) {
   (void)ReadNumber(s, "株価", -99999999, 99999999, 2);
   (void)ReadNumber(s, "株数", 0, 999999999999999LL);
   (void)ReadDecimal(s, "一株益", -99999999, 99999999);
+  (void)ReadDate(s, "日付");
+  (void)ReadDate(s, "期日", 2026);
   Trim(s);
   DelComma(s);
   DelBlank(s);

@@ -119,10 +119,10 @@ TEST_F(SimultnFormTest, ADateOutsideTheBarsIsRefusedAndNothingRuns) {
 
 TEST_F(SimultnFormTest, ADateThatDoesNotExistIsRefusedByNameAndNothingRuns) {
   std::string master = FileBytes(MeigaraListPath());
-  for (const char* bad : {"25/02/30", "26/13/45", "abc"}) {
+  for (const char* bad : {"25/02/30", "26/13/45", "abc", "1", "01", "0001"}) {
     dialogs_.Input(bad);
     nav::Call(nav::SantenChrgSimRun, uint8_t{0});
-    EXPECT_TRUE(dialogs_.Saw(std::string("日付「") + bad + "」は正しくありません。")) << bad;
+    EXPECT_TRUE(dialogs_.Saw(std::string("「") + bad + "」は受け付けられません。")) << bad;
     EXPECT_EQ(FileBytes(MeigaraListPath()), master);
     EXPECT_FALSE(platform::FileExists(SimultnFolder() + SantenCsvName));
   }

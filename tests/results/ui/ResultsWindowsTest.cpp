@@ -171,9 +171,11 @@ TEST_F(ResultsWindowsTest, TypedResultsDatesAreRefusedByName) {
   const Case cases[] = {
       {1, "25/2/30", true, 0},           {1, "25/13/31", true, 0},  {1, "25/3", true, 0},
       {1, "2503", true, 0},              {1, "0", true, 0},          {1, "abc", true, 0},
+      {1, "1", true, 0},                 {1, "01", true, 0},         {1, "0001", true, 0},
       {1, "24/4/30", false, D16(2024, 4, 30)}, {1, "20240331", false, D16(2024, 3, 31)},
       {2, "25/2/30", true, 0},           {2, "25/13/31", true, 0},  {2, "25/3", true, 0},
-      {2, "2503", true, 0},              {2, "abc", true, 0},
+      {2, "2503", true, 0},              {2, "abc", true, 0},        {2, "1", true, 0},
+      {2, "01", true, 0},                {2, "0001", true, 0},
       {2, "24/5/15", false, D16(2024, 5, 15)}, {2, "4", false, 4},
   };
   for (const Case& c : cases) {
@@ -188,7 +190,8 @@ TEST_F(ResultsWindowsTest, TypedResultsDatesAreRefusedByName) {
       if (c.refused) {
         ASSERT_EQ(d.Shown().size(), 2u);
         EXPECT_EQ(d.Shown()[1].kind, "warning");
-        EXPECT_TRUE(d.Saw(std::string("日付「") + c.typed + "」は正しくありません。"));
+        EXPECT_TRUE(d.Saw(std::string("「") + c.typed + "」は受け付けられません。"));
+        EXPECT_TRUE(d.Saw(c.col == 1 ? "決算期は YYMMDD か YY/MM/DD" : "決算区分は YYMMDD か YY/MM/DD"));
       } else {
         EXPECT_EQ(d.Shown().size(), 1u);
       }
@@ -297,10 +300,16 @@ TEST_F(ResultsWindowsTest, ANewConsolidatedRowIsStartedOnAnEmptyRow) {
   EXPECT_EQ(row->Uriage, 1000);
   EXPECT_EQ(ShownRows(f->Model().Renketu, "25/3/31"), 1);
 
-  // the row now stands: a further click edits it alone
+  // the row stands in its period's place (the newest at the foot): the grid
+  // shows it there, selected, rather than the empty row it was typed into
   int shownAt = 0;
   for (int r = 1; r <= 100; ++r)
     if (Trim(f->Model().Renketu.Cell(1, r)) == "25/3/31") shownAt = r;
+  ASSERT_GT(shownAt, 1);
+  EXPECT_EQ(f->RenketuGrid->Row(), shownAt);
+  EXPECT_FALSE(f->RenketuGrid->CellRect(1, shownAt).isEmpty());
+
+  // a further click edits it alone
   {
     velmora_test::ScriptedDialogs d;
     d.Input("120");
@@ -327,8 +336,8 @@ TEST_F(ResultsWindowsTest, DatePromptsSayTheFormTheyTake) {
     ASSERT_EQ(d.Shown().size(), 2u);
     EXPECT_NE(d.Shown()[0].text.find(kDateForm), std::string::npos) << d.Shown()[0].text;
     EXPECT_EQ(d.Shown()[1].kind, "warning");
-    EXPECT_NE(d.Shown()[1].text.find("日付「25/2/30」は正しくありません。"), std::string::npos);
-    EXPECT_NE(d.Shown()[1].text.find(kDateForm), std::string::npos) << d.Shown()[1].text;
+    EXPECT_NE(d.Shown()[1].text.find("「25/2/30」は受け付けられません。"), std::string::npos);
+    EXPECT_NE(d.Shown()[1].text.find("入力基準日は YYMMDD か YY/MM/DD"), std::string::npos) << d.Shown()[1].text;
   }
   {
     // typed in full width, as the input method types it
@@ -349,7 +358,7 @@ TEST_F(ResultsWindowsTest, DatePromptsSayTheFormTheyTake) {
     QApplication::processEvents();
     ASSERT_EQ(d.Shown().size(), 2u) << col;
     EXPECT_NE(d.Shown()[0].text.find(kDateForm), std::string::npos) << d.Shown()[0].text;
-    EXPECT_NE(d.Shown()[1].text.find(kDateForm), std::string::npos) << d.Shown()[1].text;
+    EXPECT_NE(d.Shown()[1].text.find("は YYMMDD か YY/MM/DD"), std::string::npos) << d.Shown()[1].text;
   }
 }
 

@@ -522,10 +522,12 @@ TEST_F(BaibaiFormTest, DatePromptsRefuseADateThatDoesNotExist) {
   DremaltForm->MenuItem("BaiBaiRecord")->trigger();
   QApplication::processEvents();
   ASSERT_TRUE(BaibaiForm);
-  for (const char* bad : {"25/02/30", "250230", "26/13/45"}) {
+  // "1", "01" and "0001" were once day 1, shown 99/12/31, and stored
+  for (const char* bad : {"25/02/30", "250230", "26/13/45", "1", "01", "0001", "abc"}) {
     dlg.Input(bad);
     ClickEdit(BaibaiForm->Edit(11));
-    EXPECT_TRUE(dlg.Saw(std::string("日付「") + bad + "」は正しくありません。")) << bad;
+    EXPECT_TRUE(dlg.Saw(std::string("「") + bad + "」は受け付けられません。")) << bad;
+    EXPECT_TRUE(dlg.Saw("期日は YYMMDD か YY/MM/DD")) << bad;
     EXPECT_EQ(BaibaiBlock[1].Hizuke, newest_ - 30) << bad;
   }
   dlg.Input("19/09/02");
@@ -541,7 +543,7 @@ TEST_F(BaibaiFormTest, DatePromptsRefuseADateThatDoesNotExist) {
   dlg.Clear();
   dlg.Input("25/02/30");
   Key(PortFolioForm, platform::VK_F3);
-  EXPECT_TRUE(dlg.Saw("日付「25/02/30」は正しくありません。"));
+  EXPECT_TRUE(dlg.Saw("「25/02/30」は受け付けられません。"));
   EXPECT_EQ(bar, CurBarIndex);
 }
 
