@@ -639,8 +639,12 @@ void QtCanvas::Ellipse(int x1, int y1, int x2, int y2) {
 bool QtCanvas::EllipseStamped(int x1, int y1, int x2, int y2) {
   const int w = x2 - x1, h = y2 - y1;
   QRect area;
-  QRgb* bits = w <= 64 && h <= 64 && !painter_->testRenderHint(QPainter::Antialiasing) ? OwnPixels(area) : nullptr;
-  if (!bits) return false;
+  // thin pens only: a wide pen's stroke does not move with the shape pixel for pixel
+  QRgb* bits = w <= 64 && h <= 64 && (penWidth_ <= 1 || penStyle_ == PenStyle::Clear) && !painter_->testRenderHint(QPainter::Antialiasing) ? OwnPixels(area) : nullptr;
+  // only where the whole ellipse with its pen lies inside the drawn area: the
+  // painter cuts a shape that crosses an edge before it rasterizes it
+  const int m = 2 + penWidth_;
+  if (!bits || !area.contains(QRect(x1 - m, y1 - m, w + 2 * m, h + 2 * m))) return false;
   const bool pen = penStyle_ != PenStyle::Clear, brush = brushStyle_ != BrushStyle::Clear;
   const auto key = std::make_tuple(w, h, pen ? penColor_ : Color(0), pen ? penWidth_ : 0,
                                    pen ? static_cast<int>(penStyle_) : -1, brush ? brushColor_ : Color(0),
