@@ -108,7 +108,7 @@ struct SayaLoadWindowType {
   int32_t SayaLoadFrom1 = 1, SayaLoadTo1 = 1000;
   int32_t SayaLoadFile2 = 0;
   int32_t SayaLoadFrom2 = 0, SayaLoadTo2 = 0;
-  int32_t SayaLoadStartDate = 0, SayaLoadLastDate = 0;
+  int32_t SayaLoadLastDate = 0;
 };
 
 // A point on the spread chart (client coordinates).
@@ -197,18 +197,15 @@ struct PairsStateType {
 inline PairsStateType PairsState;
 inline const app::StateReset PairsStateReset{"pairs", [] { app::Renew(PairsState); }};
 
-// The values keep their names.
+// The process-wide names of the values, the ones the code uses.
 inline SayaSeriesType& SayaSeries = PairsState.SayaSeries;
 inline SayaBarTableType& SayaBarTable = PairsState.SayaSeries.Bars;
 inline auto& SayaIndicatorArray = PairsState.SayaTables.Indicator;
 inline auto& SayaOscTable = PairsState.SayaTables.Osc;
 inline int32_t& SayaValidBarCount = PairsState.SayaSeries.ValidBarCount;
 inline uint8_t& SayaSplitPresent = PairsState.SayaSeries.SplitPresent;
-inline int32_t& SayaJoinDate = PairsState.SayaSeries.JoinDate;
 inline std::string& SayaMeigaraNameA = PairsState.SayaSeries.Legs.MeigaraNameA;
 inline std::string& SayaMeigaraNameB = PairsState.SayaSeries.Legs.MeigaraNameB;
-inline int32_t& SayaSlotA = PairsState.SayaSeries.Legs.SlotA;
-inline int32_t& SayaSlotB = PairsState.SayaSeries.Legs.SlotB;
 inline int32_t& SayaMeigaraIndexA = PairsState.SayaSeries.Legs.MeigaraIndexA;
 inline int32_t& SayaMeigaraIndexB = PairsState.SayaSeries.Legs.MeigaraIndexB;
 
@@ -219,7 +216,6 @@ inline int32_t& SayaLoadTo1 = PairsState.SayaLoadWindow.SayaLoadTo1;
 inline int32_t& SayaLoadFile2 = PairsState.SayaLoadWindow.SayaLoadFile2;
 inline int32_t& SayaLoadFrom2 = PairsState.SayaLoadWindow.SayaLoadFrom2;
 inline int32_t& SayaLoadTo2 = PairsState.SayaLoadWindow.SayaLoadTo2;
-inline int32_t& SayaLoadStartDate = PairsState.SayaLoadWindow.SayaLoadStartDate;
 inline int32_t& SayaLoadLastDate = PairsState.SayaLoadWindow.SayaLoadLastDate;
 inline int32_t& SayaNeedBars = PairsState.SayaNeedBars;
 

@@ -6,7 +6,7 @@
 //   struct ListStateType { int32_t MeigaraCount = 0; ... };
 //   inline ListStateType ListState;
 //   inline const app::StateReset ListStateReset{"store/ListIO", [] { app::Renew(ListState); }};
-//   inline int32_t& MeigaraCount = ListState.MeigaraCount;  // the value keeps its name
+//   inline int32_t& MeigaraCount = ListState.MeigaraCount;  // the name the code uses
 //
 // ResetAllState runs every registered reset; every test starts with it.
 #include <memory>

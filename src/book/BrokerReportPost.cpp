@@ -90,7 +90,11 @@ platform::Status BaibaiReportPoster::FeeFix(BaibaiReportState& s) {
   // one commission row, which the reader took as the opening's: ask
   if (ui_.FeeView) ui_.FeeView(s);
   std::string q = "手数料データーを入れ替えますか？（ＹＥＳ：入換え、ＮＯ：そのまま）";
-  while (ui_.Confirm && ui_.Confirm(q)) {
+  for (;;) {
+    const bool swap = ui_.Confirm && ui_.Confirm(q);
+    // a fee corrected in the window counts, whatever the answer
+    if (ui_.FeesTake && !ui_.FeesTake(s)) continue;
+    if (!swap) break;
     std::swap(s.SikakeTesuryo, s.KesaiTesuryo);
     std::swap(s.SikakeSyohiZei, s.KesaiSyohiZei);
     if (ui_.FeeView) ui_.FeeView(s);

@@ -24,6 +24,10 @@ struct BaibaiPostUi {
   std::function<void(const std::string& text)> Inform;
   // The check window's fee view and duplicate view (line i of the book), and its release.
   std::function<void(const BaibaiReportState& s)> FeeView;
+  // After each answer to the fee question: the fees as the fee view's boxes
+  // hold them (the user may correct one there) taken into s; false, told and
+  // s unchanged, when a box holds no whole yen (the question is asked again).
+  std::function<bool(BaibaiReportState& s)> FeesTake;
   std::function<void(const BaibaiReportState& s, int32_t line)> DupeView;
   std::function<void()> Release;
   // The book grid scrolled to a row; the book redrawn after a save.

@@ -138,7 +138,7 @@ struct Build {
   int64_t heldOpen = 0, heldClose = 0;  // figures held back for the next line of the same stock
   // the section
   SayaSectionTotalsType sec;
-  int64_t nearaiM = 0, nearaiCost = 0, nearaiBuyNet = 0, nearaiSellNet = 0, nearaiProfit = 0, nearaiNet = 0;
+  int64_t nearaiM = 0, nearaiBuyNet = 0, nearaiSellNet = 0, nearaiProfit = 0, nearaiNet = 0;
   std::unordered_map<int32_t, StockPrices> prices;
   TamaStockFinder stocks;  // the legs' slots and units, whatever list is in hand
 };
@@ -155,7 +155,7 @@ void TotalsClear(Build& b) {
   TamaTotalsClear();
   b.sec = {};
   b.days = 0;
-  b.nearaiM = b.nearaiCost = b.nearaiBuyNet = b.nearaiSellNet = b.nearaiProfit = b.nearaiNet = 0;
+  b.nearaiM = b.nearaiBuyNet = b.nearaiSellNet = b.nearaiProfit = b.nearaiNet = 0;
 }
 
 StockPrices& PricesOf(Build& b, int32_t code) {
@@ -692,7 +692,6 @@ void NearaiLine(Build& b, const TamaRecordType& r, Role role, int64_t n, int64_t
   switch (role) {
     case Role::BuyOpen:
       b.nearaiM += M;
-      b.nearaiCost += A;
       b.nearaiBuyNet += profit - X;
       [[fallthrough]];
     case Role::BuyHedge:

@@ -10,12 +10,12 @@
 //   kernel over its rows, and for the per-bar values the runs over the view
 //   (BollingerSigmaRun, MfiRun, AdPercentRun), never the one-bar forms in a
 //   loop over bars.
-// - A whole-list run (the list makers' screens, simulations, value screens,
-//   pair screening) computes through these objects on every core with oneTBB
-//   (ForEachStockParallel, ForEachSeriesParallel, ForEachSeriesBatchParallel
-//   in ChartCalParallel.h), and where a kernel has a batch entry point
-//   (QvzLineCalcBatch, ParabolicCalcBatch) through that, in batches of
-//   kStockBatch stocks; it never computes an indicator of its own.
+// - A whole-list run (the list makers' screens, simulations, value screens)
+//   computes through these objects on every core with oneTBB, one stock at a
+//   time with the one-stock kernels (ForEachStockParallel, ChartCalParallel.h);
+//   it never computes an indicator of its own. The batch entry points
+//   (QvzLineCalcBatch, ParabolicCalcBatch, ForEachSeriesBatchParallel) give
+//   the same bits several stocks at once; no run of the program takes them yet.
 // Every path gives the same bits: the chart's tables for a stock equal those
 // DefaultKernelSetCalc computes for it.
 #include <cstdint>

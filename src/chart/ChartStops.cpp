@@ -71,6 +71,7 @@ void ChandelierDraw(int32_t& shortStop, int32_t& longStop) {
   // only from the third bar and while the close stays beyond the previous stop.
   auto side = [&](platform::Color colour, auto stopOf, auto beyond, int32_t& result) {
     c.SetPenColor(colour);
+    SeriesLine line;  // the segments in one polyline where they join
     int32_t count = 0, prevStop = 0, prevX = 0;
     for (int32_t i = s; i <= LastRow(); ++i) {
       const auto& b = BarArray[i];
@@ -79,7 +80,7 @@ void ChandelierDraw(int32_t& shortStop, int32_t& longStop) {
       if (drawn) {
         const int32_t x = ChartBarToX(i + 1);
         if (count >= 2 && prevStop > 0 && beyond(b.Close, prevStop))
-          ChartLineDraw(prevX, PriceToY(prevStop), x, PriceToY(stop));
+          line.Segment(prevX, PriceToY(prevStop), x, PriceToY(stop));
         prevX = x;
       }
       prevStop = stop;
@@ -139,6 +140,7 @@ void SafeZoneLineDraw(int32_t m, int32_t& shortStop, int32_t& longStop) {
     bool computed = false;
     double g = 0;
     StopLine prev;
+    SeriesLine line;  // the segments in one polyline where they join
     for (int32_t i = s; i <= LastRow(); ++i) {
       if (!Dated(i)) continue;
       const double next = raw(BarArray[i], divisor, i);
@@ -149,10 +151,7 @@ void SafeZoneLineDraw(int32_t m, int32_t& shortStop, int32_t& longStop) {
         computed = true;
         const int32_t x = BarCentreX(i), y = PriceToY(ChartTrunc(g));
         if (keepColumn) IndicatorTable[i].SafeZone = float(g);
-        if (j > P && drawn && prev.set) {
-          c.SetPenColor(colour);
-          ChartLineDraw(prev.x, prev.y, x, y);
-        }
+        if (j > P && drawn && prev.set) line.Segment(prev.x, prev.y, x, y);
         prev = StopLine{x, y, true};
       }
       r2 = r1;

@@ -309,8 +309,3 @@ std::vector<std::pair<std::string, std::string>> ListMenuGroupCaptions() {
   }
   return v;
 }
-
-void ListMenuCaptionsSet() {
-  if (!nav::Registered(nav::ChartMenuCaptionSet)) return;
-  for (const auto& [item, caption] : ListMenuGroupCaptions()) nav::Call(nav::ChartMenuCaptionSet, item, caption);
-}

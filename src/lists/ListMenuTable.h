@@ -13,6 +13,5 @@
 const std::vector<std::pair<std::string, std::string>>& ListTopMenus();
 const std::vector<ListMenuItem>& ListMenuItems();
 // Captions that follow the settings: the group and user-list items take their
-// names (item, caption); ListMenuCaptionsSet gives them to the chart window.
+// names (item, caption); the chart window asks for them when it builds its menus.
 std::vector<std::pair<std::string, std::string>> ListMenuGroupCaptions();
-void ListMenuCaptionsSet();

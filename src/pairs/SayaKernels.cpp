@@ -2,10 +2,6 @@
 // parabolic, swings and correlation of one series.
 #include "pairs/SayaKernels.h"
 
-#include <tbb/blocked_range.h>
-#include <tbb/enumerable_thread_specific.h>
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -16,7 +12,6 @@
 #include "chart/ChartCal.h"
 #include "chart/ChartSystemLines.h"
 #include "pairs/SayaSeries.h"
-#include "platform/Parallel.h"
 #include "store/Saya_IO.h"
 
 namespace {
@@ -405,27 +400,6 @@ SayaKernelParams SayaKernelParamsFromTeisu(SayaTeisuRecordType& t, int32_t viewF
   p.ParabolicStep = t.ParabolicStep;
   p.ParabolicLimit = t.ParabolicLimit;
   return p;
-}
-
-// ---- whole-list runs --------------------------------------------------------------------------------
-
-void ForEachSayaSeriesParallel(int32_t count, const SayaSeriesSource& series, const SayaKernelParams& params,
-                               const SayaCompute& compute) {
-  struct Worker {
-    SayaKernels kernels;
-    std::unique_ptr<SayaTablesType> tables = std::make_unique<SayaTablesType>();
-  };
-  tbb::enumerable_thread_specific<Worker> workers;
-  platform::ParallelRun([&] {
-    tbb::parallel_for(tbb::blocked_range<int32_t>(0, count), [&](const tbb::blocked_range<int32_t>& range) {
-      Worker& w = workers.local();
-      for (int32_t i = range.begin(); i != range.end(); ++i) {
-        *w.tables = SayaTablesType{};
-        w.kernels.Bind(series(i), params, *w.tables);
-        compute(i, w.kernels);
-      }
-    });
-  });
 }
 
 // ---- the current pair --------------------------------------------------------------------------------

@@ -2,10 +2,9 @@
 // Spread indicator kernels on objects: one series in, its tables out. A
 // SayaKernels object reads only the series and parameters bound to it and
 // writes only the tables bound to it; its work space is its own, so one
-// object per thread computes many pairs at once (ForEachSayaSeriesParallel
-// below, on the runner of chart/ChartCalParallel.h's kind). The chart's own
-// object works on the current pair (SayaSeries, SayaTables) through the
-// process forms at the end.
+// object per thread computes many pairs at once (the pair ranking of
+// pairs/SayaRanking.h). The chart's own object works on the current pair
+// (SayaSeries, SayaTables) through the process forms at the end.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -122,14 +121,6 @@ class SayaKernels {
   SayaTablesType* tables_ = nullptr;
   std::unique_ptr<Work> work_;
 };
-
-// Pairs 0..count-1 on every core: series(i) gives pair i's series (in
-// memory for the run), compute(i, kernels) runs with kernels bound to it,
-// the params and a table cleared to 0; it may write only pair i's results.
-using SayaSeriesSource = std::function<const SayaSeriesType&(int32_t i)>;
-using SayaCompute = std::function<void(int32_t i, SayaKernels& kernels)>;
-void ForEachSayaSeriesParallel(int32_t count, const SayaSeriesSource& series, const SayaKernelParams& params,
-                               const SayaCompute& compute);
 
 // ---- the current pair (the chart's kernels) ------------------------------------------------
 

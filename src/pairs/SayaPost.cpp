@@ -407,10 +407,6 @@ platform::Status SaveAll(const std::map<int32_t, int32_t>& renumbered, const std
 
 bool SayaNoFits(int32_t no) { return no > 0 && no <= 65535; }
 
-platform::Status SayaPostSave(const std::map<int32_t, int32_t>& renumbered) {
-  return SaveAll(renumbered, nullptr, true);
-}
-
 platform::Status SayaTamaPost(platform::Asker& ask, bool legA) {
   // the pair posted is the one the chart shows
   if (platform::Status st = ShikakePairCheck(); !st) return st;

@@ -35,12 +35,8 @@ int32_t SayaHeldLink(int32_t number, int32_t code, std::initializer_list<uint8_t
                      int32_t shares);
 
 // Posts one leg by its kind text under `number` with its links; appends to
-// the book in memory (SayaPostSave writes it).
+// the book in memory (the posting command saves it).
 platform::Status SayaTamaKubunPost(bool legA, const std::string& kind, int32_t number);
-
-// Writes the book, the open pair list, and the renumbered lists and stock
-// records in one save.
-platform::Status SayaPostSave(const std::map<int32_t, int32_t>& renumbered);
 
 // The book keeps a spread position number in 16 bits: 1..65535.
 bool SayaNoFits(int32_t no);

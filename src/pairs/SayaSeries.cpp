@@ -235,7 +235,6 @@ platform::Result<SayaLoadWindowType> SayaKabukaKikanCalc(int32_t endDate, int32_
                                                          const SayaLoadWindowType& previous) {
   SayaLoadWindowType w = previous;
   const int32_t start = endDate - 427;
-  w.SayaLoadStartDate = start;
   auto reference = std::make_unique<BarArrayType>();
   auto load = [&](int32_t generation) -> platform::Result<int32_t> {
     SayaLoadWindowType whole;

@@ -36,7 +36,6 @@ using pending::FileKey;
 struct Held {
   FileKey key;
   std::string path;
-  int64_t diskSize = 0;  // size when the first write was held
   int64_t size = 0;      // size with the held writes
   int64_t zeroFrom = 0;  // disk bytes from here on read as zeros (a shortening)
   std::map<int64_t, std::string> regions;  // neither overlapping nor touching
@@ -128,7 +127,7 @@ Held& Enrol(int fd, const FileKey& key, const std::string& path) {
   Held h;
   h.key = key;
   h.path = Absolute(path);
-  h.diskSize = h.size = h.zeroFrom = st.st_size;
+  h.size = h.zeroFrom = st.st_size;
   S.files.push_back(std::move(h));
   return S.files.back();
 }

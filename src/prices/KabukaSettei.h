@@ -14,7 +14,7 @@ struct SetteiControls {
   bool AutoRun = false;  // start the read when the price-acquisition window opens
   bool Simultn = false, Santen = false, Month = false, Week = false, Day = false, QvzDay = false, QvzWeek = false;
   bool Pbr = false;
-  bool NewMeigara = false, MeigaraData = false, NoDL = false;
+  bool NewMeigara = false, MeigaraData = false;  // the no-download tick is saved when clicked
 };
 
 // The answer to the hour / minute prompt: blanks removed, full-width digits

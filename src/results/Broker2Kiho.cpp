@@ -143,7 +143,7 @@ struct Page {
   std::string heading;
   bool pending = true;
   double bps = 0;
-  int32_t renEmp = 0, tanEmp = 0;
+  int32_t renEmp = 0;
   int32_t s = 0, r = 100;
   uint8_t oldTorihiki = 0;
   std::string name;
@@ -179,7 +179,9 @@ struct Page {
       return num.Int(n);
     };
     renEmp = count("連");
-    tanEmp = count("単");
+    // the single count is read too (a malformed one refuses the page) but
+    // nothing keeps it: the results hold the consolidated count only
+    (void)count("単");
   }
   void Shares() {
     std::string f = Cell();

@@ -397,6 +397,8 @@ int32_t LineDate(int row) {
   return d != 0 ? d : platform::Today();
 }
 
+// Every line is asked, whatever its broker: the brokers are names the user
+// types in the settings, and no name stands for a broker whose fees need no entry.
 platform::Status FeeCell(platform::Asker& ask, int row) {
   const int32_t day = LineDate(row);
   std::string def;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "app/PairsState.h"
@@ -317,6 +318,8 @@ TEST(SayaKernels, CorrelationCountsEmptyRowsAsZero) {
   EXPECT_EQ(SayaSoukanCalc(*s, 5, 4), 0);
 }
 
+// Objects on several threads at once (as the pair ranking runs them) give
+// each pair the values one object gives it alone.
 TEST(SayaKernels, ParallelRunsGiveTheSameValuesAsOneObject) {
   std::vector<std::unique_ptr<SayaSeriesType>> pairs;
   for (int k = 0; k < 24; ++k) {
@@ -335,14 +338,24 @@ TEST(SayaKernels, ParallelRunsGiveTheSameValuesAsOneObject) {
     k.ParabolicCalc();
   };
   std::vector<float> got(pairs.size());
-  ForEachSayaSeriesParallel(
-      int32_t(pairs.size()), [&](int32_t i) -> const SayaSeriesType& { return *pairs[size_t(i)]; }, p,
-      [&](int32_t i, SayaKernels& k) {
-        all(k);
-        const auto& t = k.Tables();
-        got[size_t(i)] = t.Indicator[400].BollingerSigma + t.Osc[400].RciShort + t.Osc[400].MacdSignalLine +
-                         t.Osc[400].Parabolic + t.Osc[400].StcasShortSlow + t.Indicator[400].Heikin;
+  {
+    constexpr size_t kThreads = 4;
+    std::vector<std::thread> threads;
+    for (size_t th = 0; th < kThreads; ++th)
+      threads.emplace_back([&, th] {
+        SayaKernels k;
+        auto tables = std::make_unique<SayaTablesType>();
+        for (size_t i = th; i < pairs.size(); i += kThreads) {
+          *tables = SayaTablesType{};
+          k.Bind(*pairs[i], p, *tables);
+          all(k);
+          const auto& t = *tables;
+          got[i] = t.Indicator[400].BollingerSigma + t.Osc[400].RciShort + t.Osc[400].MacdSignalLine +
+                   t.Osc[400].Parabolic + t.Osc[400].StcasShortSlow + t.Indicator[400].Heikin;
+        }
       });
+    for (std::thread& t : threads) t.join();
+  }
   for (size_t i = 0; i < pairs.size(); ++i) {
     SayaKernels k;
     auto tables = std::make_unique<SayaTablesType>();

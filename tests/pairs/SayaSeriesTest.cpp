@@ -319,7 +319,6 @@ TEST_F(SayaSeriesTest, LoadWindowJoinsAPastYearFolderToTheLiveFiles) {
   while (past[size_t(p - 1)] < start) ++p;
   int32_t q = 1;
   while (days[size_t(q - 1)] < past[999]) ++q;
-  EXPECT_EQ(w.Value().SayaLoadStartDate, start);
   EXPECT_EQ(w.Value().DataGeneration, 23);
   EXPECT_EQ(w.Value().SayaLoadFrom1, p);
   EXPECT_EQ(w.Value().SayaLoadTo1, 1000);
@@ -370,7 +369,7 @@ TEST_F(SayaSeriesTest, ExtensionPrependsOlderRowsFromThePastYearFolder) {
   ViewLastBar = 150;
   ASSERT_TRUE(SayaDataMake(1));
   ASSERT_EQ(SayaValidBarCount, 1000);
-  ASSERT_EQ(SayaJoinDate, PrevTradingDay(days[0]));
+  ASSERT_EQ(SayaSeries.JoinDate, PrevTradingDay(days[0]));
 
   ASSERT_TRUE(SayaDataKakoExtend(1, 150, 1100));
   // The newest 150 bars of the folder end at days[10]; the 139 from the join
@@ -382,7 +381,7 @@ TEST_F(SayaSeriesTest, ExtensionPrependsOlderRowsFromThePastYearFolder) {
   EXPECT_EQ(SayaBarTable[-88].Date, 0);  // leg B's missing day: no row
   EXPECT_EQ(SayaBarTable[-89].Date, past[899]);
   EXPECT_EQ(SayaValidBarCount, 1000 + 139 - 1);
-  EXPECT_EQ(SayaJoinDate, PrevTradingDay(past[850]));
+  EXPECT_EQ(SayaSeries.JoinDate, PrevTradingDay(past[850]));
   EXPECT_EQ(HiashiGeneration, -1);  // put back
   // Rows 1..1000 are untouched.
   EXPECT_EQ(SayaBarTable[1].Date, days[0]);

@@ -95,6 +95,7 @@ void BaibaiReportReadClick() {
   };
   ui.Inform = [](const std::string& text) { platform::Dialogs().Information(text, "", QuestionPos()); };
   ui.FeeView = [](const BaibaiReportState& s) { DataKakuninGet()->FeeView(s); };
+  ui.FeesTake = [](BaibaiReportState& s) { return !FormDataKakunin || FormDataKakunin->FeesRead(s); };
   ui.DupeView = [](const BaibaiReportState& s, int32_t line) {
     int top = 0, left = 0;
     if (TTamaWindow* w = TamaWindowGet()) {

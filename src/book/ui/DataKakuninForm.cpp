@@ -117,13 +117,11 @@ TFormDataKakunin::TFormDataKakunin() : QWidget(nullptr, Qt::Tool) {
   fee("LabelKasikabuRyoTiTle", "貸株料", LabelKasikabuRyo, "LabelKasikabuRyo");
   top->addWidget(PanelFees);
 
-  Button1 = new QPushButton(Q("決定"), this);
-  Button1->setObjectName("Button1");
   Button3 = new QPushButton(Q("差替"), this);
   Button3->setObjectName("Button3");
   Button2 = new QPushButton(Q("中止"), this);
   Button2->setObjectName("Button2");
-  for (QPushButton* b : {Button1, Button3, Button2}) {
+  for (QPushButton* b : {Button3, Button2}) {
     top->addWidget(b);
     b->hide();
   }
@@ -207,10 +205,9 @@ platform::DialogPos TFormDataKakunin::QuestionPos() const {
   return platform::DialogPos{x(), y() + frameGeometry().height() + 4};
 }
 
-bool TFormDataKakunin::Button1Click(BaibaiReportState& s) {
+bool TFormDataKakunin::FeesRead(BaibaiReportState& s) {
   // All four boxes are read before any is taken: a box that holds no whole
-  // yen is named with its text and the window stays open. An emptied box is
-  // no fee.
+  // yen is named with its text.
   const struct {
     QLineEdit* edit;
     const char* field;
@@ -232,7 +229,6 @@ bool TFormDataKakunin::Button1Click(BaibaiReportState& s) {
     fees[k] = static_cast<int32_t>(v.Value());
   }
   for (size_t k = 0; k < std::size(boxes); ++k) s.*boxes[k].fee = fees[k];
-  close();
   return true;
 }
 

@@ -51,7 +51,6 @@ class TFormDataKakunin : public QWidget {
   QLabel* LabelGyakuHibu = nullptr;
   QLabel* LabelKenriSyoriFee = nullptr;
   QLabel* LabelKasikabuRyo = nullptr;
-  QPushButton* Button1 = nullptr;  // 決定
   QPushButton* Button2 = nullptr;  // 中止
   QPushButton* Button3 = nullptr;  // 差替
 
@@ -62,10 +61,12 @@ class TFormDataKakunin : public QWidget {
   // Where a question box goes: under the window.
   platform::DialogPos QuestionPos() const;
 
+  // The four fee boxes of the fee view into s, after each answer to the fee
+  // question; false (told, the box in focus, s unchanged) when a box holds
+  // no whole yen. An emptied box is no fee.
+  bool FeesRead(BaibaiReportState& s);
+
   // The hidden buttons.
-  // 決定: takes the four fee boxes into s and releases the window; false
-  // (told, the window kept, s unchanged) when a box holds no whole yen.
-  bool Button1Click(BaibaiReportState& s);
   void Button3Click();
   void Button2Click();
 };

@@ -381,7 +381,7 @@ void TTamaAssistForm::LinePrintShow() {
   if (!below) OnlyPanel(PanelLinePrint);
   PanelLinePrint->show();
   PanelLinePrint->move(0, below ? PanelTaxSinkoku->height() : 0);
-  setWindowTitle(Q(below ? "玉帳税務申告作成" : "特定行・頁印刷"));
+  setWindowTitle(Q(below ? "玉帳税務申告作成" : "特定行ページ印刷"));  // the menu item reads 特定行・頁印刷
   TamaPrintPanelOpen(Fields, GridRows());
   CheckBoxRyomen->setChecked(TamaAssistState.TamaRyomen == 1);
   CheckBoxRyomen->setText(Q(TamaAssistState.TamaRyomen == 1 ? "両面印刷" : "片面印刷"));

@@ -630,9 +630,60 @@ void QtCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   if (y1 > y2) std::swap(y1, y2);
   if (x2 - x1 < 1 || y2 - y1 < 1) return;
   ApplyPenAndBrush();
-  // centres of the border pixels: the outline stays inside [x1, x2) x [y1, y2)
-  painter_->drawEllipse(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1));
+  if (!EllipseStamped(x1, y1, x2, y2))
+    // centres of the border pixels: the outline stays inside [x1, x2) x [y1, y2)
+    painter_->drawEllipse(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1));
   Changed();
+}
+
+bool QtCanvas::EllipseStamped(int x1, int y1, int x2, int y2) {
+  const int w = x2 - x1, h = y2 - y1;
+  QRect area;
+  // thin pens only: a wide pen's stroke does not move with the shape pixel for pixel
+  QRgb* bits = w <= 64 && h <= 64 && (penWidth_ <= 1 || penStyle_ == PenStyle::Clear) && !painter_->testRenderHint(QPainter::Antialiasing) ? OwnPixels(area) : nullptr;
+  // only where the whole ellipse with its pen lies inside the drawn area: the
+  // painter cuts a shape that crosses an edge before it rasterizes it
+  const int m = 2 + penWidth_;
+  if (!bits || !area.contains(QRect(x1 - m, y1 - m, w + 2 * m, h + 2 * m))) return false;
+  const bool pen = penStyle_ != PenStyle::Clear, brush = brushStyle_ != BrushStyle::Clear;
+  const auto key = std::make_tuple(w, h, pen ? penColor_ : Color(0), pen ? penWidth_ : 0,
+                                   pen ? static_cast<int>(penStyle_) : -1, brush ? brushColor_ : Color(0),
+                                   brush ? static_cast<int>(brushStyle_) : -1);
+  auto it = ellipseStamps_.find(key);
+  if (it == ellipseStamps_.end()) {
+    if (ellipseStamps_.size() >= 64) ellipseStamps_.clear();
+    // The painter draws the ellipse into a transparent image with the
+    // canvas's pen, brush and hints, moved by whole pixels: the same pixels,
+    // moved, as it draws on the canvas.
+    const int pad = 2 + penWidth_;
+    QImage img(w + 2 * pad, h + 2 * pad, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    {
+      QPainter p(&img);
+      p.setRenderHints(painter_->renderHints());
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.setPen(painter_->pen());
+      p.setBrush(painter_->brush());
+      p.drawEllipse(QRectF(pad + 0.5, pad + 0.5, w - 1, h - 1));
+    }
+    EllipseStamp s;
+    for (int y = 0; y < img.height(); ++y) {
+      const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+      for (int x = 0; x < img.width(); ++x)
+        if (qAlpha(row[x]) != 0) {
+          s.at.emplace_back(x - pad, y - pad);
+          s.rgb.push_back(row[x] | 0xFF000000u);
+        }
+    }
+    it = ellipseStamps_.emplace(key, std::move(s)).first;
+  }
+  const qsizetype stride = image_.bytesPerLine() / qsizetype(sizeof(QRgb));
+  const EllipseStamp& s = it->second;
+  for (size_t k = 0; k < s.at.size(); ++k) {
+    const int x = x1 + s.at[k].x(), y = y1 + s.at[k].y();
+    if (area.contains(x, y)) bits[y * stride + x] = s.rgb[k];
+  }
+  return true;
 }
 
 void QtCanvas::Polygon(const std::vector<Point>& pts) {

@@ -137,6 +137,16 @@ class QtCanvas : public Canvas {
   // The pixels about a point that a pen of the width covers with a round end.
   static const std::vector<QPoint>& PenDisc(int width);
   QVector<QPoint> discPoints_;  // scratch for the discs at a wide polyline's vertices
+  // Ellipses into the canvas's own image: the pixels of an ellipse of one
+  // size, pen and brush, drawn once by the painter into a stamp and then
+  // written wherever one is asked for (the point-and-figure columns draw the
+  // same small circle hundreds of times a redraw). False: draw it with the painter.
+  bool EllipseStamped(int x1, int y1, int x2, int y2);
+  struct EllipseStamp {
+    std::vector<QPoint> at;  // offsets from the ellipse's top left
+    std::vector<QRgb> rgb;
+  };
+  std::map<std::tuple<int, int, Color, int, int, Color, int>, EllipseStamp> ellipseStamps_;
   std::function<void(const QRect&)> changed_;
   Color background_ = clWhite;
   int ppi_ = 96;

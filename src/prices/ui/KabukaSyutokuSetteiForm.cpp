@@ -454,7 +454,6 @@ SetteiControls TKabukaSyutokuSetteiForm::Controls() const {
   c.Pbr = RadioGroupPBR.ItemIndex() == 0;
   c.NewMeigara = CheckBoxNewMeigara->isChecked();
   c.MeigaraData = CheckBoxMeigaraData->isChecked();
-  c.NoDL = CheckBoxNoDL->isChecked();
   return c;
 }
 

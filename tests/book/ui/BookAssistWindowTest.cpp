@@ -171,7 +171,7 @@ TEST_F(BookAssistWindow, EachPanelFromItsCommand) {
   };
   const Case cases[] = {
       {"TamaLineDelete", "GroupBoxKukanDEL", "指定区間消去"},
-      {"MenuTamaLinePrint", "PanelLinePrint", "特定行・頁印刷"},
+      {"MenuTamaLinePrint", "PanelLinePrint", "特定行ページ印刷"},  // the menu item reads 特定行・頁印刷
       {"TaxHandling", "PanelTaxSinkoku", "玉帳税務申告作成"},
       {"YakujyoRead", "GroupBoxYakujyoMail", "約定ＭＡＩＬ収集"},
   };

@@ -100,6 +100,46 @@ TEST_F(BrokerImportWindow, AReportTextIsPostedWithTheFeeQuestionUnderTheCheckWin
       BaibaiCheckLogPath(Trim(TamaForm->KozaEdit->text().toStdString()), EncodeDay(2024, 7, 1))));
 }
 
+// The fee question is answered with the check window's fee boxes as the user
+// left them: a closing fee corrected there goes into the book and the check
+// log; a box that holds no whole yen is refused naming its text, and the
+// question comes again with the window still up.
+TEST_F(BrokerImportWindow, AFeeCorrectedInTheCheckWindowIsTakenAtTheFeeQuestion) {
+  struct Typing : velmora_test::ScriptedDialogs {
+    std::vector<std::string> typed;  // into the closing's fee box, one text per fee question
+    int feeQuestions = 0;
+    platform::DialogResult ConfirmYesNo(const std::string& text, const std::string& caption,
+                                        platform::DialogPos pos) override {
+      if (text.find("入れ替えますか") != std::string::npos) {
+        ++feeQuestions;
+        EXPECT_TRUE(FormDataKakunin && FormDataKakunin->isVisible());
+        if (FormDataKakunin && !typed.empty()) {
+          FormDataKakunin->EditKesaiTesuryo->setText(QString::fromUtf8(typed.front()));
+          typed.erase(typed.begin());
+        }
+      }
+      return ScriptedDialogs::ConfirmYesNo(text, caption, pos);
+    }
+  } typing;
+  typing.typed = {"1,1OO", "１，１００"};
+  const std::string path = Copy("report_margin.txt", "信用取引報告書.txt");
+  typing.File(path).Yes().Yes().Yes().Yes().Yes().No().No();
+  Menu("HokokuRead");
+  EXPECT_EQ(2, typing.feeQuestions);
+  EXPECT_TRUE(typing.Saw("「1,1OO」")) << ::testing::PrintToString(typing.Texts());
+  EXPECT_TRUE(typing.Saw("決済手数料"));
+  EXPECT_EQ(4, TamaRecCount);
+  int32_t closing = 0;
+  for (int32_t i = 1; i <= TamaRecCount; ++i)
+    if (TamaRec(i).Code == 1302 && TamaRec(i).YakujoDate == EncodeDay(2024, 4, 11)) closing = i;
+  ASSERT_NE(0, closing);
+  EXPECT_EQ(1100, TamaRec(closing).Tesuryo);
+  const std::string log = platform::SjisToUtf8(ReadAll(BaibaiCheckLogPath(
+      Trim(TamaForm->KozaEdit->text().toStdString()), EncodeDay(2024, 7, 1))));
+  EXPECT_NE(std::string::npos, log.find("約定手数料 1100")) << log;
+  EXPECT_FALSE(FormDataKakunin);
+}
+
 TEST_F(BrokerImportWindow, ATransactionCsvIsReadIntoTheBook) {
   const std::string path = Copy("broker_trades.csv", "trades.csv");
   dialogs_.File(path);
@@ -368,16 +408,19 @@ TEST_F(BrokerImportWindow, TheCheckWindowsViewsAndButtons) {
   EXPECT_EQ(QString::fromUtf8("逆日歩受領"), w->LabelGyakuHibuTiTle->text());
   EXPECT_FALSE(w->GroupBoxAitaiTorihiki->isVisible());
   EXPECT_FALSE(w->LabelLineNbr->isVisible());
-  EXPECT_FALSE(w->Button1->isVisible());
-  // 差替 swaps the two pairs of edits; 決定 takes them
+  EXPECT_FALSE(w->Button3->isVisible());
+  EXPECT_FALSE(w->Button2->isVisible());
+  // 差替 swaps the two pairs of edits; the fee boxes are then read as they stand
   w->Button3Click();
   EXPECT_EQ("700", w->EditKesaiTesuryo->text().toStdString());
   EXPECT_EQ("0", w->EditSikakeTesuryo->text().toStdString());
-  w->Button1Click(s);
+  EXPECT_TRUE(w->FeesRead(s));
   EXPECT_EQ(700, s.KesaiTesuryo);
   EXPECT_EQ(70, s.KesaiSyohiZei);
   EXPECT_EQ(0, s.SikakeTesuryo);
-  QApplication::processEvents();  // 決定 released the window
+  // 中止 releases the window
+  w->Button2Click();
+  QApplication::processEvents();
   EXPECT_FALSE(FormDataKakunin);
 
   // the duplicate view of a book line with a partner
@@ -402,10 +445,10 @@ TEST_F(BrokerImportWindow, TheCheckWindowsViewsAndButtons) {
   EXPECT_FALSE(FormDataKakunin);
 }
 
-// 決定 reads the four fee boxes as typed: full-width digits (the input
+// The four fee boxes are read as typed: full-width digits (the input
 // method's default) and separators are taken; a text that is no whole yen
-// ("1,1OO", "1.5") is refused naming the box and the text, the window stays
-// open and the fees in hand stay as they were.
+// ("1,1OO", "1.5") is refused naming the box and the text, and the fees in
+// hand stay as they were. The window stays open either way.
 TEST_F(BrokerImportWindow, TheCheckWindowsFeeBoxesAreReadStrictly) {
   BaibaiReportState s;
   s.Code = 1302;
@@ -431,14 +474,14 @@ TEST_F(BrokerImportWindow, TheCheckWindowsFeeBoxesAreReadStrictly) {
     w->EditKesaiTesuryo->setText(QString::fromUtf8(c.typed));
     w->EditKesaiSyohiZei->setText(QString::fromUtf8("１１０"));
     dialogs_.Clear();
-    w->Button1Click(t);
+    EXPECT_EQ(w->FeesRead(t), c.taken);
     QApplication::processEvents();
+    EXPECT_TRUE(FormDataKakunin && FormDataKakunin->isVisible());
     if (c.taken) {
       EXPECT_TRUE(dialogs_.Shown().empty());
       EXPECT_EQ(t.KesaiTesuryo, c.fee);
       EXPECT_EQ(t.KesaiSyohiZei, 110);
       EXPECT_EQ(t.SikakeTesuryo, 700);
-      EXPECT_FALSE(FormDataKakunin);  // 決定 released the window
     } else {
       ASSERT_EQ(dialogs_.Shown().size(), 1u);
       EXPECT_EQ(dialogs_.Shown()[0].kind, "warning");
@@ -446,7 +489,6 @@ TEST_F(BrokerImportWindow, TheCheckWindowsFeeBoxesAreReadStrictly) {
       EXPECT_TRUE(dialogs_.Saw("決済手数料")) << dialogs_.Shown()[0].text;
       EXPECT_EQ(t.KesaiTesuryo, 300);
       EXPECT_EQ(t.KesaiSyohiZei, 30);  // nothing of the four is taken
-      EXPECT_TRUE(FormDataKakunin && FormDataKakunin->isVisible());
     }
     DataKakuninRelease();
     QApplication::processEvents();

@@ -290,6 +290,49 @@ TEST(QtCanvasShapes, EllipseAndPolygonStayInsideTheirBounds) {
   EXPECT_EQ(c.GetPixel(34, 33), clRed);
 }
 
+// Small ellipses into the canvas's own image are written from a stamp the
+// painter drew once: every size, pen and brush, anywhere (also cut by the
+// edge or a clip), gives the pixels the painter gives drawing it there.
+TEST(QtCanvasShapes, RepeatedEllipsesHaveThePaintersPixels) {
+  std::mt19937 rng(11);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 300; ++round) {
+    QtCanvas c(90, 70);
+    QImage want(90, 70, QImage::Format_RGB32);
+    want.fill(QColor(Qt::white));
+    QPainter p(&want);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    const int width = pick(1, 3);
+    const bool clip = round % 3 == 0, noBrush = round % 2 == 0, noPen = round % 7 == 0;
+    const Color pen = Color(pick(0, 0xFFFFFF)), brush = Color(pick(0, 0xFFFFFF));
+    c.SetPenWidth(width);
+    c.SetPenColor(pen);
+    c.SetPenStyle(noPen ? PenStyle::Clear : PenStyle::Solid);
+    c.SetBrushColor(brush);
+    c.SetBrushStyle(noBrush ? BrushStyle::Clear : BrushStyle::Solid);
+    if (noPen) p.setPen(Qt::NoPen);
+    else p.setPen(QPen(ToQColor(pen), width, Qt::SolidLine));
+    if (noBrush) p.setBrush(Qt::NoBrush);
+    else p.setBrush(ToQColor(brush));
+    if (clip) {
+      c.SetClip(Rect{10, 12, 60, 50});
+      p.setClipRect(QRect(QPoint(10, 12), QPoint(59, 49)));
+    }
+    const int w = pick(2, 14), h = pick(2, 14);
+    for (int k = 0; k < 6; ++k) {  // the same ellipse again and again, as the columns draw it
+      const int x = pick(-8, 86), y = pick(-8, 66);
+      c.Ellipse(x, y, x + w, y + h);
+      p.drawEllipse(QRectF(x + 0.5, y + 0.5, w - 1, h - 1));
+    }
+    p.end();
+    for (int y = 0; y < 70; ++y)
+      for (int x = 0; x < 90; ++x)
+        ASSERT_EQ(c.Image().pixel(x, y), want.pixel(x, y))
+            << "round " << round << " at " << x << "," << y << " size " << w << "x" << h << " pen " << width;
+  }
+}
+
 TEST(QtCanvasText, OpaqueBackgroundUnlessBrushClear) {
   QtCanvas c(200, 40);
   c.SetFontSize(9);
