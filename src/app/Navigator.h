@@ -221,6 +221,7 @@ NAV_KEY(FaiListDisp, void());
 NAV_KEY(MeigaraListFormRelease, void());  // the stock list window released when open
 NAV_KEY(MeigaraSakujyoRun, void());  // deletes the current stock from the list
 NAV_KEY(SimultnForm, void());    // simulation window, created when absent, shown
+NAV_KEY(SimultnFormRelease, void());  // the simulation window released when open and not running
 // Asks the simulation date (preset bar index, 0 none); its bar index, 0 when cancelled.
 NAV_KEY(SimKijituInput, int32_t(int32_t preset));
 // The screens: 0 run from the menu (prompts, own date), 1 chained run.

@@ -202,7 +202,8 @@ std::string DateCaption(int32_t d) {
 std::string PortFolioNoPositionText(const PortFolioAccount& account) {
   const std::string name = account.Name.empty() ? "口座" + std::to_string(account.No) : account.Name;
   return "この口座（" + name +
-         "）の建玉はありません。ポートフォリオの建玉は玉帳からではなく、保有に登録した銘柄の売買記録から取ります"
+         "）で保有に登録した銘柄の売買記録がないため、値洗いする建玉がありません。ポートフォリオの建玉は玉帳からではなく、"
+         "保有に登録した銘柄の売買記録から取ります"
          "（口座はF2で切り替え）。\n"
          "チャートのF1で開く「売買記録」で株価・売買期日・株数・口座を記入して「集計加算」を付け、"
          "「F4所有銘柄」(信用はF5・F6)で保有に登録して下さい。";

@@ -1009,12 +1009,20 @@ void TVelmoraForm::AshibunsekiRenzokuClick() {
   HandOff handOff;
   HideMainForm();
   nav::Call(nav::SimultnForm);
-  if (!platform::ReportStatus(MeigaraListLoad())) return;
+  // nothing runs: the window opened for the run goes, the title comes back
+  const auto nothingRuns = [this] {
+    nav::Call(nav::SimultnFormRelease);
+    TitleDisp();
+  };
+  if (!platform::ReportStatus(MeigaraListLoad())) {
+    nothingRuns();
+    return;
+  }
   const uint8_t flags = TeisuRec.AfterLoadRunFlags;
   int32_t bar = KabukaRingCapacity();  // settings asking for chained runs: the newest bar
   if (!((flags & 1) && (flags & 0xFE))) bar = nav::Ask(nav::SimKijituInput, 0).value_or(0);
-  if (bar == 0) {  // the date prompt was cancelled: nothing runs
-    TitleDisp();
+  if (bar == 0) {  // the date prompt was cancelled
+    nothingRuns();
     return;
   }
   CurBarIndex = bar;

@@ -389,6 +389,14 @@ void SimAfterRead() {
 
 void RegisterSimultnWindows() {
   nav::Register(nav::SimultnForm, [] { (void)SimultnFormShow(); });
+  nav::Register(nav::SimultnFormRelease, [] {
+    // a window opened for a run that never started: gone without a trace
+    if (!SimultnForm || SimultnForm->Running()) return;
+    TSimultnForm* form = SimultnForm;
+    SimultnForm = nullptr;
+    form->hide();
+    form->deleteLater();
+  });
   nav::Register(nav::SimKijituInput, SimKijituInput);
   nav::Register(nav::AshiBunsekiSimRun, AshiBunsekiSimRun);
   nav::Register(nav::SantenChrgSimRun, SantenChrgSimRun);

@@ -49,7 +49,8 @@ QWidget* Parent() { return DialogParentAmong(QApplication::activeWindow(), QAppl
 // centred over that window, placed by the program itself so that no window
 // manager puts it into a corner of the screen; when the box closes, that
 // window is in front again with the keyboard, not whichever window the
-// system would pick.
+// system would pick. A box with no window to open over opens centred on the
+// screen.
 class BoxOwner {
  public:
   BoxOwner() {
@@ -67,10 +68,14 @@ class BoxOwner {
   BoxOwner(const BoxOwner&) = delete;
   BoxOwner& operator=(const BoxOwner&) = delete;
 
+  // Over its window; with no window shown yet (the questions of the first
+  // start), in the middle of the screen.
   void Place(QWidget& box) const {
-    if (!owner_ || !IsShownWindow(owner_)) return;
+    const QRect area = AvailableArea();
+    const bool owned = owner_ && IsShownWindow(owner_);
+    if (!owned && area.isEmpty()) return;
     box.adjustSize();
-    box.setGeometry(BoxBoundsOver(owner_->frameGeometry(), box.size(), FrameOf(&box), AvailableArea()));
+    box.setGeometry(BoxBoundsOver(owned ? owner_->frameGeometry() : area, box.size(), FrameOf(&box), area));
   }
 
  private:

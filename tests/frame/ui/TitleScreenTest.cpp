@@ -443,6 +443,43 @@ TEST_F(FrameEndToEnd, WeeklyEnergySaysItHasNoScreenAndTheTKItemRunsItsScreen) {
   delete SimultnForm;
 }
 
+// 足分析連続 opens the simulation window before its date prompt: cancelling
+// the prompt, or a list that cannot be read, gives the title back without the
+// empty window behind it.
+TEST_F(FrameEndToEnd, TheChainsDatePromptCancelledLeavesNoEmptySimulationWindow) {
+  for (bool listThere : {false, true}) {
+    SCOPED_TRACE(listThere ? "prompt cancelled" : "no list to read");
+    ScriptedDialogs dialogs;
+    dialogs.AllowUnexpected(true);
+    new TVelmoraForm;
+    InstallPrices();
+    if (listThere) {
+      SetDataFolder(dir_.path());
+      MeigaraList[1] = MeigaraRecordType{};
+      MeigaraList[1].Code = 1001;
+      MeigaraList[1].Slot = 1;
+      MeigaraList[2] = MeigaraRecordType{};
+      MeigaraList[2].Code = 9999;
+      MeigaraCount = 1;
+      ASSERT_TRUE(MeigaraListFileSave(MeigaraListPath()));
+      dialogs.InputCancel();
+    }
+    TVelmoraForm* f = VelmoraForm;
+    f->show();
+    TeisuRec.AfterLoadRunFlags = 0;
+    f->AshibunsekiRenzoku->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    if (listThere) EXPECT_TRUE(dialogs.Saw("シュミレーション設定期日"));
+    EXPECT_TRUE(!SimultnForm || !SimultnForm->isVisible()) << SimultnForm->windowTitle().toStdString();
+    ASSERT_TRUE(VelmoraForm);
+    EXPECT_TRUE(VelmoraForm->isVisible());
+    delete SimultnForm;
+    delete VelmoraForm.data();
+    QApplication::processEvents();
+  }
+}
+
 // Once its area registers the window, an item opens it after the menu's own
 // steps, without a change to the main window.
 TEST_F(FrameEndToEnd, ItemsOpenRegisteredWindowsAfterTheirOwnSteps) {

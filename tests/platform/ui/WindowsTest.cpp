@@ -27,6 +27,7 @@
 #include <QAbstractItemDelegate>
 #include <QTimer>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -191,6 +192,28 @@ TEST(DialogPlace, ABoxOpensOverItsWindowInsideTheArea) {
   }
   // no area known (a headless screen): centred, nothing fitted
   EXPECT_EQ(platform::BoxBoundsOver({0, 0, 200, 100}, box, frame, {}), QRect(-50, 2, 300, 120));
+}
+
+// The first start's question comes before any window is shown: the box opens
+// in the middle of the screen, not where the window manager puts a box
+// without a parent (its top left corner).
+TEST(DialogPlace, ABoxWithNoWindowShownOpensInTheMiddleOfTheScreen) {
+  for (QWidget* w : QApplication::topLevelWidgets()) ASSERT_FALSE(w->isVisible()) << w->metaObject()->className();
+  const QRect area(0, 0, 1600, 1000);
+  platform::SetAvailableAreaForTest(area);
+  platform::QtDialogs dialogs;
+  QRect outer;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    outer = box->geometry().marginsAdded(platform::FrameOf(box));
+    box->reject();
+  });
+  (void)dialogs.ConfirmYesNo("株式データーの格納領域を作成します。", "", {});
+  platform::SetAvailableAreaForTest({});
+  ASSERT_FALSE(outer.isEmpty());
+  EXPECT_LE(std::abs(outer.center().x() - area.center().x()), 1) << outer.x() << "," << outer.y();
+  EXPECT_LE(std::abs(outer.center().y() - area.center().y()), 1) << outer.x() << "," << outer.y();
 }
 
 // The file dialog's list on a machine whose locale is C: the entries' kinds,

@@ -355,8 +355,11 @@ TEST_F(PortFolioFormTest, AnEmptyPortfolioSaysWhereItsPositionsComeFrom) {
   ASSERT_TRUE(notice);
   EXPECT_TRUE(notice->isVisible());
   const std::string text = notice->text().toStdString();
-  for (const char* part : {"建玉はありません", "玉帳からではなく", "F1", "「売買記録」", "集計加算", "F4所有銘柄", "F2"})
+  for (const char* part : {"売買記録がない", "値洗いする建玉がありません", "玉帳からではなく", "F1", "「売買記録」", "集計加算",
+                           "F4所有銘柄", "F2"})
     EXPECT_NE(text.find(part), std::string::npos) << part;
+  // the book may hold open positions: the notice never says the account holds none
+  EXPECT_EQ(text.find("）の建玉はありません"), std::string::npos) << text;
   EXPECT_EQ(text.find("買売"), std::string::npos) << text;  // the window is 売買記録
   // the rows the window keeps without positions
   EXPECT_EQ(Cell("現金預金", pfcol::JikaSogaku), "1,000,000");
