@@ -5,7 +5,7 @@
 
 #include "chart/ChartCal.h"
 #include "chart/ChartCaption.h"
-#include "chart/ChartDrawnGate.h"
+#include "chart/ChartDrawnRecord.h"
 #include "chart/ChartStatusText.h"
 #include "chart/ChartFreeLine.h"
 #include "chart/ChartLin.h"

@@ -17,62 +17,29 @@
 
 namespace {
 
-bool WindowOpen() { return ChartWindowLink.Exists && ChartWindowLink.Exists(); }
-
-bool InList(int32_t index) { return index >= 1 && index <= MeigaraCount; }
-
-// The stock the list position names: the list entry, or the code itself
-// when the position lies outside the list (a stock shown by its code).
-int32_t PositionCode() { return InList(CurMeigaraIndex) ? MeigaraList[CurMeigaraIndex].Code : CurMeigaraCode; }
-
-int32_t TradeOwner() { return BaibaiBlock[14].Hizuke; }
-
 // Where the drawn stock stands in the list in hand now: its drawn place when
 // it is still there, else its place after a reorder, else outside the list.
 int32_t DrawnPosition() {
   const ChartDrawnRecordType& d = ChartDrawn;
-  if (InList(d.Index) && MeigaraList[d.Index].Code == d.Code) return d.Index;
+  if (ChartDrawnInList(d.Index) && MeigaraList[d.Index].Code == d.Code) return d.Index;
   // the list in hand may be in any order (a screen's, a sort's): looked through whole
   for (int32_t i = 1; i <= MeigaraCount && i <= MeigaraListMax; ++i)
     if (MeigaraList[i].Code == d.Code) return i;
-  return InList(d.Index) ? MeigaraNotFound : d.Index;
+  return ChartDrawnInList(d.Index) ? MeigaraNotFound : d.Index;
 }
 
 platform::Status Refusal() {
   return platform::Status::Error("チャートの銘柄 " + std::to_string(ChartDrawn.Code) + " と現在の銘柄 " +
-                                 std::to_string(PositionCode()) +
+                                 std::to_string(ChartDrawnPositionCode()) +
                                  " が違うため、実行できません。チャートで銘柄を表示し直して下さい。");
 }
 
 }  // namespace
 
-void ChartDrawnTake() {
-  ChartDrawnRecordType& d = ChartDrawn;
-  d.Taken = true;
-  d.Kind = ChartKind;
-  d.Index = CurMeigaraIndex;
-  d.Code = PositionCode();
-  d.Slot = InList(CurMeigaraIndex) ? MeigaraList[CurMeigaraIndex].Slot : CurMeigaraSlot;
-  d.BarsCode = BarArray.Owner.Code;
-  d.BarsSlot = BarArray.Owner.Slot;
-  d.BarsAshi = BarArray.Owner.Ashi;
-  d.DataCode = MeigaraData.Code;
-  d.TradeOwner = TradeOwner();
-  d.PairIndex = CurSayaIndex;
-}
-
-bool ChartDrawnIsCurrent() {
-  const ChartDrawnRecordType& d = ChartDrawn;
-  if (!d.Taken || !WindowOpen()) return true;
-  return CurMeigaraIndex == d.Index && PositionCode() == d.Code && BarArray.Owner.Code == d.BarsCode &&
-         BarArray.Owner.Slot == d.BarsSlot && BarArray.Owner.Ashi == d.BarsAshi && MeigaraData.Code == d.DataCode &&
-         TradeOwner() == d.TradeOwner && (!IsSayaLegKind(d.Kind) || CurSayaIndex == d.PairIndex);
-}
-
 platform::Status ChartDrawnGate() {
   const ChartDrawnRecordType d = ChartDrawn;
   // while the chart draws (or a long run of it pages on) the position is the one being drawn
-  if (!d.Taken || !WindowOpen() || ChartDrawing == 1 || ChartLongRun == 1) return {};
+  if (!d.Taken || !ChartDrawnWindowOpen() || ChartDrawing == 1 || ChartLongRun == 1) return {};
   if (IsSayaLegKind(d.Kind)) {
     // a leg chart shows a leg of the pair at its row: another window may have
     // put another pair there, or loaded another pair list, since
@@ -92,7 +59,7 @@ platform::Status ChartDrawnGate() {
   CurMeigaraSlot = d.Slot;
   if (MeigaraData.Code != d.DataCode)
     if (platform::Status st = MeigaraDataLoad(d.Code); !st) return st;
-  if (TradeOwner() != d.TradeOwner)
+  if (ChartDrawnTradeOwner() != d.TradeOwner)
     if (platform::Status st = BaibaiRead(d.Code).status(); !st) return st;
   HoyuCaptionsSet(CurMeigaraIndex);
   if (BarArray.Owner.Code != d.BarsCode || BarArray.Owner.Slot != d.BarsSlot || BarArray.Owner.Ashi != d.BarsAshi) {

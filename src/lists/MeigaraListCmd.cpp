@@ -16,6 +16,7 @@
 #include "store/MeigaraDataIO.h"
 #include "store/TaniText.h"
 #include "store/TeisuIO.h"
+#include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
 namespace {

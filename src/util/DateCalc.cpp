@@ -591,3 +591,48 @@ int32_t KanjiToDay(const std::string& text) {
 std::string StrRemoveAll(const std::string& text, const std::string& sub) { return DelSubStr(text, sub); }
 
 std::string DelCommas(const std::string& text) { return DelSubStr(text, ","); }
+
+std::string DateFormText(const std::string& field) {
+  return field + "は YYMMDD か YY/MM/DD の形で、暦にある日を入力して下さい。";
+}
+
+platform::Result<int32_t> ReadDate(const std::string& typed, const std::string& field, int thisYear) {
+  const auto refuse = [&] {
+    return platform::Status::Error("「" + Trim(typed) + "」は受け付けられません。\n" + DateFormText(field));
+  };
+  const std::string t = NumberInputText(typed);
+  // the digit runs between the slashes
+  std::string parts[3];
+  int n = 0;
+  for (char c : t) {
+    if (c == '/') {
+      if (++n > 2) return refuse();
+    } else if ((c >= '0' && c <= '9')) {
+      parts[n] += c;
+    } else {
+      return refuse();
+    }
+  }
+  std::string y, m, d;
+  const bool yearless = thisYear > 0;
+  if (n == 0) {  // YYMMDD, YYYYMMDD, and MMDD where the year may be left out
+    if (t.size() != 6 && t.size() != 8 && !(yearless && t.size() == 4)) return refuse();
+    y = t.substr(0, t.size() - 4);
+    m = t.substr(t.size() - 4, 2);
+    d = t.substr(t.size() - 2);
+  } else if (n == 2 || (n == 1 && yearless)) {  // YY/M/D, YYYY/M/D, M/D
+    y = n == 2 ? parts[0] : "";
+    m = parts[n - 1];
+    d = parts[n];
+    if ((n == 2 && y.size() != 2 && y.size() != 4) || m.empty() || m.size() > 2 || d.empty() || d.size() > 2)
+      return refuse();
+  } else {
+    return refuse();
+  }
+  int year = y.empty() ? thisYear : std::stoi(y);
+  if (y.size() == 2) year += year >= 46 ? 1900 : 2000;
+  if (year < 1900 || year > 2078) return refuse();
+  int32_t day = 0;
+  if (!TryEncodeDay(year, std::stoi(m), std::stoi(d), day)) return refuse();
+  return day;
+}

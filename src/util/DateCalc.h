@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/State.h"
+#include "platform/Status.h"
 
 struct DateCalcStateType {
   // Reason the last IsTradingDay call gave ("日曜日", ..., "市場立会日" for a
@@ -98,3 +99,18 @@ int32_t KanjiToDay(const std::string& text);      // "2023年4月1日", full-wid
 // --- text helpers -----------------------------------------------------------
 std::string StrRemoveAll(const std::string& text, const std::string& sub);
 std::string DelCommas(const std::string& text);
+
+// A date typed into a box or at a prompt: the one reader of typed dates.
+// Read as NumberInputText reads it (full-width digits and "／" made
+// half-width, blanks removed). Forms: YYMMDD and YY/M/D (month and day of
+// one or two digits), and the same with a four-digit year (YYYYMMDD,
+// YYYY/M/D). A two-digit year 46..99 is 19xx, 00..45 20xx; a four-digit
+// year lies in 1900..2078 (what a stored day number holds). The date must be
+// a day of the calendar. Anything else ("1", "01", "0001", "26/2/30",
+// "260231", "abc", "") is refused with a text that names the box and what
+// was typed; nothing read. Gives the day number. With `thisYear` (a prompt
+// that says a date without a year is this year's) MMDD and M/D are taken
+// too, in that year.
+platform::Result<int32_t> ReadDate(const std::string& typed, const std::string& field, int thisYear = 0);
+// "日付は YYMMDD か YY/MM/DD の形で、暦にある日を入力して下さい。"
+std::string DateFormText(const std::string& field);

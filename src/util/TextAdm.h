@@ -75,20 +75,6 @@ platform::Result<int64_t> ReadNumber(const std::string& typed, const std::string
 // The same reader for a decimal figure (a ratio, a per-share figure): any
 // number of places, within [lo, hi].
 platform::Result<double> ReadDecimal(const std::string& typed, const std::string& field, int64_t lo, int64_t hi);
-// A date typed into a box or at a prompt: the one reader of typed dates.
-// Read as NumberInputText reads it (full-width digits and "／" made
-// half-width, blanks removed). Forms: YYMMDD and YY/M/D (month and day of
-// one or two digits), and the same with a four-digit year (YYYYMMDD,
-// YYYY/M/D). A two-digit year 46..99 is 19xx, 00..45 20xx; a four-digit
-// year lies in 1900..2078 (what a stored day number holds). The date must be
-// a day of the calendar. Anything else ("1", "01", "0001", "26/2/30",
-// "260231", "abc", "") is refused with a text that names the box and what
-// was typed; nothing read. Gives the day number. With `thisYear` (a prompt
-// that says a date without a year is this year's) MMDD and M/D are taken
-// too, in that year.
-platform::Result<int32_t> ReadDate(const std::string& typed, const std::string& field, int thisYear = 0);
-// "日付は YYMMDD か YY/MM/DD の形で、暦にある日を入力して下さい。"
-std::string DateFormText(const std::string& field);
 // "株価は 1～99,999,999 の範囲の数字で入力して下さい。"
 std::string NumberRangeText(const std::string& field, int64_t lo, int64_t hi);
 // Blanks and control characters (<= ' ') removed at both ends.
