@@ -53,6 +53,7 @@
 #include "chart/ChartCal.h"
 #include "chart/ChartCalSimd.h"
 #include "chart/ChartDraw.h"
+#include "chart/ChartDrawnRecord.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartPane.h"
 #include "chart/ChartOverlay.h"
@@ -107,6 +108,8 @@ std::vector<AreaCase> Areas() {
       {"chart/ChartCommands", [] { ChartCommandRegister("x", [] {}); }, [] { return !ChartCommandRegistered("x"); }},
       {"chart/ChartDraw", [] { ChartDrawDone = 1; PrevAshi = AshiType::Week; ChartClearOnDraw = 0; },
        [] { return ChartDrawDone == 0 && !PrevAshi && ChartClearOnDraw == 1; }},
+      {"chart/ChartDrawnRecord", [] { ChartDrawn.Taken = true; ChartDrawn.Code = 1301; },
+       [] { return !ChartDrawn.Taken && ChartDrawn.Code == 0; }},
       {"chart/ChartHandoff", [] { LegAColor = 1; SayaLegCode = 1301; },
        [] { return LegAColor == 0xFF0000 && SayaLegCode == 0; }},
       {"chart/ChartKey", [] { PlanPanelFlagsSaved = 2; SayaEscHandled = 1; },
