@@ -70,11 +70,12 @@ uint64_t Digest(const IndicatorTables& t) {
 // Bars of a stock written into its ring of the daily group file, newest at 1000.
 void WriteStock(platform::RecordFile& f, int32_t slot, const BarArrayType& bars) {
   const int64_t base = int64_t(slot - 1) * 1001 + 2;
+  std::vector<KabukaDiskRecordType> rows(1000);
   for (int i = 1; i <= 1000; ++i) {
-    KabukaDiskRecordType r{};
-    KabukaRecEncode(bars[i], r);
-    ASSERT_TRUE(f.Write(base + i, &r));
+    rows[size_t(i - 1)] = KabukaDiskRecordType{};
+    KabukaRecEncode(bars[i], rows[size_t(i - 1)]);
   }
+  ASSERT_TRUE(f.WriteMany(base + 1, rows.data(), 1000));
 }
 
 class ParallelTest : public KernelTest {};
