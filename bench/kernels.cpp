@@ -1,12 +1,13 @@
 // Indicator kernels over 4,000 stocks x 1,000 bars per iteration: each
 // kernel alone (SMA, EMA, Bollinger, ADX and parabolic beside a plain C-style
 // baseline of the same indicator, bench/reference_indicators.h; the moving
-// averages also beside a baseline with the deviation they give too; EMA and
-// parabolic also through their batch entry points, each on every vector path;
-// Bollinger also one bar at a time; six exponential lines of
-// one stock as the chart computes them, beside their batch and baseline), the chart's
-// default kernel set on one core and on every core, and a whole-list run that
-// loads every stock from a price store.
+// averages also beside a baseline with the deviation they give too;
+// Bollinger also one bar at a time; six exponential lines of one stock as the
+// chart computes them, beside their baseline), the chart's whole kernel set
+// on one core, and whole-list runs over a price store as the screens run
+// them (ForEachStockParallel picking stocks by code and slot, one-stock
+// kernels on each thread's own object), beside the runner that takes its
+// stocks from a loader.
 #include <benchmark/benchmark.h>
 
 #include <tbb/global_control.h>
@@ -21,6 +22,7 @@
 
 #include "app/AppState.h"
 #include "app/State.h"
+#include "chart_kernel_set.h"
 #include "chart/ChartCalParallel.h"
 #include "chart/ChartCalSimd.h"
 #include "platform/Files.h"
@@ -148,55 +150,13 @@ void BM_EmaDeviationBaseline(benchmark::State& state) {
 void BM_Ema(benchmark::State& state) {
   OverStocks(state, [](IndicatorKernels& k) { k.QvzLineCalc(2, 20, 0, 1); });
 }
-// A batch entry point over the same 4,000 stocks, 16 per call (each with its
-// own tables), as a whole-list run in batches computes them.
-template <class F>
-void OverBatches(benchmark::State& state, F f) {
-  const Data& d = TheData();
-  const KernelParams& p = DailyParams();
-  constexpr int kBatch = kStockBatch;
-  std::vector<std::unique_ptr<IndicatorKernels>> kernels;
-  std::vector<std::unique_ptr<IndicatorTables>> tables;
-  std::vector<IndicatorKernels*> batch;
-  for (int b = 0; b < kBatch; ++b) {
-    kernels.push_back(std::make_unique<IndicatorKernels>());
-    tables.push_back(std::make_unique<IndicatorTables>());
-    tables.back()->Clear();
-    batch.push_back(kernels.back().get());
-  }
-  for (auto _ : state) {
-    for (int s = 0; s < kStocks; s += kBatch) {
-      for (int b = 0; b < kBatch; ++b)
-        kernels[b]->Bind(KernelSeries{d.bars[(s + b) % kSeries].get(), kBars}, p, *tables[b]);
-      f(batch.data(), kBatch);
-    }
-    benchmark::DoNotOptimize(tables[0]->AverageTable[1000]);
-    benchmark::DoNotOptimize(tables[0]->IndicatorTable[1000]);
-    benchmark::ClobberMemory();
-  }
-}
-void BM_EmaBatch(benchmark::State& state) {
-  OverBatches(state, [](IndicatorKernels* const* k, int32_t count) {
-    IndicatorKernels::QvzLineCalcBatch(k, count, 2, 20, 0, 1);
-  });
-}
-// The exponential batch on each path: eight lanes in AVX-512 registers
-// (512), two groups of four in AVX2 registers (256) or the lanes' scalar
-// chains side by side (0).
-void BM_EmaBatchPaths(benchmark::State& state) {
-  chartcal::LimitKernelVectorWidth(static_cast<int32_t>(state.range(0)));
-  OverBatches(state, [](IndicatorKernels* const* k, int32_t count) {
-    IndicatorKernels::QvzLineCalcBatch(k, count, 2, 20, 0, 1);
-  });
-  chartcal::LimitKernelVectorWidth(512);
-}
 void BM_EmaBaseline(benchmark::State& state) {
   OverArrays(state, [](const Data& d, int s, double* a, double*, double*) { reference::Ema(d.close[s].data(), kBars, 20, a); });
 }
 // The chart's path: the moving-average lines a chart shows, all six
 // exponential, computed for one stock after another as a chart computes its
-// stock's lines (QvzLinesCalc), beside the same six lines through the batch
-// entry point and six runs of the baseline. Figures are for the six lines.
+// stock's lines (QvzLinesCalc), beside six runs of the baseline. Figures are
+// for the six lines.
 constexpr int32_t kChartLinePeriods[7] = {0, 5, 10, 20, 40, 75, 150};
 KernelParams ChartLineParams() {
   KernelParams p = DailyParams();
@@ -231,12 +191,6 @@ void BM_EmaOneLine(benchmark::State& state) {
   chartcal::LimitKernelVectorWidth(static_cast<int32_t>(state.range(0)));
   OverStocks(state, [](IndicatorKernels& k) { k.QvzLineCalc(2, 20, 0, 1); });
   chartcal::LimitKernelVectorWidth(512);
-}
-void BM_EmaBatchLines(benchmark::State& state) {
-  OverBatches(state, [](IndicatorKernels* const* k, int32_t count) {
-    for (int line = 1; line <= 6; ++line)
-      IndicatorKernels::QvzLineCalcBatch(k, count, line, kChartLinePeriods[line], 0, 1);
-  });
 }
 void BM_EmaBaselineLines(benchmark::State& state) {
   std::vector<double> out[6];
@@ -293,12 +247,6 @@ void BM_Parabolic(benchmark::State& state) {
     k.ParabolicCalc(t, p);
   });
 }
-void BM_ParabolicBatch(benchmark::State& state) {
-  OverBatches(state, [](IndicatorKernels* const* k, int32_t count) {
-    int32_t t[kStockBatch], p[kStockBatch];
-    IndicatorKernels::ParabolicCalcBatch(k, count, t, p);
-  });
-}
 void BM_ParabolicBaseline(benchmark::State& state) {
   OverArrays(state, [](const Data& d, int s, double* a, double*, double*) {
     reference::Parabolic(d.high[s].data(), d.low[s].data(), kBars, 0.02, 0.2, a);
@@ -308,13 +256,10 @@ BENCHMARK(BM_Sma)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmaBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmaDeviationBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ema)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EmaBatch)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EmaBatchPaths)->Arg(512)->Arg(256)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmaBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmaDeviationBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmaChartLines)->Arg(512)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmaOneLine)->Arg(512)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EmaBatchLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmaBaselineLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmaDeviationBaselineLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bollinger)->Unit(benchmark::kMillisecond);
@@ -323,20 +268,7 @@ BENCHMARK(BM_BollingerBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Adx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AdxBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parabolic)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParabolicBatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParabolicBaseline)->Unit(benchmark::kMillisecond);
-
-// The parabolic's batch entry point on each path: eight-lane vectors
-// (AVX-512), four-lane vectors (AVX2) or the one-stock chains (0).
-void BM_ParabolicBatchPaths(benchmark::State& state) {
-  chartcal::LimitKernelVectorWidth(static_cast<int32_t>(state.range(0)));
-  OverBatches(state, [](IndicatorKernels* const* k, int32_t count) {
-    int32_t t[kStockBatch], p[kStockBatch];
-    IndicatorKernels::ParabolicCalcBatch(k, count, t, p);
-  });
-  chartcal::LimitKernelVectorWidth(512);
-}
-BENCHMARK(BM_ParabolicBatchPaths)->Arg(512)->Arg(256)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The Bollinger run by period on each path: SIMD lanes up to 8 or 4 doubles
 // wide, or 1 for the plain sliding form.
@@ -414,35 +346,13 @@ BENCHMARK_CAPTURE(PerKernel, Energy, [](IndicatorKernels& k) {
   k.EnergyCalc(2, 130);
 })->Unit(benchmark::kMillisecond);
 
-// ---- the default set ---------------------------------------------------------------------------
+// ---- the whole kernel set ---------------------------------------------------------------------------
 
 // Everything a daily chart with the default settings can show, one stock after another.
 void BM_DefaultSetOneCore(benchmark::State& state) {
-  OverStocks(state, [](IndicatorKernels& k) { DefaultKernelSetCalc(k, TeisuRec, KernelBarKind::Day); });
+  OverStocks(state, [](IndicatorKernels& k) { bench_kernels::ChartKernelSetCalc(k, TeisuRec, KernelBarKind::Day); });
 }
 BENCHMARK(BM_DefaultSetOneCore)->Unit(benchmark::kMillisecond);
-
-// The same on every core (or on state.range(0) threads), tables cleared per stock.
-void BM_DefaultSetAllCores(benchmark::State& state) {
-  const Data& d = TheData();
-  const KernelParams& p = DailyParams();
-  tbb::global_control threads(tbb::global_control::max_allowed_parallelism, static_cast<size_t>(state.range(0)));
-  const KernelSeries index{d.index.get(), kBars};
-  std::vector<float> out(kStocks);
-  for (auto _ : state) {
-    ForEachSeriesParallel(
-        kStocks, [&](int32_t s) { return KernelSeries{d.bars[s % kSeries].get(), kBars}; }, p,
-        [&](int32_t s, IndicatorKernels& k) {
-          DefaultKernelSetCalc(k, TeisuRec, KernelBarKind::Day);
-          out[s] = k.Tables().IndicatorTable[1000].Rsi;
-        },
-        &index);
-    benchmark::DoNotOptimize(out.data());
-  }
-}
-// Process CPU time beside the real time: with every thread's time counted, a
-// CPU time near the one-thread figure means the run scales with the free cores.
-BENCHMARK(BM_DefaultSetAllCores)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // The loading runner over bars copied from memory (no price file read).
 void BM_DefaultSetLoadedFromMemory(benchmark::State& state) {
@@ -461,7 +371,7 @@ void BM_DefaultSetLoadedFromMemory(benchmark::State& state) {
         },
         p,
         [&](int32_t s, IndicatorKernels& k) {
-          DefaultKernelSetCalc(k, TeisuRec, KernelBarKind::Day);
+          bench_kernels::ChartKernelSetCalc(k, TeisuRec, KernelBarKind::Day);
           out[s] = k.Tables().IndicatorTable[1000].Rsi;
         },
         &index);
@@ -521,8 +431,107 @@ void BM_LoadFromPriceStore(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFromPriceStore)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// 4,000 stocks loaded from the price store one at a time while the loaded
-// ones compute on every core.
+// ---- whole-list runs as the screens run them ---------------------------------------------------
+// ForEachStockParallel over the price store: stocks picked by code and slot on
+// this thread, read and computed on every core (or on state.range(0)
+// threads), each on its thread's own kernel object with fresh tables. Process
+// CPU time beside the real time: with every thread's time counted, a CPU time
+// near the one-thread figure means the run scales with the free cores.
+
+// Every kernel a daily chart can show, for each of the 4,000 stocks.
+void BM_DefaultSetWholeList(benchmark::State& state) {
+  const Data& d = TheData();
+  const KernelParams& p = DailyParams();
+  const std::string folder = MakePriceStore(state);
+  if (folder.empty()) return;
+  tbb::global_control threads(tbb::global_control::max_allowed_parallelism, static_cast<size_t>(state.range(0)));
+  const KernelSeries index{d.index.get(), kBars};
+  std::vector<float> out(kStocks);
+  for (auto _ : state) {
+    const platform::Result<int32_t> run = ForEachStockParallel(
+        kStocks,
+        [](int32_t s, KabukaStockRef& stock) -> platform::Result<bool> {
+          stock = {StoreCode(s), StoreSlot(s)};
+          return true;
+        },
+        p,
+        [&](int32_t s, IndicatorKernels& k) {
+          bench_kernels::ChartKernelSetCalc(k, TeisuRec, KernelBarKind::Day);
+          out[s] = k.Tables().IndicatorTable[1000].Rsi;
+        },
+        &index);
+    if (!run) {
+      state.SkipWithError("the run failed");
+      break;
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_DefaultSetWholeList)
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(3);
+
+// The moving-average sign test of the daily simulation on its last bar
+// (SimRun.cpp): the four display lines (simple, on closes here), the short
+// stochastics, the short RCI, both energy ratios and the parabolic over the
+// 150 bars before it, each stock taken only when it has a bar on that date.
+void BM_SimSignsWholeList(benchmark::State& state) {
+  const KernelParams& daily = DailyParams();
+  const std::string folder = MakePriceStore(state);
+  if (folder.empty()) return;
+  tbb::global_control threads(tbb::global_control::max_allowed_parallelism, static_cast<size_t>(state.range(0)));
+  constexpr int32_t b = kBars;
+  KernelParams p = daily;
+  p.CalcWholeRange = 0;
+  p.ViewFirstBar = b - 150;
+  p.ViewLastBar = b;
+  const AshiTeisuRecordType& a = TeisuRec.Ashi[TeisuDay];
+  const int32_t periods[4] = {a.MvaShort, a.MvaMiddle, a.MvaLong, a.MvaSuper};
+  std::vector<int32_t> trend(kStocks);
+  for (auto _ : state) {
+    const platform::Result<int32_t> run = ForEachStockParallel(
+        kStocks,
+        [](int32_t s, KabukaStockRef& stock) -> platform::Result<bool> {
+          stock = {StoreCode(s), StoreSlot(s)};
+          return true;
+        },
+        p,
+        [&](int32_t s, IndicatorKernels& k) {
+          for (int32_t n = 2; n <= 5; ++n)
+            if (periods[n - 2] > 0) k.QvzLineCalc(n, periods[n - 2], 0, 0);
+          k.StochasticsCalc(16, a.StcasShort);
+          if (a.RciShort <= 150) k.RciCalc(1, a.RciShort);
+          k.EnergyCalc(1, a.EnergyShort);
+          k.EnergyCalc(2, a.EnergyLong);
+          int32_t t = 1, previous = 1;
+          k.ParabolicCalc(t, previous);
+          trend[s] = t;
+        },
+        nullptr, [](int32_t, const BarArrayType& bars, int32_t, bool) { return bars[b].Date != 0; });
+    if (!run) {
+      state.SkipWithError("the run failed");
+      break;
+    }
+    benchmark::DoNotOptimize(trend.data());
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_SimSignsWholeList)
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(3);
+
+// The runner that takes its stocks from a loader: 4,000 stocks loaded from
+// the price store one at a time on this thread while the loaded ones compute
+// on every core.
 void BM_DefaultSetFromPriceStore(benchmark::State& state) {
   const std::string folder = MakePriceStore(state);
   if (folder.empty()) return;
@@ -542,7 +551,7 @@ void BM_DefaultSetFromPriceStore(benchmark::State& state) {
         },
         p,
         [&](int32_t s, IndicatorKernels& k) {
-          DefaultKernelSetCalc(k, TeisuRec, KernelBarKind::Day);
+          bench_kernels::ChartKernelSetCalc(k, TeisuRec, KernelBarKind::Day);
           out[s] = k.Tables().IndicatorTable[1000].Rsi;
         },
         &indexSeries);

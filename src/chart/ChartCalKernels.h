@@ -13,11 +13,10 @@
 // - A whole-list run (the list makers' screens, simulations, value screens)
 //   computes through these objects on every core with oneTBB, one stock at a
 //   time with the one-stock kernels (ForEachStockParallel, ChartCalParallel.h);
-//   it never computes an indicator of its own. The batch entry points
-//   (QvzLineCalcBatch, ParabolicCalcBatch, ForEachSeriesBatchParallel) give
-//   the same bits several stocks at once; no run of the program takes them yet.
+//   it never computes an indicator of its own. Each thread binds its one
+//   object to a stock after another and calls the kernels the screen needs.
 // Every path gives the same bits: the chart's tables for a stock equal those
-// DefaultKernelSetCalc computes for it.
+// the same kernels give on an object bound to its bars.
 #include <cstdint>
 #include <memory>
 
@@ -116,12 +115,6 @@ class IndicatorKernels {
   // Moving-average line 1..6 (AverageN/DeviationN) or 7 (ExtraAverage/ExtraDeviation);
   // basis 0 close, 1 high, 2 low; exponential 1 or simple 0.
   void QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32_t exponential);
-  // QvzLineCalc (line, n, basis, exponential) on each of count kernels, each
-  // bound to its own series and tables, bit for bit the same: exponential
-  // lines of stocks whose rows are all dated without a split run several
-  // stocks side by side.
-  static void QvzLineCalcBatch(IndicatorKernels* const* kernels, int32_t count, int32_t line, int32_t n,
-                               int32_t basis, int32_t exponential);
   void QvzLinesCalc();                             // the lines the parameters ask for
   // Line k (days, weeks, months) with its period, basis and kind in force,
   // whether or not it is shown; true when it has a period.
@@ -139,10 +132,6 @@ class IndicatorKernels {
   // chart draws the line from.
   void ParabolicRun(int32_t a0, int32_t a1, int32_t& trend, int32_t& previousTrend, float* tested,
                     uint8_t* reversed);
-  // ParabolicCalc on each of count kernels (trend[s], previousTrend[s]), bit
-  // for bit the same, several stocks side by side.
-  static void ParabolicCalcBatch(IndicatorKernels* const* kernels, int32_t count, int32_t* trend,
-                                 int32_t* previousTrend);
   void DmiCalc(int32_t n);                         // ratios, DI+, DI-, DX, ADX, ADXR
   void AdxCalc(int32_t kind, int32_t n);           // 1: Dx -> Adx, 2: Adx -> Adxr
   void StochasticsCalc(int32_t kind, int32_t n);   // kind 16 short, 18 long
@@ -168,9 +157,6 @@ class IndicatorKernels {
 
  private:
   const KabukaBarRecordType& Bar(int32_t i) const;
-  // The parabolic's rows (0 before the first dated one): its first dated row
-  // and last row; false when none is dated.
-  bool ParabolicRows(int32_t& first, int32_t& last);
   // Column bases and stride (in floats) of moving-average line 1..7.
   void LineColumns(int32_t line, float*& avg, float*& dev, int32_t& stride) const;
   // True when every row first..last is dated and none carries a split.

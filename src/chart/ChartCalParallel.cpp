@@ -245,50 +245,6 @@ platform::Result<int32_t> ForEachStockParallel(int32_t count, const StockLoader&
   return computed;
 }
 
-void ForEachSeriesParallel(int32_t count, const SeriesSource& series, const KernelParams& params,
-                           const StockCompute& compute, const KernelSeries* index) {
-  if (count <= 0) return;
-  tbb::enumerable_thread_specific<Worker> workers;
-  platform::ParallelRun([&] {
-    tbb::parallel_for(tbb::blocked_range<int32_t>(0, count), [&](const tbb::blocked_range<int32_t>& r) {
-      Worker& w = workers.local();
-      for (int32_t i = r.begin(); i != r.end(); ++i) ComputeOne(w, i, series(i), params, index, compute);
-    });
-  });
-}
-
-namespace {
-// One thread's kernels and tables for a batch.
-struct BatchWorker {
-  Worker w[kStockBatch];
-  IndicatorKernels* kernels[kStockBatch];
-  BatchWorker() {
-    for (int32_t b = 0; b < kStockBatch; ++b) kernels[b] = &w[b].kernels;
-  }
-};
-}  // namespace
-
-void ForEachSeriesBatchParallel(int32_t count, const SeriesSource& series, const KernelParams& params,
-                                const StockBatchCompute& compute, const KernelSeries* index) {
-  if (count <= 0) return;
-  tbb::enumerable_thread_specific<BatchWorker> workers;
-  const int32_t batches = (count + kStockBatch - 1) / kStockBatch;
-  platform::ParallelRun([&] {
-    tbb::parallel_for(tbb::blocked_range<int32_t>(0, batches), [&](const tbb::blocked_range<int32_t>& r) {
-      BatchWorker& bw = workers.local();
-      for (int32_t g = r.begin(); g != r.end(); ++g) {
-        int32_t stock[kStockBatch];
-        const int32_t n = std::min(kStockBatch, count - g * kStockBatch);
-        for (int32_t b = 0; b < n; ++b) {
-          stock[b] = g * kStockBatch + b;
-          BindFresh(bw.w[b], series(stock[b]), params, index);
-        }
-        compute(stock, bw.kernels, n);
-      }
-    });
-  });
-}
-
 // ---- loading from the price store ---------------------------------------------------------
 
 struct KabukaSeriesLoader::Saved {
@@ -325,7 +281,7 @@ platform::Result<bool> KabukaSeriesLoader::Load(int32_t code, int32_t slot, BarA
   return ValidBarCount > 0;
 }
 
-// ---- parameters and the default set -----------------------------------------------------------
+// ---- parameters -----------------------------------------------------------------------------
 
 KernelParams KernelParamsFromSettings(const TeisuRecordType& t, KernelBarKind kind) {
   KernelParams p;
@@ -363,55 +319,4 @@ KernelParams KernelParamsFromSettings(const TeisuRecordType& t, KernelBarKind ki
   p.MacdShortPeriod = t.MacdShort[k];
   p.MacdLongPeriod = t.MacdLong[k];
   return p;
-}
-
-void DefaultKernelSetCalc(IndicatorKernels& k, const TeisuRecordType& t, KernelBarKind kind) {
-  const int x = kind == KernelBarKind::Day ? TeisuDay : kind == KernelBarKind::Week ? TeisuWeek : TeisuMonth;
-  const AshiTeisuRecordType& a = t.Ashi[x];
-  float mx = 0, mn = 0;
-  int32_t trend = 0, previous = 0;
-  k.SeiryokuLineCalc(t.SeiryokuShort[x], t.SeiryokuLong[x]);
-  k.SRocCalc(t.SrocPeriod[x], t.SrocEma[x]);
-  k.QvzLinesCalc();
-  k.QvzLineCalc(7, t.SantenMaPeriod, 1, 0);
-  k.MacdRangeGet(mx, mn);
-  k.MomentumRocCalc(t.MomentumPeriod[x], t.MomentumEma[x], 1);
-  k.MomentumRocCalc(t.MomentumPeriod[x], t.MomentumEma[x], 2);
-  k.ParabolicCalc(trend, previous);
-  k.DmiCalc(t.DmiPeriod[x]);
-  k.StochasticsCalc(16, a.StcasShort);
-  k.StochasticsCalc(18, a.StcasLong);
-  k.HighLowCloseCalc(t.HighLowShort[x]);
-  k.HighLowCloseCalc(t.HighLowLong[x]);
-  k.IchimokuCalc(9, 26, 52);
-  k.RatiocatorCalc(mx);
-  k.EnergyCalc(1, a.EnergyShort);
-  k.EnergyCalc(2, a.EnergyLong);
-  k.VrCalc(a.VrPeriod);
-  k.RsiCalc(a.RsiPeriod);
-  k.RciCalc(1, a.RciShort);
-  k.RciCalc(2, a.RciMiddle);
-  k.RciCalc(3, a.RciLong);
-  k.RciCalc(4, a.RciSuper);
-  // Per bar: AD% and MFI over their fixed windows, the Bollinger %b and band width.
-  const int32_t last = std::min(k.Series().LoadedBarCount, IndicatorLastRow);
-  if (last < 1 || !k.Series().Bars) return;
-  const int32_t n = t.BollingerPeriod[x] != 0 ? t.BollingerPeriod[x] : 20;
-  double sigma[IndicatorLastRow + 1], mfi[IndicatorLastRow + 1], ad[IndicatorLastRow + 1];
-  float mean[IndicatorLastRow + 1];
-  k.BollingerSigmaRun(1, last, n, sigma, mean);
-  k.MfiRun(1, last, 20, mfi);
-  k.AdPercentRun(1, last, 10, ad);
-  const BarArrayType& bars = *k.Series().Bars;
-  IndicatorRecordType* const table = k.Tables().IndicatorTable;
-  for (int32_t i = 1; i <= last; ++i) {
-    IndicatorRecordType& r = table[i];
-    r.AdPercent = static_cast<float>(ad[i - 1]);
-    r.Mfi = static_cast<float>(mfi[i - 1]);
-    const double m = mean[i - 1], s = sigma[i - 1];
-    if (m == 0.0) continue;
-    const double lower = m - 2 * s, upper = m + 2 * s;
-    if (upper - lower != 0.0) r.BollPercentB = static_cast<float>((bars[i].Close - lower) / (upper - lower));
-    r.BollBandWidth = static_cast<float>((upper - lower) / m);
-  }
 }

@@ -2,8 +2,10 @@
 // Whole-list indicator runs on every core. The stocks' bars are read through
 // one read-only snapshot of the price store (store/KabukaSnapshot.h) on every
 // core, a block of stocks at a time in list order, and computed there with one
-// IndicatorKernels object and one IndicatorTables per thread. A list maker over
-// the price store:
+// IndicatorKernels object and one IndicatorTables per thread: each stock's
+// computation calls the one-stock kernels the screen needs on that object
+// (the list makers, simulations and value screens all run this way). A list
+// maker over the price store:
 //
 //   KabukaSeriesLoader loader;                 // keeps the chart's bars meanwhile
 //   BarArrayType index;
@@ -42,8 +44,6 @@ using StockTake = std::function<bool(int32_t i, const BarArrayType& bars, int32_
 // and tables cleared to 0. Runs on any thread, several stocks at once: it may
 // write only stock i's own results.
 using StockCompute = std::function<void(int32_t i, IndicatorKernels& kernels)>;
-// The bars of stock i already in memory (they must stay while the run lasts).
-using SeriesSource = std::function<KernelSeries(int32_t i)>;
 
 // Reads and computes stocks 0..count-1 (the bars as the chart's full load of
 // the current bar kind and generation gives them); the number of stocks
@@ -72,21 +72,6 @@ using StockLoader = std::function<platform::Result<bool>(int32_t i, BarArrayType
 platform::Result<int32_t> ForEachStockParallel(int32_t count, const StockLoader& load, const KernelParams& params,
                                                const StockCompute& compute, const KernelSeries* index = nullptr);
 
-// The same over series already in memory.
-void ForEachSeriesParallel(int32_t count, const SeriesSource& series, const KernelParams& params,
-                           const StockCompute& compute, const KernelSeries* index = nullptr);
-
-// Up to kStockBatch stocks at once, each with its own kernels bound as for
-// StockCompute: stock[b] on kernels[b] for b < count. For the batch entry
-// points of the kernels (QvzLineCalcBatch, ParabolicCalcBatch).
-constexpr int32_t kStockBatch = 16;
-using StockBatchCompute =
-    std::function<void(const int32_t* stock, IndicatorKernels* const* kernels, int32_t count)>;
-
-// ForEachSeriesParallel in batches of consecutive stocks.
-void ForEachSeriesBatchParallel(int32_t count, const SeriesSource& series, const KernelParams& params,
-                                const StockBatchCompute& compute, const KernelSeries* index = nullptr);
-
 // Loads stocks from the price store (the current bar kind and generation)
 // for a run and gives the bar array, LoadedBarCount, ValidBarCount and the
 // split events back to the current stock when it goes.
@@ -105,12 +90,3 @@ class KabukaSeriesLoader {
   struct Saved;
   Saved* saved_;
 };
-
-// Every kernel a chart of the bar kind can show, with the settings' periods
-// of that kind (Year: the monthly ones): power line, S-ROC, the display's
-// moving-average lines and line 7 (the three-point average), MACD, momentum
-// and ROC, parabolic, DMI with ADX/ADXR, both stochastics, both high/low
-// lines, Ichimoku, the ratiocator (against the bound index), both energy
-// ratios, VR, RSI, the four RCI lines, and per bar AD% (10), MFI (20),
-// Bollinger %b and band width.
-void DefaultKernelSetCalc(IndicatorKernels& k, const TeisuRecordType& t, KernelBarKind kind);

@@ -144,27 +144,6 @@ void RootOfQuotient(const double* x, double den, double* out, int32_t count);
 // from KernelVectorWidth (ChartCalSimd.h). Every path gives the same bits.
 int32_t OscRangeIsa();
 
-// ---- parabolic lanes -----------------------------------------------------------------------------
-// Sixteen stocks' parabolic chains side by side (ParabolicCalcBatch): each
-// lane's state after its first row and its parameters, the steps where a
-// lane meets a split and those splits, and by step t the lanes' trend bits
-// and (from the shortest lane's last step on) forecasts (at t x kLanes + lane).
-struct SarLanes {
-  static constexpr int32_t kLanes = 16;
-  static constexpr int32_t kSteps = IndicatorLastRow + 1;
-  float next[kSteps * kLanes];
-  uint16_t up[kSteps];
-  // af, extreme, step; cap: af grows while af < cap
-  double ep[kLanes], af[kLanes], step[kLanes], cap[kLanes];
-  float next0[kLanes];
-  uint8_t split[kSteps];
-  struct Split {
-    int32_t step, lane;
-    int16_t factor;
-  };
-  std::vector<Split> splits;
-};
-
 // ---- work space ------------------------------------------------------------------------------
 
 }  // namespace chartcal
@@ -203,6 +182,4 @@ struct IndicatorKernels::Work {
   // the ratiocator's index closes and dates by row
   int32_t indexClose[IndicatorLastRow + 1];
   uint16_t indexDate[IndicatorLastRow + 1];
-  // the parabolic's lanes, made by the first batch call that needs them
-  std::unique_ptr<chartcal::SarLanes> sarLanes;
 };

@@ -1,12 +1,13 @@
 // What the chart computes as it draws a stock equals, bit for bit, what the
-// default kernel set computes for that stock on a kernel object: the per-bar
-// values of the Bollinger bands and their pane (%b, band width, MFI, AD%),
-// which the chart takes from runs over its view.
+// chart's kernel set (ChartKernelSet.h) computes for that stock on a kernel
+// object: the per-bar values of the Bollinger bands and their pane (%b, band
+// width, MFI, AD%), which the chart takes from runs over its view.
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "../chart/ChartCoreFixture.h"
+#include "ChartKernelSet.h"
 #include "chart/ChartCalKernels.h"
 #include "chart/ChartCalParallel.h"
 #include "chart/ChartOverlay.h"
@@ -62,7 +63,7 @@ TEST_F(ChartAgainstDefaultSet, TheChartsBollingerValuesAreTheDefaultSets) {
     want->Clear();
     IndicatorKernels k;
     k.Bind(KernelSeries{bars.get(), LoadedBarCount}, KernelParamsFromSettings(TeisuRec, KernelBarKind::Day), *want);
-    DefaultKernelSetCalc(k, TeisuRec, KernelBarKind::Day);
+    kernels_test::ChartKernelSetCalc(k, TeisuRec, KernelBarKind::Day);
 
     const int32_t n = BollingerPeriodCur;
     int32_t compared = 0;

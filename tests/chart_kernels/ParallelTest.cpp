@@ -1,5 +1,6 @@
 // Kernels on objects: two stocks computed at once on two threads, the
-// whole-list runner and its price-store loader, each against the plain
+// whole-list runner (from the price store, as the screens run it, and from a
+// loader) and its price-store loader, each against the plain
 // one-stock-at-a-time tables.
 #include <atomic>
 #include <cstring>
@@ -8,11 +9,11 @@
 #include <thread>
 #include <vector>
 
+#include "ChartKernelSet.h"
 #include "KernelFixture.h"
 #include "TempDir.h"
 #include "app/State.h"
 #include "chart/ChartCalParallel.h"
-#include "chart/ChartCalSimd.h"
 #include "platform/Files.h"
 
 using namespace kernels_test;
@@ -44,18 +45,37 @@ KernelParams DailyParams() {
 }
 
 std::unique_ptr<IndicatorTables> SerialTables(const BarArrayType& bars, const KernelParams& p,
-                                              const KernelSeries* index) {
+                                              const KernelSeries* index, int32_t loaded = 1000) {
   auto t = std::make_unique<IndicatorTables>();
   t->Clear();
   IndicatorKernels k;
-  k.Bind(KernelSeries{&bars, 1000}, p, *t);
+  k.Bind(KernelSeries{&bars, loaded}, p, *t);
   if (index) k.BindIndex(*index);
-  DefaultKernelSetCalc(k, TeisuRec, KernelBarKind::Day);
+  ChartKernelSetCalc(k, TeisuRec, KernelBarKind::Day);
   return t;
 }
 
 bool SameTables(const IndicatorTables& a, const IndicatorTables& b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// What a stock's run leaves: a digest of its whole tables.
+uint64_t Digest(const IndicatorTables& t) {
+  uint64_t h = 1469598103934665603ull;
+  const auto* b = reinterpret_cast<const unsigned char*>(&t);
+  for (size_t k = 0; k < sizeof t; ++k) h = (h ^ b[k]) * 1099511628211ull;
+  return h;
+}
+
+// Bars of a stock written into its ring of the daily group file, newest at 1000.
+void WriteStock(platform::RecordFile& f, int32_t slot, const BarArrayType& bars) {
+  const int64_t base = int64_t(slot - 1) * 1001 + 2;
+  std::vector<KabukaDiskRecordType> rows(1000);
+  for (int i = 1; i <= 1000; ++i) {
+    rows[size_t(i - 1)] = KabukaDiskRecordType{};
+    KabukaRecEncode(bars[i], rows[size_t(i - 1)]);
+  }
+  ASSERT_TRUE(f.WriteMany(base + 1, rows.data(), 1000));
 }
 
 class ParallelTest : public KernelTest {};
@@ -67,7 +87,7 @@ TEST_F(ParallelTest, TwoStocksOnTwoThreadsGiveTheSingleThreadedTables) {
   const auto wantA = SerialTables(*a, p, &indexSeries);
   const auto wantB = SerialTables(*b, p, &indexSeries);
   ASSERT_FALSE(SameTables(*wantA, *wantB));
-  // Every kernel of the default set, both stocks at once, many rounds so the
+  // Every kernel of the chart's set, both stocks at once, many rounds so the
   // two threads overlap in every kernel.
   for (int round = 0; round < 20; ++round) {
     auto gotA = std::make_unique<IndicatorTables>(), gotB = std::make_unique<IndicatorTables>();
@@ -80,7 +100,7 @@ TEST_F(ParallelTest, TwoStocksOnTwoThreadsGiveTheSingleThreadedTables) {
       ready.fetch_add(1);
       while (ready.load() < 2) {
       }
-      DefaultKernelSetCalc(k, TeisuRec, KernelBarKind::Day);
+      ChartKernelSetCalc(k, TeisuRec, KernelBarKind::Day);
     };
     std::thread ta(run, std::cref(*a), std::ref(*gotA));
     std::thread tb(run, std::cref(*b), std::ref(*gotB));
@@ -110,27 +130,20 @@ TEST_F(ParallelTest, ChartKernelsAreTheObjectKernelsOnTheBarArray) {
   MacdShortPeriod = p.MacdShortPeriod;
   MacdLongPeriod = p.MacdLongPeriod;
   SetDataFolder("/nonexistent-velmora-test/");  // the chart's index load finds no file
-  DefaultKernelSetCalc(ChartKernels(), TeisuRec, KernelBarKind::Day);
+  ChartKernelSetCalc(ChartKernels(), TeisuRec, KernelBarKind::Day);
   EXPECT_TRUE(SameTables(ChartTables, *want));
   EXPECT_EQ(std::memcmp(&BarArray, a.get(), sizeof BarArray), 0);
 }
 
-TEST_F(ParallelTest, WholeListRunMatchesTheSerialRun) {
+TEST_F(ParallelTest, WholeListRunFromALoaderMatchesTheSerialRun) {
   const KernelParams p = DailyParams();
   constexpr int32_t kCount = 60;
   std::vector<std::unique_ptr<BarArrayType>> stocks;
   for (int32_t i = 0; i < kCount; ++i) stocks.push_back(MakeBars(1000 + 17 * i));
   const auto index = MakeBars(7);
   const KernelSeries indexSeries{index.get(), 1000};
-  // What each stock's run leaves: a digest of its whole tables.
-  auto digest = [](const IndicatorTables& t) {
-    uint64_t h = 1469598103934665603ull;
-    const auto* b = reinterpret_cast<const unsigned char*>(&t);
-    for (size_t k = 0; k < sizeof t; ++k) h = (h ^ b[k]) * 1099511628211ull;
-    return h;
-  };
   std::vector<uint64_t> want(kCount);
-  for (int32_t i = 0; i < kCount; ++i) want[i] = digest(*SerialTables(*stocks[i], p, &indexSeries));
+  for (int32_t i = 0; i < kCount; ++i) want[i] = Digest(*SerialTables(*stocks[i], p, &indexSeries));
 
   // Loaded in list order, one at a time; stock 5 has no bars and is skipped.
   std::vector<int32_t> order;
@@ -146,8 +159,8 @@ TEST_F(ParallelTest, WholeListRunMatchesTheSerialRun) {
       },
       p,
       [&](int32_t i, IndicatorKernels& k) {
-        DefaultKernelSetCalc(k, TeisuRec, KernelBarKind::Day);
-        got[i] = digest(k.Tables());
+        ChartKernelSetCalc(k, TeisuRec, KernelBarKind::Day);
+        got[i] = Digest(k.Tables());
       },
       &indexSeries).Value();
   EXPECT_EQ(computed, kCount - 1);
@@ -160,85 +173,63 @@ TEST_F(ParallelTest, WholeListRunMatchesTheSerialRun) {
       EXPECT_EQ(got[i], want[i]) << "stock " << i;
     }
   }
-
-  // The same over series in memory.
-  std::vector<uint64_t> inMemory(kCount, 0);
-  ForEachSeriesParallel(
-      kCount, [&](int32_t i) { return KernelSeries{stocks[i].get(), 1000}; }, p,
-      [&](int32_t i, IndicatorKernels& k) {
-        DefaultKernelSetCalc(k, TeisuRec, KernelBarKind::Day);
-        inMemory[i] = digest(k.Tables());
-      },
-      &indexSeries);
-  EXPECT_EQ(inMemory, want);
 }
 
-TEST_F(ParallelTest, BatchedKernelsGiveTheOneStockTables) {
-  KernelParams p = DailyParams();
-  // 40 stocks: most with every bar dated (their lines run side by side),
-  // some with undated bars, splits or a short history (their lines take the
-  // one-stock path), and loaded counts that end the side-by-side rows at
-  // different places; the parabolic runs side by side through all of them.
-  constexpr int32_t kCount = 40;
+TEST_F(ParallelTest, WholeListRunFromThePriceStoreMatchesTheSerialRun) {
+  // As the screens run it: stocks picked by code and slot, read from the
+  // price store on every core, each computed on a thread's own kernels.
+  const KernelParams p = DailyParams();
+  velmora_test::TempDir dir;
+  SetDataFolder(dir.path());
+  constexpr int32_t kCount = 60;
   std::vector<std::unique_ptr<BarArrayType>> stocks;
-  std::vector<int32_t> loaded;
-  for (int32_t i = 0; i < kCount; ++i) {
-    auto bars = MakeBars(500 + 13 * i);
-    if (i % 5 != 1) {
-      for (int32_t r = 1; r <= 1000; ++r) {
-        if ((*bars)[r].Date != 0) continue;
-        (*bars)[r] = (*bars)[r - 1];
-        (*bars)[r].Date = static_cast<uint16_t>(40000 + r);
-      }
-    }
-    if (i % 7 == 3) (*bars)[400 + i].SplitFactor = 2000;
-    if (i % 7 == 5) (*bars)[650].SplitFactor = -3;
-    if (i == 8) (*bars)[300].SplitFactor = 1000;  // no rescaling: still side by side
-    if (i == 2)
-      for (int32_t r = 1; r <= 3; ++r) (*bars)[r] = KabukaBarRecordType{};  // a later first dated bar
-    stocks.push_back(std::move(bars));
-    loaded.push_back(i == 12 ? 12 : i == 9 ? 0 : 1000 - 37 * (i % 4));
+  for (int32_t i = 0; i < kCount; ++i) stocks.push_back(MakeBars(2000 + 13 * i));
+  {
+    platform::RecordFile f(KabukaRecordSize);
+    ASSERT_TRUE(f.OpenOrCreate(dir.path() + "/株日_1.DAY"));
+    KabukaHeaderRecordType h{};
+    h.DayRingPos = 1000;
+    ASSERT_TRUE(f.Write(1, &h));
+    for (int32_t i = 0; i < kCount; ++i) WriteStock(f, i + 1, *stocks[i]);
+    f.Close();
   }
-  struct Line {
-    int32_t line, n, basis, exponential;
-  };
-  const Line lines[] = {{2, 20, 0, 1}, {7, 26, 1, 1}, {4, 75, 2, 1}, {3, 25, 0, 0}, {1, 5, 0, 1}};
-  // the batch's rows in eight-lane and four-lane vector registers and in
-  // plain lanes
-  for (const int32_t run : {0, 1, 2, 3, 4, 5}) {
-    const int32_t whole = run % 2, width = run < 2 ? 512 : run < 4 ? 256 : 128;
-    chartcal::LimitKernelVectorWidth(width);
-    p.CalcWholeRange = static_cast<uint8_t>(whole);
-    p.ViewFirstBar = whole ? 1 : 700;
-    p.ViewLastBar = 1000;
-    std::vector<std::unique_ptr<IndicatorTables>> want;
-    std::vector<int32_t> trend(kCount), previousTrend(kCount);
+  const auto index = MakeBars(7);
+  const KernelSeries indexSeries{index.get(), 1000};
+  // Each stock's tables from the chart's load of it on one object.
+  std::vector<uint64_t> want(kCount);
+  {
+    KabukaSeriesLoader loader;
+    auto bars = std::make_unique<BarArrayType>();
     for (int32_t i = 0; i < kCount; ++i) {
-      want.push_back(std::make_unique<IndicatorTables>());
-      want.back()->Clear();
-      IndicatorKernels k;
-      k.Bind(KernelSeries{stocks[i].get(), loaded[i]}, p, *want.back());
-      for (const Line& l : lines) k.QvzLineCalc(l.line, l.n, l.basis, l.exponential);
-      k.ParabolicCalc(trend[i], previousTrend[i]);
+      int32_t loaded = 0;
+      ASSERT_TRUE(loader.Load(1301 + i, i + 1, *bars, loaded).Value()) << "stock " << i;
+      want[i] = Digest(*SerialTables(*bars, p, &indexSeries, loaded));
     }
-    std::vector<int32_t> seen(kCount, 0);
-    ForEachSeriesBatchParallel(
-        kCount, [&](int32_t i) { return KernelSeries{stocks[i].get(), loaded[i]}; }, p,
-        [&](const int32_t* stock, IndicatorKernels* const* kernels, int32_t count) {
-          for (const Line& l : lines)
-            IndicatorKernels::QvzLineCalcBatch(kernels, count, l.line, l.n, l.basis, l.exponential);
-          int32_t t[kStockBatch], pt[kStockBatch];
-          IndicatorKernels::ParabolicCalcBatch(kernels, count, t, pt);
-          for (int32_t b = 0; b < count; ++b) {
-            ++seen[stock[b]];
-            EXPECT_EQ(t[b], trend[stock[b]]);
-            EXPECT_EQ(pt[b], previousTrend[stock[b]]);
-            EXPECT_TRUE(SameTables(kernels[b]->Tables(), *want[stock[b]])) << "stock " << stock[b] << " whole " << whole << " width " << width;
-          }
-        });
-    EXPECT_EQ(seen, std::vector<int32_t>(kCount, 1));
   }
-  chartcal::LimitKernelVectorWidth(512);
+  ASSERT_NE(want[0], want[1]);
+  // Stock 5 is left out by its pick.
+  std::vector<uint64_t> got(kCount, 0);
+  const platform::Result<int32_t> run = ForEachStockParallel(
+      kCount,
+      [&](int32_t i, KabukaStockRef& stock) -> platform::Result<bool> {
+        stock = {1301 + i, i + 1};
+        return i != 5;
+      },
+      p,
+      [&](int32_t i, IndicatorKernels& k) {
+        ChartKernelSetCalc(k, TeisuRec, KernelBarKind::Day);
+        got[i] = Digest(k.Tables());
+      },
+      &indexSeries);
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run.Value(), kCount - 1);
+  for (int32_t i = 0; i < kCount; ++i) {
+    if (i == 5) {
+      EXPECT_EQ(got[i], 0u);
+    } else {
+      EXPECT_EQ(got[i], want[i]) << "stock " << i;
+    }
+  }
 }
 
 TEST_F(ParallelTest, AnErrorOfALoadOrAComputationReachesTheCaller) {
@@ -291,16 +282,6 @@ TEST_F(ParallelTest, AnErrorOfALoadOrAComputationReachesTheCaller) {
   done = 0;
   EXPECT_EQ(ForEachStockParallel(30, loadAll, p, rsi).Value(), 30);
   EXPECT_EQ(done.load(), 30);
-}
-
-// Bars of a stock written into its ring of the daily group file, newest at 1000.
-void WriteStock(platform::RecordFile& f, int32_t slot, const BarArrayType& bars) {
-  const int64_t base = int64_t(slot - 1) * 1001 + 2;
-  for (int i = 1; i <= 1000; ++i) {
-    KabukaDiskRecordType r{};
-    KabukaRecEncode(bars[i], r);
-    ASSERT_TRUE(f.Write(base + i, &r));
-  }
 }
 
 TEST_F(ParallelTest, StoreLoaderGivesTheChartLoadAndLeavesTheCurrentStock) {
