@@ -166,9 +166,6 @@ struct PairsStateType {
   int32_t SavedSayaIndex = 0, SayaSoukanSkipCount = 0;
   std::string SayaListName;      // bare name of the open pair list
   std::string SayaChartCaption;  // caption the redraw builds
-  // The pair list the series in hand was built from (SayaListPath at the
-  // build): the chart's writes go to that list only.
-  std::string SayaDrawnListPath;
   // Saved view of each bar kind: last bar, bars per screen, current bar.
   int32_t SayaAshiView[3][3]{};  // [0 Day, 1 Week, 2 Month][LastBar, BarCount, CurBar]
 
@@ -270,7 +267,6 @@ inline int32_t& SavedSayaIndex = PairsState.SavedSayaIndex;
 inline int32_t& SayaSoukanSkipCount = PairsState.SayaSoukanSkipCount;
 inline std::string& SayaListName = PairsState.SayaListName;
 inline std::string& SayaChartCaption = PairsState.SayaChartCaption;
-inline std::string& SayaDrawnListPath = PairsState.SayaDrawnListPath;
 inline auto& SayaAshiView = PairsState.SayaAshiView;
 
 // ---- the spread chart's keys and code entry ----

@@ -68,6 +68,7 @@ class ListSnapshot {
       : table_(std::make_unique<Table>()),
         count_(SayaListCount),
         index_(CurSayaIndex),
+        drawnRow_(SayaDrawnRow),
         path_(SayaListPath),
         name_(SayaListName) {
     for (int32_t i = SayaListTable.Low; i <= SayaListTable.High; ++i) (*table_)[size_t(i - SayaListTable.Low)] = SayaListTable[i];
@@ -76,6 +77,7 @@ class ListSnapshot {
     for (int32_t i = SayaListTable.Low; i <= SayaListTable.High; ++i) SayaListTable[i] = (*table_)[size_t(i - SayaListTable.Low)];
     SayaListCount = count_;
     CurSayaIndex = index_;
+    SayaDrawnRow = drawnRow_;
     SayaListPath = path_;
     SayaListName = name_;
   }
@@ -83,7 +85,7 @@ class ListSnapshot {
  private:
   using Table = std::array<SayaPairRecordType, SayaListMax + 5>;
   std::unique_ptr<Table> table_;
-  int32_t count_, index_;
+  int32_t count_, index_, drawnRow_;
   std::string path_, name_;
 };
 
@@ -120,6 +122,7 @@ struct NewListFile {
 
 // Removes slot n, closes the gap and writes the end marker after the last pair.
 void SlotRemove(int32_t n) {
+  SayaDrawnRowRemoved(n);
   SayaListClear(n, n);
   for (int32_t i = n; i < SayaListCount; ++i) SayaListTable[i] = SayaListTable[i + 1];
   SayaListCount = std::max(0, SayaListCount - 1);

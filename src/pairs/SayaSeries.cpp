@@ -516,7 +516,7 @@ platform::Status SayaDataMake(int32_t n) {
   auto work = std::make_unique<BarArrayType>();
   platform::Status st = SayaSeriesMake(pair, SayaLoadWindow, CurAshi, SayaSeries, *work);
   SayaSplitPresent = SayaSplitPresent | splitBefore;
-  SayaDrawnListPath = SayaListPath;
+  SayaDrawnPairTake(n);
   const SayaLegsType& legs = SayaSeries.Legs;
   SayaCodeA = legs.CodeA, SayaCodeB = legs.CodeB;
   SayaUnitA = legs.UnitA, SayaUnitB = legs.UnitB;
@@ -527,14 +527,20 @@ platform::Status SayaDataMake(int32_t n) {
 
 void SayaSplitPresentClear() { SayaSplitPresent = 0; }
 
+void SayaDrawnPairTake(int32_t n) {
+  SayaDrawnListPath = SayaListPath;
+  SayaDrawnRow = n;
+}
+
 platform::Status SayaDrawnPairCheck() {
   int32_t codeA = 0, unitA = 0, codeB = 0, unitB = 0;
   const SayaLegsType& drawn = SayaSeries.Legs;
   const int32_t n = CurSayaIndex;
-  // a pair of the list in hand (or the typed pair), and that list the one
-  // the series was built from: another window may have loaded another list
-  // since, with the same pair at this row
-  const bool same = (n == -1 || (n >= 1 && n <= SayaListCount)) && SayaListPathSame(SayaDrawnListPath, SayaListPath) &&
+  // the row drawn, followed through the list's sorts and deletions: a row
+  // that took the place of a deleted pair drawn, even with the same codes, is
+  // another pair; edits to the pair drawn at its row are edits to it
+  const bool same = n != 0 && n == SayaDrawnRow && (n == -1 || (n >= 1 && n <= SayaListCount)) &&
+                    SayaListPathSame(SayaDrawnListPath, SayaListPath) &&
                     SayaPairLegs(SayaListTable[n], codeA, unitA, codeB, unitB) && drawn.CodeA == codeA &&
                     drawn.CodeB == codeB;
   if (same) return {};

@@ -115,13 +115,16 @@ class SayaLegBarSet {
 platform::Status SayaDataMake(int32_t n);
 void SayaSplitPresentClear();
 
+// What the chart drew: the list the series was built from (SayaDrawnListPath)
+// and the row of it (SayaDrawnRow), taken by the build. The list's sorts and
+// deletions move the row with the pair (SayaPairKeep, SayaDrawnRowRemoved).
+void SayaDrawnPairTake(int32_t n);
 // Whether the current pair (slot CurSayaIndex) is the pair of the series the
-// chart draws: a pair of the list in hand, that list the one the series was
-// built from (SayaDrawnListPath), the same legs in the shown order. The
-// chart's commands that change the current pair ask first, since another
-// window may have moved the current pair, changed the list or loaded another
-// list under the chart since its last build; the error asks the user to show
-// the pair again.
+// chart draws: the list in hand the list drawn, the row the row drawn and the
+// same legs in the shown order there. The chart's commands that change the
+// current pair ask first, since another window may have moved the current
+// pair, sorted or thinned the list or loaded another list under the chart
+// since its last build; the error asks the user to show the pair again.
 platform::Status SayaDrawnPairCheck();
 inline constexpr const char* SayaDrawnPairOtherText =
     "表示中の鞘と選択中の鞘が違います。再表示してから実行してください。";

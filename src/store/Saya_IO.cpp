@@ -365,12 +365,64 @@ SayaPairKeep SayaPairKeep::Take() {
   k.index = CurSayaIndex;
   k.inList = CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount;
   if (k.inList) k.pair = SayaListTable[CurSayaIndex];
+  if (SayaDrawnRow >= 1 && SayaDrawnRow <= SayaListCount && SayaListPathSame(SayaDrawnListPath, SayaListPath)) {
+    k.drawnRow = SayaDrawnRow;
+    k.drawnPair = SayaListTable[SayaDrawnRow];
+  }
   return k;
+}
+
+namespace {
+
+bool SameRecordButSortKey(const SayaPairRecordType& r, const SayaPairRecordType& was) {
+  SayaPairRecordType a = r, b = was;
+  a.SortKey = b.SortKey = 0;
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The pair and its position as one: position number, codes, flags, units,
+// entry, exit and the provisional trade. What the screens, simulations and
+// sorts work out beside them (results, sort key, correlation, scores) does
+// not make another pair.
+bool SamePairAndEntry(const SayaPairRecordType& a, const SayaPairRecordType& b) {
+  constexpr size_t from = offsetof(SayaPairRecordType, TamaNo), to = offsetof(SayaPairRecordType, SimDate);
+  return std::memcmp(reinterpret_cast<const char*>(&a) + from, reinterpret_cast<const char*>(&b) + from, to - from) ==
+         0;
+}
+
+// The row of the pair drawn after the list was reordered or thinned: the row
+// it had when it still holds the record, else the first row that does; the
+// record as it was first, its results aside next (a command may have worked
+// them out on the way).
+void DrawnFollow(int32_t row, const SayaPairRecordType& was) {
+  if (row == 0 || !SayaListPathSame(SayaDrawnListPath, SayaListPath)) return;
+  const int32_t n = SayaListCount;
+  for (auto same : {SameRecordButSortKey, SamePairAndEntry}) {
+    if (row <= n && same(SayaListTable[row], was)) {
+      SayaDrawnRow = row;
+      return;
+    }
+    for (int32_t i = 1; i <= n; ++i)
+      if (same(SayaListTable[i], was)) {
+        SayaDrawnRow = i;
+        return;
+      }
+  }
+  SayaDrawnRow = 0;
+}
+
+}  // namespace
+
+void SayaDrawnRowRemoved(int32_t n) {
+  if (SayaDrawnRow < 1 || !SayaListPathSame(SayaDrawnListPath, SayaListPath)) return;
+  if (n == SayaDrawnRow) SayaDrawnRow = 0;
+  else if (n < SayaDrawnRow) --SayaDrawnRow;
 }
 
 void SayaPairKeep::Restore() const { CurSayaIndex = index; }
 
 void SayaPairKeep::Follow() const {
+  DrawnFollow(drawnRow, drawnPair);
   if (!inList) {
     CurSayaIndex = index;
     return;

@@ -267,6 +267,13 @@ struct SayaStateType {
   // growing list or another list loaded write over.
   SayaPairRecordType SayaTaihiPair{};
   std::string SayaTaihiListPath;
+  // The pair list the spread chart's series was built from (SayaListPath at
+  // the build): the chart's writes go to that list only. The row of it
+  // holding the pair drawn (-1 the typed pair): the list's sorts and
+  // deletions move it with the pair; 0 when nothing is drawn or the pair
+  // drawn has left the list.
+  std::string SayaDrawnListPath;
+  int32_t SayaDrawnRow = 0;
 };
 inline SayaStateType SayaState;
 inline const app::StateReset SayaStateReset{"store/Saya_IO", [] { app::Renew(SayaState); }};
@@ -285,6 +292,8 @@ inline int32_t& PlanPanelState = SayaState.PlanPanelState;
 inline int32_t& SayaPairChangeMark = SayaState.SayaPairChangeMark;
 inline SayaPairRecordType& SayaTaihiPair = SayaState.SayaTaihiPair;
 inline std::string& SayaTaihiListPath = SayaState.SayaTaihiListPath;
+inline std::string& SayaDrawnListPath = SayaState.SayaDrawnListPath;
+inline int32_t& SayaDrawnRow = SayaState.SayaDrawnRow;
 
 void SayaTeisuDefault();
 platform::Status SayaTeisuLoad();
@@ -309,10 +318,21 @@ struct SayaPairKeep {
   int32_t index = 0;
   SayaPairRecordType pair{};
   bool inList = false;  // the row held a pair of the list (1..SayaListCount)
+  // The pair the spread chart draws (SayaDrawnRow), when the list in hand is
+  // the list drawn: whatever row is current, it follows its own record.
+  int32_t drawnRow = 0;
+  SayaPairRecordType drawnPair{};
   static SayaPairKeep Take();
   void Restore() const;
   // The row now holding the pair: the record as it was (its sort key aside),
   // else the same pair code (the same position number first). A pair no
   // longer in the list leaves the row where it was, within the list.
+  // The pair drawn moves to the row holding its record as it was (its sort
+  // key aside) and to none when no row does: a pair with the same codes is
+  // not taken for it.
   void Follow() const;
 };
+
+// Slot n of the list in hand removed and the rows after it closed up: the
+// row of the pair drawn moves with them, and the pair drawn at n is gone.
+void SayaDrawnRowRemoved(int32_t n);

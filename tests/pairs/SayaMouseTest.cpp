@@ -19,6 +19,7 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "pairs/SayaMouse.h"
+#include "pairs/SayaSeries.h"
 #include "platform/Files.h"
 #include "platform/Asker.h"
 #include "store/Saya_IO.h"
@@ -78,7 +79,7 @@ class SayaMouseTest : public ::testing::Test {
   // The chart's series drawn for the current pair as it stands (its legs in
   // shown order), from the open list.
   void Drawn() {
-    SayaDrawnListPath = SayaListPath;
+    SayaDrawnPairTake(CurSayaIndex);
     const SayaPairRecordType& p = SayaListTable[CurSayaIndex];
     const int32_t first = p.PairCode / 10000, second = p.PairCode % 10000;
     SayaSeries.Legs.CodeA = (p.Flags & 1) ? second : first;

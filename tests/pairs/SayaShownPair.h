@@ -18,7 +18,7 @@ inline void ShowPair(int32_t k) {
   SayaSeries.Legs.CodeB = codeB;
   SayaSeries.Legs.UnitA = unitA;
   SayaSeries.Legs.UnitB = unitB;
-  SayaDrawnListPath = SayaListPath;
+  SayaDrawnPairTake(k);
 }
 
 }  // namespace saya_test

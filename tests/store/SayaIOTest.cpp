@@ -1,4 +1,5 @@
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "StoreFixture.h"
@@ -272,6 +273,68 @@ TEST_F(StoreTest, TheCurrentPairIsFollowedToItsNewRow) {
   CurSayaIndex = 1;
   kept.Follow();
   EXPECT_EQ(-1, CurSayaIndex);
+}
+
+// The row of the pair the spread chart draws, through what the list's
+// windows do under it: an order moves it with its record (whatever row is
+// current); a deletion before it shifts it; its own deletion leaves no row,
+// even where a pair of the same codes with an entry of its own closes up
+// into it; an edit at its row before the order is the pair drawn; another
+// list in hand leaves it alone.
+TEST_F(StoreTest, TheRowDrawnFollowsThePairDrawn) {
+  const std::string drawnList = "/p/鞘基本.TRY";
+  auto list = [](std::vector<SayaPairRecordType> pairs) {
+    SayaListCount = static_cast<int32_t>(pairs.size());
+    for (int32_t i = 1; i <= SayaListCount; ++i) SayaListTable[i] = pairs[size_t(i - 1)];
+  };
+  auto reverse = [] {
+    for (int32_t i = 1; i <= SayaListCount; ++i) SayaListTable[i].SortKey = -SayaListTable[i].Number;
+    SayaListKeySort(1, SayaListCount, 1);
+  };
+  auto closeUp = [](int32_t n) {
+    for (int32_t i = n; i < SayaListCount; ++i) SayaListTable[i] = SayaListTable[i + 1];
+    --SayaListCount;
+  };
+  struct Case {
+    const char* what;
+    int32_t drawn, current;
+    std::string inHand;  // the list in hand
+    std::function<void()> kept;  // run between SayaPairKeep::Take and Follow
+    std::function<void()> plain;  // run without it
+    int32_t want;
+  };
+  const std::vector<Case> cases = {
+      {"an order, the pair drawn current", 3, 3, drawnList, reverse, nullptr, 2},
+      {"an order, the copy current", 3, 2, drawnList, reverse, nullptr, 2},
+      {"an order, the other copy drawn", 2, 3, drawnList, reverse, nullptr, 3},
+      {"its row deleted: the copy closes up into it", 2, 1, drawnList, [&] { closeUp(2); }, nullptr, 0},
+      {"a row before it deleted", 3, 1, drawnList, [&] { closeUp(1); }, nullptr, 2},
+      {"a row after it deleted", 2, 1, drawnList, [&] { closeUp(4); }, nullptr, 2},
+      {"its entry edited at its row, then an order", 3, 1, drawnList, reverse,
+       [] { SayaListTable[3].ShikakeDate = 46000; }, 2},
+      {"another list in hand ordered", 3, 3, "/p/鞘注目.TRY", reverse, nullptr, 3},
+      {"slot removal at its row", 2, 2, drawnList, nullptr, [] { SayaDrawnRowRemoved(2); }, 0},
+      {"slot removal before it", 3, 3, drawnList, nullptr, [] { SayaDrawnRowRemoved(1); }, 2},
+      {"slot removal after it", 2, 2, drawnList, nullptr, [] { SayaDrawnRowRemoved(3); }, 2},
+      {"slot removal in another list", 3, 3, "/p/鞘注目.TRY", nullptr, [] { SayaDrawnRowRemoved(1); }, 3},
+      {"the typed pair", -1, -1, drawnList, reverse, [] { SayaDrawnRowRemoved(1); }, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // twins at 2 and 3: the same code, the second with another entry date
+    list({Pair(72039984, 1), Pair(13017203, 2), Pair(13017203, 3), Pair(29146758, 4)});
+    SayaDrawnListPath = drawnList;
+    SayaListPath = c.inHand;
+    SayaDrawnRow = c.drawn;
+    CurSayaIndex = c.current;
+    if (c.plain) c.plain();
+    if (c.kept) {
+      const SayaPairKeep kept = SayaPairKeep::Take();
+      c.kept();
+      kept.Follow();
+    }
+    EXPECT_EQ(c.want, SayaDrawnRow);
+  }
 }
 
 TEST_F(StoreTest, PairSettingsDefaultsKeepPresetNames) {

@@ -82,6 +82,9 @@ class SayaListViewChartPair : public ::testing::Test {
     }
     ASSERT_TRUE(SayaListSave());
     for (int32_t i = 1; i <= SayaListCount; ++i) entered_.push_back(SayaListTable[i]);
+    // the chart shows pair 1 with its entry
+    nav::Call(nav::SayaChartReload);
+    QApplication::processEvents();
   }
   void TearDown() override {
     if (MemoForm) delete MemoForm.data();
@@ -577,6 +580,201 @@ TEST_F(SayaListViewChartPair, AStepThatFindsNoCorrelatedPairLeavesTheKeysOnThePa
     EXPECT_EQ(Entered(worked).Flags, Stored(worked).Flags);
     OthersUntouched(kShown);
   }
+}
+
+// 鞘基本 with a copy of the pair shown at row 2: the same codes and
+// position number, an entry of its own. The chart shows row 1.
+class SayaShownPairCopy : public SayaListViewChartPair {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(SayaListViewChartPair::SetUp());
+    SayaPairRecordType copy = SayaListTable[1];
+    copy.ShikakeDate = SayaBarTable[990].Date;
+    copy.ShikakeKabukaA = 333300;
+    copy.ShikakeKabukaB = 222200;
+    SayaListTable[2] = copy;
+    ASSERT_TRUE(SayaListSave());
+    copy_ = copy;
+    CurSayaIndex = 1;
+    nav::Call(nav::SayaChartReload);
+    QApplication::processEvents();
+    ASSERT_EQ(1, CurSayaIndex);
+  }
+  // The rows of the file holding the shown pair's codes.
+  std::vector<SayaPairRecordType> OfShownCode() {
+    std::vector<SayaPairRecordType> out;
+    for (const SayaPairRecordType& r : OnDisk())
+      if (r.PairCode == kShown) out.push_back(r);
+    return out;
+  }
+  bool IsCopy(const SayaPairRecordType& r) const { return r.ShikakeKabukaA == copy_.ShikakeKabukaA; }
+  SayaPairRecordType copy_{};
+};
+
+// The row shown deleted in the list window: the copy takes row 1. G, "-"
+// and Shift+E (the list window's close saves) refuse, and the copy keeps
+// its direction, its number and its entry in the file.
+TEST_F(SayaShownPairCopy, TheKeysLeaveTheCopyAloneWhenTheRowShownIsDeleted) {
+  ListWindow();
+  MeigaraListForm->CrrctnAuthClick();
+  ListClick(10, 1);
+  dialogs_.Yes().No();
+  ListMenu("MenuSakujyoRow");
+  ListClose();
+  ASSERT_EQ(kShown, SayaListTable[1].PairCode);
+  dialogs_.Clear();
+  for (auto [vk, shift] : {std::pair{int('G'), uint8_t(0)}, std::pair{platform::VK_OEM_MINUS, uint8_t(0)},
+                           std::pair{int('E'), uint8_t(platform::ssShift)}}) {
+    Key(vk, shift);
+    EXPECT_TRUE(dialogs_.Saw("表示中の鞘と選択中の鞘が違います。")) << vk;
+  }
+  ListWindow();
+  ListClose();
+  const std::vector<SayaPairRecordType> left = OfShownCode();
+  ASSERT_EQ(1u, left.size());
+  EXPECT_TRUE(IsCopy(left[0]));
+  EXPECT_EQ(copy_.Flags, left[0].Flags);
+  EXPECT_EQ(copy_.TamaNo, left[0].TamaNo);
+  EXPECT_EQ(copy_.ShikakeDate, left[0].ShikakeDate);
+  EXPECT_EQ(copy_.ShikakeKabukaB, left[0].ShikakeKabukaB);
+}
+
+// Every road of a window over the chart that moves the current pair, sorts
+// or deletes under it, times a writing command of each kind the chart has
+// (a key that saves the record, its number stamp, a menu item registering
+// the pair in another list). Where the current row is the row now holding
+// the pair drawn, the command acts on it and never on the copy; where the
+// current row is another (the copy made current) or no row holds the pair
+// drawn any more, it refuses and writes nothing. Files read back.
+TEST_F(SayaShownPairCopy, WindowsOverTheChartTimesItsWritingCommands) {
+  struct Road {
+    const char* what;
+    std::function<void()> run;
+    bool held;  // the current row is the row holding the pair drawn
+  };
+  const std::vector<Road> roads = {
+      {"list window: a click on the copy's row",
+       [&] {
+         ListWindow();
+         ListClick(10, 2);
+         ListClose();
+       },
+       true},
+      {"list window: 鞘番号順 and 鞘コード順",
+       [&] {
+         ListWindow();
+         ListMenu("SortSayaMbr");
+         ListMenu("SayaCodeJunSort");
+         ListClose();
+       },
+       true},
+      {"current pair moved to the copy by another window",
+       [&] { CurSayaIndex = 2; },
+       false},
+      {"launcher: F5 抽出再表示",
+       [&] {
+         ChartMenu("SayaKumiawase");
+         ASSERT_TRUE(SayaToriForm);
+         ASSERT_TRUE(SayaToriForm->Command("F5 抽出再表示"));
+         QApplication::processEvents();
+         if (SayaToriForm) delete SayaToriForm.data();
+         QApplication::processEvents();
+       },
+       true},
+      {"list window: the row shown deleted",
+       [&] {
+         ListWindow();
+         MeigaraListForm->CrrctnAuthClick();
+         ListClick(10, 1);
+         dialogs_.Yes().No();
+         ListMenu("MenuSakujyoRow");
+         ListClose();
+       },
+       false},
+  };
+  struct Command {
+    const char* what;
+    std::function<void()> run;
+    // what it changed in a record of the shown code (memory saved first)
+    std::function<bool(const SayaPairRecordType& now, const SayaPairRecordType& was)> changed;
+  };
+  const std::vector<Command> commands = {
+      {"G: the direction", [&] { Key('G'); },
+       [](const SayaPairRecordType& n, const SayaPairRecordType& w) { return n.Flags != w.Flags; }},
+      {"-: the number stamp", [&] { Key(platform::VK_OEM_MINUS); },
+       [](const SayaPairRecordType& n, const SayaPairRecordType& w) { return n.TamaNo != w.TamaNo; }},
+  };
+  const std::vector<SayaPairRecordType> start = [&] {
+    std::vector<SayaPairRecordType> v;
+    for (int32_t i = 1; i <= SayaListCount; ++i) v.push_back(SayaListTable[i]);
+    return v;
+  }();
+  const std::string startList = SayaListPath;
+  for (const Road& road : roads) {
+    for (const Command& cmd : commands) {
+      SCOPED_TRACE(std::string(road.what) + " / " + cmd.what);
+      // the list as the case starts, the chart on row 1
+      SayaListPath = startList;
+      SayaListCount = int32_t(start.size());
+      for (int32_t i = 1; i <= SayaListCount; ++i) SayaListTable[i] = start[size_t(i - 1)];
+      ASSERT_TRUE(SayaListSave());
+      CurSayaIndex = 1;
+      nav::Call(nav::SayaChartReload);
+      QApplication::processEvents();
+      ASSERT_NO_FATAL_FAILURE(road.run());
+      dialogs_.Clear();
+      cmd.run();
+      ASSERT_TRUE(SayaChartForm);
+      ASSERT_TRUE(SayaListSave());
+      bool drawnChanged = false;
+      for (const SayaPairRecordType& r : OfShownCode()) {
+        const SayaPairRecordType was = IsCopy(r) ? copy_ : start[0];
+        if (IsCopy(r)) EXPECT_FALSE(cmd.changed(r, was)) << "the copy was written";
+        else drawnChanged = cmd.changed(r, was);
+      }
+      if (road.held) {
+        EXPECT_TRUE(drawnChanged) << "the pair drawn was not written";
+        EXPECT_FALSE(dialogs_.Saw("表示中の鞘と選択中の鞘が違います。"));
+      } else {
+        EXPECT_TRUE(dialogs_.Saw("表示中の鞘と選択中の鞘が違います。"));
+      }
+      for (const SayaPairRecordType& was : start) {
+        if (was.PairCode == kShown) continue;
+        const SayaPairRecordType now = Stored(was.PairCode);
+        EXPECT_EQ(was.Flags, now.Flags) << was.PairCode;
+        EXPECT_EQ(was.TamaNo, now.TamaNo) << was.PairCode;
+        EXPECT_EQ(was.KariShikakeDate, now.KariShikakeDate) << was.PairCode;
+      }
+    }
+  }
+  // a menu item registering the pair shown in 試験売買: with the copy made
+  // current it refuses and registers nothing; back on the pair drawn the
+  // entry registered is the pair drawn's
+  SayaListPath = startList;
+  SayaListCount = int32_t(start.size());
+  for (int32_t i = 1; i <= SayaListCount; ++i) SayaListTable[i] = start[size_t(i - 1)];
+  ASSERT_TRUE(SayaListSave());
+  CurSayaIndex = 1;
+  nav::Call(nav::SayaChartReload);
+  QApplication::processEvents();
+  dialogs_.Clear();
+  CurSayaIndex = 2;
+  ChartMenu("SayaSeijyunTourok");
+  EXPECT_TRUE(dialogs_.Saw("表示中の鞘と選択中の鞘が違います。"));
+  auto registered = [&] {
+    std::vector<SayaPairRecordType> out;
+    if (!platform::FileExists(SayaFolder + "試験売買.TRY")) return out;
+    for (const SayaPairRecordType& r : OnDisk("試験売買"))
+      if (r.PairCode == kShown) out.push_back(r);
+    return out;
+  };
+  EXPECT_TRUE(registered().empty());
+  CurSayaIndex = 1;
+  ChartMenu("SayaSeijyunTourok");
+  const std::vector<SayaPairRecordType> copied = registered();
+  ASSERT_EQ(1u, copied.size());
+  EXPECT_EQ(start[0].ShikakeKabukaA, copied[0].ShikakeKabukaA);
+  EXPECT_EQ(start[0].ShikakeDate, copied[0].ShikakeDate);
 }
 
 }  // namespace
