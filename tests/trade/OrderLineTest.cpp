@@ -312,7 +312,7 @@ TEST_F(OrderTest, CellClicksPromptAndCycle) {
     dlg.Input(bad);
     const platform::Status st = OrderGridMouseUp(velmora_test::TestAsker(), HattyuDate, 1, 1, out);
     ASSERT_FALSE(st) << bad;
-    EXPECT_NE(std::string::npos, st.Text().find(std::string("日付「") + bad + "」は正しくありません")) << st.Text();
+    EXPECT_NE(std::string::npos, st.Text().find(std::string("「") + bad + "」は受け付けられません")) << st.Text();
     EXPECT_EQ(Cell(HattyuDate, 1), "19/01/05");
   }
   dlg.Input("");

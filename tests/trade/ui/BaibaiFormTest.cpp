@@ -671,6 +671,10 @@ TEST_F(BaibaiFormTest, TheWindowActsOnTheChartsStockNotOnAMovedListPosition) {
   EXPECT_EQ(f.CodeEdit->text(), "1301");
   EXPECT_EQ(f.CoNameEdit->text().toStdString(), "デモ水産");
   EXPECT_EQ(Trim(f.Edit(1)->text().toStdString()), "900");
+  EXPECT_EQ(CurMeigaraIndex, 1);  // the chart's command put its stock back first
+  CurMeigaraIndex = 2;            // moved again while the window is open
+  CurMeigaraCode = 1332;
+  CurMeigaraSlot = 2;
 
   Key(&f, platform::VK_F11);  // 記録消去: refused before its question
   EXPECT_TRUE(dlg.Saw("売買記録の銘柄 1301 と現在の銘柄 1332 が違うため、実行できません。"));

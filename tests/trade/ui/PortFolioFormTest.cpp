@@ -224,9 +224,10 @@ TEST_F(PortFolioFormTest, AListKeptAcrossADeletionOnTheChartSavesEveryStockOverI
     PortfolioOpen();
     ASSERT_EQ(MeigaraCount, 3);  // the held stocks 1332, 1333, 1376
 
-    // On the chart: 1332 deleted after its two questions.
+    // On the chart: 1332 shown, then deleted after its two questions.
     CurMeigaraIndex = IndexOf(1332);
     ASSERT_EQ(CurMeigaraIndex, 1);
+    ChartOpen();
     {
       velmora_test::ScriptedDialogs dialogs;
       dialogs.Yes().Yes();
@@ -306,6 +307,7 @@ TEST_F(PortFolioFormTest, MarksSetWhileItIsOpenSurviveTheListGivenBack) {
   auto mark = [&](int code, const char* item) {
     CurMeigaraIndex = IndexOf(code);
     ASSERT_GE(CurMeigaraIndex, 1) << code;
+    ChartOpen();  // the chart shows the stock its item marks
     QAction* a = DremaltForm->findChild<QAction*>(item);
     ASSERT_TRUE(a) << item;
     a->trigger();
