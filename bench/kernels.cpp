@@ -22,7 +22,7 @@
 
 #include "app/AppState.h"
 #include "app/State.h"
-#include "chart_kernel_set.h"
+#include "../tests/chart_kernels/ChartKernelSet.h"
 #include "chart/ChartCalParallel.h"
 #include "chart/ChartCalSimd.h"
 #include "platform/Files.h"
@@ -350,7 +350,7 @@ BENCHMARK_CAPTURE(PerKernel, Energy, [](IndicatorKernels& k) {
 
 // Everything a daily chart with the default settings can show, one stock after another.
 void BM_DefaultSetOneCore(benchmark::State& state) {
-  OverStocks(state, [](IndicatorKernels& k) { bench_kernels::ChartKernelSetCalc(k, TeisuRec, KernelBarKind::Day); });
+  OverStocks(state, [](IndicatorKernels& k) { kernels_test::ChartKernelSetCalc(k, TeisuRec, KernelBarKind::Day); });
 }
 BENCHMARK(BM_DefaultSetOneCore)->Unit(benchmark::kMillisecond);
 
@@ -371,7 +371,7 @@ void BM_DefaultSetLoadedFromMemory(benchmark::State& state) {
         },
         p,
         [&](int32_t s, IndicatorKernels& k) {
-          bench_kernels::ChartKernelSetCalc(k, TeisuRec, KernelBarKind::Day);
+          kernels_test::ChartKernelSetCalc(k, TeisuRec, KernelBarKind::Day);
           out[s] = k.Tables().IndicatorTable[1000].Rsi;
         },
         &index);
@@ -456,7 +456,7 @@ void BM_DefaultSetWholeList(benchmark::State& state) {
         },
         p,
         [&](int32_t s, IndicatorKernels& k) {
-          bench_kernels::ChartKernelSetCalc(k, TeisuRec, KernelBarKind::Day);
+          kernels_test::ChartKernelSetCalc(k, TeisuRec, KernelBarKind::Day);
           out[s] = k.Tables().IndicatorTable[1000].Rsi;
         },
         &index);
@@ -551,7 +551,7 @@ void BM_DefaultSetFromPriceStore(benchmark::State& state) {
         },
         p,
         [&](int32_t s, IndicatorKernels& k) {
-          bench_kernels::ChartKernelSetCalc(k, TeisuRec, KernelBarKind::Day);
+          kernels_test::ChartKernelSetCalc(k, TeisuRec, KernelBarKind::Day);
           out[s] = k.Tables().IndicatorTable[1000].Rsi;
         },
         &indexSeries);

@@ -7,7 +7,8 @@
 // ratios, VR, RSI, the four RCI lines, and per bar AD% (10), MFI (20),
 // Bollinger %b and band width. The tests compare whole tables computed this
 // way: on two threads at once, through a whole-list run, and against what
-// the chart leaves as it draws a stock.
+// the chart leaves as it draws a stock; the kernel benchmarks time it as
+// the heaviest load of one stock.
 #include <algorithm>
 #include <cstdint>
 
