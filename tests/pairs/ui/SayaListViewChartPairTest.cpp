@@ -28,6 +28,7 @@
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "app/PairsState.h"
+#include "chart/ChartCal.h"
 #include "chart/ui/Dremalt.h"
 #include "frame/MemoCore.h"
 #include "frame/ui/Memo.h"
@@ -554,8 +555,40 @@ TEST_F(SayaListViewChartPair, TheMemoIsThePairShown) {
 // out the coefficient of a pair it meets without one, and gives up with a
 // message. The chart's keys then act on the pair it shows, never on the
 // last pair the pass worked on.
+//
+// The demo's prices run up to the day the folder is made, so the coefficient
+// of a demo pair changes from day to day: a row the pass works out is given
+// two legs whose coefficient over the chart's window does not pass today.
 TEST_F(SayaListViewChartPair, AStepThatFindsNoCorrelatedPairLeavesTheKeysOnThePairShown) {
   SayaTeisu.DispFlags |= 0x40;
+  const auto coefficient = [](int32_t row) {
+    const int32_t was = CurSayaIndex;
+    CurSayaIndex = row;
+    const bool made = static_cast<bool>(SayaDataMake(row));
+    CurSayaIndex = was;
+    return made ? SayaSoukanCalc(ViewLastBar - 64, ViewLastBar) : 1.0f;
+  };
+  for (const int32_t row : {2, static_cast<int32_t>(SayaListCount)}) {
+    SayaPairRecordType& p = SayaListTable[row];
+    for (int32_t a = 1; a <= MeigaraCount && coefficient(row) > 0.5f; ++a) {
+      for (int32_t b = a + 1; b <= MeigaraCount; ++b) {
+        const int32_t codeA = MeigaraList[a].Code, codeB = MeigaraList[b].Code;
+        if (codeA < 1300 || codeB < 1300 || codeA / 1000 != codeB / 1000) continue;
+        const int32_t code = codeA * 10000 + codeB;
+        if (std::any_of(&SayaListTable[1], &SayaListTable[SayaListCount + 1],
+                        [&](const SayaPairRecordType& q) { return q.PairCode == code; }))
+          continue;
+        p.PairCode = code;
+        if (coefficient(row) <= 0.5f) break;
+      }
+    }
+    ASSERT_LE(coefficient(row), 0.5f) << "no two legs of one trade fail the pass in the demo data";
+    entered_[row - 1] = p;
+  }
+  ASSERT_TRUE(SayaListSave());
+  CurSayaIndex = 1;
+  nav::Call(nav::SayaChartReload);
+  QApplication::processEvents();
   const struct {
     int vk;
     int32_t worked;  // the pair the pass works out first
