@@ -24,6 +24,7 @@
 #include "pairs/SayaCodeEntry.h"
 #include "pairs/SayaDispSwitch.h"
 #include "pairs/SayaDraw.h"
+#include "pairs/SayaDrawnGate.h"
 #include "pairs/SayaGeometry.h"
 #include "pairs/SayaRanking.h"
 #include "pairs/SayaSeries.h"
@@ -867,11 +868,14 @@ void SayaChartKeyDown(int key, uint8_t shift, platform::Asker& ask) {
   Status status;
   try {
     if (SayaMenuKey(key, shift)) {
-      // the menu's shortcut; a key no item carries does nothing
+      // the menu's shortcut (its item passes the chart's check); a key no
+      // item carries does nothing
       if (SayaKeyLink.MenuShortcut) SayaKeyLink.MenuShortcut(key, shift);
       return;
     }
-    status = ChartKeyDispatch(SayaChartKeys(), key, shift);
+    const ChartKeyRow* row = SayaChartKeys().Find(key, shift);
+    if (!row || !row->run) return;
+    status = SayaChartDispatch(row->name, [&] { return row->run(key, shift); });
   } catch (const std::exception& e) {
     status = Status::Error(e.what());
   }

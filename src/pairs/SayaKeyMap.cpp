@@ -17,6 +17,7 @@
 #include "pairs/SayaChartCmd.h"
 #include "pairs/SayaChartKey.h"
 #include "pairs/SayaDraw.h"
+#include "pairs/SayaDrawnGate.h"
 #include "pairs/SayaGeometry.h"
 #include "pairs/SayaMenu.h"
 #include "pairs/SayaSeries.h"
@@ -421,7 +422,11 @@ bool SayaKBRButtonPress(const std::string& name) {
   if (b->closes == 1) SayaKBRRelease();
   if (b->run) {
     ChartCommandBegin();
-    b->run();
+    const platform::Status st = SayaChartDispatch(b->name, [b] {
+      b->run();
+      return platform::Status{};
+    });
+    if (!st) SayaCommandAsker().Warn(st.Text());
   }
   if (b->closes == 2) SayaKBRRelease();
   return true;

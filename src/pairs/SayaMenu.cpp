@@ -14,6 +14,7 @@
 #include "chart/ChartLin.h"
 #include "pairs/SayaChartCmd.h"
 #include "pairs/SayaDraw.h"
+#include "pairs/SayaDrawnGate.h"
 #include "pairs/SayaSeries.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
@@ -195,12 +196,14 @@ void SayaMenuItemRun(const std::string& item) {
   const SayaMenuItem* row = Find(item);
   if (!row || std::string_view(row->command) == kNone) return;
   const std::string handler = SayaMenuHandlerName(item);
-  if (InTable(handler)) {
-    SayaChartCommandDo(handler);
-    return;
-  }
-  if (*row->command) return SayaChartCommandOrNotYet(row->command);
-  SayaChartNotYet();
+  const std::string command = InTable(handler) || !*row->command ? handler : std::string(row->command);
+  const platform::Status st = SayaChartDispatch(command, [&] {
+    if (InTable(handler)) SayaChartCommandDo(handler);
+    else if (*row->command) SayaChartCommandOrNotYet(row->command);
+    else SayaChartNotYet();
+    return platform::Status{};
+  });
+  if (!st) SayaCommandAsker().Warn(st.Text());
 }
 
 std::string SayaMenuShortcutItem(const std::string& shortcut) {

@@ -1,5 +1,6 @@
 #include "pairs/SayaMouse.h"
 
+#include "pairs/SayaDrawnGate.h"
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -15,6 +16,7 @@
 #include "chart/ChartLin.h"
 #include "pairs/SayaChartCmd.h"
 #include "pairs/SayaDraw.h"
+#include "pairs/SayaDrawnGate.h"
 #include "pairs/SayaGeometry.h"
 #include "pairs/SayaPanels.h"
 #include "pairs/SayaSeries.h"
@@ -310,6 +312,8 @@ void SayaMouseMove(int32_t x, int32_t y) {
 void SayaMouseUp(int32_t x, int32_t) {
   MarkerBarIndex = SayaXToBar(x);
   if (WatariMode != 1) return;
+  // the click before it told the refusal
+  if (!SayaDrawnGate("SayaMouseUp")) return;
   int32_t marker = MarkerBarIndex;
   if (marker > LoadedBarCount) {
     marker = LoadedBarCount;
@@ -348,7 +352,9 @@ void SayaSimRecordMenuOpen() {
   if (SayaChartLink.SetBounds && w > 0 && h > 0) SayaChartLink.SetBounds(0, t, w, h);
 }
 
-void SayaChartClick() {
+namespace {
+
+void ClickAt() {
   if (!HasPair() || SayaValidBarCount == 0) return;
   SayaCursorMove(SayaMousePoint.X, SayaMousePoint.Y);
   const int32_t top = CurrentQuoteMode == 1 ? 1001 : 1000;
@@ -366,6 +372,15 @@ void SayaChartClick() {
   }
   TeisuRec.SayaChartFlags |= 1;
   SayaChartDraw();
+}
+
+}  // namespace
+
+void SayaChartClick() {
+  Tell(SayaChartDispatch("SayaChartClick", [] {
+    ClickAt();
+    return platform::Status{};
+  }));
 }
 
 // ---- click entries ----------------------------------------------------------------------------

@@ -410,7 +410,7 @@ TEST_F(SayaKeyMapTest, ReverseAsksWheneverTheDataAreFixed) {
 
 TEST_F(SayaKeyMapTest, QuotePagesOfEachLeg) {
   Write("鞘基本", {Pair(13011338)});
-  CurSayaIndex = 1;
+  saya_test::ShowPair(1);
   dialogs_.AllowUnexpected(true);
   SayaKBRButtonPress("ButtonInterNetA");
   EXPECT_EQ(1301, CurMeigaraCode);

@@ -12,6 +12,7 @@
 #include "pairs/SayaChartCmd.h"
 #include "pairs/SayaChartKey.h"
 #include "pairs/ui/SayaChartForm.h"
+#include "../SayaShownPair.h"
 #include "platform/Files.h"
 #include "platform/VirtualKeys.h"
 #include "store/Saya_IO.h"
@@ -34,8 +35,8 @@ TEST(SayaChartKeyForm, KeysAndMenuShortcuts) {
   }
   SayaListCount = 3;
   ASSERT_TRUE(SayaListSave());
-  CurSayaIndex = 1;
   auto* form = new TSayaChartForm;
+  saya_test::ShowPair(1);  // the chart shows pair 1
   ASSERT_NE(nullptr, SayaKeyLink.Ask);  // questions go to the window's dialogs
   int key = 'H';
   uint8_t shift = 0;

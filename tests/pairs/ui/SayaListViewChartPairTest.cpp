@@ -35,6 +35,8 @@
 #include "frame/ui/Velmora.h"
 #include "lists/ui/MeigaraListForm.h"
 #include "pairs/SayaChartCmd.h"
+#include "pairs/SayaGeometry.h"
+#include "pairs/SayaKeyMap.h"
 #include "pairs/SayaSeries.h"
 #include "pairs/ui/SayaChartForm.h"
 #include "pairs/ui/SayaShikakeForm.h"
@@ -46,6 +48,7 @@
 #include "prices/ui/KabukaGtForm.h"
 #include "print/SayaPrint.h"
 #include "store/Saya_IO.h"
+#include "store/TeisuIO.h"
 #include "trade/Order.h"
 #include "trade/ui/OrderForm.h"
 
@@ -613,6 +616,72 @@ TEST_F(SayaListViewChartPair, AStepThatFindsNoCorrelatedPairLeavesTheKeysOnThePa
     EXPECT_EQ(Entered(worked).Flags, Stored(worked).Flags);
     OthersUntouched(kShown);
   }
+}
+
+// Another row made current under the chart by any road at all (here set
+// outright): every way into the chart's commands (a key, a menu item, a key
+// map button, a click on a bar) refuses what does not choose the pair to
+// show, naming the reason, and writes and changes nothing, whether the
+// command checks the pair itself or not (the display bits of H do not).
+// What chooses the pair or opens the memo drawn still runs.
+TEST_F(SayaListViewChartPair, EveryRoadIntoTheChartPassesOneCheck) {
+  const std::vector<SayaPairRecordType> before = OnDisk();
+  const uint8_t bits = TeisuRec.SayaChartFlags;
+  const std::string trial = SayaFolder + "試験売買.TRY", watched = SayaFolder + "鞘注目.TRY";
+  const auto bytes = [](const std::string& path) {
+    std::string out;
+    if (platform::FileExists(path)) EXPECT_TRUE(platform::ReadWholeFile(path, out)) << path;
+    return out;
+  };
+  const std::string trialBefore = bytes(trial), watchedBefore = bytes(watched);
+  const struct {
+    const char* road;
+    std::function<void()> run;
+  } roads[] = {
+      {"key G", [&] { Key('G'); }},
+      {"key H", [&] { Key('H'); }},
+      {"key Shift+E", [&] { Key('E', platform::ssShift); }},
+      {"menu 注目鞘へ登録", [&] { ChartMenu("MenuSayaChumokuTouroku"); }},
+      {"key map 試験売買", [] { SayaKBRButtonPress("BottunKe"); }},
+      {"key map 仕掛細表示", [] { SayaKBRButtonPress("BottunH"); }},
+      {"click on a bar",
+       [] {
+         QTest::mouseClick(SayaChartForm->Surface(), Qt::LeftButton, {},
+                           QPoint(SayaBarToX(ViewLastBar - 20), SayaChartForm->Surface()->height() / 3));
+         QApplication::processEvents();
+       }},
+  };
+  for (const auto& r : roads) {
+    SCOPED_TRACE(r.road);
+    CurSayaIndex = 3;
+    dialogs_.Clear();
+    r.run();
+    EXPECT_TRUE(dialogs_.Saw(SayaDrawnPairOtherText));
+    EXPECT_EQ(3, CurSayaIndex);
+    EXPECT_EQ(bits, TeisuRec.SayaChartFlags);
+    const std::vector<SayaPairRecordType> now = OnDisk();
+    ASSERT_EQ(before.size(), now.size());
+    for (size_t i = 0; i < now.size(); ++i)
+      EXPECT_EQ(0, std::memcmp(&before[i], &now[i], sizeof now[i])) << "row " << i + 1;
+    EXPECT_EQ(trialBefore, bytes(trial));
+    EXPECT_EQ(watchedBefore, bytes(watched));
+  }
+
+  // the memo drawn opens; ↓ shows the row after the current one
+  CurSayaIndex = 3;
+  dialogs_.Clear();
+  ChartMenu("InsMemo");
+  ASSERT_TRUE(MemoForm);
+  EXPECT_EQ(SayaMemoFilePath(kShown), MemoFile);
+  delete MemoForm.data();
+  QApplication::processEvents();
+  Key(platform::VK_DOWN);
+  EXPECT_FALSE(dialogs_.Saw(SayaDrawnPairOtherText));
+  EXPECT_EQ(4, CurSayaIndex);
+  EXPECT_EQ(SayaListTable[4].PairCode, SayaSeries.Legs.CodeA * 10000 + SayaSeries.Legs.CodeB);
+  // and the chart's keys work on it
+  Key('H');
+  EXPECT_NE(bits, TeisuRec.SayaChartFlags);
 }
 
 // 鞘基本 with a copy of the pair shown at row 2: the same codes and
