@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <algorithm>
@@ -97,6 +98,7 @@ class SayaListViewChartPair : public ::testing::Test {
     if (SayaToriForm) delete SayaToriForm.data();
     if (MeigaraListForm) delete MeigaraListForm.data();
     if (SayaShikakeForm) delete SayaShikakeForm.data();
+    if (SayaChartForm) delete SayaChartForm.data();
     delete VelmoraForm.data();
     QApplication::processEvents();
     QDir::setCurrent(oldDir_);
@@ -646,8 +648,15 @@ TEST_F(SayaListViewChartPair, EveryRoadIntoTheChartPassesOneCheck) {
       {"key map 仕掛細表示", [] { SayaKBRButtonPress("BottunH"); }},
       {"click on a bar",
        [] {
-         QTest::mouseClick(SayaChartForm->Surface(), Qt::LeftButton, {},
-                           QPoint(SayaBarToX(ViewLastBar - 20), SayaChartForm->Surface()->height() / 3));
+         // sent straight to the chart: a synthesized click may be taken for
+         // the second half of a double click of an earlier test
+         QWidget* surface = SayaChartForm->Surface();
+         const QPointF at(SayaBarToX(ViewLastBar - 20), surface->height() / 3);
+         for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+           QMouseEvent e(type, at, surface->mapToGlobal(at), Qt::LeftButton,
+                         type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+           QApplication::sendEvent(surface, &e);
+         }
          QApplication::processEvents();
        }},
   };
