@@ -238,7 +238,7 @@ int32_t ClearOfSpreadMeanLabel(int32_t x, int32_t y, const std::string& text) {
   const int32_t right = kMeanLabelX + Cv()->TextWidth(label);
   const bool over = x < right && x + Cv()->TextWidth(text) > kMeanLabelX && y < ly + Cv()->TextHeight(label) &&
                     y + Cv()->TextHeight(text) > ly;
-  return over ? right + 4 : x;
+  return over ? right + Cv()->TextWidth("00") : x;
 }
 
 }  // namespace
@@ -573,11 +573,15 @@ void SayaMacdDraw(int32_t a, int32_t b) {
   Pen(t, 1);
   const int32_t y0 = y(0);
   SayaLineDraw(ChartLeft, y0, SayaChartRight, y0);
-  MarginText(ChartTrunc(ChartLeft * 0.1), y0 + ChartTrunc(std::abs(Cv()->FontHeight()) * 0.5), "MACD 0", t);
+  const int32_t zeroTop = y0 + ChartTrunc(std::abs(Cv()->FontHeight()) * 0.5);
+  MarginText(ChartTrunc(ChartLeft * 0.1), zeroTop, "MACD 0", t);
   SayaLineDraw(ChartLeft, b - a, SayaChartRight, b - a);
   SayaLineDraw(ChartLeft, b, SayaChartRight, b);
-  MarginText(ChartTrunc(ChartLeft * 0.1), b - a - 5, Trimmed(FormatNum2(hi * 0.01, 0)), t);
-  MarginText(ChartTrunc(ChartLeft * 0.1), b - 5, Trimmed(FormatNum2(lo * 0.01, 0)), t);
+  // the highest and lowest figures give way to 「MACD 0」 when the zero line
+  // lies so near them that one would be written over the other
+  const int32_t h = Cv()->TextHeight("MACD 0");
+  for (const auto& [top, value] : {std::pair{b - a - 5, hi}, std::pair{b - 5, lo}})
+    if (std::abs(top - zeroTop) >= h) MarginText(ChartTrunc(ChartLeft * 0.1), top, Trimmed(FormatNum2(value * 0.01, 0)), t);
   const int32_t width = (SayaTeisu.MacdFlags & 8) ? 2 : 1;
   auto line = [&](bool signal) {
     bool have = false;
