@@ -1,6 +1,5 @@
 #include "pairs/SayaMouse.h"
 
-#include "pairs/SayaDrawnGate.h"
 #include <algorithm>
 #include <cmath>
 #include <string>
