@@ -116,6 +116,7 @@ struct DateAxisState {
   int32_t prevDate = 0;
   // right edge of the last label of rows 1 and 2 (row 0 for the others)
   int32_t labelRight[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
+  int32_t labelLeft[3] = {INT32_MIN, INT32_MIN, INT32_MIN};  // left edge of the same labels
 };
 DateAxisState Axis;
 
@@ -125,13 +126,21 @@ void AxisLabel(int32_t x, int32_t row, const std::string& s, double c, bool wide
   const int32_t off = wide ? ChartRound(h * (len * 0.5 + 1)) : ChartRound(h * (len * 0.5 - c));
   const int32_t y = row == 1 ? PriceAreaBottom + 2 : row == 2 ? PriceAreaBottom + 11 : row;
   auto& canvas = *ChartCanvas;
-  // centred on its line, but a label of the first bars starts right of the price axis
-  const int32_t left = x >= ChartLeft ? std::max(x + off, ChartLeft + 2) : x + off;
-  // A label that would run into the one before it in its row (the first
-  // bar's full date and the 16th's day a few bars on) is left out.
-  int32_t& before = Axis.labelRight[row == 1 || row == 2 ? row : 0];
+  // centred on its line, but a label of the first bars starts right of the
+  // price axis: left of it stand the panes' labels
+  const int32_t left = std::max(x + off, ChartLeft + 2);
+  // A label that would run into the one before it is left out (the first
+  // bar's full date and the 16th's day a few bars on). The two rows under
+  // the price area lie closer than a text's height, so a label of one runs
+  // into a label of the other standing over the same place.
+  const bool under = row == 1 || row == 2;
+  int32_t& before = Axis.labelRight[under ? row : 0];
+  const int32_t other = under ? Axis.labelRight[row == 1 ? 2 : 1] : INT32_MIN;
+  const int32_t right = left + canvas.TextWidth(s);
   if (left < before + 2) return;
-  before = left + canvas.TextWidth(s);
+  if (other != INT32_MIN && left < other + 2 && right + 2 > Axis.labelLeft[row == 1 ? 2 : 1]) return;
+  before = right;
+  if (under) Axis.labelLeft[row] = left;
   auto out = [&](int32_t top) {
     ChartTextOut(left, top, s);
     PaneLabelReserve({left, top, left + canvas.TextWidth(s), top + canvas.TextHeight(s)});

@@ -271,9 +271,14 @@ void PrintPriceBarsDraw() {
   bool labelled = false;
   bool havePoint = false;
   int32_t px = 0, py = 0;
+  // A label starts right of the price axis (left of it stand the panes'
+  // labels); one that would then run into the label before it is left out.
+  int32_t labelRight = INT32_MIN;
   auto label = [&](int32_t x, const std::string& t) {
     const int32_t len = int32_t(platform::Utf8ToSjis(t).size());
-    const int32_t lx = x + ChartRound(h * (len / 2.0 - 1));
+    const int32_t lx = std::max(x + ChartRound(h * (len / 2.0 - 1)), PrintChartLeft + 2);
+    if (lx < labelRight + 2) return;
+    labelRight = lx + c.TextWidth(t);
     if (TeisuRec.ZenGamenFlags & 1) PrintTextOut(lx, ChartTrunc(ChartBottom + 3), t);
     if (!(TeisuRec.ZenGamenFlags & 1) || PriceAreaBottom != ChartBottom) PrintTextOut(lx, ChartTrunc(PriceAreaBottom + 3), t);
   };
