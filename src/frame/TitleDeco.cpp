@@ -173,8 +173,7 @@ void SeasonDecorDisp(int32_t today, DecoTarget& t) {
       for (int i = 0; i < 4; ++i) {
         std::string name = "LabelGreetng" + std::to_string(i + 1);
         t.SetText(name, texts[i]);
-        // below the font hint's two lines (275, 50 and 70), above the title
-        t.SetPos(name, t.Left("ImageNoel") + 270, t.Top("ImageNoel") + 80 + 28 * i);
+        t.SetPos(name, t.Left("ImageNoel") + 270, t.Top("ImageNoel") + 30 + 30 * i);
         t.Show(name, false);
       }
       break;

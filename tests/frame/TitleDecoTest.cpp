@@ -111,7 +111,7 @@ TEST(SeasonDecor, PicturesAndGreetings) {
     auto& g = n.c["LabelGreetng" + std::to_string(i)];
     EXPECT_TRUE(g.shown);
     EXPECT_EQ(280, g.l);
-    EXPECT_EQ(10 + 80 + 28 * (i - 1), g.t);  // clear of the font hint's lines at 50 and 70
+    EXPECT_EQ(10 + 30 * i, g.t);
   }
   EXPECT_EQ("Ｍｅｒｒｙ　ＣｈｒｉｓｔＭａｓ", n.c["LabelGreetng1"].text);
 

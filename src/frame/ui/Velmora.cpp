@@ -317,6 +317,7 @@ void TitleCompose(TVelmoraForm* f) {
   f->ButtonQVZTsusin->show();
   f->ButtonYoboIken->show();
   SeasonDecorDisp(TodayDate, *f);
+  if (!f->LabelFont->isHidden()) f->FontHintPlace();  // the first start's hint clear of the greetings
   if (InstallPending(DataFolder)) {
     f->Canvas()->SetFontSize(16);
     f->Canvas()->WriteLines({200, 100}, {Q(InstallPendingText)});
@@ -724,12 +725,24 @@ void TVelmoraForm::CanvasTextOut(int x, int y, const std::string& text) { canvas
 void TVelmoraForm::ShowFontHint(const std::string& fontName) {
   LabelFont->setText(Q("現在の表示フォント：" + fontName));
   LabelFont->adjustSize();
-  LabelFont->move(275, 50);
-  LabelFont->show();
   LabelSeikaishotai->setText(Q("パソコンのフォントに「HG正楷書体-PRO」を搭載するとタイトル等が美しく表示されます。"));
   LabelSeikaishotai->adjustSize();
-  LabelSeikaishotai->move(275, 70);
+  LabelFont->show();
   LabelSeikaishotai->show();
+  FontHintPlace();
+}
+
+void TVelmoraForm::FontHintPlace() {
+  // Beside the season's picture; where the season's greetings stand there
+  // (the days before Christmas), at the bottom left, under the title.
+  int x = 275, y = 50;
+  for (QLabel* g : {LabelGreetng1, LabelGreetng2, LabelGreetng3, LabelGreetng4})
+    if (!g->isHidden() && g->geometry().intersects(QRect(x, y, LabelSeikaishotai->width(), 40))) {
+      x = 20;
+      y = canvas_->height() - 70;
+    }
+  LabelFont->move(x, y);
+  LabelSeikaishotai->move(x, y + 20);
 }
 
 platform::Canvas* TVelmoraForm::MainCanvas() { return &canvas_->Canvas(); }

@@ -113,6 +113,8 @@ class TVelmoraForm : public QWidget, public StartUpView, public DecoTarget {
   void SetCanvasFontName(const std::string& name) override;
   void CanvasTextOut(int x, int y, const std::string& text) override;
   void ShowFontHint(const std::string& fontName) override;
+  // The first start's font hint placed clear of the season's greetings.
+  void FontHintPlace();
   platform::Canvas* MainCanvas() override;
   void ShowNewsletter(const std::string& text) override;
   bool StartAsk(const std::string& question, const std::string& caption) override;
