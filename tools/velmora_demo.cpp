@@ -137,8 +137,21 @@ std::vector<Stock> MakeStocks(int32_t firstDay, int32_t lastDay) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: velmora_demo <folder>\n");
+  // An optional moment (YYYYMMDDHHMM) makes the folder as on that day and
+  // time instead of now: the same prices and days whenever it is made.
+  bool momentOk = argc == 2;
+  if (argc == 3) {
+    const std::string m = argv[2];
+    momentOk = m.size() == 12 && std::all_of(m.begin(), m.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+    if (momentOk) {
+      const int32_t day = EncodeDay(std::stoi(m.substr(0, 4)), std::stoi(m.substr(4, 2)), std::stoi(m.substr(6, 2)));
+      const int hour = std::stoi(m.substr(8, 2)), minute = std::stoi(m.substr(10, 2));
+      momentOk = day != 0 && hour < 24 && minute < 60;
+      if (momentOk) platform::SetFixedClock(day, hour, minute);
+    }
+  }
+  if (!momentOk) {
+    std::fprintf(stderr, "usage: velmora_demo <folder> [YYYYMMDDHHMM]\n");
     return 2;
   }
   const std::string folder = platform::IncludeTrailingSlash(argv[1]);

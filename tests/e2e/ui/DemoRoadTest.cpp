@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ScriptedDialogs.h"
+#include "DemoStart.h"
 #include "TempDir.h"
 #include "chart/ChartCal.h"
 #include "chart/ChartDraw.h"
@@ -132,8 +133,8 @@ void ChartKeysReplay(int count) {
 TEST(DemoRoad, FirstStartPriceReadChartAndBack) {
   TempDir dir;
   const std::string df = dir.path() + "/";
-  const std::string tool = std::string(VELMORA_BUILD_DIR) + "/velmora_demo";
-  ASSERT_EQ(0, std::system((tool + " '" + df + "' > /dev/null").c_str()));
+  velmora_test::DemoClockSet();
+  ASSERT_EQ(0, std::system(velmora_test::DemoToolCommand(df).c_str()));
 
   // the newest day file, read before the import moves it away
   std::vector<std::string> dayFiles = platform::FindFiles(df + "株価", "Y*.csv");

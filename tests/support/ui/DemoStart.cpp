@@ -8,15 +8,23 @@
 #include <gtest/gtest.h>
 
 #include "app/AppState.h"
+#include "platform/Clock.h"
+#include "util/DateCalc.h"
 #include "frame/ui/Velmora.h"
 #include "pairs/ui/SayaChartForm.h"
 #include "prices/ui/KabukaGtForm.h"
 
 namespace velmora_test {
 
+void DemoClockSet() { platform::SetFixedClock(EncodeDay(2026, 12, 15), 10, 0); }
+
+std::string DemoToolCommand(const std::string& folder) {
+  return std::string(VELMORA_BUILD_DIR) + "/velmora_demo '" + folder + "' " + kDemoMoment + " > /dev/null";
+}
+
 void DemoFolderEnter(const std::string& folder, QString* oldDir) {
-  const std::string tool = std::string(VELMORA_BUILD_DIR) + "/velmora_demo";
-  ASSERT_EQ(0, std::system((tool + " '" + folder + "' > /dev/null").c_str()));
+  DemoClockSet();
+  ASSERT_EQ(0, std::system(DemoToolCommand(folder).c_str()));
   if (oldDir) *oldDir = QDir::currentPath();
   QDir::setCurrent(QString::fromStdString(folder));
 }

@@ -11,8 +11,16 @@
 
 namespace velmora_test {
 
-// Runs the demo tool into `folder` and makes it the working folder; `oldDir`
-// gets the working folder left, for the test's end.
+// The demo folder is made as on 15 December 2026 at 10:00, and the test's
+// clock held there: its prices and days, and so every chart drawn from them,
+// are the same whatever day the tests run on.
+inline constexpr const char* kDemoMoment = "202612151000";
+void DemoClockSet();
+// The shell command that runs the demo tool into `folder` at that moment.
+std::string DemoToolCommand(const std::string& folder);
+// Holds the clock at the demo's moment, runs the demo tool into `folder` and
+// makes it the working folder; `oldDir` gets the working folder left, for
+// the test's end.
 void DemoFolderEnter(const std::string& folder, QString* oldDir);
 // The title opened in the working folder and the day files read; `dialogs`
 // answers the first-install question and lets the rest pass.
