@@ -1,6 +1,7 @@
 #include "pairs/SayaGeometry.h"
 
 #include <algorithm>
+#include <vector>
 #include <climits>
 #include <cmath>
 
@@ -277,14 +278,25 @@ namespace {
 // of the margin) and the axis: a long negative figure ran over both. The
 // figure of a row at the foot of the spread stays above the foot, off the
 // first pane's labels under it.
+// The figures this draw of the frame wrote: a figure that would stand on
+// one of them (rows closer than a text's height, or the spread's grid
+// meeting a leg panel's) is left out; its grid line stays.
+std::vector<platform::Rect> GridFigures;
+
 void GridLabel(int32_t y, int64_t v, platform::Color colour) {
-  ChartCanvas->SetFontColor(colour);
   std::string label = FormatNum2(v * 0.01, 7);
   label.erase(0, label.find_first_not_of(' '));
   const int32_t end = ChartTrunc(ChartLeft * 0.9);
   int32_t top = (y <= 18 ? 10 : y) - 5;
   if (y <= SayaPaneBottom) top = std::min(top, SayaPaneBottom - ChartCanvas->TextHeight(label));
-  ChartMarginTextOut(end - 2 - ChartCanvas->TextWidth(label), top, label, end);
+  const int32_t x = end - 2 - ChartCanvas->TextWidth(label);
+  int32_t fontHeight = 0;
+  const platform::Rect box = ChartMarginTextBox(x, top, label, fontHeight, end);
+  for (const platform::Rect& r : GridFigures)
+    if (box.left < r.right && r.left < box.right && box.top < r.bottom && r.top < box.bottom) return;
+  GridFigures.push_back(box);
+  ChartCanvas->SetFontColor(colour);
+  ChartMarginTextOut(x, top, label, end);
   ChartCanvas->SetFontColor(TeisuRec.MojiColor);
 }
 
@@ -336,6 +348,7 @@ void SayaFrameDraw() {
   c.SetPenColor(TeisuRec.MojiColor);
   SayaLineDraw(ChartLeft, ChartTop, ChartLeft, ChartBottom);
   SayaLineDraw(ChartLeft, ChartBottom, SayaChartRight, ChartBottom);
+  GridFigures.clear();
   const int32_t s = SayaGridStep(SayaValueRange);
   const int64_t g = int64_t(s) * 100;
   const platform::Color grey = 0x808080;

@@ -16,7 +16,11 @@
 
 namespace velmora_test {
 
-void DemoClockSet() { platform::SetFixedClock(EncodeDay(2026, 12, 15), 10, 0); }
+void DemoClockSet() {
+  const std::string m = kDemoMoment;
+  platform::SetFixedClock(EncodeDay(std::stoi(m.substr(0, 4)), std::stoi(m.substr(4, 2)), std::stoi(m.substr(6, 2))),
+                          std::stoi(m.substr(8, 2)), std::stoi(m.substr(10, 2)));
+}
 
 std::string DemoToolCommand(const std::string& folder) {
   return std::string(VELMORA_BUILD_DIR) + "/velmora_demo '" + folder + "' " + kDemoMoment + " > /dev/null";
