@@ -7,11 +7,14 @@
 #include <tuple>
 #include <vector>
 
+#include "FileHelpers.h"
 #include "TempDir.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
 
 namespace {
+
+using velmora_test::DiskBytes;
 
 using platform::RecordFile;
 using platform::Transaction;
@@ -19,18 +22,6 @@ using platform::Transaction;
 std::string Bytes(const std::string& path) {
   std::string b;
   EXPECT_TRUE(platform::ReadWholeFile(path, b)) << path;
-  return b;
-}
-
-// Raw bytes on disk, past any transaction.
-std::string Disk(const std::string& path) {
-  std::string b;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return "<missing>";
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) b.append(buf, n);
-  std::fclose(f);
   return b;
 }
 
@@ -73,12 +64,12 @@ TEST_F(JournalTest, HeldWritesAreSeenInsideAndReachTheFilesAtCommit) {
     EXPECT_EQ(std::string(rec, 8), "CCCCCCCC");
     EXPECT_EQ(fb.RecordCount(), 6);
     EXPECT_EQ(Bytes(b), NewB());
-    EXPECT_EQ(Disk(a), std::string(40, 'a'));
-    EXPECT_EQ(Disk(b), std::string(24, 'b'));
+    EXPECT_EQ(DiskBytes(a), std::string(40, 'a'));
+    EXPECT_EQ(DiskBytes(b), std::string(24, 'b'));
     ASSERT_TRUE(tx.Commit());
   }
-  EXPECT_EQ(Disk(a), NewA());
-  EXPECT_EQ(Disk(b), NewB());
+  EXPECT_EQ(DiskBytes(a), NewA());
+  EXPECT_EQ(DiskBytes(b), NewB());
   EXPECT_FALSE(platform::FileExists(platform::JournalPathOf(a)));
 }
 
@@ -90,8 +81,8 @@ TEST_F(JournalTest, UncommittedWritesAreDropped) {
     Transaction tx;
     WriteBoth(fa, fb);
   }
-  EXPECT_EQ(Disk(a), std::string(40, 'a'));
-  EXPECT_EQ(Disk(b), std::string(24, 'b'));
+  EXPECT_EQ(DiskBytes(a), std::string(40, 'a'));
+  EXPECT_EQ(DiskBytes(b), std::string(24, 'b'));
   EXPECT_EQ(fb.RecordCount(), 3);
 }
 
@@ -108,8 +99,8 @@ TEST_F(JournalTest, JournalWriteFailureLeavesTheFilesUntouched) {
     EXPECT_FALSE(st) << cut;
     EXPECT_NE(st.Message().find("保存は行われませんでした"), std::string::npos) << st.Text();
     EXPECT_NE(st.Detail().find("ディスクの空きがありません"), std::string::npos) << st.Text();
-    EXPECT_EQ(Disk(a), std::string(40, 'a')) << cut;
-    EXPECT_EQ(Disk(b), std::string(24, 'b')) << cut;
+    EXPECT_EQ(DiskBytes(a), std::string(40, 'a')) << cut;
+    EXPECT_EQ(DiskBytes(b), std::string(24, 'b')) << cut;
     EXPECT_TRUE(platform::FindFiles(dir.path(), "*.jnl").empty()) << cut;
     // The held writes are gone with the failed commit.
     EXPECT_EQ(fb.RecordCount(), 3);
@@ -133,7 +124,7 @@ TEST_F(JournalTest, JournalLeftByACrashIsRolledBack) {
     }
     ASSERT_TRUE(platform::FileExists(platform::JournalPathOf(a)));
     if (written >= 24) {
-      EXPECT_NE(Disk(b), std::string(24, 'b'));  // torn on disk
+      EXPECT_NE(DiskBytes(b), std::string(24, 'b'));  // torn on disk
     }
     // As at a new start: the folder is checked at its first use.
     platform::ResetJournalState();
@@ -141,8 +132,8 @@ TEST_F(JournalTest, JournalLeftByACrashIsRolledBack) {
     ASSERT_TRUE(fb.Open(b));  // a file of another folder than the journal's
     EXPECT_TRUE(platform::FileExists(platform::JournalPathOf(a)));
     ASSERT_TRUE(platform::JournalRecoverWithSubfolders(dir.path()));
-    EXPECT_EQ(Disk(a), std::string(40, 'a'));
-    EXPECT_EQ(Disk(b), std::string(24, 'b'));
+    EXPECT_EQ(DiskBytes(a), std::string(40, 'a'));
+    EXPECT_EQ(DiskBytes(b), std::string(24, 'b'));
     EXPECT_FALSE(platform::FileExists(platform::JournalPathOf(a)));
   }
 }
@@ -156,7 +147,7 @@ TEST_F(JournalTest, FirstOpenOfAFileOfTheFolderRollsBack) {
     platform::FailNextCommitApplyAfter(20, true);
     EXPECT_FALSE(tx.Commit());
   }
-  EXPECT_EQ(Disk(a), std::string(20, 'z') + std::string(20, 'a'));
+  EXPECT_EQ(DiskBytes(a), std::string(20, 'z') + std::string(20, 'a'));
   platform::ResetJournalState();
   RecordFile fa(8);
   ASSERT_TRUE(fa.OpenRead(a));
@@ -178,8 +169,8 @@ TEST_F(JournalTest, WriteErrorDuringCommitWritesTheOldBytesBack) {
   const platform::Status st = tx.Commit();
   EXPECT_FALSE(st);
   EXPECT_EQ(st.Message(), "ファイルに書き込めません。保存は行われませんでした。");
-  EXPECT_EQ(Disk(a), std::string(40, 'a'));
-  EXPECT_EQ(Disk(b), std::string(24, 'b'));
+  EXPECT_EQ(DiskBytes(a), std::string(40, 'a'));
+  EXPECT_EQ(DiskBytes(b), std::string(24, 'b'));
   EXPECT_TRUE(platform::FindFiles(dir.path(), "*.jnl").empty());
 }
 
@@ -191,7 +182,7 @@ TEST_F(JournalTest, IncompleteOrForeignJournalIsRemovedWithoutEffect) {
     ASSERT_TRUE(platform::WriteWholeFile(platform::JournalPathOf(a), junk));
     ASSERT_TRUE(platform::JournalRecover(dir.path()));
     EXPECT_FALSE(platform::FileExists(platform::JournalPathOf(a)));
-    EXPECT_EQ(Disk(a), std::string(40, 'a'));
+    EXPECT_EQ(DiskBytes(a), std::string(40, 'a'));
   }
 }
 
@@ -242,8 +233,8 @@ TEST_F(JournalTest, AFirstFormJournalWritesOnlyInsideTheFolderItRecovers) {
   };
   crashed(dir.path());
   ASSERT_TRUE(platform::JournalRecoverWithSubfolders(dir.path()));
-  EXPECT_EQ(Disk(a), std::string(40, 'a'));
-  EXPECT_EQ(Disk(b), std::string(24, 'b'));
+  EXPECT_EQ(DiskBytes(a), std::string(40, 'a'));
+  EXPECT_EQ(DiskBytes(b), std::string(24, 'b'));
   EXPECT_TRUE(platform::FindFiles(dir / "sub", "*.jnl").empty());
 
   // the same crash, then the folder moved
@@ -256,8 +247,8 @@ TEST_F(JournalTest, AFirstFormJournalWritesOnlyInsideTheFolderItRecovers) {
   EXPECT_FALSE(refused);
   EXPECT_NE(refused.Text().find(dir.path() + "/a.dat"), std::string::npos) << refused.Text();
   EXPECT_NE(refused.Text().find(moved + "/sub/b.dat.jnl"), std::string::npos) << refused.Text();
-  EXPECT_EQ(Disk(moved + "/a.dat"), std::string(40, 'A'));
-  EXPECT_EQ(Disk(moved + "/sub/b.dat"), std::string(24, 'B'));
+  EXPECT_EQ(DiskBytes(moved + "/a.dat"), std::string(40, 'A'));
+  EXPECT_EQ(DiskBytes(moved + "/sub/b.dat"), std::string(24, 'B'));
   EXPECT_TRUE(platform::FileExists(moved + "/sub/b.dat.jnl"));
   EXPECT_FALSE(std::filesystem::exists(dir.path()));
   RecordFile fb(8);
@@ -298,16 +289,16 @@ TEST_F(JournalTest, AFileOutsideTheDataFolderIsPutBackOnlyWhereTheSaveWasMade) {
   const platform::Status st = platform::JournalRecoverWithSubfolders(copy);
   EXPECT_FALSE(st);
   EXPECT_NE(st.Text().find(z), std::string::npos) << st.Text();
-  EXPECT_EQ(Disk(copy + "/book/x.dat"), std::string(16, 'o'));
-  EXPECT_EQ(Disk(copy + "/y.dat"), std::string(16, 'o'));
-  EXPECT_EQ(Disk(z), fresh);  // the copy does not touch it
-  EXPECT_EQ(Disk(x), fresh);
+  EXPECT_EQ(DiskBytes(copy + "/book/x.dat"), std::string(16, 'o'));
+  EXPECT_EQ(DiskBytes(copy + "/y.dat"), std::string(16, 'o'));
+  EXPECT_EQ(DiskBytes(z), fresh);  // the copy does not touch it
+  EXPECT_EQ(DiskBytes(x), fresh);
   EXPECT_TRUE(platform::FindFiles(copy, "*.jnl").empty());
   EXPECT_TRUE(platform::FindFiles(copy + "/book", "*.jnl").empty());
 
   platform::ResetJournalState();
   ASSERT_TRUE(platform::JournalRecoverWithSubfolders(data));
-  for (const std::string& p : {x, y, z}) EXPECT_EQ(Disk(p), std::string(16, 'o')) << p;
+  for (const std::string& p : {x, y, z}) EXPECT_EQ(DiskBytes(p), std::string(16, 'o')) << p;
 }
 
 TEST_F(JournalTest, NestedTransactionsCommitWithTheOutermost) {
@@ -323,11 +314,11 @@ TEST_F(JournalTest, NestedTransactionsCommitWithTheOutermost) {
       EXPECT_TRUE(fb.Write(5, "CCCCCCCC"));
       EXPECT_TRUE(inner.Commit());
     }
-    EXPECT_EQ(Disk(b), std::string(24, 'b'));  // the inner commit writes nothing
+    EXPECT_EQ(DiskBytes(b), std::string(24, 'b'));  // the inner commit writes nothing
     ASSERT_TRUE(outer.Commit());
   }
-  EXPECT_EQ(Disk(a), NewA());
-  EXPECT_EQ(Disk(b), NewB());
+  EXPECT_EQ(DiskBytes(a), NewA());
+  EXPECT_EQ(DiskBytes(b), NewB());
 
   // An inner level that held writes and ended without committing (an error
   // left it) spoils the whole save.
@@ -343,8 +334,8 @@ TEST_F(JournalTest, NestedTransactionsCommitWithTheOutermost) {
     }
     EXPECT_FALSE(outer.Commit());
   }
-  EXPECT_EQ(Disk(a), NewA());
-  EXPECT_EQ(Disk(b), NewB());
+  EXPECT_EQ(DiskBytes(a), NewA());
+  EXPECT_EQ(DiskBytes(b), NewB());
 }
 
 // A write outside any transaction is one of its own: whole or not at all.
@@ -353,11 +344,11 @@ TEST_F(JournalTest, WriteOutsideATransactionIsItsOwnTransaction) {
   ASSERT_TRUE(fa.Open(a));
   platform::FailNextCommitApplyAfter(4, true);
   EXPECT_FALSE(fa.Write(2, "XXXXXXXX"));
-  EXPECT_EQ(Disk(a), std::string(16, 'a') + "XXXX" + std::string(20, 'a'));
+  EXPECT_EQ(DiskBytes(a), std::string(16, 'a') + "XXXX" + std::string(20, 'a'));
   ASSERT_TRUE(platform::JournalRecover(dir.path()));
-  EXPECT_EQ(Disk(a), std::string(40, 'a'));
+  EXPECT_EQ(DiskBytes(a), std::string(40, 'a'));
   EXPECT_TRUE(fa.Write(2, "XXXXXXXX"));
-  EXPECT_EQ(Disk(a), std::string(16, 'a') + "XXXXXXXX" + std::string(16, 'a'));
+  EXPECT_EQ(DiskBytes(a), std::string(16, 'a') + "XXXXXXXX" + std::string(16, 'a'));
 }
 
 // Whole-file saves join an open transaction when the file exists; a new file
@@ -369,8 +360,8 @@ TEST_F(JournalTest, WholeFileSavesAndLengthChangesJoinTheTransaction) {
     EXPECT_TRUE(platform::WriteFileAtomic(a, "short"));
     EXPECT_TRUE(platform::WriteFileAtomic(fresh, "new"));
     EXPECT_EQ(Bytes(a), "short");
-    EXPECT_EQ(Disk(a), std::string(40, 'a'));
-    EXPECT_EQ(Disk(fresh), "new");
+    EXPECT_EQ(DiskBytes(a), std::string(40, 'a'));
+    EXPECT_EQ(DiskBytes(fresh), "new");
     RecordFile fb(8);
     ASSERT_TRUE(fb.Open(b));
     EXPECT_TRUE(fb.Truncate(1));
@@ -384,8 +375,8 @@ TEST_F(JournalTest, WholeFileSavesAndLengthChangesJoinTheTransaction) {
   }
   platform::ResetJournalState();
   ASSERT_TRUE(platform::JournalRecoverWithSubfolders(dir.path()));
-  EXPECT_EQ(Disk(a), std::string(40, 'a'));
-  EXPECT_EQ(Disk(b), std::string(24, 'b'));
+  EXPECT_EQ(DiskBytes(a), std::string(40, 'a'));
+  EXPECT_EQ(DiskBytes(b), std::string(24, 'b'));
   {
     Transaction tx;
     EXPECT_TRUE(platform::WriteFileAtomic(a, "short"));
@@ -395,8 +386,8 @@ TEST_F(JournalTest, WholeFileSavesAndLengthChangesJoinTheTransaction) {
     EXPECT_TRUE(fb.Write(2, "CCCCCCCC"));
     ASSERT_TRUE(tx.Commit());
   }
-  EXPECT_EQ(Disk(a), "short");
-  EXPECT_EQ(Disk(b), std::string(8, 'b') + std::string(8, '\0') + "CCCCCCCC");
+  EXPECT_EQ(DiskBytes(a), "short");
+  EXPECT_EQ(DiskBytes(b), std::string(8, 'b') + std::string(8, '\0') + "CCCCCCCC");
 }
 
 TEST_F(JournalTest, AfterCommitRunsOnlyOnceTheWritesAreIn) {
@@ -413,7 +404,7 @@ TEST_F(JournalTest, AfterCommitRunsOnlyOnceTheWritesAreIn) {
     Transaction tx;
     EXPECT_TRUE(fa.Write(0, "11111111"));
     tx.AfterCommit([&] {
-      EXPECT_EQ(Disk(a).substr(0, 8), "11111111");
+      EXPECT_EQ(DiskBytes(a).substr(0, 8), "11111111");
       ++ran;
     });
     ASSERT_TRUE(tx.Commit());
@@ -461,7 +452,7 @@ TEST_F(JournalTest, WholeFileSaveLeavesTheNewBytesOrAfterACrashTheOld) {
         EXPECT_EQ(Bytes(a), now);
         if (written < 0) {
           ASSERT_TRUE(tx.Commit());
-          EXPECT_EQ(Disk(a), now);
+          EXPECT_EQ(DiskBytes(a), now);
           EXPECT_TRUE(platform::FindFiles(dir.path(), "*.jnl").empty());
           continue;
         }
@@ -471,7 +462,7 @@ TEST_F(JournalTest, WholeFileSaveLeavesTheNewBytesOrAfterACrashTheOld) {
       platform::ResetJournalState();
       ASSERT_TRUE(platform::JournalRecoverWithSubfolders(dir.path()));
       // A commit whose writes all got through before the budget ran out is kept whole.
-      const std::string disk = Disk(a);
+      const std::string disk = DiskBytes(a);
       EXPECT_TRUE(disk == old || disk == now) << disk.size();
       if (written == 0 && !now.empty() && now != old) {
         EXPECT_EQ(disk, old);
@@ -548,12 +539,12 @@ TEST_F(FailedCommitTest, FlushThreadsThatCannotStartAreDoneOnTheCommitsThread) {
     platform::FailNextFlushThreadStarts(fails);
     EXPECT_TRUE(SaveABC("11111111"));
     EXPECT_TRUE(platform::FindFiles(dir.path(), "*.jnl").empty());
-    EXPECT_EQ(Disk(b), With(OldB(), "11111111"));
+    EXPECT_EQ(DiskBytes(b), With(OldB(), "11111111"));
     ASSERT_TRUE(SaveCA("22222222"));
     Restart();
-    EXPECT_EQ(Disk(a), With(OldA(), "22222222"));
-    EXPECT_EQ(Disk(b), With(OldB(), "11111111"));
-    EXPECT_EQ(Disk(c), "cccccccc22222222");
+    EXPECT_EQ(DiskBytes(a), With(OldA(), "22222222"));
+    EXPECT_EQ(DiskBytes(b), With(OldB(), "11111111"));
+    EXPECT_EQ(DiskBytes(c), "cccccccc22222222");
   }
 }
 
@@ -564,15 +555,15 @@ TEST_F(FailedCommitTest, FlushFailureAfterTheWritesIsRolledBackBeforeTheCommitRe
   const platform::Status st = SaveABC("11111111");
   EXPECT_FALSE(st);
   EXPECT_NE(st.Message().find("保存は行われませんでした"), std::string::npos) << st.Text();
-  EXPECT_EQ(Disk(a), OldA());
-  EXPECT_EQ(Disk(b), OldB());
-  EXPECT_EQ(Disk(c), OldC());
+  EXPECT_EQ(DiskBytes(a), OldA());
+  EXPECT_EQ(DiskBytes(b), OldB());
+  EXPECT_EQ(DiskBytes(c), OldC());
   EXPECT_TRUE(platform::FindFiles(dir.path(), "*.jnl").empty());
   ASSERT_TRUE(SaveCA("22222222"));
   Restart();
-  EXPECT_EQ(Disk(a), With(OldA(), "22222222"));
-  EXPECT_EQ(Disk(b), OldB());
-  EXPECT_EQ(Disk(c), "cccccccc22222222");
+  EXPECT_EQ(DiskBytes(a), With(OldA(), "22222222"));
+  EXPECT_EQ(DiskBytes(b), OldB());
+  EXPECT_EQ(DiskBytes(c), "cccccccc22222222");
 }
 
 // A write error whose undo fails too. The commit tries the undo again before
@@ -590,15 +581,15 @@ TEST_F(FailedCommitTest, WriteErrorWhoseUndoFailsIsUndoneBeforeAnyLaterSave) {
     if (undoFails < 1000) {
       // undone before the commit returned
       EXPECT_FALSE(stuck);
-      EXPECT_EQ(Disk(a), OldA());
-      EXPECT_EQ(Disk(b), OldB());
-      EXPECT_EQ(Disk(c), OldC());
+      EXPECT_EQ(DiskBytes(a), OldA());
+      EXPECT_EQ(DiskBytes(b), OldB());
+      EXPECT_EQ(DiskBytes(c), OldC());
     } else {
       ASSERT_TRUE(stuck);
       const platform::Status refused = SaveCA("22222222");
       EXPECT_FALSE(refused);
       EXPECT_NE(refused.Text().find("元に戻せ"), std::string::npos) << refused.Text();
-      EXPECT_EQ(Disk(c), "cccccccc1111cccc");  // as the failed commit left it, no more
+      EXPECT_EQ(DiskBytes(c), "cccccccc1111cccc");  // as the failed commit left it, no more
       RecordFile torn(8);
       EXPECT_FALSE(torn.OpenRead(c));
       platform::FailNextJournalUndos(0);  // the disk writes again
@@ -606,9 +597,9 @@ TEST_F(FailedCommitTest, WriteErrorWhoseUndoFailsIsUndoneBeforeAnyLaterSave) {
     ASSERT_TRUE(SaveCA("33333333"));
     EXPECT_TRUE(platform::FindFiles(dir.path(), "*.jnl").empty());
     Restart();
-    EXPECT_EQ(Disk(a), With(OldA(), "33333333"));
-    EXPECT_EQ(Disk(b), OldB());
-    EXPECT_EQ(Disk(c), "cccccccc33333333");
+    EXPECT_EQ(DiskBytes(a), With(OldA(), "33333333"));
+    EXPECT_EQ(DiskBytes(b), OldB());
+    EXPECT_EQ(DiskBytes(c), "cccccccc33333333");
   }
 }
 
@@ -625,9 +616,9 @@ TEST_F(FailedCommitTest, AJournalThatCannotBeRemovedIsUndoneFromTheBytesHeld) {
     EXPECT_FALSE(st);
     if (undoFails == 0) {
       EXPECT_EQ(st.Message(), "保存用の控えファイルを削除できません。保存は行われませんでした。");
-      EXPECT_EQ(Disk(a), OldA());
-      EXPECT_EQ(Disk(b), OldB());
-      EXPECT_EQ(Disk(c), OldC());
+      EXPECT_EQ(DiskBytes(a), OldA());
+      EXPECT_EQ(DiskBytes(b), OldB());
+      EXPECT_EQ(DiskBytes(c), OldC());
       EXPECT_TRUE(platform::FindFiles(dir.path(), "*.jnl").empty());
     } else {
       EXPECT_EQ(st.Message(), "保存用の控えファイルを削除できません。元に戻せるまで保存は行いません。");
@@ -636,9 +627,9 @@ TEST_F(FailedCommitTest, AJournalThatCannotBeRemovedIsUndoneFromTheBytesHeld) {
     }
     ASSERT_TRUE(SaveCA("33333333"));
     Restart();
-    EXPECT_EQ(Disk(a), With(OldA(), "33333333"));
-    EXPECT_EQ(Disk(b), OldB());
-    EXPECT_EQ(Disk(c), "cccccccc33333333");
+    EXPECT_EQ(DiskBytes(a), With(OldA(), "33333333"));
+    EXPECT_EQ(DiskBytes(b), OldB());
+    EXPECT_EQ(DiskBytes(c), "cccccccc33333333");
   }
 }
 
@@ -649,9 +640,9 @@ TEST_F(FailedCommitTest, JournalLeftByAFailedUndoIsAppliedAtTheNextStart) {
   platform::FailNextJournalUndos(1000);
   EXPECT_FALSE(SaveABC("11111111"));
   Restart();
-  EXPECT_EQ(Disk(a), OldA());
-  EXPECT_EQ(Disk(b), OldB());
-  EXPECT_EQ(Disk(c), OldC());
+  EXPECT_EQ(DiskBytes(a), OldA());
+  EXPECT_EQ(DiskBytes(b), OldB());
+  EXPECT_EQ(DiskBytes(c), OldC());
 }
 
 }  // namespace

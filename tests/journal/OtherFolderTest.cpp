@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FileHelpers.h"
 #include "TempDir.h"
 #include "platform/CommittedRead.h"
 #include "platform/Files.h"
@@ -16,16 +17,7 @@
 
 namespace {
 
-std::string Disk(const std::string& path) {
-  std::string b;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return "<missing>";
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) b.append(buf, n);
-  std::fclose(f);
-  return b;
-}
+using velmora_test::DiskBytes;
 
 class OtherFolder : public testing::Test {
  protected:
@@ -47,7 +39,7 @@ class OtherFolder : public testing::Test {
     }
     journal = platform::JournalPathOf(file);
     ASSERT_TRUE(platform::FileExists(journal));
-    saving = Disk(file);
+    saving = DiskBytes(file);
     ASSERT_EQ(std::string(20, 'z') + std::string(20, 'a'), saving);
     // From here on this process is the second program: nothing of the first's.
     platform::ResetJournalState();
@@ -76,12 +68,12 @@ TEST_F(OtherFolder, ReadingAFileOfAnotherProgramsFolderLeavesItsSaveAlone) {
   for (const auto& r : roads) {
     EXPECT_TRUE(r.read(file)) << r.road;
     EXPECT_TRUE(platform::FileExists(journal)) << r.road;
-    EXPECT_EQ(saving, Disk(file)) << r.road;
+    EXPECT_EQ(saving, DiskBytes(file)) << r.road;
   }
   // A whole-file save into that folder (a file the user chose to write there) neither.
   EXPECT_TRUE(platform::WriteFileAtomic(first / "export.txt", "x"));
   EXPECT_TRUE(platform::FileExists(journal));
-  EXPECT_EQ(saving, Disk(file));
+  EXPECT_EQ(saving, DiskBytes(file));
 }
 
 // The folder this program holds is still repaired by the first open of one of
@@ -91,7 +83,7 @@ TEST_F(OtherFolder, TheFolderHeldIsRepairedAtTheFirstOpen) {
   platform::RecordFile f(8);
   ASSERT_TRUE(f.OpenRead(file));
   EXPECT_FALSE(platform::FileExists(journal));
-  EXPECT_EQ(std::string(40, 'a'), Disk(file));
+  EXPECT_EQ(std::string(40, 'a'), DiskBytes(file));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +17,19 @@ inline std::string Slurp(const std::string& path) {
   std::string s;
   EXPECT_TRUE(platform::ReadWholeFile(path, s)) << path;
   return s;
+}
+
+// The bytes on disk, read past the program's journals (no recovery runs):
+// "<missing>" when there is no such file.
+inline std::string DiskBytes(const std::string& path) {
+  std::string b;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return "<missing>";
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) b.append(buf, n);
+  std::fclose(f);
+  return b;
 }
 
 // Writes a file, making its folder first.

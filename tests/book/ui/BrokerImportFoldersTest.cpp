@@ -3,6 +3,8 @@
 // end of the process, as the next start finds it.
 #include <gtest/gtest.h>
 
+#include "FileHelpers.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -23,6 +25,8 @@
 using namespace book_test;
 
 namespace {
+
+using velmora_test::DiskBytes;
 
 class BrokerImportFolders : public ::testing::Test {
  protected:
@@ -77,16 +81,6 @@ class BrokerImportFolders : public ::testing::Test {
     ASSERT_TRUE(TamaSave());
     TamaGridDisp();
   }
-  static std::string Disk(const std::string& path) {
-    std::string b;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return "<missing>";
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) b.append(buf, n);
-    std::fclose(f);
-    return b;
-  }
   velmora_test::TempDir dir_;
   velmora_test::ScriptedDialogs dialogs_;
   QString oldDir_;
@@ -110,7 +104,7 @@ TEST_F(BrokerImportFolders, ACsvInAnotherProgramsFolderLeavesThatProgramsSaveAlo
     ASSERT_FALSE(tx.Commit());
   }
   platform::ResetJournalState();  // nothing of it is this program's
-  const std::string journal = platform::JournalPathOf(theirs), saving = Disk(theirs);
+  const std::string journal = platform::JournalPathOf(theirs), saving = DiskBytes(theirs);
   ASSERT_TRUE(platform::FileExists(journal));
 
   FiveEntries();
@@ -120,7 +114,7 @@ TEST_F(BrokerImportFolders, ACsvInAnotherProgramsFolderLeavesThatProgramsSaveAlo
   EXPECT_TRUE(dialogs_.Saw("記帳した取引：8 件"));
   EXPECT_EQ(9, TamaRecCount);
   EXPECT_TRUE(platform::FileExists(journal));
-  EXPECT_EQ(saving, Disk(theirs));
+  EXPECT_EQ(saving, DiskBytes(theirs));
 }
 
 // The process ends inside the import's save (the book half written, the
@@ -150,7 +144,7 @@ TEST_F(BrokerImportFolders, ASaveBrokenOffByTheEndOfTheProcessLeavesNoBackupAfte
     // the next start: nothing of the process is left but its files
     platform::ResetJournalState();
     ASSERT_TRUE(platform::JournalRecoverWithSubfolders(DataFolder));
-    EXPECT_EQ(book, Disk(TamaFilePath));
+    EXPECT_EQ(book, DiskBytes(TamaFilePath));
     EXPECT_EQ(std::vector<std::string>{}, platform::FindFiles(taihi, "*"));
     EXPECT_TRUE(platform::FileExists(path));
     // the book in memory as the next start loads it
