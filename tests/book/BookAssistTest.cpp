@@ -375,7 +375,9 @@ TEST_F(BookAssist, ABackupLeftByASaveCutShortIsSettledAtTheNextLoad) {
     ASSERT_TRUE(TamaLoad());
     EXPECT_TRUE(platform::FindFiles(platform::ExtractFileDir(book), "*.copy~").empty());
     EXPECT_EQ(c.saved, platform::FileExists(dated));
-    if (c.saved) EXPECT_EQ(old, ReadAll(dated));
+    if (c.saved) {
+      EXPECT_EQ(old, ReadAll(dated));
+    }
     EXPECT_EQ(c.saved ? 3 : 4, TamaRecCount);
   }
 }

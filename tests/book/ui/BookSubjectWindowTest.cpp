@@ -125,14 +125,21 @@ class BookSubjectWindow : public ::testing::TestWithParam<std::tuple<int, int>> 
     return 0;
   }
   void Press(int col, int row) {
-    ASSERT_GT(row, 0);
+    ASSERT_GE(row, 0);
     platform::TextGridView* g = TamaForm->TamaGridView;
-    g->SetTopRow(row);
+    if (row > 0) g->SetTopRow(row);
     QApplication::processEvents();
     const QRect r = g->CellRect(col, row);
     ASSERT_FALSE(r.isEmpty()) << col << "," << row;
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
     QApplication::processEvents();
+  }
+  // The fixed-balance column, hidden at first, shown by a press on the
+  // cash-balance header as the user shows it.
+  void FixedBalancePress(int row) {
+    if (TamaGrid.ColWidth(FixedBalance) == 0) Press(CashBalance, 0);
+    ASSERT_GT(TamaGrid.ColWidth(FixedBalance), 0);
+    Press(FixedBalance, row);
   }
   void Click(QWidget* w) {
     ASSERT_TRUE(w);
@@ -210,12 +217,12 @@ const std::vector<Road>& Roads() {
        }},
       {"口座残高固定",
        [](BookSubjectWindow& t) {
-         t.Press(FixedBalance, t.RowOf(2));
+         t.FixedBalancePress(t.RowOf(2));
          ASSERT_TRUE(TamaAssistForm);
          t.target_ = 2;
        },
        [](BookSubjectWindow& t) {
-         t.Press(FixedBalance, t.RowOf(3));
+         t.FixedBalancePress(t.RowOf(3));
          t.target_ = 3;
        },
        [](BookSubjectWindow& t, bool) {

@@ -33,6 +33,7 @@
 #include "store/BaibaiIO.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
+#include "store/MeigaraDataIO.h"
 #include "util/TextAdm.h"
 
 namespace {
