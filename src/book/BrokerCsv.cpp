@@ -914,9 +914,9 @@ platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, plat
   out.BackupPath = backup.Value();
 
   // The backup stands under its pending name until the book is saved. After
-  // a stop or a failed save it goes when the book file is as it was; otherwise
-  // it takes its name (or, when it cannot, keeps the pending one) and the
-  // user is told where. The note says which.
+  // a stop or a failed save it goes when the book file is as it was;
+  // otherwise it stays under that name and the user is told where. The note
+  // says which.
   auto backupBack = [&]() -> std::string {
     const std::string pending = TamaSaveCopyPending(out.BackupPath);
     std::string now, then;
@@ -930,7 +930,10 @@ platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, plat
       out.BackupPath.clear();
       return "玉帳は変更していません。";
     }
-    if (!TamaSaveCopyKeep(out.BackupPath)) out.BackupPath = pending;
+    // The book may be torn, its save's journal still on the disk: the copy
+    // keeps the name that journal knows, so that the undo of the save takes
+    // it (the book's next load settles one left otherwise).
+    out.BackupPath = pending;
     return "読込前の玉帳の退避先：" + out.BackupPath;
   };
   platform::Transaction tx;

@@ -66,6 +66,7 @@ class BookSubjectWindow : public ::testing::TestWithParam<std::tuple<int, int>> 
     platform::SetFixedClock(D(6, 20), 20, 0);
     RegisterFrameWindows();
     RegisterBookWindows();
+    RegisterKityoWindows();
     const struct { uint16_t code; const char* name; } stocks[] = {
         {1301, "極洋水産"}, {1302, "東和水産"}, {7203, "東和自動車"}};
     int i = 0;
@@ -261,7 +262,8 @@ const std::vector<Road>& Roads() {
          std::set<int32_t> ids;
          for (const auto& e : after) ids.insert(e.first);
          // lines 2.. of the date order the range was picked in: entries 2, 3 (and 4)
-         EXPECT_EQ(t.target_ == 4 ? std::set<int32_t>{1} : std::set<int32_t>{1, 4}, ids);
+         const std::set<int32_t> want = t.target_ == 4 ? std::set<int32_t>{1} : std::set<int32_t>{1, 4};
+         EXPECT_EQ(want, ids);
        }},
   };
   return roads;
