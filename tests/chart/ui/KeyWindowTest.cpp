@@ -15,6 +15,7 @@
 #include "ScriptedDialogs.h"
 #include "chart/ChartPointer.h"
 #include "chart/ui/Dremalt.h"
+#include "lists/ListMenuTable.h"
 #include "platform/Clock.h"
 #include "platform/ui/Keys.h"
 #include "store/FreeLineIO.h"
@@ -205,6 +206,13 @@ TEST_F(KeyWindow, MenuItemsRunTheirCommands) {
 // offer) and does nothing: no box, no mark, no file written. The bar-kind
 // arrows of the menu bar say in their hints what they show.
 TEST_F(KeyWindow, TheRecordMenuListsItsMarksWithNoCommandAndTheArrowsSayWhatTheyShow) {
+  // the window again, with the menus the lists hand over
+  nav::Register(nav::ListTopMenus, ListTopMenus);
+  nav::Register(nav::ListMenuItems, ListMenuItems);
+  delete DremaltForm.data();
+  QApplication::processEvents();
+  ChartDisp();
+  ASSERT_TRUE(DremaltForm);
   QMenu* f1 = DremaltForm->findChild<QMenu*>("DataRecord");
   ASSERT_TRUE(f1);
   std::vector<std::string> tail;
