@@ -915,9 +915,13 @@ void ChartFirstUseSetup() {
   if (TeisuRec.WeekAsiCount < 30 || TeisuRec.WeekAsiCount > 1000) TeisuRec.WeekAsiCount = 105;
   TeisuRec.Day5QvzFlags = 0;
   ChartKind = ChartKindType::Kabuka;
+  // With no stock held the list shows the valid stocks under a title that
+  // tells a new user what to do. The chart is drawn under that title, so
+  // its caption carries the bar kind, scale and chart type as for any list.
+  const bool noneHeld = ListTitle == "無保有銘柄";
+  if (noneHeld) ListTitle = "有効銘柄参考表示(新規ユーザーの方へ：最初に保有銘柄登録を行ってください)";
   HiashiSelect();
-  if (ListTitle == "無保有銘柄") {
-    ListTitle = "有効銘柄参考表示(新規ユーザーの方へ：最初に保有銘柄登録を行ってください)";
+  if (noneHeld) {
     // OK opens the manual's page when the help host is configured; without
     // one the box says so instead of promising the page.
     const bool help = WebHostConfigured(webhost::Help);
@@ -934,7 +938,6 @@ void ChartFirstUseSetup() {
     else if (platform::CommandAsker().Choose(text, "", {platform::DialogResult::Yes, platform::DialogResult::Ok}) ==
              platform::DialogResult::Ok)
       (void)HelpPageOpen(platform::CommandAsker(), "qvz/hoyu.html");
-    if (ChartWindowLink.SetCaption) ChartWindowLink.SetCaption(ListTitle);
   }
 }
 

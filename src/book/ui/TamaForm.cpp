@@ -404,8 +404,10 @@ void TTamaForm::PlaceWindow() {
     platform::PlaceKept(this, QRect(left, top, w, h));
     boundsStored_ = true;
   } else {
-    const QRect area = platform::WorkArea();  // not where the window manager finds room
-    move(area.x() + 10, area.y() + 10);
+    // near the area's corner, not where the window manager finds room; by
+    // its frame's corner, as a kept place is put back
+    const QRect area = platform::WorkArea();
+    platform::PlaceKept(this, QRect(area.topLeft() + QPoint(10, 10), size()));
   }
 }
 

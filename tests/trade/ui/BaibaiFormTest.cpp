@@ -23,6 +23,7 @@
 #include "DialogsAsker.h"
 #include "FileHelpers.h"
 #include "LayoutProbe.h"
+#include "WindowsRelease.h"
 #include "RecordingPrinter.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
@@ -96,8 +97,7 @@ class BaibaiFormTest : public ::testing::Test {
   }
   void TearDown() override {
     platform::SetDialogService(nullptr);  // a test's own service is gone with it
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isWindow() && w->windowType() != Qt::Desktop) w->deleteLater();
+    velmora_test::WindowsRelease();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     platform::SetClock(nullptr);
