@@ -44,6 +44,7 @@
 #include "platform/ui/Keys.h"
 #include "results/ui/GyosekiDispForm.h"
 #include "store/BaibaiIO.h"
+#include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
 #include "store/Saya_IO.h"
