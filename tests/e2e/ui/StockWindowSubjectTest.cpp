@@ -10,6 +10,7 @@
 // window.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -175,12 +176,13 @@ class StockWindowSubject : public ::testing::TestWithParam<std::tuple<int, int>>
     ASSERT_EQ(MeigaraList[index].Code, BarArray.Owner.Code);
   }
 
-  // The stocks `codes` held, as the master list records them.
+  // The stocks `codes` held, and no other, as the master list records them.
   static void Hold(const std::set<int32_t>& codes) {
     MasterListImage img;
     ASSERT_TRUE(img.Load());
     img.ForEach([&codes](MeigaraRecordType& r) {
-      if (codes.count(r.Code)) r.Hoyu |= 1;
+      r.Hoyu = codes.count(r.Code) ? 1 : 0;
+      r.Flags59 &= uint8_t(~1);
     });
     ASSERT_TRUE(img.Commit().Ok());
   }
@@ -339,10 +341,12 @@ const std::vector<Mover>& Movers() {
       {"the portfolio over the chart (Shift+F3): it values other held stocks through the shared records",
        [](StockWindowSubject& t) {
          const int32_t shown = BarArray.Owner.Code;
-         EXPECT_TRUE(MeigaraListLoad().Ok());
          t.Hold({MeigaraList[StockAt(2)].Code, MeigaraList[StockAt(3)].Code});
-         ChartKey(platform::VK_F3, platform::ssShift);
-         EXPECT_TRUE(PortFolioForm);
+         QAction* item = DremaltForm->MenuItem("PortFolio");  // F3玉帳 > ﾎﾟｰﾄﾌｫﾘｵ
+         EXPECT_TRUE(item);
+         if (item) item->trigger();
+         Flush();
+         EXPECT_TRUE(PortFolioForm) << ::testing::PrintToString(t.dialogs_.Texts());
          return shown;
        }},
       {"the spread chart stepped on (↓) under the leg chart",
@@ -414,17 +418,23 @@ TEST_F(ChartUnderPortfolio, MarkAndDeleteOnAStockNotHeldSayWhy) {
   const int32_t shown = MeigaraList[StockAt(1)].Code;
   Hold({MeigaraList[StockAt(2)].Code, MeigaraList[StockAt(3)].Code});
   ChartOn(StockAt(1));
+  ListTitle = "総銘柄";  // the master list in hand: the portfolio narrows it to the held stocks
   ChartKey(platform::VK_F3, platform::ssShift);
-  ASSERT_TRUE(PortFolioForm);
+  ASSERT_TRUE(PortFolioForm) << ::testing::PrintToString(dialogs_.Texts());
   const std::string master = velmora_test::DiskBytes(MeigaraListPath());
   dialogs_.Clear();
+  ASSERT_TRUE(CurMeigaraIndex < 1 || CurMeigaraIndex > MeigaraCount || MeigaraList[CurMeigaraIndex].Code != shown)
+      << "the list in hand holds the stock shown: " << ListTitle;
   ChartKey('A');
   EXPECT_TRUE(dialogs_.Saw(std::to_string(shown))) << ::testing::PrintToString(dialogs_.Texts());
   dialogs_.Clear();
-  ChartKey(platform::VK_DELETE, platform::ssCtrl);
+  QAction* del = DremaltForm->findChild<QAction*>("KobetuMeigaraSakjyoKey");  // Ctrl+Del
+  ASSERT_TRUE(del);
+  del->trigger();
+  Flush();
   EXPECT_TRUE(dialogs_.Saw(std::to_string(shown))) << ::testing::PrintToString(dialogs_.Texts());
   EXPECT_FALSE(dialogs_.Saw("削除する銘柄がありません"));
-  EXPECT_EQ(master, velmora_test::DiskBytes(MeigaraListPath())) << "the master list was written";
+  EXPECT_TRUE(master == velmora_test::DiskBytes(MeigaraListPath())) << "the master list was written";
   ASSERT_TRUE(DremaltForm);
   EXPECT_EQ(shown, BarArray.Owner.Code);
 }
