@@ -339,7 +339,10 @@ platform::Status ChartMeigaraLoad() {
   // stock's are never drawn with this one's bars, whatever PrevMeigaraCode
   // says (a window that sets it for its own stock, or reads another stock's
   // records into the shared ones, leaves it behind the records in memory).
-  const bool recordsOfAnother = code >= 1000 && code <= 9998 && (MeigaraData.Code != code || BaibaiBlockCode() != code);
+  // Records that name no stock (none read yet) are nobody else's.
+  const int32_t dataOf = MeigaraData.Code, tradeOf = BaibaiBlockCode();
+  const bool recordsOfAnother =
+      code >= 1000 && code <= 9998 && ((dataOf != 0 && dataOf != code) || (tradeOf != 0 && tradeOf != code));
   if (codeChanged || recordsOfAnother) {
     CurMeigaraCode = code;
     CurMeigaraSlot = slot;

@@ -82,15 +82,14 @@ TEST_F(StoreTest, AnEmptyBlockIsSavedForTheStockItWasReadFor) {
   ASSERT_TRUE(BaibaiWrite(1235));
   ASSERT_EQ(Owner(1234), 0);  // 1234 has no records
   EXPECT_EQ(BaibaiBlockCode(), 1234);
-  const std::string before = Bytes(BaibaiPath());
   CurMeigaraCode = 1235;
-  EXPECT_TRUE(BaibaiSave());
+  EXPECT_TRUE(BaibaiSave());  // the empty block goes to 1234, which it adopts
   EXPECT_EQ(Owner(1235), 1235);
   EXPECT_EQ(BaibaiBlock[1].Kabuka, 250000) << "1235's records were written over";
-  EXPECT_EQ(Bytes(BaibaiPath()), before);
+  EXPECT_EQ(Owner(1234), 1234);
+  for (int i = 1; i <= 13; ++i) EXPECT_EQ(BaibaiBlock[i].Kabuka, 0) << i;
 
   // a window's subject: written for it, or refused naming both stocks
-  ASSERT_EQ(Owner(1234), 0);
   BaibaiBlock[6] = Entry(45001, 1000, 100);
   EXPECT_TRUE(BaibaiSave(store::StockSubjectOf(1234)));
   EXPECT_EQ(Owner(1234), 1234);
