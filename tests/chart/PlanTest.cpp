@@ -180,7 +180,8 @@ TEST_F(PlanTest, PlanSharesAreKeptInTheRecordOfThisStockOnly) {
   MeigaraData.Code = 6758;
   Draw();
   EXPECT_EQ(MeigaraData.Code, 7203);
-  EXPECT_EQ(ValueOf("株数"), FormatNum2(200, 8));
+  EXPECT_EQ(MeigaraData.Shikake1Kabuka, 123400);
+  EXPECT_EQ(MeigaraData.Shikake1Kabusu, 200);
   MeigaraData = MeigaraDataRecordType{};
   ASSERT_TRUE(MeigaraDataLoad(6758));
   EXPECT_EQ(MeigaraData.Shikake1Kabusu, 0);
