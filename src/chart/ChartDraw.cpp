@@ -335,7 +335,15 @@ platform::Status ChartMeigaraLoad() {
   // PrevMeigaraCode is the stock whose bars and records are in memory: any
   // other stock at the list position (after a step or a list switch) is read.
   const bool codeChanged = code != PrevMeigaraCode;
-  if (codeChanged) {
+  // The stock data and trade records in memory name their stock: another
+  // stock's are never drawn with this one's bars, whatever PrevMeigaraCode
+  // says (a window that sets it for its own stock, or reads another stock's
+  // records into the shared ones, leaves it behind the records in memory).
+  // Records that name no stock (none read yet) are nobody else's.
+  const int32_t dataOf = MeigaraData.Code, tradeOf = BaibaiBlockCode();
+  const bool recordsOfAnother =
+      code >= 1000 && code <= 9998 && ((dataOf != 0 && dataOf != code) || (tradeOf != 0 && tradeOf != code));
+  if (codeChanged || recordsOfAnother) {
     CurMeigaraCode = code;
     CurMeigaraSlot = slot;
     if (code != 0) {

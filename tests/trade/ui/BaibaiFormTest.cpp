@@ -397,6 +397,41 @@ TEST_F(BaibaiFormTest, PlanWindowOpensAndClosesWithO) {
   EXPECT_FALSE(DateKansuForm);
 }
 
+// The 指南 shares are typed into their box and read only at the save: a
+// text that is no share count is refused naming the box and the text, the
+// window stays open with the text to correct, and the record keeps its
+// plans; a count then saves.
+TEST_F(BaibaiFormTest, PlanWindowReadsTheTypedShinanSharesAtTheSave) {
+  ChartOpenOnStock();
+  Key(DremaltForm->Surface(), 'O');
+  ASSERT_TRUE(DateKansuForm);
+  struct Case {
+    const char* typed;
+    int32_t stored;  // -1: refused
+  };
+  for (const Case& c : {Case{"abc", -1}, Case{"1.5", -1}, Case{"3,00", -1}, Case{"３００", 300}}) {
+    SCOPED_TRACE(c.typed);
+    ASSERT_TRUE(DateKansuForm);
+    velmora_test::ScriptedDialogs dlg;
+    DateKansuForm->Plan[3].Kabusu->setText(QString::fromStdString(c.typed));
+    Key(DateKansuForm, platform::VK_ESCAPE);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    MeigaraData = {};
+    ASSERT_TRUE(MeigaraDataLoad(kCode));
+    if (c.stored < 0) {
+      EXPECT_TRUE(dlg.Saw("指南の株数")) << ::testing::PrintToString(dlg.Texts());
+      EXPECT_TRUE(dlg.Saw(c.typed)) << ::testing::PrintToString(dlg.Texts());
+      EXPECT_TRUE(dlg.Saw("保存しませんでした"));
+      EXPECT_TRUE(DateKansuForm) << "the window closed on a refused box";
+      EXPECT_EQ(MeigaraData.ShinanKabusu, 0);
+    } else {
+      EXPECT_FALSE(DateKansuForm);
+      EXPECT_EQ(MeigaraData.ShinanKabusu, c.stored);
+    }
+  }
+}
+
 TEST_F(BaibaiFormTest, PortfolioFromTheChartAndBack) {
   // a held cash buy of 1,000 shares at 900 yen with a stop at 850
   BaibaiClear(0, BaibaiBlockSize);
