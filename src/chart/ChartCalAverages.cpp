@@ -106,6 +106,33 @@ void IndicatorKernels::SRocCalc(int32_t n, int32_t k) {
 
 // ---- moving-average lines ------------------------------------------------------------
 
+namespace {
+
+// An exponential line over count bars from bars[0] on, written to its
+// columns (ave and dev at stride) when every bar is dated and none split:
+// bit for bit what the general loop of QvzLineCalc gives. The counter is
+// then the bar's place, the seed the mean of the first n prices (summed in
+// single precision as the general loop sums them), the rest one EmaChain,
+// and both columns of every row one pass. False (nothing written) for other
+// bars.
+bool EmaLineRows(const KabukaBarRecordType* bars, int32_t count, int32_t column, int32_t n, IndicatorKernels::Work& w,
+                 float* ave, float* dev, int32_t stride) {
+  int32_t* const price = w.priceBuf;
+  if (!ColumnScan(bars, count, column, price, w.chainX)) return false;
+  float* const v = w.chainV;
+  float sum = 0.0f;
+  for (int32_t t = 0; t < std::min(n, count); ++t) {
+    sum = static_cast<float>(sum + w.chainX[t]);
+    v[t] = 0.0f;
+  }
+  if (count >= n) v[n - 1] = static_cast<float>(static_cast<double>(sum) / n);
+  if (count > n) EmaChain(w.chainX + n, count - n, 2.0 / (n + 1), v[n - 1], v + n);
+  LineRows(price, v, count, ave, dev, stride);
+  return true;
+}
+
+}  // namespace
+
 void IndicatorKernels::QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32_t exponential) {
   if (line < 1 || line > 7 || n <= 0) return;
   const Rows rg = RowsFrom(params_, series_.LoadedBarCount, std::max(1, params_.ViewFirstBar - 2 * n - 1));
@@ -124,9 +151,17 @@ void IndicatorKernels::QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32
                                                          : &KabukaBarRecordType::Close;
   bool exactFloats = true;
   auto priceAt = [&](int32_t i) -> int32_t { return i >= copyFrom ? price[i] : 0; };
+  if (exponential && KernelVectorWidthLimit() != 0) {
+    const int32_t column = basis == 1   ? offsetof(KabukaBarRecordType, High) / 4
+                           : basis == 2 ? offsetof(KabukaBarRecordType, Low) / 4
+                                        : offsetof(KabukaBarRecordType, Close) / 4;
+    if (EmaLineRows(&B[rg.first], rg.last - rg.first + 1, column, n, *work_, avg + rg.first * stride,
+                    dev + rg.first * stride, stride))
+      return;
+  }
   if (exponential) {
-    // Exponential lines run in the loop below: their step-by-step chain
-    // hides its other work, which passes of their own would add to.
+    // Exponential lines over rows with a gap or a split run in the loop
+    // below, step by step.
     for (int32_t i = copyFrom; i <= rg.last; ++i) {
       price[i] = B[i].*col;
       exactFloats = exactFloats && price[i] < (1 << 24) && price[i] > -(1 << 24);
