@@ -167,6 +167,11 @@ void BM_EmaDeviationBaseline(benchmark::State& state) {
 void BM_Macd(benchmark::State& state) {
   OverStocks(state, [](IndicatorKernels& k) { k.MacdCalc(12, 26); });
 }
+void BM_MacdBaseline(benchmark::State& state) {
+  OverArrays(state, [](const Data& d, int s, double* a, double* b, double* c) {
+    reference::Macd(d.close[s].data(), kBars, 12, 26, 9, a, b, c);
+  });
+}
 void BM_Bollinger(benchmark::State& state) {
   std::vector<double> sigma(kBars);
   std::vector<float> mean(kBars);
