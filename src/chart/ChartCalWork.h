@@ -203,6 +203,8 @@ struct IndicatorKernels::Work {
   // an exponential chain's inputs and values (EmaChain), by counted row
   double chainX[BarArrayLast - BarArrayFirst + 1];
   float chainV[BarArrayLast - BarArrayFirst + 1];
+  // a second chain's values (the MACD's long average beside its short one)
+  float chainW[BarArrayLast - BarArrayFirst + 1];
   // AD% terms by bar: (close - open) / (high - low) x volume, the volume, and
   // 1 for a close of 0, 2 for a bar without range
   double adTerm[BarArrayLast - BarArrayFirst + 1], adVol[BarArrayLast - BarArrayFirst + 1];
