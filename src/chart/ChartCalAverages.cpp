@@ -1,4 +1,5 @@
 // Averaging kernels: power line, S-ROC, moving-average lines, MACD, momentum and ROC.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -437,6 +438,10 @@ float MacdSeed(const int32_t* close, int32_t n, int32_t e) {
 // single precision is the same float as the double one rounded back.
 void MacdRows(const int32_t* close, const double* x, int32_t count, int32_t s, int32_t l, int32_t g, int32_t h,
               int32_t e, float* aveS, float* aveL, MacdRecordType* rows) {
+  // An average is 0 until its seed (the difference reads the short one
+  // there when the short period is the longer).
+  std::fill(aveS, aveS + s - 1, 0.0f);
+  std::fill(aveL, aveL + l - 1, 0.0f);
   aveS[s - 1] = MacdSeed(close, s, e);
   EmaChain(x + s, count - s, 2.0 / (s + 1), aveS[s - 1], aveS + s);
   aveL[l - 1] = MacdSeed(close, l, e);

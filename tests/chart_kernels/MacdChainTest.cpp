@@ -5,7 +5,8 @@
 // histogram average, views with their look-back, prices far above 2^24
 // (seeds summed in hundreds), rows just past the periods, closes that end
 // before the view does, and a zero close inside the rows (which the loop
-// skips, so the chains must not run).
+// skips, so the chains must not run), each after other work on the same
+// kernel object.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,6 +91,9 @@ TEST(MacdChain, ChainsGiveTheGeneralLoopsBits) {
       plain.k.MacdCalc(c.shortPeriod, c.longPeriod);
       chartcal::LimitKernelVectorWidth(width);
       Prepare(fast, c);
+      // an exponential line first leaves its values in the object's work
+      // rows, as a chart computing its panes one after another does
+      fast.k.QvzLineCalc(7, 5, 0, 1);
       fast.k.MacdCalc(c.shortPeriod, c.longPeriod);
       chartcal::LimitKernelVectorWidth(512);
       for (int32_t r = 0; r <= MacdLastRow; ++r)
