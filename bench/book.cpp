@@ -1,6 +1,8 @@
 // The position book at its capacity: 7,997 entries loaded from their file,
-// put in date order and turned into ledger lines (cells written). Target:
-// the three together under 50 ms.
+// put in date order and shown as the book window's ledger (TamaGridDispCore,
+// what the window runs: the lines with their cells, the period's summary
+// rows; the valuation list of open positions is off here, book_view.cpp
+// times it over a price store). Target: the three together under 50 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -79,8 +81,9 @@ void BM_BookLoadDateOrderLedger(benchmark::State& state) {
   for (auto _ : state) {
     if (!TamaLoad()) state.SkipWithError("load failed");
     TamaDispMode = 1;
+    TamaViewFlags = 0;
     TamaHizukeJunSort(1, TamaRecCount, 1, 1);
-    if (!TamaLedgerBuild(1)) state.SkipWithError("ledger failed");
+    if (!TamaGridDispCore()) state.SkipWithError("ledger failed");
     benchmark::DoNotOptimize(TamaTotals.TamaJitsuRieki);
   }
   state.counters["entries"] = TamaRecCount;

@@ -1,16 +1,16 @@
-// Indicator kernels over 4,000 stocks x 1,000 bars per iteration: each
-// kernel alone (SMA, EMA, Bollinger, ADX and parabolic beside a plain C-style
-// baseline of the same indicator, bench/reference_indicators.h; the moving
-// averages also beside a baseline with the deviation they give too;
-// Bollinger also one bar at a time; six exponential lines of one stock as the
-// chart computes them, beside their baseline), the chart's whole kernel set
-// on one core, and whole-list runs over a price store as the screens run
-// them (ForEachStockParallel picking stocks by code and slot, one-stock
-// kernels on each thread's own object), beside the runner that takes its
-// stocks from a loader.
+// Indicator kernels over 4,000 stocks x 1,000 bars per iteration: the eight
+// kernels that a general indicator library also computes (simple and
+// exponential averages, MACD, Bollinger bands, ADX, parabolic, RSI and
+// stochastics), each beside a plain C-style form of the same indicator over
+// double arrays (bench/reference_indicators.h; `bench/kernel-ratios.py` gives
+// the ratios and their geometric mean from one run's JSON); the moving
+// averages also beside a form with the deviation they give too; Bollinger
+// also one bar at a time; six exponential lines of one stock as the chart
+// computes them, beside their baseline; the chart's whole kernel set on one
+// core; and whole-list runs over a price store as the screens run them
+// (ForEachStockParallel picking stocks by code and slot, one-stock kernels on
+// each thread's own object), on 1, 2, 4 and 8 threads.
 #include <benchmark/benchmark.h>
-
-#include <tbb/global_control.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -26,6 +26,7 @@
 #include "chart/ChartCalParallel.h"
 #include "chart/ChartCalSimd.h"
 #include "platform/Files.h"
+#include "platform/Parallel.h"
 #include "reference_indicators.h"
 #include "store/KabukaIO.h"
 #include "store/TeisuIO.h"
@@ -129,22 +130,25 @@ void OverArrays(benchmark::State& state, F f) {
   }
 }
 
-// ---- five kernels beside their baselines ----------------------------------------------------
+// ---- the eight kernels beside their baselines -----------------------------------------------
+// Periods as the ratios are quoted: SMA 25, EMA 20, MACD 12/26/9, Bollinger
+// 20, ADX 14, RSI 14, stochastics 13 (slowed over three), the parabolic at
+// 0.02/0.2. Each kernel writes what its chart pane reads; each baseline what
+// the library's function gives.
+
+constexpr int32_t kSmaPeriod = 25;
 
 void BM_Sma(benchmark::State& state) {
-  OverStocks(state, [](IndicatorKernels& k) { k.QvzLineCalc(2, 20, 0, 0); });
+  OverStocks(state, [](IndicatorKernels& k) { k.QvzLineCalc(2, kSmaPeriod, 0, 0); });
 }
 void BM_SmaBaseline(benchmark::State& state) {
-  OverArrays(state, [](const Data& d, int s, double* a, double*, double*) { reference::Sma(d.close[s].data(), kBars, 20, a); });
+  OverArrays(state, [](const Data& d, int s, double* a, double*, double*) {
+    reference::Sma(d.close[s].data(), kBars, kSmaPeriod, a);
+  });
 }
 void BM_SmaDeviationBaseline(benchmark::State& state) {
   OverArrays(state, [](const Data& d, int s, double* a, double* b, double*) {
-    reference::SmaDeviation(d.close[s].data(), kBars, 20, a, b);
-  });
-}
-void BM_EmaDeviationBaseline(benchmark::State& state) {
-  OverArrays(state, [](const Data& d, int s, double* a, double* b, double*) {
-    reference::EmaDeviation(d.close[s].data(), kBars, 20, a, b);
+    reference::SmaDeviation(d.close[s].data(), kBars, kSmaPeriod, a, b);
   });
 }
 void BM_Ema(benchmark::State& state) {
@@ -153,10 +157,107 @@ void BM_Ema(benchmark::State& state) {
 void BM_EmaBaseline(benchmark::State& state) {
   OverArrays(state, [](const Data& d, int s, double* a, double*, double*) { reference::Ema(d.close[s].data(), kBars, 20, a); });
 }
-// The chart's path: the moving-average lines a chart shows, all six
-// exponential, computed for one stock after another as a chart computes its
-// stock's lines (QvzLinesCalc), beside six runs of the baseline. Figures are
-// for the six lines.
+void BM_EmaDeviationBaseline(benchmark::State& state) {
+  OverArrays(state, [](const Data& d, int s, double* a, double* b, double*) {
+    reference::EmaDeviation(d.close[s].data(), kBars, 20, a, b);
+  });
+}
+// MACD as the chart's pane computes it (the settings' signal and histogram
+// periods, 9 and 9).
+void BM_Macd(benchmark::State& state) {
+  OverStocks(state, [](IndicatorKernels& k) { k.MacdCalc(12, 26); });
+}
+void BM_MacdBaseline(benchmark::State& state) {
+  OverArrays(state, [](const Data& d, int s, double* a, double* b, double* c) {
+    reference::Macd(d.close[s].data(), kBars, 12, 26, 9, a, b, c);
+  });
+}
+void BM_Bollinger(benchmark::State& state) {
+  std::vector<double> sigma(kBars);
+  std::vector<float> mean(kBars);
+  OverStocks(state, [&](IndicatorKernels& k) {
+    k.BollingerSigmaRun(1, kBars, 20, sigma.data(), mean.data());
+    benchmark::DoNotOptimize(sigma.data());
+  });
+}
+// The same values one bar at a time (BollingerSigmaCalc per bar), as the
+// chart drew them before it took the run.
+void BM_BollingerPerBar(benchmark::State& state) {
+  OverStocks(state, [](IndicatorKernels& k) {
+    float mean;
+    for (int32_t i = 1; i <= kBars; ++i) benchmark::DoNotOptimize(k.BollingerSigmaCalc(i, 20, mean));
+  });
+}
+void BM_BollingerBaseline(benchmark::State& state) {
+  std::vector<double> m(kBars);
+  OverArrays(state, [&](const Data& d, int s, double* a, double* b, double*) {
+    reference::Bollinger(d.close[s].data(), kBars, 20, 2.0, m.data(), a, b);
+  });
+}
+// The DMI pane's kernel: the ratios, DI+, DI-, DX, ADX and ADXR; the baseline
+// gives ADX alone.
+void BM_Adx(benchmark::State& state) {
+  OverStocks(state, [](IndicatorKernels& k) { k.DmiCalc(14); });
+}
+void BM_AdxBaseline(benchmark::State& state) {
+  OverArrays(state, [](const Data& d, int s, double* a, double*, double*) {
+    reference::Adx(d.high[s].data(), d.low[s].data(), d.close[s].data(), kBars, 14, a);
+  });
+}
+void BM_Parabolic(benchmark::State& state) {
+  OverStocks(state, [](IndicatorKernels& k) {
+    int32_t t, p;
+    k.ParabolicCalc(t, p);
+  });
+}
+void BM_ParabolicBaseline(benchmark::State& state) {
+  OverArrays(state, [](const Data& d, int s, double* a, double*, double*) {
+    reference::Parabolic(d.high[s].data(), d.low[s].data(), kBars, 0.02, 0.2, a);
+  });
+}
+void BM_Rsi(benchmark::State& state) {
+  OverStocks(state, [](IndicatorKernels& k) { k.RsiCalc(14); });
+}
+void BM_RsiBaseline(benchmark::State& state) {
+  OverArrays(state, [](const Data& d, int s, double* a, double*, double*) {
+    reference::Rsi(d.close[s].data(), kBars, 14, a);
+  });
+}
+// The short stochastics (fast and slow lines) of the chart's pane.
+void BM_Stochastics(benchmark::State& state) {
+  OverStocks(state, [](IndicatorKernels& k) { k.StochasticsCalc(16, 13); });
+}
+void BM_StochasticsBaseline(benchmark::State& state) {
+  std::vector<double> fast(kBars);
+  OverArrays(state, [&](const Data& d, int s, double* a, double* b, double*) {
+    reference::Stochastics(d.high[s].data(), d.low[s].data(), d.close[s].data(), kBars, 13, 3, 3, fast.data(), a, b);
+  });
+}
+BENCHMARK(BM_Sma)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmaBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmaDeviationBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ema)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmaBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmaDeviationBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Macd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MacdBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bollinger)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BollingerPerBar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BollingerBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Adx)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdxBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Parabolic)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParabolicBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rsi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RsiBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stochastics)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StochasticsBaseline)->Unit(benchmark::kMillisecond);
+
+// ---- the chart's exponential lines ---------------------------------------------------------------
+// The moving-average lines a chart shows, all six exponential, computed for
+// one stock after another as a chart computes its stock's lines
+// (QvzLinesCalc), beside six runs of the baseline. Figures are for the six
+// lines.
 constexpr int32_t kChartLinePeriods[7] = {0, 5, 10, 20, 40, 75, 150};
 KernelParams ChartLineParams() {
   KernelParams p = DailyParams();
@@ -185,8 +286,9 @@ void BM_EmaChartLines(benchmark::State& state) {
   }
   chartcal::LimitKernelVectorWidth(512);
 }
-// One exponential line of one stock (the chart showing a single one): its
-// chain alone (512) or the general loop (0).
+// One exponential line of one stock (the chart showing a single one), by
+// the vector-width limit: its chain in segments side by side in 512- or
+// 256-bit lanes, or the general loop step by step (0).
 void BM_EmaOneLine(benchmark::State& state) {
   chartcal::LimitKernelVectorWidth(static_cast<int32_t>(state.range(0)));
   OverStocks(state, [](IndicatorKernels& k) { k.QvzLineCalc(2, 20, 0, 1); });
@@ -196,7 +298,8 @@ void BM_EmaBaselineLines(benchmark::State& state) {
   std::vector<double> out[6];
   for (auto& o : out) o.resize(kBars);
   OverArrays(state, [&](const Data& d, int s, double*, double*, double*) {
-    for (int line = 1; line <= 6; ++line) reference::Ema(d.close[s].data(), kBars, kChartLinePeriods[line], out[line - 1].data());
+    for (int line = 1; line <= 6; ++line)
+      reference::Ema(d.close[s].data(), kBars, kChartLinePeriods[line], out[line - 1].data());
     benchmark::DoNotOptimize(out[5].data());
   });
 }
@@ -211,64 +314,10 @@ void BM_EmaDeviationBaselineLines(benchmark::State& state) {
     benchmark::DoNotOptimize(dev[5].data());
   });
 }
-void BM_Bollinger(benchmark::State& state) {
-  std::vector<double> sigma(kBars);
-  std::vector<float> mean(kBars);
-  OverStocks(state, [&](IndicatorKernels& k) {
-    k.BollingerSigmaRun(1, kBars, 20, sigma.data(), mean.data());
-    benchmark::DoNotOptimize(sigma.data());
-  });
-}
-// The same values one bar at a time (BollingerSigmaCalc per bar), as the
-// chart drew them before it took the run.
-void BM_BollingerPerBar(benchmark::State& state) {
-  OverStocks(state, [](IndicatorKernels& k) {
-    float mean;
-    for (int32_t i = 1; i <= kBars; ++i) benchmark::DoNotOptimize(k.BollingerSigmaCalc(i, 20, mean));
-  });
-}
-void BM_BollingerBaseline(benchmark::State& state) {
-  std::vector<double> m(kBars);
-  OverArrays(state, [&](const Data& d, int s, double* a, double* b, double*) {
-    reference::Bollinger(d.close[s].data(), kBars, 20, 2.0, m.data(), a, b);
-  });
-}
-void BM_Adx(benchmark::State& state) {
-  OverStocks(state, [](IndicatorKernels& k) { k.DmiCalc(14); });
-}
-void BM_AdxBaseline(benchmark::State& state) {
-  OverArrays(state, [](const Data& d, int s, double* a, double*, double*) {
-    reference::Adx(d.high[s].data(), d.low[s].data(), d.close[s].data(), kBars, 14, a);
-  });
-}
-void BM_Parabolic(benchmark::State& state) {
-  OverStocks(state, [](IndicatorKernels& k) {
-    int32_t t, p;
-    k.ParabolicCalc(t, p);
-  });
-}
-void BM_ParabolicBaseline(benchmark::State& state) {
-  OverArrays(state, [](const Data& d, int s, double* a, double*, double*) {
-    reference::Parabolic(d.high[s].data(), d.low[s].data(), kBars, 0.02, 0.2, a);
-  });
-}
-BENCHMARK(BM_Sma)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SmaBaseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SmaDeviationBaseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ema)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EmaBaseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EmaDeviationBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmaChartLines)->Arg(512)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EmaOneLine)->Arg(512)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmaOneLine)->Arg(512)->Arg(256)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmaBaselineLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmaDeviationBaselineLines)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Bollinger)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BollingerPerBar)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BollingerBaseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Adx)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AdxBaseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Parabolic)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParabolicBaseline)->Unit(benchmark::kMillisecond);
 
 // The Bollinger run by period on each path: SIMD lanes up to 8 or 4 doubles
 // wide, or 1 for the plain sliding form.
@@ -354,32 +403,6 @@ void BM_DefaultSetOneCore(benchmark::State& state) {
 }
 BENCHMARK(BM_DefaultSetOneCore)->Unit(benchmark::kMillisecond);
 
-// The loading runner over bars copied from memory (no price file read).
-void BM_DefaultSetLoadedFromMemory(benchmark::State& state) {
-  const Data& d = TheData();
-  const KernelParams& p = DailyParams();
-  tbb::global_control threads(tbb::global_control::max_allowed_parallelism, static_cast<size_t>(state.range(0)));
-  const KernelSeries index{d.index.get(), kBars};
-  std::vector<float> out(kStocks);
-  for (auto _ : state) {
-    (void)ForEachStockParallel(
-        kStocks,
-        [&](int32_t s, BarArrayType& bars, int32_t& loaded) {
-          bars = *d.bars[s % kSeries];
-          loaded = kBars;
-          return true;
-        },
-        p,
-        [&](int32_t s, IndicatorKernels& k) {
-          kernels_test::ChartKernelSetCalc(k, TeisuRec, KernelBarKind::Day);
-          out[s] = k.Tables().IndicatorTable[1000].Rsi;
-        },
-        &index);
-    benchmark::DoNotOptimize(out.data());
-  }
-}
-BENCHMARK(BM_DefaultSetLoadedFromMemory)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-
 // A daily price store of four group files of 1,000 stocks each.
 std::string MakePriceStore(benchmark::State& state) {
   const Data& d = TheData();
@@ -433,8 +456,10 @@ BENCHMARK(BM_LoadFromPriceStore)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---- whole-list runs as the screens run them ---------------------------------------------------
 // ForEachStockParallel over the price store: stocks picked by code and slot on
-// this thread, read and computed on every core (or on state.range(0)
-// threads), each on its thread's own kernel object with fresh tables. Process
+// this thread, read and computed on state.range(0) threads, the calling
+// thread counted (platform::ParallelThreadLimit: the runs' own helpers beyond
+// it are neither started nor woken), each on its thread's own kernel object
+// with fresh tables. Process
 // CPU time beside the real time: with every thread's time counted, a CPU time
 // near the one-thread figure means the run scales with the free cores.
 
@@ -444,7 +469,7 @@ void BM_DefaultSetWholeList(benchmark::State& state) {
   const KernelParams& p = DailyParams();
   const std::string folder = MakePriceStore(state);
   if (folder.empty()) return;
-  tbb::global_control threads(tbb::global_control::max_allowed_parallelism, static_cast<size_t>(state.range(0)));
+  const platform::ParallelThreadLimit threads(static_cast<int>(state.range(0)));
   const KernelSeries index{d.index.get(), kBars};
   std::vector<float> out(kStocks);
   for (auto _ : state) {
@@ -470,7 +495,10 @@ void BM_DefaultSetWholeList(benchmark::State& state) {
 }
 BENCHMARK(BM_DefaultSetWholeList)
     ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
     ->Arg(8)
+    ->ArgName("threads")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime()
@@ -484,7 +512,7 @@ void BM_SimSignsWholeList(benchmark::State& state) {
   const KernelParams& daily = DailyParams();
   const std::string folder = MakePriceStore(state);
   if (folder.empty()) return;
-  tbb::global_control threads(tbb::global_control::max_allowed_parallelism, static_cast<size_t>(state.range(0)));
+  const platform::ParallelThreadLimit threads(static_cast<int>(state.range(0)));
   constexpr int32_t b = kBars;
   KernelParams p = daily;
   p.CalcWholeRange = 0;
@@ -523,45 +551,10 @@ void BM_SimSignsWholeList(benchmark::State& state) {
 }
 BENCHMARK(BM_SimSignsWholeList)
     ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
     ->Arg(8)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime()
-    ->Iterations(3);
-
-// The runner that takes its stocks from a loader: 4,000 stocks loaded from
-// the price store one at a time on this thread while the loaded ones compute
-// on every core.
-void BM_DefaultSetFromPriceStore(benchmark::State& state) {
-  const std::string folder = MakePriceStore(state);
-  if (folder.empty()) return;
-  const KernelParams& p = DailyParams();
-  tbb::global_control threads(tbb::global_control::max_allowed_parallelism, static_cast<size_t>(state.range(0)));
-  std::vector<float> out(kStocks);
-  for (auto _ : state) {
-    KabukaSeriesLoader loader;
-    BarArrayType index;
-    int32_t indexLoaded = 0;
-    (void)loader.Load(1001, 1, index, indexLoaded);
-    const KernelSeries indexSeries{&index, indexLoaded};
-    (void)ForEachStockParallel(
-        kStocks,
-        [&](int32_t s, BarArrayType& bars, int32_t& loaded) {
-          return loader.Load(StoreCode(s), StoreSlot(s), bars, loaded);
-        },
-        p,
-        [&](int32_t s, IndicatorKernels& k) {
-          kernels_test::ChartKernelSetCalc(k, TeisuRec, KernelBarKind::Day);
-          out[s] = k.Tables().IndicatorTable[1000].Rsi;
-        },
-        &indexSeries);
-    benchmark::DoNotOptimize(out.data());
-  }
-  std::filesystem::remove_all(folder);
-}
-BENCHMARK(BM_DefaultSetFromPriceStore)
-    ->Arg(1)
-    ->Arg(8)
+    ->ArgName("threads")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime()

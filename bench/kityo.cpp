@@ -67,7 +67,9 @@ void BM_KityoStoreNewEntry(benchmark::State& state) {
   CurAccountNo = 1;
   if (!TamaLoad()) state.SkipWithError("load failed");
   TamaDispMode = 1;
-  nav::Register(nav::TamaGridDisp, [] { (void)TamaLedgerBuild(1); });
+  TamaViewFlags = 0;
+  // The window's redraw, without the window: the ledger view it shows.
+  nav::Register(nav::TamaGridDisp, [] { (void)TamaGridDispCore(); });
   for (auto _ : state) {
     state.PauseTiming();
     FillBook(TamaRecMax - 1);

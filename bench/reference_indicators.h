@@ -1,7 +1,10 @@
 #pragma once
-// Benchmark baseline only: plain, careful C-style forms of five common
+// Benchmark baseline only: plain, careful C-style forms of eight common
 // indicators over double arrays (the way a general indicator library takes
-// its input), to measure the chart's kernels against. Not used by the program.
+// its input and computes them, from their textbook definitions), to measure
+// the chart's kernels against: simple and exponential averages, MACD,
+// Bollinger bands, ADX, the parabolic, RSI and slow stochastics. Not used by
+// the program.
 #include <cmath>
 #include <cstddef>
 
@@ -179,6 +182,116 @@ inline void Parabolic(const double* high, const double* low, int len, double ste
         if (sar < high[i]) sar = high[i];
       }
     }
+  }
+}
+
+// MACD: the fast and the slow exponential average (each seeded with the
+// simple mean of its first closes), their difference from the slow one's
+// first value on, the signal line as the exponential average of the
+// difference (seeded with the mean of its first `signal` values) and the
+// histogram (difference - signal) from the signal's first value on.
+inline void Macd(const double* x, int len, int fast, int slow, int signal, double* macd, double* sig, double* hist) {
+  if (fast > slow) {
+    const int t = fast;
+    fast = slow;
+    slow = t;
+  }
+  if (len < slow + signal - 1) return;
+  const double kf = 2.0 / (fast + 1), ks = 2.0 / (slow + 1), kg = 2.0 / (signal + 1);
+  double ef = 0.0, es = 0.0;
+  for (int i = 0; i < fast; ++i) ef += x[i];
+  ef /= fast;
+  for (int i = 0; i < slow; ++i) es += x[i];
+  es /= slow;
+  for (int i = fast; i < slow; ++i) ef = (x[i] - ef) * kf + ef;
+  double seed = 0.0, g = 0.0;
+  for (int i = slow - 1; i < len; ++i) {
+    if (i >= slow) {
+      ef = (x[i] - ef) * kf + ef;
+      es = (x[i] - es) * ks + es;
+    }
+    const double m = ef - es;
+    macd[i] = m;
+    const int j = i - (slow - 1);  // values of the difference before this one
+    if (j < signal - 1) {
+      seed += m;
+      continue;
+    }
+    if (j == signal - 1)
+      g = (seed + m) / signal;
+    else
+      g = (m - g) * kg + g;
+    sig[i] = g;
+    hist[i] = m - g;
+  }
+}
+
+// Wilder's RSI: the mean gain and loss of the first n changes, then each
+// smoothed as (previous x (n - 1) + this change) / n; out[i] from i = n on.
+inline void Rsi(const double* x, int len, int n, double* out) {
+  if (len <= n) return;
+  double gain = 0.0, loss = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    const double d = x[i] - x[i - 1];
+    if (d > 0)
+      gain += d;
+    else
+      loss -= d;
+  }
+  gain /= n;
+  loss /= n;
+  out[n] = gain + loss != 0.0 ? 100.0 * gain / (gain + loss) : 0.0;
+  for (int i = n + 1; i < len; ++i) {
+    const double d = x[i] - x[i - 1];
+    gain = (gain * (n - 1) + (d > 0 ? d : 0.0)) / n;
+    loss = (loss * (n - 1) + (d < 0 ? -d : 0.0)) / n;
+    out[i] = gain + loss != 0.0 ? 100.0 * gain / (gain + loss) : 0.0;
+  }
+}
+
+// Slow stochastics: the fast %K of the close within the highest high and the
+// lowest low of the last n bars, slow %K as its simple average over kSlow
+// values and slow %D as that one's over dSlow; both from bar
+// n - 1 + kSlow - 1 + dSlow - 1 on. The window's extremes are kept with the
+// bar they stand at and searched again only when that bar leaves the window.
+inline void Stochastics(const double* high, const double* low, const double* close, int len, int n, int kSlow,
+                        int dSlow, double* fastK, double* slowK, double* slowD) {
+  const int first = n - 1 + kSlow - 1 + dSlow - 1;
+  if (len <= first) return;
+  int hiAt = -1, loAt = -1;
+  double hi = 0.0, lo = 0.0;
+  for (int i = n - 1; i < len; ++i) {
+    const int from = i - n + 1;
+    if (hiAt < from) {
+      hiAt = from;
+      for (int j = from + 1; j <= i; ++j)
+        if (high[j] >= high[hiAt]) hiAt = j;
+    } else if (high[i] >= high[hiAt]) {
+      hiAt = i;
+    }
+    if (loAt < from) {
+      loAt = from;
+      for (int j = from + 1; j <= i; ++j)
+        if (low[j] <= low[loAt]) loAt = j;
+    } else if (low[i] <= low[loAt]) {
+      loAt = i;
+    }
+    hi = high[hiAt];
+    lo = low[loAt];
+    const double range = hi - lo;
+    fastK[i] = range > 0.0 ? (close[i] - lo) / range * 100.0 : 0.0;
+  }
+  double sumK = 0.0;
+  for (int i = n - 1; i < len; ++i) {
+    sumK += fastK[i];
+    if (i >= n - 1 + kSlow) sumK -= fastK[i - kSlow];
+    if (i >= n - 1 + kSlow - 1) slowK[i] = sumK / kSlow;
+  }
+  double sumD = 0.0;
+  for (int i = n - 1 + kSlow - 1; i < len; ++i) {
+    sumD += slowK[i];
+    if (i >= n - 1 + kSlow - 1 + dSlow) sumD -= slowK[i - dSlow];
+    if (i >= first) slowD[i] = sumD / dSlow;
   }
 }
 

@@ -1,10 +1,12 @@
-// The whole-list runs on 1 and on 4 cores over one generated store of 4,000
+// The whole-list runs on 1, 2, 4 and 8 threads over one generated store of 4,000
 // stocks with 1,000 daily bars each (GeneratedStore.h), each timed end to end
 // with the reads of the price files: pair eligibility (鞘適確), same-industry
 // pairs (同業種組合, 240,427 candidates), effective stocks (有効銘柄), the PBR
 // method and the stochastics ranking (む) of a 2,000-pair list whose legs are
-// spread over the whole store. The argument is the number of cores (a
-// tbb::global_control for the run), so the ratio shows in one run:
+// spread over the whole store. The argument is the number of threads a run
+// may use, the calling thread counted (platform::ParallelThreadLimit: the
+// runs' own helpers beyond it are neither started nor woken), so the ratio
+// shows in one run:
 //
 //   taskset -c 4-7 build-bench/bench_wholelist --benchmark_repetitions=5
 //
@@ -12,7 +14,6 @@
 // list, stock data) into the folder and ends, for a peer that reads the same
 // price files.
 #include <benchmark/benchmark.h>
-#include <tbb/global_control.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,7 @@
 #include "platform/Files.h"
 #include "platform/Journal.h"
 #include "platform/Memory.h"
+#include "platform/Parallel.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
@@ -141,9 +143,9 @@ void Untimed(benchmark::State& state, AllCpu& cpu, Fixture& f) {
   state.ResumeTiming();
 }
 
-// The benchmark's cores for the run.
-tbb::global_control Cores(const benchmark::State& state) {
-  return tbb::global_control(tbb::global_control::max_allowed_parallelism, size_t(state.range(0)));
+// The benchmark's threads for the run.
+platform::ParallelThreadLimit Cores(const benchmark::State& state) {
+  return platform::ParallelThreadLimit(int(state.range(0)));
 }
 
 void BM_Tekikaku(benchmark::State& state) {
@@ -252,7 +254,7 @@ void BM_Ranking(benchmark::State& state) {
   cpu.Stop();
 }
 
-#define CORES ->Arg(1)->Arg(4)->ArgName("cores")->Unit(benchmark::kMillisecond)->UseRealTime()
+#define CORES ->Arg(1)->Arg(2)->Arg(4)->Arg(8)->ArgName("cores")->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_Tekikaku) CORES->Iterations(3);
 BENCHMARK(BM_KumiawaseSameIndustry) CORES->Iterations(3);
 BENCHMARK(BM_Yukou) CORES->Iterations(3);

@@ -708,18 +708,3 @@ void TamaLineCalc(uint8_t show, int32_t k, int& row) {
   line.ByKind();
   if (show == 1) CashBalanceCell(row);
 }
-
-platform::Status TamaLedgerBuild(uint8_t show) {
-  int32_t removed = 0;
-  if (platform::Status st = TamaCodeZeroPurge(removed); !st) return st;
-  TamaTotalsClear();
-  int row = TamaGrid.FixedRows - 1;
-  if (show == 1) {
-    TamaGrid.ClearBody();
-    TamaGrid.SetRowCount(TamaGrid.FixedRows);
-  }
-  const TamaPstnIndexScope index;
-  const int32_t count = TamaCount();
-  for (int32_t k = 1; k <= count; ++k) TamaLineCalc(show, k, row);
-  return {};
-}

@@ -37,12 +37,3 @@ TamaLinkStatus TamaLinkStatusOf(int32_t k);
 // Updates the running totals for entry k and, when show is 1, adds a grid
 // row and writes its cells.
 void TamaLineCalc(uint8_t show, int32_t k, int& row);
-
-namespace platform {
-class Status;
-}
-// One plain ledger view over the whole book: code-0 entries removed (and the
-// book saved when any were), totals cleared, the grid's body emptied, and
-// every entry's line computed in the current order (rows written when show
-// is 1). Fails only when the removal could not be saved; nothing is computed then.
-platform::Status TamaLedgerBuild(uint8_t show);

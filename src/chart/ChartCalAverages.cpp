@@ -1,4 +1,5 @@
 // Averaging kernels: power line, S-ROC, moving-average lines, MACD, momentum and ROC.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -106,6 +107,33 @@ void IndicatorKernels::SRocCalc(int32_t n, int32_t k) {
 
 // ---- moving-average lines ------------------------------------------------------------
 
+namespace {
+
+// An exponential line over count bars from bars[0] on, written to its
+// columns (ave and dev at stride) when every bar is dated and none split:
+// bit for bit what the general loop of QvzLineCalc gives. The counter is
+// then the bar's place, the seed the mean of the first n prices (summed in
+// single precision as the general loop sums them), the rest one EmaChain,
+// and both columns of every row one pass. False (nothing written) for other
+// bars.
+bool EmaLineRows(const KabukaBarRecordType* bars, int32_t count, int32_t column, int32_t n, IndicatorKernels::Work& w,
+                 float* ave, float* dev, int32_t stride) {
+  int32_t* const price = w.priceBuf;
+  if (!ColumnScan(bars, count, column, price, w.chainX)) return false;
+  float* const v = w.chainV;
+  float sum = 0.0f;
+  for (int32_t t = 0; t < std::min(n, count); ++t) {
+    sum = static_cast<float>(sum + w.chainX[t]);
+    v[t] = 0.0f;
+  }
+  if (count >= n) v[n - 1] = static_cast<float>(static_cast<double>(sum) / n);
+  if (count > n) EmaChain(w.chainX + n, count - n, 2.0 / (n + 1), v[n - 1], v + n);
+  LineRows(price, v, count, ave, dev, stride);
+  return true;
+}
+
+}  // namespace
+
 void IndicatorKernels::QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32_t exponential) {
   if (line < 1 || line > 7 || n <= 0) return;
   const Rows rg = RowsFrom(params_, series_.LoadedBarCount, std::max(1, params_.ViewFirstBar - 2 * n - 1));
@@ -124,9 +152,17 @@ void IndicatorKernels::QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32
                                                          : &KabukaBarRecordType::Close;
   bool exactFloats = true;
   auto priceAt = [&](int32_t i) -> int32_t { return i >= copyFrom ? price[i] : 0; };
+  if (exponential && KernelVectorWidthLimit() != 0) {
+    const int32_t column = basis == 1   ? offsetof(KabukaBarRecordType, High) / 4
+                           : basis == 2 ? offsetof(KabukaBarRecordType, Low) / 4
+                                        : offsetof(KabukaBarRecordType, Close) / 4;
+    if (EmaLineRows(&B[rg.first], rg.last - rg.first + 1, column, n, *work_, avg + rg.first * stride,
+                    dev + rg.first * stride, stride))
+      return;
+  }
   if (exponential) {
-    // Exponential lines run in the loop below: their step-by-step chain
-    // hides its other work, which passes of their own would add to.
+    // Exponential lines over rows with a gap or a split run in the loop
+    // below, step by step.
     for (int32_t i = copyFrom; i <= rg.last; ++i) {
       price[i] = B[i].*col;
       exactFloats = exactFloats && price[i] < (1 << 24) && price[i] > -(1 << 24);
@@ -384,6 +420,60 @@ void IndicatorKernels::QvzLinesCalc() {
 
 // ---- MACD ----------------------------------------------------------------------------
 
+namespace {
+
+// The seed of an average of n closes: their sum in single precision (each
+// close in units of e), the mean back in yen.
+float MacdSeed(const int32_t* close, int32_t n, int32_t e) {
+  float sum = 0.0f;
+  for (int32_t j = 0; j < n; ++j) sum = static_cast<float>(sum + static_cast<double>(close[j] / e));
+  return static_cast<float>(static_cast<double>(sum) / n * e);
+}
+
+// The MACD rows from rows[0] on over count closes, every one above 0 and
+// count past both periods: bit for bit what the general loop of MacdCalc
+// gives. Both averages are one seed and one EmaChain each; the difference,
+// the signal and the histogram's average follow in one pass. Their running
+// sums take float adds: a sum or quotient of two floats rounded once to
+// single precision is the same float as the double one rounded back.
+void MacdRows(const int32_t* close, const double* x, int32_t count, int32_t s, int32_t l, int32_t g, int32_t h,
+              int32_t e, float* aveS, float* aveL, MacdRecordType* rows) {
+  // An average is 0 until its seed (the difference reads the short one
+  // there when the short period is the longer).
+  std::fill(aveS, aveS + s - 1, 0.0f);
+  std::fill(aveL, aveL + l - 1, 0.0f);
+  aveS[s - 1] = MacdSeed(close, s, e);
+  EmaChain(x + s, count - s, 2.0 / (s + 1), aveS[s - 1], aveS + s);
+  aveL[l - 1] = MacdSeed(close, l, e);
+  EmaChain(x + l, count - l, 2.0 / (l + 1), aveL[l - 1], aveL + l);
+  for (int32_t t = s - 1; t < count; ++t) rows[t].MacdShortAverage = aveS[t];
+  for (int32_t t = l - 1; t < count; ++t) rows[t].MacdLongAverage = aveL[t];
+  const float gs = static_cast<float>(g), hs = static_cast<float>(h);
+  float sig = 0.0f, hist = 0.0f;
+  int32_t m = 0;
+  for (int32_t t = l; t < count; ++t) {
+    const int32_t k = t - l + 1;  // the difference's count
+    MacdRecordType& row = rows[t];
+    const float value = aveS[t] - aveL[t];
+    row.MacdValue = value;
+    if (g > 0) {
+      sig += value;
+      if (k < g) continue;
+      if (k > g) sig -= rows[t - g].MacdValue;
+      row.MacdSignalLine = sig / gs;
+    }
+    row.MacdHistogram = value - row.MacdSignalLine;
+    ++m;
+    hist += row.MacdHistogram;
+    if (h > 0) {
+      if (m > h) hist -= rows[t - h].MacdHistogram;
+      if (m >= h) row.MacdHistogramAverage = hist / hs;
+    }
+  }
+}
+
+}  // namespace
+
 void IndicatorKernels::MacdCalc(int32_t s, int32_t l) {
   MacdRecordType* const table = tables_->MacdTable;
   const int32_t last = std::min(params_.ViewLastBar, MacdLastRow);
@@ -394,6 +484,24 @@ void IndicatorKernels::MacdCalc(int32_t s, int32_t l) {
   const int32_t first = std::max(1, params_.ViewFirstBar - l - 7 - g - h);
   // Seed sums of very high prices run in hundreds.
   const int32_t e = Bar(first).Close > 1000000 ? 100 : 1;
+  if (KernelVectorWidthLimit() != 0 && first <= last) {
+    // Closes above 0 from the first row on, none after them: no row is
+    // skipped, and the rows run as chains.
+    int32_t* const close = work_->priceBuf;
+    double* const x = work_->chainX;
+    int32_t count = 0;
+    while (first + count <= last && Bar(first + count).Close > 0) {
+      close[count] = Bar(first + count).Close;
+      x[count] = close[count];
+      ++count;
+    }
+    bool rest = false;  // a close above 0 after one that is not
+    for (int32_t r = first + count; r <= last; ++r) rest = rest || Bar(r).Close > 0;
+    if (!rest && count > std::max(s, l)) {
+      MacdRows(close, x, count, s, l, g, h, e, work_->chainV, work_->chainW, table + first);
+      return;
+    }
+  }
   int32_t j = 0, k = 0, m = 0;
   float sumS = 0.0f, sumL = 0.0f, aveS = 0.0f, aveL = 0.0f, sig = 0.0f, hist = 0.0f;
   const double alphaS = 2.0 / (s + 1), alphaL = 2.0 / (l + 1);

@@ -2,17 +2,11 @@
 
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
-#include <tbb/task_group.h>
 #include <tbb/task_arena.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstring>
-#include <exception>
 #include <memory>
-#include <condition_variable>
-#include <mutex>
 #include <vector>
 
 #include "platform/Parallel.h"
@@ -39,13 +33,6 @@ void ComputeOne(Worker& w, int32_t i, const KernelSeries& series, const KernelPa
   BindFresh(w, series, params, index);
   compute(i, w.kernels);
 }
-
-// A loaded stock on its way from the loader to a computation.
-struct Slot {
-  int32_t i = 0;
-  int32_t loaded = 0;
-  BarArrayType bars;
-};
 
 // Stocks picked, read and computed at a time.
 constexpr int32_t kReadBlock = 256;
@@ -150,99 +137,6 @@ platform::Result<int32_t> ForEachStockParallel(int32_t count, const StockPick& p
         ComputeOne(workers.local(), i, KernelSeries{&bars, loaded}, params, index, compute);
       },
       take);
-}
-
-platform::Result<int32_t> ForEachStockParallel(int32_t count, const StockLoader& load, const KernelParams& params,
-                                               const StockCompute& compute, const KernelSeries* index) {
-  if (count <= 0) return 0;
-  tbb::enumerable_thread_specific<Worker> workers;
-  const int32_t cores = platform::ParallelCores();
-  if (cores <= 1) {
-    // One core: load and compute in turn.
-    auto slot = std::make_unique<Slot>();
-    int32_t computed = 0;
-    for (int32_t i = 0; i < count; ++i) {
-      slot->loaded = 0;
-      platform::Result<bool> got = load(i, slot->bars, slot->loaded);
-      if (!got) return got.status();
-      if (!got.Value()) continue;
-      ComputeOne(workers.local(), i, KernelSeries{&slot->bars, slot->loaded}, params, index, compute);
-      ++computed;
-    }
-    return computed;
-  }
-  // The loads run here, on the calling thread (the store and its journal
-  // belong to it); the computations run as tasks on the other cores. Enough
-  // stocks are in flight to keep them busy while the next ones load.
-  std::vector<std::unique_ptr<Slot>> slots;
-  std::vector<Slot*> free;
-  for (int32_t k = 0; k < 4 * cores; ++k) {
-    slots.push_back(std::make_unique<Slot>());
-    free.push_back(slots.back().get());
-  }
-  std::mutex lock;
-  std::condition_variable freed;
-  std::exception_ptr error;  // the first error of a computation: it ends the loads
-  int32_t computed = 0;
-  tbb::task_group tasks;
-  auto release = [&](Slot* s) {
-    {
-      const std::lock_guard<std::mutex> hold(lock);
-      free.push_back(s);
-    }
-    freed.notify_one();
-  };
-  platform::Status failure;  // the loader's: it ends the loads
-  // The computations share the cores given to the run; the loads stay here.
-  platform::ParallelRun([&] {
-    // However the loads end (an exception from the loader included), the
-    // computations under way use the slots, so they end first.
-    struct Drain {
-      tbb::task_group& tasks;
-      ~Drain() { tasks.wait(); }
-    } drain{tasks};
-    for (int32_t i = 0; i < count; ++i) {
-      Slot* s = nullptr;
-      for (;;) {
-        std::unique_lock<std::mutex> hold(lock);
-        if (freed.wait_for(hold, std::chrono::milliseconds(2), [&] { return !free.empty() || error; })) {
-          if (!error) {
-            s = free.back();
-            free.pop_back();
-          }
-          break;
-        }
-        // No core has freed a slot for a while (none may be free to run the
-        // computations): this thread finishes them itself.
-        hold.unlock();
-        tasks.wait();
-      }
-      if (!s) break;  // a computation failed
-      s->i = i;
-      s->loaded = 0;
-      platform::Result<bool> got = load(i, s->bars, s->loaded);
-      if (!got || !got.Value()) release(s);
-      if (!got) {
-        failure = got.status();
-        break;
-      }
-      if (!got.Value()) continue;
-      tasks.run([&, s] {
-        try {
-          ComputeOne(workers.local(), s->i, KernelSeries{&s->bars, s->loaded}, params, index, compute);
-          const std::lock_guard<std::mutex> hold(lock);
-          ++computed;
-        } catch (...) {
-          const std::lock_guard<std::mutex> hold(lock);
-          if (!error) error = std::current_exception();
-        }
-        release(s);
-      });
-    }
-  });
-  if (error) std::rethrow_exception(error);
-  if (!failure) return failure;
-  return computed;
 }
 
 // ---- loading from the price store ---------------------------------------------------------

@@ -63,15 +63,6 @@ using StockBarsCompute = std::function<void(int32_t i, const BarArrayType& bars,
 platform::Result<int32_t> ForEachStockBarsParallel(int32_t count, const StockPick& pick,
                                                    const StockBarsCompute& compute, const StockTake& take = {});
 
-// The same with the bars from the caller's loader: fills the bars of stock i
-// (and their LoadedBarCount); false: the stock is skipped; a failure ends the
-// run. Called on the calling thread, in the order of i, while the stocks
-// already loaded are computed on the other cores (for bars that are not in
-// the price store).
-using StockLoader = std::function<platform::Result<bool>(int32_t i, BarArrayType& bars, int32_t& loaded)>;
-platform::Result<int32_t> ForEachStockParallel(int32_t count, const StockLoader& load, const KernelParams& params,
-                                               const StockCompute& compute, const KernelSeries* index = nullptr);
-
 // Loads stocks from the price store (the current bar kind and generation)
 // for a run and gives the bar array, LoadedBarCount, ValidBarCount and the
 // split events back to the current stock when it goes.

@@ -97,8 +97,10 @@ inline uint32_t LowLanes(int32_t count) {
 VELMORA_AVX512 inline void LoadBars(const KabukaBarRecordType* from, int32_t bars, __m512i r[8]) {
   const int32_t* p = reinterpret_cast<const int32_t*>(from);
   if (bars == 16) {
+#pragma GCC unroll 8
     for (int32_t m = 0; m < kBarInts; ++m) r[m] = _mm512_loadu_si512(p + 16 * m);
   } else {
+#pragma GCC unroll 8
     for (int32_t m = 0; m < kBarInts; ++m)
       r[m] = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(LowLanes(kBarInts * bars - 16 * m)), p + 16 * m);
   }
@@ -107,11 +109,13 @@ VELMORA_AVX512 inline void LoadBars(const KabukaBarRecordType* from, int32_t bar
 
 // Each pair's lanes in turn, picked by the indices the lanes hold until then.
 VELMORA_AVX512 inline __m512i PickColumn(const __m512i r[8], __m512i idx, const uint16_t mask[4]) {
+#pragma GCC unroll 4
   for (int32_t g = 0; g < 4; ++g) idx = _mm512_mask2_permutex2var_epi32(r[2 * g], idx, mask[g], r[2 * g + 1]);
   return idx;
 }
 
 VELMORA_AVX512 inline __m512i PickWords(const __m512i r[8], __m512i idx, const uint32_t mask[4]) {
+#pragma GCC unroll 4
   for (int32_t g = 0; g < 4; ++g) idx = _mm512_mask2_permutex2var_epi16(r[2 * g], idx, mask[g], r[2 * g + 1]);
   return idx;
 }
@@ -134,6 +138,41 @@ __attribute__((target("avx2"))) inline void PutFour(__m128 a, __m128 d, float* a
 // The strides of the average table and of the indicator table (line 7).
 constexpr int32_t kAverageStride = sizeof(AverageRecordType) / sizeof(float);
 constexpr int32_t kIndicatorStride = sizeof(IndicatorRecordType) / sizeof(float);
+// A line's deviation column lies this many floats after its average column.
+constexpr int32_t kAverageDeviation = offsetof(AverageRecordType, Deviation1) / sizeof(float);
+static_assert(kAverageDeviation * 2 == kAverageStride);
+
+// Sixteen rows of the average table hold a line's two columns at floats 12 r
+// and 12 r + 6 from its first average: twelve windows of sixteen floats, each
+// filled from the two columns' registers and stored under a mask of the
+// floats that are the line's (the others keep their values).
+struct AverageWindows {
+  alignas(64) int32_t idx[12][16];
+  uint16_t mask[12];
+};
+
+const AverageWindows& AverageWindowsOf() {
+  static const AverageWindows w = [] {
+    AverageWindows a{};
+    for (int32_t q = 0; q < 12; ++q)
+      for (int32_t i = 0; i < 16; ++i) {
+        const int32_t p = 16 * q + i, r = p / kAverageStride, c = p % kAverageStride;
+        if (c != 0 && c != kAverageDeviation) continue;
+        a.idx[q][i] = (c ? 16 : 0) + r;
+        a.mask[q] = static_cast<uint16_t>(a.mask[q] | (1u << i));
+      }
+    return a;
+  }();
+  return w;
+}
+
+// Sixteen rows of a line of the average table from its first average on.
+VELMORA_AVX512 inline void PutSixteen(__m512 a, __m512 d, float* ave) {
+  const AverageWindows& w = AverageWindowsOf();
+#pragma GCC unroll 12
+  for (int32_t q = 0; q < 12; ++q)
+    _mm512_mask_storeu_ps(ave + 16 * q, w.mask[q], _mm512_permutex2var_ps(a, _mm512_load_si512(w.idx[q]), d));
+}
 
 // A row of the line in plain operations.
 inline void PlainRow(const int32_t* price, const uint32_t* prefix, int32_t t, int32_t n, float* ave, float* dev,
@@ -173,6 +212,10 @@ VELMORA_AVX512 inline void SimpleRowsAvx512(const int32_t* price, const uint32_t
       _mm512_mul_pd(_mm512_maskz_div_pd(static_cast<__mmask8>(some >> 8), _mm512_sub_pd(xhi, adhi), adhi), hundred));
   float* const pa = ave + t * stride;
   float* const pd = dev + t * stride;
+  if constexpr (Layout == kAverageStride) {
+    PutSixteen(a, _mm512_insertf32x8(_mm512_castps256_ps512(dlo), dhi, 1), pa);
+    return;
+  }
   PutFour<Layout>(_mm256_castps256_ps128(alo), _mm256_castps256_ps128(dlo), pa, pd, stride);
   PutFour<Layout>(_mm256_extractf128_ps(alo, 1), _mm256_extractf128_ps(dlo, 1), pa + 4 * stride, pd + 4 * stride,
                   stride);
@@ -297,6 +340,110 @@ __attribute__((target("avx2"))) int32_t PlainLineWriteAvx2(const int32_t* price,
   }
   return t;
 }
+
+// The int32 at `column` of each of count bars into price (and as doubles
+// into xd when not null), sixteen bars a step as SimpleLineAvx512 reads
+// them; whether every bar is dated and none carries a split factor other
+// than 0 and 1000.
+VELMORA_AVX512 bool ColumnScanAvx512(const KabukaBarRecordType* bars, int32_t count, int32_t column, int32_t* price,
+                                     double* xd) {
+  const BlockPicks& pk = Picks();
+  const BlockPicks::Column& col = pk.column[column];
+  const __m512i idx = _mm512_load_si512(col.idx);
+  const __m512i words = _mm512_load_si512(pk.wordIdx);
+  const uint16_t mask[4] = {col.mask[0], col.mask[1], col.mask[2], col.mask[3]};
+  const uint32_t wordMask[4] = {pk.wordMask[0], pk.wordMask[1], pk.wordMask[2], pk.wordMask[3]};
+  const __m512i zero = _mm512_setzero_si512();
+  const __m512i splitXor = _mm512_set1_epi32(1000 << 16);
+  __m512i wordLeast = _mm512_set1_epi32(-1), wordMost = zero;
+  for (int32_t j = 0; j < count; j += 16) {
+    const int32_t bars16 = std::min(16, count - j);
+    __m512i r[8];
+    LoadBars(bars + j, bars16, r);
+    const __m512i x = PickColumn(r, idx, mask);
+    const __m512i w = PickWords(r, words, wordMask);
+    const __m512i y = _mm512_min_epu16(w, _mm512_xor_si512(w, splitXor));
+    const uint32_t lanes = bars16 == 16 ? ~0u : (1u << (2 * bars16)) - 1u;
+    wordLeast = _mm512_mask_min_epu16(wordLeast, lanes, wordLeast, y);
+    wordMost = _mm512_mask_max_epu16(wordMost, lanes, wordMost, y);
+    const __mmask16 k = static_cast<__mmask16>(LowLanes(bars16));
+    _mm512_mask_storeu_epi32(price + j, k, x);
+    if (xd) {
+      _mm512_mask_storeu_pd(xd + j, static_cast<__mmask8>(k), _mm512_cvtepi32_pd(_mm512_castsi512_si256(x)));
+      _mm512_mask_storeu_pd(xd + j + 8, static_cast<__mmask8>(k >> 8),
+                            _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(x, 1)));
+    }
+  }
+  return _mm512_mask_cmpeq_epi16_mask(0x55555555u, wordLeast, zero) == 0 &&
+         _mm512_mask_cmpneq_epi16_mask(0xAAAAAAAAu, wordMost, zero) == 0;
+}
+
+// Rows of a line from its values: ave := v and dev := float ((x - v) / v x
+// 100) in double where v is not 0, both 0 where it is. Sixteen rows a step.
+template <int32_t Layout>
+VELMORA_AVX512 int32_t LineRowsAvx512(const int32_t* price, const float* value, int32_t count, float* ave, float* dev,
+                                      int32_t stride) {
+  if constexpr (Layout > 0) stride = Layout;
+  const __m512d hundred = _mm512_set1_pd(100.0);
+  const __m512 zero = _mm512_setzero_ps();
+  int32_t t = 0;
+  for (; t + 16 <= count; t += 16) {
+    const __m512 v = _mm512_loadu_ps(value + t);
+    const __mmask16 some = _mm512_cmp_ps_mask(v, zero, _CMP_NEQ_UQ);
+    const __m512 a = _mm512_maskz_mov_ps(some, v);
+    const __m512i x = _mm512_loadu_si512(price + t);
+    const __m256 alo = _mm512_castps512_ps256(v);
+    const __m256 ahi = _mm512_extractf32x8_ps(v, 1);
+    const __m512d adlo = _mm512_cvtps_pd(alo);
+    const __m512d adhi = _mm512_cvtps_pd(ahi);
+    const __m512d xlo = _mm512_cvtepi32_pd(_mm512_castsi512_si256(x));
+    const __m512d xhi = _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(x, 1));
+    const __m256 dlo = _mm512_cvtpd_ps(
+        _mm512_mul_pd(_mm512_maskz_div_pd(static_cast<__mmask8>(some), _mm512_sub_pd(xlo, adlo), adlo), hundred));
+    const __m256 dhi = _mm512_cvtpd_ps(
+        _mm512_mul_pd(_mm512_maskz_div_pd(static_cast<__mmask8>(some >> 8), _mm512_sub_pd(xhi, adhi), adhi), hundred));
+    const __m256 avlo = _mm512_castps512_ps256(a);
+    const __m256 avhi = _mm512_extractf32x8_ps(a, 1);
+    float* const pa = ave + t * stride;
+    float* const pd = dev + t * stride;
+    if constexpr (Layout == kAverageStride) {
+      PutSixteen(a, _mm512_insertf32x8(_mm512_castps256_ps512(dlo), dhi, 1), pa);
+      continue;
+    }
+    PutFour<Layout>(_mm256_castps256_ps128(avlo), _mm256_castps256_ps128(dlo), pa, pd, stride);
+    PutFour<Layout>(_mm256_extractf128_ps(avlo, 1), _mm256_extractf128_ps(dlo, 1), pa + 4 * stride, pd + 4 * stride,
+                    stride);
+    PutFour<Layout>(_mm256_castps256_ps128(avhi), _mm256_castps256_ps128(dhi), pa + 8 * stride, pd + 8 * stride,
+                    stride);
+    PutFour<Layout>(_mm256_extractf128_ps(avhi, 1), _mm256_extractf128_ps(dhi, 1), pa + 12 * stride, pd + 12 * stride,
+                    stride);
+  }
+  return t;
+}
+
+__attribute__((target("avx2"))) int32_t LineRowsAvx2(const int32_t* price, const float* value, int32_t count,
+                                                     float* ave, float* dev, int32_t stride) {
+  const __m256d hundred = _mm256_set1_pd(100.0);
+  int32_t t = 0;
+  for (; t + 8 <= count; t += 8) {
+    const __m256 v = _mm256_loadu_ps(value + t);
+    const __m256 some = _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_NEQ_UQ);
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(price + t));
+    const __m256d alo = _mm256_cvtps_pd(_mm256_castps256_ps128(v));
+    const __m256d ahi = _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1));
+    const __m256d xlo = _mm256_cvtepi32_pd(_mm256_castsi256_si128(x));
+    const __m256d xhi = _mm256_cvtepi32_pd(_mm256_extracti128_si256(x, 1));
+    const __m128 dlo = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_div_pd(_mm256_sub_pd(xlo, alo), alo), hundred));
+    const __m128 dhi = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_div_pd(_mm256_sub_pd(xhi, ahi), ahi), hundred));
+    const __m256 av = _mm256_and_ps(some, v);
+    const __m256 dv = _mm256_and_ps(some, _mm256_set_m128(dhi, dlo));
+    float* const pa = ave + t * stride;
+    float* const pd = dev + t * stride;
+    PutFour<0>(_mm256_castps256_ps128(av), _mm256_castps256_ps128(dv), pa, pd, stride);
+    PutFour<0>(_mm256_extractf128_ps(av, 1), _mm256_extractf128_ps(dv, 1), pa + 4 * stride, pd + 4 * stride, stride);
+  }
+  return t;
+}
 #pragma GCC diagnostic pop
 #endif
 
@@ -323,6 +470,336 @@ void RootOfQuotient(const double* x, double den, double* out, int32_t count) {
   for (; j + 2 <= count; j += 2) _mm_storeu_pd(out + j, _mm_sqrt_pd(_mm_div_pd(_mm_loadu_pd(x + j), d)));
 #endif
   for (; j < count; ++j) out[j] = std::sqrt(x[j] / den);
+}
+
+// ---- exponential chains ------------------------------------------------------------------------
+
+namespace {
+
+// Segments side by side: 32 lanes in four 512-bit registers of doubles, or
+// 16 in four 256-bit ones. Each lane waits on its own step; four registers
+// of independent lanes keep the processor busy meanwhile.
+constexpr int32_t kLanes512 = 32;
+constexpr int32_t kLanes256 = 16;
+// Steps a lane runs at most (its warm-up and its segment, padded to a block).
+constexpr int32_t kLaneSteps = 256;
+
+// Warm-up in units of 1 / alpha: after k / alpha steps an error has shrunk
+// by e^-k. Each lane starts from the average in exact arithmetic, which lies
+// within a unit or two in the last place of the rounded chain: about half
+// of the lanes agree at once and nearly all within 3 / alpha steps (the few
+// left are carried on step by step, a few steps each).
+constexpr double kChainWarm = 3.0;
+
+// Lane k runs rows k len .. k len + warm + len - 1: lane 0 from the true
+// start, all its rows its own; lane k > 0 from an estimate, its own rows
+// from k len + warm on. Rows past warm + lanes x len are stepped one by one
+// after.
+struct ChainPlan {
+  int32_t lanes = 0, warm = 0, len = 0;
+};
+
+// The lanes' starting values: the average in exact arithmetic (double) just
+// before row k len, e_k = (1 - alpha)^len e_(k-1) + the len values before
+// weighed by alpha (1 - alpha)^i, newest first (wr holds those weights
+// oldest first); e_0 is the true start.
+// Each block's weighted sum, part[k] for the len values before row k len
+// (the estimate's rounding is free: any sum order will do).
+void ChainParts(const double* x, int32_t L, int32_t lanes, const double* wr, double* part) {
+  for (int32_t k = 1; k < lanes; ++k) {
+    const double* const b = x + (k - 1) * L;
+    double a0 = 0.0, a1 = 0.0, a2 = 0.0, a3 = 0.0;
+    int32_t j = 0;
+    for (; j + 4 <= L; j += 4) {
+      a0 += wr[j] * b[j];
+      a1 += wr[j + 1] * b[j + 1];
+      a2 += wr[j + 2] * b[j + 2];
+      a3 += wr[j + 3] * b[j + 3];
+    }
+    for (; j < L; ++j) a0 += wr[j] * b[j];
+    part[k] = (a0 + a1) + (a2 + a3);
+  }
+}
+
+#if defined(__x86_64__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// The same eight values at a time.
+__attribute__((target("avx512f"))) void ChainParts512(const double* x, int32_t L, int32_t lanes, const double* wr,
+                                                      double* part) {
+  const __mmask8 tail = static_cast<__mmask8>((1u << (L % 8)) - 1u);
+  for (int32_t k = 1; k < lanes; ++k) {
+    const double* const b = x + (k - 1) * L;
+    __m512d a = _mm512_setzero_pd();
+    int32_t j = 0;
+    for (; j + 8 <= L; j += 8) a = _mm512_fmadd_pd(_mm512_loadu_pd(wr + j), _mm512_loadu_pd(b + j), a);
+    if (tail) a = _mm512_fmadd_pd(_mm512_maskz_loadu_pd(tail, wr + j), _mm512_maskz_loadu_pd(tail, b + j), a);
+    part[k] = _mm512_reduce_add_pd(a);
+  }
+}
+#pragma GCC diagnostic pop
+#endif
+
+void ChainStarts(const double* x, const ChainPlan& plan, double alpha, float start, float* begin, bool wide) {
+  const int32_t L = plan.len;
+  double wr[kLaneSteps];
+  double w = alpha;
+  for (int32_t i = 0; i < L; ++i) {
+    wr[L - 1 - i] = w;
+    w *= 1.0 - alpha;
+  }
+  const double decay = w / alpha;  // (1 - alpha)^len
+  double part[kLanes512];
+#if defined(__x86_64__)
+  if (wide)
+    ChainParts512(x, L, plan.lanes, wr, part);
+  else
+#endif
+    ChainParts(x, L, plan.lanes, wr, part);
+  (void)wide;
+  double e = start;
+  begin[0] = start;
+  for (int32_t k = 1; k < plan.lanes; ++k) {
+    e = decay * e + part[k];
+    begin[k] = static_cast<float>(e);
+  }
+}
+
+// Lanes whose rows reach past the values read zeros there (never kept).
+inline uint32_t RowMask(int32_t from, int32_t count, int32_t width) {
+  const int32_t left = count - from;
+  return left >= width ? (1u << width) - 1u : left <= 0 ? 0u : (1u << left) - 1u;
+}
+
+#if defined(__x86_64__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// Eight rows of eight doubles turned into eight columns.
+VELMORA_AVX512 [[gnu::always_inline]] inline void Transpose8(__m512d r[8]) {
+  __m512d u[8], v[8];
+#pragma GCC unroll 4
+  for (int32_t i = 0; i < 4; ++i) {
+    u[2 * i] = _mm512_unpacklo_pd(r[2 * i], r[2 * i + 1]);
+    u[2 * i + 1] = _mm512_unpackhi_pd(r[2 * i], r[2 * i + 1]);
+  }
+  const __m512i lo = _mm512_setr_epi64(0, 1, 8, 9, 4, 5, 12, 13), hi = _mm512_setr_epi64(2, 3, 10, 11, 6, 7, 14, 15);
+#pragma GCC unroll 2
+  for (int32_t h = 0; h < 2; ++h) {
+    v[4 * h + 0] = _mm512_permutex2var_pd(u[4 * h + 0], lo, u[4 * h + 2]);
+    v[4 * h + 2] = _mm512_permutex2var_pd(u[4 * h + 0], hi, u[4 * h + 2]);
+    v[4 * h + 1] = _mm512_permutex2var_pd(u[4 * h + 1], lo, u[4 * h + 3]);
+    v[4 * h + 3] = _mm512_permutex2var_pd(u[4 * h + 1], hi, u[4 * h + 3]);
+  }
+#pragma GCC unroll 4
+  for (int32_t c = 0; c < 4; ++c) {
+    r[c] = _mm512_shuffle_f64x2(v[c], v[c + 4], 0x44);
+    r[c + 4] = _mm512_shuffle_f64x2(v[c], v[c + 4], 0xEE);
+  }
+}
+
+// Eight rows of eight floats turned into eight columns.
+__attribute__((target("avx2"))) [[gnu::always_inline]] inline void Transpose8f(__m256 f[8]) {
+  __m256 t[8], q[8];
+#pragma GCC unroll 4
+  for (int32_t i = 0; i < 4; ++i) {
+    t[2 * i] = _mm256_unpacklo_ps(f[2 * i], f[2 * i + 1]);
+    t[2 * i + 1] = _mm256_unpackhi_ps(f[2 * i], f[2 * i + 1]);
+  }
+#pragma GCC unroll 2
+  for (int32_t h = 0; h < 2; ++h) {
+    q[4 * h + 0] = _mm256_shuffle_ps(t[4 * h + 0], t[4 * h + 2], 0x44);
+    q[4 * h + 1] = _mm256_shuffle_ps(t[4 * h + 0], t[4 * h + 2], 0xEE);
+    q[4 * h + 2] = _mm256_shuffle_ps(t[4 * h + 1], t[4 * h + 3], 0x44);
+    q[4 * h + 3] = _mm256_shuffle_ps(t[4 * h + 1], t[4 * h + 3], 0xEE);
+  }
+#pragma GCC unroll 4
+  for (int32_t c = 0; c < 4; ++c) {
+    f[c] = _mm256_permute2f128_ps(q[c], q[c + 4], 0x20);
+    f[c + 4] = _mm256_permute2f128_ps(q[c], q[c + 4], 0x31);
+  }
+}
+
+// Every lane over its steps, eight at a time: each lane's next eight values
+// read as a row and turned into eight steps of the 32 lanes, the steps run
+// (no fused multiply-add: each rounds as the plain step), and each lane's
+// eight results turned back into a row of its trajectory, traj[lane x
+// kLaneSteps + t].
+VELMORA_AVX512 __attribute__((optimize("fp-contract=off"))) void ChainLanes512(const double* x, int32_t count,
+                                                                               const ChainPlan& plan, double alpha,
+                                                                               const float* begin, float* traj) {
+  const int32_t L = plan.len, steps = plan.warm + plan.len;
+  const __m512d a = _mm512_set1_pd(alpha);
+  __m512d p[4];
+#pragma GCC unroll 4
+  for (int32_t g = 0; g < 4; ++g) p[g] = _mm512_cvtps_pd(_mm256_loadu_ps(begin + 8 * g));
+  alignas(64) double in[8][kLanes512];
+  alignas(64) float out[8][kLanes512];
+  for (int32_t t0 = 0; t0 < steps; t0 += 8) {
+#pragma GCC unroll 4
+    for (int32_t g = 0; g < 4; ++g) {
+      __m512d r[8];
+#pragma GCC unroll 8
+      for (int32_t i = 0; i < 8; ++i) {
+        const int32_t from = (8 * g + i) * L + t0;
+        r[i] = _mm512_maskz_loadu_pd(static_cast<__mmask8>(RowMask(from, count, 8)), x + from);
+      }
+      Transpose8(r);
+#pragma GCC unroll 8
+      for (int32_t j = 0; j < 8; ++j) _mm512_store_pd(&in[j][8 * g], r[j]);
+    }
+#pragma GCC unroll 8
+    for (int32_t j = 0; j < 8; ++j)
+#pragma GCC unroll 4
+      for (int32_t g = 0; g < 4; ++g) {
+        const __m512d xg = _mm512_load_pd(&in[j][8 * g]);
+        const __m256 f = _mm512_cvtpd_ps(_mm512_add_pd(p[g], _mm512_mul_pd(a, _mm512_sub_pd(xg, p[g]))));
+        _mm256_store_ps(&out[j][8 * g], f);
+        p[g] = _mm512_cvtps_pd(f);
+      }
+#pragma GCC unroll 4
+    for (int32_t g = 0; g < 4; ++g) {
+      __m256 f[8];
+#pragma GCC unroll 8
+      for (int32_t j = 0; j < 8; ++j) f[j] = _mm256_load_ps(&out[j][8 * g]);
+      Transpose8f(f);
+#pragma GCC unroll 8
+      for (int32_t i = 0; i < 8; ++i) _mm256_storeu_ps(traj + (8 * g + i) * kLaneSteps + t0, f[i]);
+    }
+  }
+}
+
+// The same with 16 lanes in four 256-bit registers, four steps at a time.
+__attribute__((target("avx2"), optimize("fp-contract=off"))) void ChainLanes256(const double* x, int32_t count,
+                                                                                const ChainPlan& plan, double alpha,
+                                                                                const float* begin, float* traj) {
+  const int32_t L = plan.len, steps = plan.warm + plan.len;
+  const __m256d a = _mm256_set1_pd(alpha);
+  __m256d p[4];
+#pragma GCC unroll 4
+  for (int32_t g = 0; g < 4; ++g) p[g] = _mm256_cvtps_pd(_mm_loadu_ps(begin + 4 * g));
+  alignas(32) double in[4][kLanes256];
+  alignas(32) float out[4][kLanes256];
+  for (int32_t t0 = 0; t0 < steps; t0 += 4) {
+#pragma GCC unroll 4
+    for (int32_t g = 0; g < 4; ++g) {
+      __m256d r[4];
+#pragma GCC unroll 4
+      for (int32_t i = 0; i < 4; ++i) {
+        const int32_t from = (4 * g + i) * L + t0;
+        const uint32_t m = RowMask(from, count, 4);
+        const __m256i mask = _mm256_setr_epi64x(m & 1 ? -1 : 0, m & 2 ? -1 : 0, m & 4 ? -1 : 0, m & 8 ? -1 : 0);
+        r[i] = _mm256_maskload_pd(x + from, mask);
+      }
+      const __m256d u0 = _mm256_unpacklo_pd(r[0], r[1]), u1 = _mm256_unpackhi_pd(r[0], r[1]);
+      const __m256d u2 = _mm256_unpacklo_pd(r[2], r[3]), u3 = _mm256_unpackhi_pd(r[2], r[3]);
+      _mm256_store_pd(&in[0][4 * g], _mm256_permute2f128_pd(u0, u2, 0x20));
+      _mm256_store_pd(&in[1][4 * g], _mm256_permute2f128_pd(u1, u3, 0x20));
+      _mm256_store_pd(&in[2][4 * g], _mm256_permute2f128_pd(u0, u2, 0x31));
+      _mm256_store_pd(&in[3][4 * g], _mm256_permute2f128_pd(u1, u3, 0x31));
+    }
+#pragma GCC unroll 4
+    for (int32_t j = 0; j < 4; ++j)
+#pragma GCC unroll 4
+      for (int32_t g = 0; g < 4; ++g) {
+        const __m256d xg = _mm256_load_pd(&in[j][4 * g]);
+        const __m128 f = _mm256_cvtpd_ps(_mm256_add_pd(p[g], _mm256_mul_pd(a, _mm256_sub_pd(xg, p[g]))));
+        _mm_store_ps(&out[j][4 * g], f);
+        p[g] = _mm256_cvtps_pd(f);
+      }
+#pragma GCC unroll 4
+    for (int32_t g = 0; g < 4; ++g) {
+      __m128 f0 = _mm_load_ps(&out[0][4 * g]), f1 = _mm_load_ps(&out[1][4 * g]);
+      __m128 f2 = _mm_load_ps(&out[2][4 * g]), f3 = _mm_load_ps(&out[3][4 * g]);
+      _MM_TRANSPOSE4_PS(f0, f1, f2, f3);
+      _mm_storeu_ps(traj + (4 * g + 0) * kLaneSteps + t0, f0);
+      _mm_storeu_ps(traj + (4 * g + 1) * kLaneSteps + t0, f1);
+      _mm_storeu_ps(traj + (4 * g + 2) * kLaneSteps + t0, f2);
+      _mm_storeu_ps(traj + (4 * g + 3) * kLaneSteps + t0, f3);
+    }
+  }
+}
+
+// The rows each lane owns from its trajectory into v: lane 0's first warm +
+// len, lane k's len from k len + warm on (plain copies would go through
+// string moves, whose stores the reads of v after them wait for).
+VELMORA_AVX512 void LaneRows512(const float* traj, const ChainPlan& plan, float* v) {
+  for (int32_t k = 0; k < plan.lanes; ++k) {
+    const float* const from = traj + k * kLaneSteps + (k ? plan.warm : 0);
+    float* const to = v + (k ? k * plan.len + plan.warm : 0);
+    const int32_t n = k ? plan.len : plan.warm + plan.len;
+    int32_t j = 0;
+    for (; j + 16 <= n; j += 16) _mm512_storeu_ps(to + j, _mm512_loadu_ps(from + j));
+    const __mmask16 m = static_cast<__mmask16>(LowLanes(n - j));
+    _mm512_mask_storeu_ps(to + j, m, _mm512_maskz_loadu_ps(m, from + j));
+  }
+}
+#pragma GCC diagnostic pop
+#endif
+
+bool SameBits(float a, float b) {
+  uint32_t x, y;
+  std::memcpy(&x, &a, sizeof x);
+  std::memcpy(&y, &b, sizeof y);
+  return x == y;
+}
+
+}  // namespace
+
+void EmaChain(const double* x, int32_t count, double alpha, float start, float* v, int32_t warm) {
+  int32_t done = 0;
+  float p = start;
+#if defined(__x86_64__)
+  const int32_t width = KernelVectorWidth();
+  ChainPlan plan;
+  if (width >= 256 && alpha > 0.0 && alpha < 1.0 && count > 0) {
+    plan.lanes = width >= 512 ? kLanes512 : kLanes256;
+    plan.warm = warm > 0 ? warm : std::max(1, static_cast<int32_t>(std::ceil(kChainWarm / alpha)));
+    plan.len = (count - plan.warm) / plan.lanes;
+  }
+  // Worth it while a lane's steps are well under the rows, with room for a
+  // block past them.
+  const int32_t steps = plan.warm + plan.len;
+  if (plan.len >= 4 && 2 * steps <= count && steps + 8 <= kLaneSteps) {
+    alignas(64) float begin[kLanes512];
+    ChainStarts(x, plan, alpha, start, begin, width >= 512);
+    alignas(64) float traj[kLanes512 * kLaneSteps];
+    if (width >= 512) {
+      ChainLanes512(x, count, plan, alpha, begin, traj);
+      LaneRows512(traj, plan, v);
+    } else {
+      ChainLanes256(x, count, plan, alpha, begin, traj);
+      std::memcpy(v, traj, sizeof(float) * steps);
+      for (int32_t k = 1; k < plan.lanes; ++k)
+        std::memcpy(v + k * plan.len + plan.warm, traj + k * kLaneSteps + plan.warm, sizeof(float) * plan.len);
+    }
+    // Lane 0's rows are all its own; lane k's from where its warm-up ends,
+    // once its value there is the one the segment before left. Where it is
+    // not, the segment is stepped from the true value until it meets the
+    // lane's values (from then on they are the same).
+    p = traj[steps - 1];  // the true value at the end of the segment before
+    for (int32_t k = 1; k < plan.lanes; ++k) {
+      const int32_t first = k * plan.len + plan.warm;
+      const float* const lane = traj + k * kLaneSteps + plan.warm;
+      float end = lane[plan.len - 1];
+      if (!SameBits(p, lane[-1])) {
+        bool met = false;
+        for (int32_t j = 0; j < plan.len && !met; ++j) {
+          v[first + j] = p = EmaStep(p, x[first + j], alpha);
+          met = SameBits(p, lane[j]);
+        }
+        if (!met) end = p;
+      }
+      p = end;
+    }
+    done = plan.warm + plan.lanes * plan.len;
+  }
+#else
+  (void)warm;
+#endif
+  for (int32_t j = done; j < count; ++j) v[j] = p = EmaStep(p, x[j], alpha);
 }
 
 int32_t KernelVectorWidth() {
@@ -390,6 +867,48 @@ LineScan SimpleLine(const KabukaBarRecordType* bars, int32_t count, int32_t skip
 #endif
   for (; t < rows; ++t) PlainRow(price + skip, prefix + skip, t, n, ave, dev, stride);
   return scan;
+}
+
+bool ColumnScan(const KabukaBarRecordType* bars, int32_t count, int32_t column, int32_t* price, double* xd) {
+#if defined(__x86_64__)
+  if (KernelVectorWidth() >= 512) return ColumnScanAvx512(bars, count, column, price, xd);
+#endif
+  const char* const at = reinterpret_cast<const char*>(bars) + 4 * column;
+  uint16_t minDate = UINT16_MAX;
+  int32_t oddSplit = 0;
+  for (int32_t j = 0; j < count; ++j) {
+    int32_t x;
+    std::memcpy(&x, at + j * sizeof(KabukaBarRecordType), 4);
+    price[j] = x;
+    if (xd) xd[j] = x;
+    minDate = std::min(minDate, bars[j].Date);
+    // A split factor f other than 0 and 1000 makes (f xor 1000) x f non-zero.
+    oddSplit |= (bars[j].SplitFactor ^ 1000) * bars[j].SplitFactor;
+  }
+  return count == 0 || (minDate != 0 && oddSplit == 0);
+}
+
+void LineRows(const int32_t* price, const float* value, int32_t count, float* ave, float* dev, int32_t stride) {
+  int32_t t = 0;
+#if defined(__x86_64__)
+  const int32_t width = KernelVectorWidth();
+  if (width >= 512) {
+    if (stride == kAverageStride)
+      t = LineRowsAvx512<kAverageStride>(price, value, count, ave, dev, stride);
+    else if (stride == kIndicatorStride)
+      t = LineRowsAvx512<kIndicatorStride>(price, value, count, ave, dev, stride);
+    else
+      t = LineRowsAvx512<0>(price, value, count, ave, dev, stride);
+  } else if (width >= 256) {
+    t = LineRowsAvx2(price, value, count, ave, dev, stride);
+  }
+#endif
+  for (; t < count; ++t) {
+    const float v = value[t];
+    const bool some = v != 0.0f;
+    ave[t * stride] = some ? v : 0.0f;
+    dev[t * stride] = some ? static_cast<float>((price[t] - static_cast<double>(v)) / v * 100.0) : 0.0f;
+  }
 }
 
 }  // namespace chartcal

@@ -136,8 +136,36 @@ struct LineScan {
 };
 LineScan SimpleLine(const KabukaBarRecordType* bars, int32_t count, int32_t skip, int32_t column, int32_t n,
                     int32_t* price, uint32_t* prefix, float* ave, float* dev, int32_t stride);
+// The int32 at `column` (in int32s) of bars[0..count-1] into price, and as
+// doubles into xd when it is not null; true when every bar is dated and
+// none carries a split factor other than 0 and 1000 (the rows are plain).
+bool ColumnScan(const KabukaBarRecordType* bars, int32_t count, int32_t column, int32_t* price, double* xd);
+// The rows of a moving-average line from its values: ave[t x stride] :=
+// value[t] and dev[t x stride] := float ((price[t] - value[t]) / value[t] x
+// 100) in double where the value is not 0; both 0 where it is.
+void LineRows(const int32_t* price, const float* value, int32_t count, float* ave, float* dev, int32_t stride);
 // out[j] = sqrt (x[j] / den)
 void RootOfQuotient(const double* x, double den, double* out, int32_t count);
+
+// ---- exponential chains (ChartCalSimd.cpp) ------------------------------------------------------
+// One step of an exponential average as every kernel takes it: the previous
+// value p and the next value x in double, the result in single precision.
+inline float EmaStep(float p, double x, double alpha) {
+  const double base = p;
+  return static_cast<float>(base + alpha * (x - base));
+}
+// v[j] := EmaStep (p, x[j], alpha) for j in 0..count-1, p the value before
+// (v[j - 1], `start` for j = 0): the values of the loop step by step, bit for
+// bit. Each step waits on the one before, so a long chain runs as segments
+// side by side in vector lanes: every segment but the first starts `warm`
+// steps before its first row from an estimate of the value there (the
+// average in exact arithmetic over the values before it), and the rounded
+// steps over those rows bring it onto the values of the segment before
+// (two chains that once agree agree from then on). Where a segment's
+// warm-up ends off the value the segment before left, that segment is
+// carried on step by step from the true value until it meets its lane's
+// values. warm 0: a warm-up for alpha that nearly always meets.
+void EmaChain(const double* x, int32_t count, double alpha, float start, float* v, int32_t warm = 0);
 
 // ---- instruction sets of the RCI and window-extreme kernels -------------------------------------
 // The widest path those kernels take: 3 AVX-512, 2 AVX2, 1 SSE2, 0 plain C++,
@@ -172,6 +200,11 @@ struct IndicatorKernels::Work {
   double bollClosePre[BarArrayLast - BarArrayFirst + 2];
   // a moving-average line's running price sums, by bar index
   uint32_t linePrefix[BarArrayLast - BarArrayFirst + 1];
+  // an exponential chain's inputs and values (EmaChain), by counted row
+  double chainX[BarArrayLast - BarArrayFirst + 1];
+  float chainV[BarArrayLast - BarArrayFirst + 1];
+  // a second chain's values (the MACD's long average beside its short one)
+  float chainW[BarArrayLast - BarArrayFirst + 1];
   // AD% terms by bar: (close - open) / (high - low) x volume, the volume, and
   // 1 for a close of 0, 2 for a bar without range
   double adTerm[BarArrayLast - BarArrayFirst + 1], adVol[BarArrayLast - BarArrayFirst + 1];

@@ -19,6 +19,7 @@ namespace platform {
 
 namespace {
 std::atomic<bool> Refused{false};
+std::atomic<int> ThreadLimit{0};  // 0: the cores of the process's affinity
 thread_local bool InRun = false;
 
 // Marks the thread as one of a run's while it works for it.
@@ -39,7 +40,8 @@ struct Pool {
   int threads = 0;
   uint64_t generation = 0;                 // one more for every run handed to the helpers
   const std::function<void()>* help = nullptr;  // what the helpers do for the run
-  int working = 0;                         // helpers not yet back from the run
+  int seats = 0;                                // helpers the run may still take in
+  int working = 0;                              // helpers taken in and not yet back from the run
 
   // `seen`: the run handed out when the helper was started (it takes the next).
   void Helper(uint64_t seen) {
@@ -47,6 +49,8 @@ struct Pool {
     for (;;) {
       wake.wait(hold, [&] { return generation != seen; });
       seen = generation;
+      if (seats == 0) continue;  // the run has all the helpers it may have: stay parked
+      --seats;
       const std::function<void()>* what = help;
       hold.unlock();
       {
@@ -99,7 +103,15 @@ void KeepOneTbbToTheThreadsGiven() {
 }
 }  // namespace
 
-int ParallelCores() { return std::max(1, tbb::this_task_arena::max_concurrency()); }
+int ParallelCores() {
+  const int cores = std::max(1, tbb::this_task_arena::max_concurrency());
+  const int limit = ThreadLimit.load();
+  return limit > 0 ? std::min(limit, cores) : cores;
+}
+
+ParallelThreadLimit::ParallelThreadLimit(int threads) : was_(ThreadLimit.exchange(std::max(1, threads))) {}
+
+ParallelThreadLimit::~ParallelThreadLimit() { ThreadLimit.store(was_); }
 
 bool ParallelSerial() { return Refused.load(); }
 
@@ -117,7 +129,8 @@ void ParallelRun(const std::function<void()>& job) {
     job();
     return;
   }
-  pool.TopUp(ParallelCores() - 1);
+  const int helpers = ParallelCores() - 1;
+  pool.TopUp(helpers);
   // The job runs here, on the calling thread. Once it has begun the helpers
   // join its oneTBB work (a collaborative call: one thread runs the job, the
   // others help with what it starts) and come back when it ends.
@@ -126,13 +139,16 @@ void ParallelRun(const std::function<void()>& job) {
   std::function<void()> body;
   const std::function<void()> help = [&] { tbb::collaborative_call_once(flag, body); };
   body = [&] {
+    int seated;
     {
       const std::lock_guard<std::mutex> hold(pool.lock);
       pool.help = &help;
-      pool.working = pool.threads;
+      // Helpers parked beyond the run's limit (started by an earlier run
+      // without one) wake, find no seat and park again.
+      seated = pool.seats = pool.working = std::min(pool.threads, helpers);
       ++pool.generation;
     }
-    pool.wake.notify_all();
+    if (seated > 0) pool.wake.notify_all();
     try {
       job();
     } catch (...) {

@@ -18,8 +18,24 @@ namespace platform {
 // once the helpers are gone. From inside a run (on any of its threads) `job`
 // runs as it is, on the run's threads.
 void ParallelRun(const std::function<void()>& job);
-// The threads a run asks for, the calling thread counted.
+// The threads a run asks for, the calling thread counted: the cores the
+// process may run on (its affinity), or fewer under a ParallelThreadLimit.
 int ParallelCores();
+// While it lives, every run uses at most `threads` threads, the calling
+// thread counted (at least 1): a run starts no helper beyond that and takes
+// in none of those an earlier run started. For timing a run on fewer cores
+// than the process has; the program itself sets none. Limits nest: the one made last holds until
+// it goes, then the one before it holds again.
+class ParallelThreadLimit {
+ public:
+  explicit ParallelThreadLimit(int threads);
+  ~ParallelThreadLimit();
+  ParallelThreadLimit(const ParallelThreadLimit&) = delete;
+  ParallelThreadLimit& operator=(const ParallelThreadLimit&) = delete;
+
+ private:
+  int was_;
+};
 // True once the system refused a helper thread to a run (that run went on
 // with the threads it had).
 bool ParallelSerial();

@@ -16,10 +16,12 @@ std::string Trim(const std::string& s) {
 
 std::string CellOf(int32_t slot, int col) { return Trim(TamaGrid.Cell(col, slot)); }
 
-// The ledger over the whole book; row r is slot r (date order, no code-0 entries).
+// The book window's ledger over the whole book (no valuation list); row r is
+// slot r (date order, no code-0 entries).
 void Build() {
   TamaGrid.FixedRows = 1;
-  platform::Status st = TamaLedgerBuild(1);
+  TamaViewFlags = 0;
+  platform::Status st = TamaGridDispCore();
   ASSERT_TRUE(st) << st.Text();
 }
 

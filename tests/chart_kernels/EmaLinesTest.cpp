@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "chart/ChartCalKernels.h"
@@ -56,6 +57,7 @@ const Case kCases[] = {
     {"six lines, whole series", 1, 2500, 30, 1, 1, 1000, 1000, {0, 5, 10, 20, 40, 75, 150}, 0, 0, 0x3F, 0, 0},
     {"bases of highs and lows", 2, 900, 8, 1, 1, 1000, 1000, {0, 3, 13, 26, 52, 100, 200}, 0x99, 0x06, 0x3F, 0, 0},
     {"periods past the rows", 3, 2500, 30, 1, 1, 1000, 180, {0, 5, 150, 200, 260, 400, 999}, 0, 0, 0x3F, 0, 0},
+    {"periods at the rows' count", 13, 2500, 30, 1, 1, 1000, 100, {0, 98, 99, 100, 101, 5, 20}, 0, 0, 0x3F, 0, 0},
     {"view with look-back", 4, 4000, 50, 0, 759, 1000, 1000, {0, 5, 25, 50, 75, 100, 150}, 0x24, 0x01, 0x3F, 0, 0},
     {"view at the start", 5, 4000, 50, 0, 1, 242, 1000, {0, 5, 25, 50, 75, 100, 150}, 0, 0, 0x3F, 0, 0},
     {"mixed with simple lines", 6, 1500, 20, 1, 1, 1000, 1000, {0, 5, 25, 50, 75, 100, 150}, 0, 0, 0x15, 0, 0},
@@ -94,47 +96,51 @@ void Prepare(LineRun& r, const Case& c) {
 }
 
 TEST(EmaLines, SideBySideGiveTheGeneralLoopsBits) {
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    LineRun plain, together, single;
-    chartcal::LimitKernelVectorWidth(0);
-    Prepare(plain, c);
-    plain.k.QvzLinesCalc();
-    chartcal::LimitKernelVectorWidth(512);
-    Prepare(together, c);
-    together.k.QvzLinesCalc();
-    // each line alone through QvzLineOfKindCalc, as the channel computes its centre line
-    Prepare(single, c);
-    for (int32_t k = 1; k <= 6; ++k) single.k.QvzLineOfKindCalc(k);
-    for (int32_t r = 0; r <= IndicatorLastRow; ++r) {
-      ASSERT_EQ(0, std::memcmp(&plain.tables->AverageTable[r], &together.tables->AverageTable[r],
-                               sizeof(AverageRecordType)))
-          << "row " << r;
-      ASSERT_EQ(0, std::memcmp(&plain.tables->AverageTable[r], &single.tables->AverageTable[r],
-                               sizeof(AverageRecordType)))
-          << "row " << r;
+  for (const Case& c : kCases)
+    for (const int32_t width : {512, 256, 128}) {
+      SCOPED_TRACE(std::string(c.name) + ", width " + std::to_string(width));
+      LineRun plain, together, single;
+      chartcal::LimitKernelVectorWidth(0);
+      Prepare(plain, c);
+      plain.k.QvzLinesCalc();
+      chartcal::LimitKernelVectorWidth(width);
+      Prepare(together, c);
+      together.k.QvzLinesCalc();
+      // each line alone through QvzLineOfKindCalc, as the channel computes its centre line
+      Prepare(single, c);
+      for (int32_t k = 1; k <= 6; ++k) single.k.QvzLineOfKindCalc(k);
+      chartcal::LimitKernelVectorWidth(512);
+      for (int32_t r = 0; r <= IndicatorLastRow; ++r) {
+        ASSERT_EQ(0, std::memcmp(&plain.tables->AverageTable[r], &together.tables->AverageTable[r],
+                                 sizeof(AverageRecordType)))
+            << "row " << r;
+        ASSERT_EQ(0, std::memcmp(&plain.tables->AverageTable[r], &single.tables->AverageTable[r],
+                                 sizeof(AverageRecordType)))
+            << "row " << r;
+      }
+      // the lines hold values, not only zeros
+      int32_t nonZero = 0;
+      for (int32_t r = 1; r <= 1000; ++r) nonZero += together.tables->AverageTable[r].Average3 != 0.0f;
+      EXPECT_GT(nonZero, 0);
     }
-    // the lines hold values, not only zeros
-    int32_t nonZero = 0;
-    for (int32_t r = 1; r <= 1000; ++r) nonZero += together.tables->AverageTable[r].Average3 != 0.0f;
-    EXPECT_GT(nonZero, 0);
-  }
 }
 
 // Line 7 (the work line of the panes and the print) takes the same chain.
 TEST(EmaLines, TheExtraLineKeepsItsBitsAndItsNeighbours) {
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    LineRun plain, fast;
-    chartcal::LimitKernelVectorWidth(0);
-    Prepare(plain, c);
-    plain.k.QvzLineCalc(7, 13, 0, 1);
-    chartcal::LimitKernelVectorWidth(512);
-    Prepare(fast, c);
-    fast.k.QvzLineCalc(7, 13, 0, 1);
-    ASSERT_EQ(0, std::memcmp(plain.tables->IndicatorTable, fast.tables->IndicatorTable,
-                             sizeof plain.tables->IndicatorTable));
-  }
+  for (const Case& c : kCases)
+    for (const int32_t width : {512, 256, 128}) {
+      SCOPED_TRACE(std::string(c.name) + ", width " + std::to_string(width));
+      LineRun plain, fast;
+      chartcal::LimitKernelVectorWidth(0);
+      Prepare(plain, c);
+      plain.k.QvzLineCalc(7, 13, 0, 1);
+      chartcal::LimitKernelVectorWidth(width);
+      Prepare(fast, c);
+      fast.k.QvzLineCalc(7, 13, 0, 1);
+      chartcal::LimitKernelVectorWidth(512);
+      ASSERT_EQ(0, std::memcmp(plain.tables->IndicatorTable, fast.tables->IndicatorTable,
+                               sizeof plain.tables->IndicatorTable));
+    }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // Kernels on objects: two stocks computed at once on two threads, the
-// whole-list runner (from the price store, as the screens run it, and from a
-// loader) and its price-store loader, each against the plain
-// one-stock-at-a-time tables.
+// whole-list runner over the price store (as the screens run it) and the
+// price-store loader, each against the plain one-stock-at-a-time tables.
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -78,6 +77,18 @@ void WriteStock(platform::RecordFile& f, int32_t slot, const BarArrayType& bars)
   ASSERT_TRUE(f.WriteMany(base + 1, rows.data(), 1000));
 }
 
+// A daily price store in the data folder `dir`: stock i at code 1301 + i, slot i + 1.
+void WriteStore(const std::string& dir, const std::vector<std::unique_ptr<BarArrayType>>& stocks) {
+  SetDataFolder(dir);
+  platform::RecordFile f(KabukaRecordSize);
+  ASSERT_TRUE(f.OpenOrCreate(dir + "/株日_1.DAY"));
+  KabukaHeaderRecordType h{};
+  h.DayRingPos = 1000;
+  ASSERT_TRUE(f.Write(1, &h));
+  for (size_t i = 0; i < stocks.size(); ++i) WriteStock(f, int32_t(i) + 1, *stocks[i]);
+  f.Close();
+}
+
 class ParallelTest : public KernelTest {};
 
 TEST_F(ParallelTest, TwoStocksOnTwoThreadsGiveTheSingleThreadedTables) {
@@ -135,64 +146,15 @@ TEST_F(ParallelTest, ChartKernelsAreTheObjectKernelsOnTheBarArray) {
   EXPECT_EQ(std::memcmp(&BarArray, a.get(), sizeof BarArray), 0);
 }
 
-TEST_F(ParallelTest, WholeListRunFromALoaderMatchesTheSerialRun) {
-  const KernelParams p = DailyParams();
-  constexpr int32_t kCount = 60;
-  std::vector<std::unique_ptr<BarArrayType>> stocks;
-  for (int32_t i = 0; i < kCount; ++i) stocks.push_back(MakeBars(1000 + 17 * i));
-  const auto index = MakeBars(7);
-  const KernelSeries indexSeries{index.get(), 1000};
-  std::vector<uint64_t> want(kCount);
-  for (int32_t i = 0; i < kCount; ++i) want[i] = Digest(*SerialTables(*stocks[i], p, &indexSeries));
-
-  // Loaded in list order, one at a time; stock 5 has no bars and is skipped.
-  std::vector<int32_t> order;
-  std::vector<uint64_t> got(kCount, 0);
-  const int32_t computed = ForEachStockParallel(
-      kCount,
-      [&](int32_t i, BarArrayType& bars, int32_t& loaded) {
-        order.push_back(i);
-        if (i == 5) return false;
-        bars = *stocks[i];
-        loaded = 1000;
-        return true;
-      },
-      p,
-      [&](int32_t i, IndicatorKernels& k) {
-        ChartKernelSetCalc(k, TeisuRec, KernelBarKind::Day);
-        got[i] = Digest(k.Tables());
-      },
-      &indexSeries).Value();
-  EXPECT_EQ(computed, kCount - 1);
-  ASSERT_EQ(order.size(), static_cast<size_t>(kCount));
-  for (int32_t i = 0; i < kCount; ++i) EXPECT_EQ(order[i], i);
-  for (int32_t i = 0; i < kCount; ++i) {
-    if (i == 5) {
-      EXPECT_EQ(got[i], 0u);
-    } else {
-      EXPECT_EQ(got[i], want[i]) << "stock " << i;
-    }
-  }
-}
-
 TEST_F(ParallelTest, WholeListRunFromThePriceStoreMatchesTheSerialRun) {
   // As the screens run it: stocks picked by code and slot, read from the
   // price store on every core, each computed on a thread's own kernels.
   const KernelParams p = DailyParams();
   velmora_test::TempDir dir;
-  SetDataFolder(dir.path());
   constexpr int32_t kCount = 60;
   std::vector<std::unique_ptr<BarArrayType>> stocks;
   for (int32_t i = 0; i < kCount; ++i) stocks.push_back(MakeBars(2000 + 13 * i));
-  {
-    platform::RecordFile f(KabukaRecordSize);
-    ASSERT_TRUE(f.OpenOrCreate(dir.path() + "/株日_1.DAY"));
-    KabukaHeaderRecordType h{};
-    h.DayRingPos = 1000;
-    ASSERT_TRUE(f.Write(1, &h));
-    for (int32_t i = 0; i < kCount; ++i) WriteStock(f, i + 1, *stocks[i]);
-    f.Close();
-  }
+  WriteStore(dir.path(), stocks);
   const auto index = MakeBars(7);
   const KernelSeries indexSeries{index.get(), 1000};
   // Each stock's tables from the chart's load of it on one object.
@@ -207,11 +169,13 @@ TEST_F(ParallelTest, WholeListRunFromThePriceStoreMatchesTheSerialRun) {
     }
   }
   ASSERT_NE(want[0], want[1]);
-  // Stock 5 is left out by its pick.
+  // Picked in list order, one at a time; stock 5 is left out by its pick.
+  std::vector<int32_t> order;
   std::vector<uint64_t> got(kCount, 0);
   const platform::Result<int32_t> run = ForEachStockParallel(
       kCount,
       [&](int32_t i, KabukaStockRef& stock) -> platform::Result<bool> {
+        order.push_back(i);
         stock = {1301 + i, i + 1};
         return i != 5;
       },
@@ -223,6 +187,8 @@ TEST_F(ParallelTest, WholeListRunFromThePriceStoreMatchesTheSerialRun) {
       &indexSeries);
   ASSERT_TRUE(run);
   EXPECT_EQ(run.Value(), kCount - 1);
+  ASSERT_EQ(order.size(), static_cast<size_t>(kCount));
+  for (int32_t i = 0; i < kCount; ++i) EXPECT_EQ(order[i], i);
   for (int32_t i = 0; i < kCount; ++i) {
     if (i == 5) {
       EXPECT_EQ(got[i], 0u);
@@ -232,12 +198,16 @@ TEST_F(ParallelTest, WholeListRunFromThePriceStoreMatchesTheSerialRun) {
   }
 }
 
-TEST_F(ParallelTest, AnErrorOfALoadOrAComputationReachesTheCaller) {
+TEST_F(ParallelTest, AnErrorOfAPickOrAComputationReachesTheCaller) {
   const KernelParams p = DailyParams();
-  const auto bars = MakeBars(11);
-  auto loadAll = [&](int32_t, BarArrayType& out, int32_t& loaded) {
-    out = *bars;
-    loaded = 1000;
+  velmora_test::TempDir dir;
+  std::vector<std::unique_ptr<BarArrayType>> stocks;
+  for (int32_t i = 0; i < 4; ++i) stocks.push_back(MakeBars(11 + i));
+  WriteStore(dir.path(), stocks);
+  std::vector<int32_t> picks;
+  auto pickAll = [&](int32_t i, KabukaStockRef& stock) -> platform::Result<bool> {
+    picks.push_back(i);
+    stock = {1301 + i % 4, 1 + i % 4};
     return true;
   };
   std::atomic<int32_t> done{0};
@@ -247,40 +217,38 @@ TEST_F(ParallelTest, AnErrorOfALoadOrAComputationReachesTheCaller) {
   };
   // A computation that fails.
   EXPECT_THROW((void)ForEachStockParallel(
-                   200, loadAll, p,
+                   600, pickAll, p,
                    [&](int32_t i, IndicatorKernels& k) {
                      if (i == 7) throw std::runtime_error("計算できません");
                      rsi(i, k);
                    }),
                std::runtime_error);
-  // A load that fails: no more loads, and the run ends before the error goes on.
-  std::vector<int32_t> loads;
+  // A pick that throws: no more picks, and the run ends before the error goes on.
+  picks.clear();
   EXPECT_THROW((void)ForEachStockParallel(
-                   200,
-                   [&](int32_t i, BarArrayType& out, int32_t& loaded) {
-                     loads.push_back(i);
+                   600,
+                   [&](int32_t i, KabukaStockRef& stock) -> platform::Result<bool> {
                      if (i == 50) throw std::runtime_error("読めません");
-                     return loadAll(i, out, loaded);
+                     return pickAll(i, stock);
                    },
                    p, rsi),
                std::runtime_error);
-  EXPECT_EQ(loads.back(), 50);
-  // A load that reports a failure: no more loads, and the failure comes back.
-  loads.clear();
+  EXPECT_EQ(picks.back(), 49);
+  // A pick that reports a failure: no more picks, and the failure comes back.
+  picks.clear();
   const platform::Result<int32_t> failed = ForEachStockParallel(
-      200,
-      [&](int32_t i, BarArrayType& out, int32_t& loaded) -> platform::Result<bool> {
-        loads.push_back(i);
+      600,
+      [&](int32_t i, KabukaStockRef& stock) -> platform::Result<bool> {
         if (i == 50) return platform::Status::Error("読めません");
-        return loadAll(i, out, loaded);
+        return pickAll(i, stock);
       },
       p, rsi);
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.status().Message(), "読めません");
-  EXPECT_EQ(loads.back(), 50);
+  EXPECT_EQ(picks.back(), 49);
   // Runs go on working after a failed one.
   done = 0;
-  EXPECT_EQ(ForEachStockParallel(30, loadAll, p, rsi).Value(), 30);
+  EXPECT_EQ(ForEachStockParallel(30, pickAll, p, rsi).Value(), 30);
   EXPECT_EQ(done.load(), 30);
 }
 

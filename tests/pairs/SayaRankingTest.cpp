@@ -1,7 +1,6 @@
 // The stochastics ranking (む): keys, reversals and order as a one-pair-at-a-
 // time run on the chart's own kernels gives them.
 #include <gtest/gtest.h>
-#include <tbb/global_control.h>
 
 #include <cmath>
 #include <string>
@@ -16,6 +15,7 @@
 #include "pairs/SayaRanking.h"
 #include "pairs/SayaSeries.h"
 #include "platform/Files.h"
+#include "platform/Parallel.h"
 #include "store/KabukaIO.h"
 #include "store/Saya_IO.h"
 
@@ -231,8 +231,8 @@ TEST_F(SayaRankingGapTest, EveryViewAndThreadCountGivesWhatOnePairAtATimeGives) 
     if (v.last > 700) {
       EXPECT_GT(keyed, 0) << v.first << ".." << v.last;
     }
-    for (size_t threads : {size_t(1), size_t(4)}) {
-      tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+    for (int threads : {1, 4}) {
+      const platform::ParallelThreadLimit limit(threads);
       platform::Status problem;
       const std::vector<SayaRankResult> all = SayaStcasRanks(problem);
       ASSERT_EQ(one.size(), all.size());
