@@ -1,6 +1,7 @@
 #include "chart/ChartSystemLines.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -269,17 +270,24 @@ void DecisionLevelsDraw(const YamaTaniScanResult& r, int32_t last) {
   }
   LevelLabel(ChartLeft + 35, ly, stopText);
   // At the newest bars the label ends at the price area's edge, not in the
-  // panel beside it, and keeps off the bars there: on its line, else just
-  // above or below it, wherever it covers none of them (it was written over
-  // the candles); with no such place the label at the left names the level.
+  // panel beside it, and keeps off the bars there (it was written over the
+  // candles): on its line, else just above or below it, else at the nearest
+  // height inside the price area where it covers none of them (it names its
+  // price); with no such place the label at the left names the level.
   if (!saya) {
     const int32_t w = cv.TextWidth(stopText);
     const int32_t lx = std::min(x + 50, ChartRight - w - 2);
-    for (const int32_t top : {ly, y - th - 1, y + 2}) {
-      if (BarsUnder({lx, top, lx + w, top + th})) continue;
-      LevelLabel(lx, top, stopText);
-      break;
+    auto clear = [&](int32_t top) {
+      return top >= ChartTop && top + th <= PriceAreaBottom && !BarsUnder({lx, top, lx + w, top + th});
+    };
+    std::optional<int32_t> at;
+    for (const int32_t top : {ly, y - th - 1, y + 2})
+      if (!at && clear(top)) at = top;
+    for (int32_t d = 2; !at && (y - th - 1 - d >= ChartTop || y + 2 + d + th <= PriceAreaBottom); d += 2) {
+      if (clear(y - th - 1 - d)) at = y - th - 1 - d;
+      else if (clear(y + 2 + d)) at = y + 2 + d;
     }
+    if (at) LevelLabel(lx, *at, stopText);
   }
   LevelLabel(ChartLeft + 115, lye, std::to_string(StopOrderPrice) + (falling ? "谷決定" : "山決定"));
 }
