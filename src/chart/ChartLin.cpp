@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <memory>
 
 #include "chart/ChartCal.h"
 #include "chart/ChartDrawState.h"
@@ -139,43 +138,16 @@ int32_t ChartXToBar(int32_t x) {
   return ChartTrunc((x - ChartLeft) / double(BarWidth)) + ViewFirstBar;
 }
 
-namespace {
-// The natural logarithm of a price, kept once taken: a redraw places the same
-// prices (the bars', the averages', the bands') on the log scale again at
-// every redraw, and taking their logarithms was about a tenth of the redraw
-// with every overlay. What is kept is what std::log gave, so every y is the
-// same. One table a thread (direct-mapped on the value's bits; a value that
-// meets another's slot takes it over).
-struct LogMemo {
-  static constexpr int kBits = 13;
-  uint64_t key[1 << kBits] = {};  // the value's bits plus one; 0: empty
-  double value[1 << kBits] = {};
-};
-
-double LogOf(double p) {
-  thread_local std::unique_ptr<LogMemo> memo;
-  if (!memo) memo = std::make_unique<LogMemo>();
-  uint64_t bits = 0;
-  std::memcpy(&bits, &p, sizeof bits);
-  const size_t slot = size_t((bits * 0x9E3779B97F4A7C15ull) >> (64 - LogMemo::kBits));
-  if (memo->key[slot] == bits + 1) return memo->value[slot];
-  const double v = std::log(p);
-  memo->key[slot] = bits + 1;
-  memo->value[slot] = v;
-  return v;
-}
-}  // namespace
-
 int32_t LogScale(int32_t p) {
   if (Linear()) return p;
   if (p <= 0) return 0;
-  return ChartTrunc(LogOf(double(p)) * 100 * LogMultiplier + 100);
+  return ChartTrunc(std::log(double(p)) * 100 * LogMultiplier + 100);
 }
 
 float LogScaleFloat(float p) {
   if (Linear()) return p;
   if (p <= 0) return 0;
-  return float(ChartTrunc(LogOf(double(p)) * 100 * LogMultiplier + 100));
+  return float(ChartTrunc(std::log(double(p)) * 100 * LogMultiplier + 100));
 }
 
 float LogScaleInverse(float v) {

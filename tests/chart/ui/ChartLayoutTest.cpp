@@ -1,9 +1,6 @@
 // Layout, coordinates, scale steps and brick sizes.
 #include "ChartFixture.h"
 
-#include <cmath>
-#include <vector>
-
 #include "chart/ChartPane.h"
 
 namespace chart_test {
@@ -161,32 +158,6 @@ TEST_F(LayoutTest, LogScaleAndPriceToY) {
   EXPECT_EQ(YToPrice(400), 1100);
   YScale = 0;
   EXPECT_EQ(YToPrice(400), 0);
-}
-
-// The log scale keeps the logarithms it took: a price placed again, after
-// others (more than its table holds, so that they take each other's slots)
-// and under another multiplier, gets the scale value of the formula, for
-// whole prices and for the averages' fractional ones.
-TEST_F(LayoutTest, KeptLogarithmsGiveTheFormulasScale) {
-  TeisuRec.GraphType = 2;
-  std::vector<int32_t> whole;
-  std::vector<float> fractional;
-  uint32_t x = 12345;
-  for (int k = 0; k < 20000; ++k) {
-    x = x * 1664525u + 1013904223u;
-    whole.push_back(int32_t(1 + (x >> 8) % 200000));
-    fractional.push_back(float((x >> 8) % 5000000) / 97.0f + 0.5f);
-  }
-  for (const float m : {50.0f, 41.833f, 20.0f, 50.0f}) {
-    SCOPED_TRACE(m);
-    LogMultiplier = m;
-    for (int pass = 0; pass < 2; ++pass)
-      for (size_t k = 0; k < whole.size(); ++k) {
-        ASSERT_EQ(LogScale(whole[k]), ChartTrunc(std::log(double(whole[k])) * 100 * m + 100)) << whole[k];
-        ASSERT_EQ(LogScaleFloat(fractional[k]), float(ChartTrunc(std::log(double(fractional[k])) * 100 * m + 100)))
-            << fractional[k];
-      }
-  }
 }
 
 TEST_F(LayoutTest, HighLowRoundingAndLinearStep) {

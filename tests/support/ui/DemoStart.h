@@ -16,7 +16,7 @@ namespace velmora_test {
 // are the same whatever day the tests run on.
 inline constexpr const char* kDemoMoment = "202612151000";
 // The moment the demo is made at: kDemoMoment, or for the day sweep
-// (`make sweep`, tests/sweep/demo-sweep.sh) the one in VELMORA_DEMO_MOMENT
+// (`make sweep`, scripts/demo-sweep.sh) the one in VELMORA_DEMO_MOMENT
 // (YYYYMMDDHHMM, a real day and time; anything else fails the test).
 std::string DemoMoment();
 void DemoClockSet();
