@@ -19,7 +19,7 @@ CONFIG_FLAGS += -DVELMORA_TEST_OPTIMIZE=-O1
 CONFIG_FLAGS += -DVELMORA_TEST_WHOLE_PROGRAMS=ON
 endif
 
-.PHONY: all deps config build app run test test-sanitize fuzz bench demo clean
+.PHONY: all deps config build app run test sweep test-sanitize fuzz bench demo clean
 
 all: build
 
@@ -49,6 +49,13 @@ run: demo
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
+
+# The day sweep, not part of `make test`: the demo-data crossing tests with the
+# demo made at a series of moments (scripts/demo-sweep.sh; SWEEP_FROM,
+# SWEEP_DAYS and SWEEP_STEP choose the moments).
+sweep: config
+	cmake --build $(BUILD) -j$(JOBS) --target test_pairs_ui velmora_demo
+	./scripts/demo-sweep.sh $(BUILD)
 
 # Debug build with the address and undefined-behaviour sanitizers, in its own
 # folder, running every test.

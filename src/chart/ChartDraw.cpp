@@ -52,7 +52,7 @@ void MenuCaption(const std::string& item, const std::string& caption) {
 void ViewWindowSet() {
   if (LoadedBarCount == 0) LoadedBarCount = KabukaRingCapacity();
   if (VisibleBarCount == 0) VisibleBarCount = 150;
-  ViewFirstBar = ViewLastBar == 1001 ? ViewLastBar - VisibleBarCount : ViewLastBar - VisibleBarCount + 1;
+  ViewFirstBar = ViewFirstBarOf(ViewLastBar, VisibleBarCount);
   if (ViewFirstBar < 1) {
     ViewFirstBar = 1;
     ViewLastBar = VisibleBarCount;
@@ -455,6 +455,7 @@ void ChartDraw() {
     return;
   }
   auto& c = *ChartCanvas;
+  ChartNotesForget();  // a redraw broken off left its notes
   if (ChartClearOnDraw == 1) ChartClear();
   c.SetBrushColor(TeisuRec.GamenColor);
   c.SetPenWidth(1);
@@ -590,6 +591,7 @@ void ChartDraw() {
     }
   }
   c.SetPenWidth(1);
+  ChartNotesDraw();
   // what the command in hand told the user stays over the new drawing
   ChartStatusTextsReplay();
   ChartDrawDone = 1;

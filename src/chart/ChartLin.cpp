@@ -117,6 +117,8 @@ void PanelLayoutCalc() {
 
 // ---- coordinates --------------------------------------------------------------------------
 
+int32_t ViewFirstBarOf(int32_t last, int32_t count) { return last == 1001 ? last - count : last - count + 1; }
+
 int32_t ChartBarToX(int32_t i) {
   if (TeisuRec.DekidakaChart != 0) {
     if (i >= 0 && i <= 1001) return BarXTable[i];
@@ -405,6 +407,57 @@ void ChartTextOut(int32_t x, int32_t y, const std::string& text) {
   ChartCanvas->TextOut(x, y, text);
   ChartCanvas->SetBrushStyle(style);
 }
+
+void ChartTextOnGround(int32_t x, int32_t y, const std::string& text) {
+  auto& c = *ChartCanvas;
+  const platform::BrushStyle style = c.GetBrushStyle();
+  const platform::Color brush = c.BrushColor();
+  c.SetBrushStyle(platform::BrushStyle::Solid);
+  c.SetBrushColor(TeisuRec.GamenColor);
+  c.TextOut(x, y, text);
+  c.SetBrushColor(brush);
+  c.SetBrushStyle(style);
+}
+
+namespace {
+struct ChartNote {
+  int32_t x = 0, y = 0;
+  std::string text;
+  int size = 0;
+  platform::Color colour = 0;
+};
+std::vector<ChartNote>& ChartNotes() {
+  static std::vector<ChartNote> notes;
+  return notes;
+}
+}  // namespace
+
+void ChartNoteOut(int32_t x, int32_t y, const std::string& text) {
+  if (!ChartCanvas) return;
+  if (ChartDrawing == 0) {
+    ChartTextOnGround(x, y, text);
+    return;
+  }
+  ChartNotes().push_back({x, y, text, ChartCanvas->FontSize(), ChartCanvas->FontColor()});
+}
+
+void ChartNotesDraw() {
+  if (ChartCanvas) {
+    auto& c = *ChartCanvas;
+    const int size = c.FontSize();
+    const platform::Color colour = c.FontColor();
+    for (const ChartNote& n : ChartNotes()) {
+      c.SetFontSize(n.size);
+      c.SetFontColor(n.colour);
+      ChartTextOnGround(n.x, n.y, n.text);
+    }
+    c.SetFontSize(size);
+    c.SetFontColor(colour);
+  }
+  ChartNotes().clear();
+}
+
+void ChartNotesForget() { ChartNotes().clear(); }
 
 int32_t ChartFontHeight() { return ChartCanvas->FontHeight(); }
 

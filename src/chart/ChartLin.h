@@ -179,6 +179,11 @@ int32_t ChartTrunc(double v);
 // ---- layout and coordinates ---------------------------------------------------------------
 void ChartLayoutCalc(int32_t a, int32_t b, int32_t c, int32_t d);
 void PanelLayoutCalc();
+// The first bar of a view of `count` bars ending at `last`: a view that ends
+// at the live quote's bar (1001) shows `count` bars before it as well, the
+// live bar standing at the chart's right edge. The chart and its printed
+// page take their first bar from here.
+int32_t ViewFirstBarOf(int32_t last, int32_t count);
 int32_t ChartBarToX(int32_t i);
 int32_t ChartXToBar(int32_t x);
 int32_t LogScale(int32_t p);
@@ -244,6 +249,16 @@ class SeriesLine {
 
 // Text over whatever is drawn (transparent background) in the font colour.
 void ChartTextOut(int32_t x, int32_t y, const std::string& text);
+// Text on the chart's own ground (the screen colour): it covers the lines
+// drawn under it, so that none runs through its letters.
+void ChartTextOnGround(int32_t x, int32_t y, const std::string& text);
+// A note of the price area that no line may cross (「山谷設定＝ 8％」): during a
+// redraw it is written on its own ground after everything else is drawn
+// (ChartNotesDraw, at the redraw's end), in the font size and colour in force
+// now; outside one, at once.
+void ChartNoteOut(int32_t x, int32_t y, const std::string& text);
+void ChartNotesDraw();
+void ChartNotesForget();
 // A text of the left margin (starting left of `ChartLeft`) written so that it
 // ends before the price axis (or before `end` when given: a tick left of the
 // axis): moved left as far as the window's edge, and written smaller when

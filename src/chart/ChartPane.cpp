@@ -25,6 +25,26 @@ platform::Canvas& C() { return *ChartCanvas; }
 struct {
   int32_t top = 0, bottom = 0;
 } LabelBand;
+// The level labels of a pane's plot (「88%」, 「0」), written when the pane's
+// lines are drawn (PlotLabelsDraw), on their own ground: the pane's lines
+// ran through them.
+struct PlotLabel {
+  int32_t x = 0, y = 0;
+  std::string text;
+  Color colour = 0;
+};
+std::vector<PlotLabel>& PlotLabels() {
+  static std::vector<PlotLabel> labels;
+  return labels;
+}
+void PlotLabelsDraw() {
+  if (!ChartCanvas) return;
+  for (const PlotLabel& l : PlotLabels()) {
+    C().SetFontColor(l.colour);
+    ChartTextOnGround(l.x, l.y, l.text);
+  }
+  PlotLabels().clear();
+}
 int32_t Q() { return ChartTrunc(ChartCanvas->TextHeight("0") * 0.5); }
 int32_t Margin() { return ChartTrunc(ChartLeft * 0.1); }
 int32_t MidX(int32_t i) { return ChartTrunc((ChartBarToX(i) + ChartBarToX(i + 1)) * 0.5); }
@@ -76,6 +96,7 @@ void Text(int32_t x, int32_t y, const std::string& s, Color c) {
     if (box.left < r.right && r.left < box.right && box.top < r.bottom && r.top < box.bottom) return;
   taken.push_back(box);
   if (box.left != x || fontHeight != 0) ChartMarginTextOut(x, y, s);
+  else if (x >= ChartLeft && bandBottom > bandTop) PlotLabels().push_back({x, y, s, c});
   else ChartTextOut(x, y, s);
 }
 // A number of the left margin ending a little left of the chart's axis (its
@@ -1012,6 +1033,7 @@ void ChartOverlaysDraw() {
       // value far out of its scale stops at the band's edge instead of
       // running over the other panes and the price area.
       auto band = [&c](std::initializer_list<int> panes) {
+        PlotLabelsDraw();  // the pane before's, over its lines
         int32_t top = INT32_MAX, bottom = INT32_MIN;
         for (int p : panes) {
           top = std::min(top, PanelBottom[p] - PanelHeight[p]);
@@ -1085,6 +1107,7 @@ void ChartOverlaysDraw() {
         RsiBollingerPaneDraw(PanelBottom[RsiPanel], PanelHeight[RsiPanel], PanelBottom[RsiBollingerPanel],
                              PanelHeight[RsiBollingerPanel]);
       }
+      PlotLabelsDraw();
       c.ClearClip();
       LabelBand.top = LabelBand.bottom = 0;
     }

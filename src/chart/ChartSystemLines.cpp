@@ -1,6 +1,7 @@
 #include "chart/ChartSystemLines.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -207,6 +208,20 @@ void LevelLabel(int32_t x, int32_t y, const std::string& text) {
   cv.SetBrushStyle(style);
 }
 
+// Whether a box of the price area lies over a bar in view: over the span
+// from its high to its low (the candle's body and wicks, or the bar's line).
+bool BarsUnder(const platform::Rect& box) {
+  for (int32_t i = std::max(ViewFirstBar, 1); i <= std::min(ViewLastBar, 1001); ++i) {
+    const auto& b = BarArray[i];
+    if (b.Date == 0 || b.High == 0) continue;
+    const int32_t xl = ChartBarToX(i), xr = std::max(ChartBarToX(i + 1), xl + 1);
+    if (xr <= box.left || xl >= box.right) continue;
+    const int32_t top = PriceToY(b.High), bottom = PriceToY(b.Low != 0 ? b.Low : b.High);
+    if (top < box.bottom && bottom >= box.top) return true;
+  }
+  return false;
+}
+
 // The two decision levels at the newest bar of the scan: both lines first,
 // then their labels over them.
 void DecisionLevelsDraw(const YamaTaniScanResult& r, int32_t last) {
@@ -254,8 +269,26 @@ void DecisionLevelsDraw(const YamaTaniScanResult& r, int32_t last) {
     (y <= ye ? lye : ly) = lower + 2;
   }
   LevelLabel(ChartLeft + 35, ly, stopText);
-  // at the newest bars the label ends at the price area's edge, not in the panel beside it
-  if (!saya) LevelLabel(std::min(x + 50, ChartRight - cv.TextWidth(stopText) - 2), ly, stopText);
+  // At the newest bars the label ends at the price area's edge, not in the
+  // panel beside it, and keeps off the bars there (it was written over the
+  // candles): on its line, else just above or below it, else at the nearest
+  // height inside the price area where it covers none of them (it names its
+  // price); with no such place the label at the left names the level.
+  if (!saya) {
+    const int32_t w = cv.TextWidth(stopText);
+    const int32_t lx = std::min(x + 50, ChartRight - w - 2);
+    auto clear = [&](int32_t top) {
+      return top >= ChartTop && top + th <= PriceAreaBottom && !BarsUnder({lx, top, lx + w, top + th});
+    };
+    std::optional<int32_t> at;
+    for (const int32_t top : {ly, y - th - 1, y + 2})
+      if (!at && clear(top)) at = top;
+    for (int32_t d = 2; !at && (y - th - 1 - d >= ChartTop || y + 2 + d + th <= PriceAreaBottom); d += 2) {
+      if (clear(y - th - 1 - d)) at = y - th - 1 - d;
+      else if (clear(y + 2 + d)) at = y + 2 + d;
+    }
+    if (at) LevelLabel(lx, *at, stopText);
+  }
   LevelLabel(ChartLeft + 115, lye, std::to_string(StopOrderPrice) + (falling ? "谷決定" : "山決定"));
 }
 
@@ -304,7 +337,7 @@ void YamaTaniDraw(int32_t bar, int32_t span, float& rate, int32_t& count) {
   const int32_t keptSize = cv ? cv->FontSize() : 0;
   if (cv) {
     cv->SetFontSize(8);
-    ChartTextOut(50, 30, "山谷設定＝ " + std::to_string(p) + "％");
+    ChartNoteOut(50, 30, "山谷設定＝ " + std::to_string(p) + "％");
   }
   int32_t first = bar, last = bar;
   if (bar == 0) {

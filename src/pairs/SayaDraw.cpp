@@ -230,6 +230,14 @@ int32_t MeanLabelTop(const platform::Rect& panel, int32_t lineY) {
 
 std::string SpreadMeanText() { return "鞘平均:" + Trimmed(FormatNum2(SayaAverage * 0.01, 0)); }
 
+// y of the mean line of a series (1 the spread, 2 leg A, 3 leg B): the mean
+// of the values its panel draws.
+int32_t MeanLineY(int32_t mode) {
+  if (mode == 1) return SayaValueToY(SayaAverage * 0.01);
+  const int32_t leg = mode == 2 ? 0 : 1;
+  return SayaLegPanelY(leg, SayaPanelState.LegPanelAverage[leg] * 0.01);
+}
+
 // Where a text at (x, y) would have to move right to, not to be written over
 // the spread's mean label; x itself when it is clear of it.
 int32_t ClearOfSpreadMeanLabel(int32_t x, int32_t y, const std::string& text) {
@@ -259,7 +267,7 @@ void SayaLineSeriesDraw(int32_t mode, Color colour) {
   }
   const int32_t leg = mode == 2 ? 0 : 1;
   const platform::Rect panel = mode == 1 ? SayaSpreadPanelRect() : SayaLegPanelRect(leg);
-  std::optional<PanelClip> clip(std::in_place, panel);
+  PanelClip clip(panel);
   bool have = false;
   int32_t px = 0, py = 0;
   for (int32_t i = DrawFirst(); i <= DrawLast(); ++i) {
@@ -301,21 +309,28 @@ void SayaLineSeriesDraw(int32_t mode, Color colour) {
   if (bars) c.SetBrushColor(brush);
   Pen(colour, 1);
   const int32_t xEnd = SayaBarToX(SayaBlindMode == 1 && SayaBlindBar > 0 ? SayaBlindBar : ViewLastBar);
-  int32_t y = 0;
-  std::string label;
-  if (mode == 1) {
-    y = SayaValueToY(SayaAverage * 0.01);
-    label = SpreadMeanText();
-  } else {
-    // the mean of the values this panel draws
-    const int32_t avg = SayaPanelState.LegPanelAverage[leg];
-    y = SayaLegPanelY(leg, avg * 0.01);
-    label = (mode == 2 ? "銘柄Ａ平均株価:" : "銘柄Ｂ平均株価:") + Trimmed(FormatNum2(avg * 0.01, 0));
-  }
+  const int32_t y = MeanLineY(mode);
   SayaLineDraw(ChartLeft, y, xEnd, y);
-  clip.reset();
-  PanelClip labelClip(panel);
-  Text(kMeanLabelX, MeanLabelTop(panel, y), label, colour);
+}
+
+void SayaMeanLabelsDraw() {
+  if (!Cv()) return;
+  platform::Canvas& c = *Cv();
+  for (const int32_t mode : {2, 3, 1}) {
+    if (mode != 1 && (SayaTeisu.DispFlags & 2) == 0) continue;
+    const platform::Rect panel = mode == 1 ? SayaSpreadPanelRect() : SayaLegPanelRect(mode - 2);
+    std::string label = SpreadMeanText();
+    Color colour = TeisuRec.MojiColor;
+    if (mode != 1) {
+      label = (mode == 2 ? "銘柄Ａ平均株価:" : "銘柄Ｂ平均株価:") +
+              Trimmed(FormatNum2(SayaPanelState.LegPanelAverage[mode - 2] * 0.01, 0));
+      colour = mode == 2 ? LegAColor : LegBColor;
+    }
+    PanelClip clip(panel);
+    c.SetFontColor(colour);
+    ChartTextOnGround(kMeanLabelX, MeanLabelTop(panel, MeanLineY(mode)), label);
+  }
+  c.SetFontColor(TeisuRec.MojiColor);
 }
 
 void SayaHeikinDraw(Color up, Color down) {
@@ -327,15 +342,18 @@ void SayaHeikinDraw(Color up, Color down) {
   PanelClip clip(plot);
   const int32_t p = SayaHeikinKikan;
   Cv()->SetPenWidth((SayaTeisu.HeikinSelect & 0x20) ? 2 : 1);
-  bool have = false;
+  // where the line is first seen: its first point inside the plot
+  bool have = false, seen = false;
   int32_t px = 0, py = 0, x0 = 0, y0 = 0;
   for (int32_t i = std::max(ViewFirstBar - p, 1); i <= DrawLast(); ++i) {
     if (i <= p || !InTable(i) || Ind(i).Heikin == 0) continue;
     const int32_t x = SayaBarToX(i), y = SayaValueToY(Ind(i).Heikin * 0.01);
-    if (!have) {
+    if (!seen && x >= plot.left && y >= plot.top && y < plot.bottom) {
+      seen = true;
       x0 = x;
       y0 = y;
-    } else {
+    }
+    if (have) {
       if (y < py) Cv()->SetPenColor(up);
       else if (y > py) Cv()->SetPenColor(down);
       SayaLineDraw(px, py, x, y);
@@ -345,16 +363,20 @@ void SayaHeikinDraw(Color up, Color down) {
     py = y;
   }
   Cv()->SetPenWidth(1);
-  if (!have) return;
+  if (!seen) return;
   // The period above the line's start, inside the plot and two digits clear
   // of the scale's labels left of it (a "52" right after "300" read as
   // 300.52), past the spread's mean label when it would cover it; written
-  // after the lines on its own ground, so that none runs through it.
+  // after the lines on its own ground, so that none runs through it. A line
+  // that starts above the plot (its first values off the scale) is labelled
+  // where it comes into the plot: the label stood above the plot's top,
+  // where the clip took it away.
   const std::string period = std::to_string(p);
   const platform::Rect panel = SayaSpreadPanelRect();
   const int32_t h = Cv()->TextHeight(period);
   int32_t ty = y0 - h - 1;
   if (ty < panel.top) ty = std::min(y0 + 2, panel.bottom - h);
+  ty = std::max<int32_t>(ty, panel.top);
   const int32_t tx = ClearOfSpreadMeanLabel(std::max(x0 - 20, ChartLeft + Cv()->TextWidth("00")), ty, period);
   platform::Canvas& c = *Cv();
   const platform::BrushStyle style = c.GetBrushStyle();
@@ -929,6 +951,7 @@ void SayaChartDraw() {
     SayaHeikinCalc();
     SayaHeikinDraw(platform::clFuchsia, platform::clBlue);
   }
+  SayaMeanLabelsDraw();
   if (SayaTeisu.StcasFlags & 1) SayaStcasDraw(PanelHeight[StcasPanel], PanelBottom[StcasPanel]);
   if (SayaTeisu.RciFlags & 1) SayaRciDraw(PanelHeight[RciPanel], PanelBottom[RciPanel]);
   if (SayaTeisu.MacdFlags & 3) {

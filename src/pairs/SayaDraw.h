@@ -69,6 +69,11 @@ std::string SayaMembershipText();
 
 // Series and indicator drawing.
 void SayaLineSeriesDraw(int32_t mode, platform::Color colour);
+// The mean labels of the spread and of the legs' panels, at the left of
+// their mean lines: written after every line of those panels (the series,
+// the bands, the parabolic, the date axis, the average) on their own ground,
+// so that none runs through them.
+void SayaMeanLabelsDraw();
 void SayaHeikinDraw(platform::Color up, platform::Color down);
 void SayaBollingerDraw(int32_t k);
 void SayaParabolicDraw();

@@ -401,6 +401,10 @@ void SayaDateAxisDraw() {
   const int32_t fontSize = c.FontSize() > 0 ? c.FontSize() : 10;
   int32_t prevMonth = 0;
   bool first = true;
+  // A label starts right of the axis (left of it stand the scale's and the
+  // panes' labels: 「26/9」 was written over 「RCI 80%」 and struck by the
+  // axis); one that would then run into the label before it is left out.
+  int32_t labelRight = INT32_MIN;
   const int32_t from = std::max(ViewFirstBar, SayaSeries.FirstRow);
   const int32_t to = std::min(ViewLastBar, SayaRowLast);
   for (int32_t i = from; i <= to; ++i) {
@@ -434,7 +438,10 @@ void SayaDateAxisDraw() {
     first = false;
     if (!draw) continue;
     SayaDotLineDraw(x, ChartBottom, ChartTop, 5, colour);
-    const int32_t lx = ChartRound(x + (SayaBarWidth - double(fontSize) * label.size()) * 0.5);
+    const int32_t lx =
+        std::max(ChartRound(x + (SayaBarWidth - double(fontSize) * label.size()) * 0.5), ChartLeft + 2);
+    if (lx < labelRight + 2) continue;
+    labelRight = lx + c.TextWidth(label);
     ChartTextOut(lx, SayaPaneBottom, label);
     if (SayaSubPaneFlag == 1) ChartTextOut(lx, ChartBottom, label);
   }

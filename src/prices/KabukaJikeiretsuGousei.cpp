@@ -456,6 +456,14 @@ platform::Result<bool> StockGousei(AshiType ashi, int32_t code, int32_t group, i
 
 }  // namespace
 
+namespace {
+// The progress and the run's figures stand inside the window's frame, a few
+// pixels right of its left line (a sixteenth of the window's width in: at
+// x 60 the line ran through their first letters in a window 960 pixels wide
+// or wider); the block moves right as far as that needs.
+int32_t ProgressShift() { return std::max(0, JikeiretuFrame.X0 + 6 - 60); }
+}  // namespace
+
 platform::Result<bool> AshiGouseiRun(int32_t startCode, int32_t endCode, const AshiGouseiParams& prm) {
   if (platform::Status placed = IndexSlotCheck(); !placed) return placed;
   RunFlag = 1;
@@ -498,10 +506,11 @@ platform::Result<bool> AshiGouseiRun(int32_t startCode, int32_t endCode, const A
     CurMeigaraName = rec.Name.Get();
     CurMeigaraIndex = i;
     const int32_t code = rec.Code, group = code / 1000, slot = rec.Slot;
-    JText(60, 130, ashi == AshiType::Week ? "週足" : ashi == AshiType::Month ? "月足" : "年足");
-    JText(60, 150, std::to_string(i));
-    JText(100, 150, std::to_string(code));
-    JText(150, 150, CurMeigaraName + std::string(40, ' '));
+    const int32_t dx = ProgressShift();
+    JText(60 + dx, 130, ashi == AshiType::Week ? "週足" : ashi == AshiType::Month ? "月足" : "年足");
+    JText(60 + dx, 150, std::to_string(i));
+    JText(100 + dx, 150, std::to_string(code));
+    JText(150 + dx, 150, CurMeigaraName + std::string(40, ' '));
     PrevAshi = ashi;
     KabukaSeriesClear(0, JikeiretuBarArray.Used());
     JikeiretuBarArray.Forget();
@@ -526,8 +535,8 @@ platform::Result<bool> AshiGouseiRun(int32_t startCode, int32_t endCode, const A
     written = HeaderWriteBack(4, NenashiRingPos, NenashiLastDate);
   if (!written) return written;
   if (platform::Status closed = set.Close(); !closed) return closed;
-  JText(100, 100, "最大株価：" + std::to_string(JikeiretuMaxPrice));
-  JText(100, 120, "最大株数：" + std::to_string(maxBars));
+  JText(100 + ProgressShift(), 100, "最大株価：" + std::to_string(JikeiretuMaxPrice));
+  JText(100 + ProgressShift(), 120, "最大株数：" + std::to_string(maxBars));
   JobStartTime = static_cast<float>(TimeOfDayNow());
   JikeiretuMaxPrice = 0;
   return true;

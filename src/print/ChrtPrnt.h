@@ -56,6 +56,8 @@ void PrintRuleLabel(int32_t price, bool onGround);
 void SetPrintPenWidth(uint8_t bold);
 // Text over what is drawn (no background box), in the font colour.
 void PrintTextOut(int32_t x, int32_t y, const std::string& text);
+// Text on a white ground that covers what was printed under it.
+void PrintTextOnGround(int32_t x, int32_t y, const std::string& text);
 // While it lives, what is drawn stays inside the price area's frame
 // (PrintChartLeft..ChartRight, ChartTop..PriceAreaBottom): lines of values
 // beyond the page's range end at the frame instead of running into the

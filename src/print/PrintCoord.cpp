@@ -262,18 +262,8 @@ void PrintRuleLabel(int32_t price, bool onGround) {
   const std::string t = std::to_string(price);
   const int32_t x = ChartTrunc((7 - int32_t(t.size())) * PrintChartLeft * 0.1),
                 top = y + ChartTrunc(PrintCanvas->FontHeight() * 0.4);
-  if (!onGround) {
-    PrintTextOut(x, top, t);
-    return;
-  }
-  platform::Canvas& c = *PrintCanvas;
-  const platform::Color brush = c.BrushColor();
-  const platform::BrushStyle style = c.GetBrushStyle();
-  c.SetBrushColor(platform::clWhite);
-  c.SetBrushStyle(platform::BrushStyle::Solid);
-  c.TextOut(x, top, t);
-  c.SetBrushColor(brush);
-  c.SetBrushStyle(style);
+  if (onGround) PrintTextOnGround(x, top, t);
+  else PrintTextOut(x, top, t);
 }
 
 void PrintRuleLine(int32_t price) {
@@ -290,6 +280,18 @@ void PrintTextOut(int32_t x, int32_t y, const std::string& text) {
   PrintCanvas->SetBrushStyle(platform::BrushStyle::Clear);
   PrintCanvas->TextOut(x, y, text);
   PrintCanvas->SetBrushStyle(s);
+}
+
+void PrintTextOnGround(int32_t x, int32_t y, const std::string& text) {
+  if (!PrintCanvas) return;
+  platform::Canvas& c = *PrintCanvas;
+  const platform::Color brush = c.BrushColor();
+  const platform::BrushStyle style = c.GetBrushStyle();
+  c.SetBrushColor(platform::clWhite);
+  c.SetBrushStyle(platform::BrushStyle::Solid);
+  c.TextOut(x, y, text);
+  c.SetBrushColor(brush);
+  c.SetBrushStyle(style);
 }
 
 PrintPriceAreaClip::PrintPriceAreaClip() {

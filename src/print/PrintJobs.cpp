@@ -128,13 +128,16 @@ void JobStart() {
 }
 
 // The bar range of the page: what the chart shows, or the sheet's own range.
+// With the live quote's bar in view the chart starts one bar further back
+// (the live bar stands at its right edge), and so does the page: it shows
+// and averages the bars the screen does.
 void PageRange() {
   if (ScreenSplitFlags & 1)
     PrintBarCount = ChartTrunc(VisibleBarCount * 0.8);
   else if (CalcWholeRange == 0)
     PrintBarCount = VisibleBarCount;
   if (CalcWholeRange == 0) {
-    PrintFirstBar = ViewLastBar - PrintBarCount + 1;
+    PrintFirstBar = ViewFirstBarOf(ViewLastBar, PrintBarCount);
     PrintChartStartBar = PrintFirstBar;
     PrintLastBar = ViewLastBar;
   } else {

@@ -258,7 +258,12 @@ void PrintBollingerBand(int32_t bottom, int32_t height, int32_t n) {
   const bool panel = (PanelFlagsB & 0x40) != 0;
   const uint8_t flags = TeisuRec.BollingerFlags;
   BollingerRun run{*PrintCanvas, bottom, height, n};
-  run.Bands(panel, flags);
+  {
+    // the bands stay in the price area, as on the screen: those of a steep
+    // stretch ran up over the page's header line
+    const PrintPriceAreaClip clip;
+    run.Bands(panel, flags);
+  }
   if (run.pMax == run.pMin) return;
   if (!(flags & 30)) return;
   if (!panel) {

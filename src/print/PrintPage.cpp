@@ -236,9 +236,12 @@ int32_t LabelX(int32_t x, const std::string& label) {
 // A price label of the scale, left out where it would stand on a label
 // printed before it on the page (the other leg's scale of a pair page); the
 // label of a ruling at the foot of the price area stands above its foot,
-// clear of the first panel's labels under it.
+// clear of the first panel's labels under it, and that of a ruling at its
+// top below the chart's top, clear of the page's heading above it (「10,000」
+// was printed over the pair's 「1/5」).
 void ScaleLabelOut(int32_t x, int32_t y, const std::string& label) {
   platform::Canvas& c = *PrintCanvas;
+  y = std::max(y, ChartTop);
   if (TeisuRec.ZenGamenFlags & 1) y = std::min(y, PriceAreaBottom - c.TextHeight(label));
   const int32_t bottom = y + c.TextHeight(label);
   for (const auto& [t, b] : PrintScaleRows)

@@ -59,13 +59,18 @@ void SpreadPrintFit();
 int32_t SpreadLegY(int32_t leg, double v);
 // Every text of the spread page is written through here: a text that would
 // print over one already on the page moves by text lines (down first, then
-// up) to the nearest free place. A page begins with no texts.
-void SpreadPrintText(int32_t x, int32_t y, const std::string& s);
+// up) to the nearest free place. A page begins with no texts. `onGround`
+// writes it on a white ground that covers the lines printed under it.
+void SpreadPrintText(int32_t x, int32_t y, const std::string& s, bool onGround = false);
 void SpreadPrintTextsClear();
 // Dots of a text line in the page's current font (never less than `least`).
 int32_t SpreadPrintLineStep(int32_t least = 0);
-// kind 1 spread, 2 leg A, 3 leg B.
+// kind 1 spread, 2 leg A, 3 leg B. The line, its mean's line, and the mean's
+// label kept for SpreadPrintMeanLabels.
 void SpreadPrintSeries(int32_t kind, platform::Color colour);
+// The series' mean labels on their own ground, after every line of the
+// chart's band (the series, the average, the bands): none runs through them.
+void SpreadPrintMeanLabels();
 void SpreadPrintAverage(platform::Color rising, platform::Color falling);
 void SpreadPrintBollinger(int32_t kind);
 void SpreadPrintParabolic();

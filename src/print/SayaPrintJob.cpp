@@ -131,7 +131,14 @@ platform::Status SayaChartPrint(platform::Asker& asker, const SayaPrintChoice& c
     PageHeight = doc.Height();
     MouseDragMode = 1;
     RunFlag = 1;
-    ViewFirstBar = ViewLastBar - VisibleBarCount + 1;
+    // The page's bars are the ones the chart drew: with the live bar added
+    // at its right edge the chart may start one bar further back than the
+    // count gives, and the page started a bar later than the screen (its
+    // averages one bar short). A first bar that fits no view of the count
+    // is taken from the count.
+    if (ViewFirstBar != ViewLastBar - VisibleBarCount + 1 &&
+        (ViewLastBar != 1001 || ViewFirstBar != ViewLastBar - VisibleBarCount))
+      ViewFirstBar = ViewFirstBarOf(ViewLastBar, VisibleBarCount);
     PriceAreaPercent = 50;
     PrintSpreadChartPage();
     if (SayaChartOrigin == 1) {

@@ -77,6 +77,18 @@ std::vector<TextBox>& PageTexts() {
   return texts;
 }
 
+// The series' mean labels, written after every line of the chart's band
+// (SpreadPrintMeanLabels).
+struct MeanLabel {
+  int32_t x = 0, y = 0;
+  std::string text;
+  Color colour = 0;
+};
+std::vector<MeanLabel>& MeanLabels() {
+  static std::vector<MeanLabel> labels;
+  return labels;
+}
+
 // Each leg's strip: its rows on the page and the values (hundredths) it spans.
 struct LegStrip {
   int32_t top = 0, bottom = 0;
@@ -99,7 +111,10 @@ int32_t NextX(int32_t x, const std::string& s, double pad) {
 
 // ---- texts --------------------------------------------------------------------------------------
 
-void SpreadPrintTextsClear() { PageTexts().clear(); }
+void SpreadPrintTextsClear() {
+  PageTexts().clear();
+  MeanLabels().clear();
+}
 
 namespace {
 
@@ -138,7 +153,7 @@ int32_t SpreadPrintLineStep(int32_t least) {
   return std::max({least, Cv()->TextHeight("Ａ") + 1, ChartTrunc(FontSize() * Cv()->PixelsPerInch() / 72.0 * 1.25)});
 }
 
-void SpreadPrintText(int32_t x, int32_t y, const std::string& s) {
+void SpreadPrintText(int32_t x, int32_t y, const std::string& s, bool onGround) {
   if (!Cv()) return;
   const size_t a = s.find_first_not_of(' ');
   if (a == std::string::npos) {  // blanks print nothing
@@ -176,7 +191,8 @@ void SpreadPrintText(int32_t x, int32_t y, const std::string& s) {
   }
   box.y += dy;
   PageTexts().push_back(box);
-  PrintTextOut(x, y + dy, s);
+  if (onGround) PrintTextOnGround(x, y + dy, s);
+  else PrintTextOut(x, y + dy, s);
 }
 
 // ---- helpers ------------------------------------------------------------------------------------
@@ -530,31 +546,41 @@ void SpreadPrintSeries(int32_t kind, Color colour) {
   SetPrintPenWidth(0);
   const int64_t a = sum / count;
   const int32_t x1 = SayaPrintBarX(ViewFirstBar), x2 = SayaPrintBarX(ViewLastBar);
-  Font(colour);
+  std::vector<MeanLabel>& labels = MeanLabels();
   if (kind == 1) {
     const int32_t y = ops.ValueToY(a * 0.01);
     LegAAverage = int32_t(std::clamp<int64_t>(a, INT32_MIN, INT32_MAX));
     Pen(colour);
     PrintLine(x1, y, x2, y);
-    Text(x1, y - Ppi15(), "鞘平均:" + Num0(a * 0.01));
+    labels.push_back({x1, y - Ppi15(), "鞘平均:" + Num0(a * 0.01), colour});
   } else if (kind == 2) {
     const int32_t y = SpreadLegY(0, a * 0.01);
     PrintLine(x1, y, x2, y);
-    Text(x1, y - HalfFontHeight(), "銘柄Ａ平均株価:" + Num0(a * 0.01));
+    labels.push_back({x1, y - HalfFontHeight(), "銘柄Ａ平均株価:" + Num0(a * 0.01), colour});
     LegAAverage = int32_t(std::clamp<int64_t>(a, INT32_MIN, INT32_MAX));
   } else {
     const int32_t y = SpreadLegY(1, a * 0.01);
     Pen(colour);
     PrintLine(x1, y, x2, y);
-    Text(x1, y - Ppi15(), "銘柄Ｂ平均株価:" + Num0(a * 0.01));
+    const std::string own = "銘柄Ｂ平均株価:" + Num0(a * 0.01);
+    labels.push_back({x1, y - Ppi15(), own, colour});
     const int64_t A = LegAAverage, D = std::llabs(A - a);
     char ratio[32];
     std::snprintf(ratio, sizeof ratio, "%5.2f", A + a == 0 ? 0.0 : double(D) / double(A + a) * 100);
     // beside the leg B text: each leg has its own strip, so the averages'
     // lines do not tell which leg lies above
     const std::string text = "鞘平均:" + Num0(D * 0.01) + ", 鞘合計比：" + ratio + "%";
-    Text(x1 + Cv()->TextWidth("銘柄Ｂ平均株価:" + Num0(a * 0.01) + "　　"), y - Ppi15(), text);
+    labels.push_back({x1 + Cv()->TextWidth(own + "　　"), y - Ppi15(), text, colour});
   }
+}
+
+void SpreadPrintMeanLabels() {
+  if (!Cv()) return;
+  for (const MeanLabel& l : MeanLabels()) {
+    Font(l.colour);
+    SpreadPrintText(l.x, l.y, l.text, true);
+  }
+  MeanLabels().clear();
   Font(TeisuRec.MojiColor);
 }
 
@@ -689,6 +715,7 @@ void PrintSpreadChartPage() {
     if (bf & 4) SpreadPrintBollinger(1);
     if (bf & 8) SpreadPrintBollinger(2);
   }
+  SpreadPrintMeanLabels();
   if (SayaTeisu.StcasFlags & 1) SpreadPrintStcasPanel(PanelHeight[StcasPanel], PanelBottom[StcasPanel]);
   if (SayaTeisu.MacdFlags & 3) {
     if (ops.MacdCalc) ops.MacdCalc();

@@ -57,6 +57,17 @@ TEST_F(PanelRenderTest, DecisionLevelLabelsStayClearOfThePanelAndTheirLines) {
   ASSERT_FALSE(probe.Find("自己資本比").empty());
   std::vector<velmora_test::TextProbe::Box> labels = probe.Find("逆指値");
   ASSERT_EQ(labels.size(), 2u);  // beside the scale and at the newest bars
+  // the copy at the newest bars, whose level runs through the candles there,
+  // stands clear of every bar (it was written over them, or left out)
+  const auto& newest = labels[0].left > labels[1].left ? labels[0] : labels[1];
+  for (int32_t i = std::max(ViewFirstBar, 1); i <= std::min(ViewLastBar, 1001); ++i) {
+    const auto& bar = BarArray[i];
+    if (bar.Date == 0 || bar.High == 0) continue;
+    const int32_t xl = ChartBarToX(i), xr = std::max(ChartBarToX(i + 1), xl + 1);
+    EXPECT_FALSE(xl < newest.right && xr > newest.left && PriceToY(bar.High) < newest.bottom &&
+                 PriceToY(bar.Low) >= newest.top)
+        << "「" << newest.text << "」 over bar " << i;
+  }
   const auto decided = probe.Find("決定");
   ASSERT_EQ(decided.size(), 1u);
   labels.push_back(decided[0]);

@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QDir>
 
+#include <algorithm>
 #include <cstdlib>
+#include <regex>
 #include <string>
 
 #include "../../print/ui/TextBoxPrinter.h"
@@ -21,20 +23,27 @@
 #include "app/Navigator.h"
 #include "app/PairsState.h"
 #include "app/PrintState.h"
+#include "chart/ChartCal.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartHandoff.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartMenuCmds.h"
+#include "chart/ChartSystemLines.h"
 #include "chart/ui/Dremalt.h"
 #include "frame/ui/Velmora.h"
+#include "pairs/SayaDraw.h"
+#include "pairs/SayaGeometry.h"
 #include "pairs/ui/SayaChartForm.h"
+#include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/Saya_IO.h"
+#include "store/TeisuIO.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtPrinter.h"
 #include "prices/ui/KabukaGtForm.h"
 #include "print/ui/SayaPrintForm.h"
+#include "util/DateCalc.h"
 
 namespace {
 
@@ -46,6 +55,40 @@ void KeyOn(QWidget* w, int vk, uint8_t shift = 0) {
   auto up = platform::VkToQKeyEvent(vk, shift, QEvent::KeyRelease);
   QApplication::sendEvent(w, up.get());
   QApplication::processEvents();
+}
+
+// The chart's count line 「26/4/2- 243」 (first and last date, bars shown)
+// among the texts drawn.
+std::string DayCountText(const std::vector<TextProbe::Box>& texts) {
+  static const std::regex count(R"(^\d+/\d+/\d+-)");
+  for (const TextProbe::Box& b : texts)
+    if (std::regex_search(b.text, count)) return b.text;
+  return "";
+}
+
+// The text starting with `head` (none: empty), and which of them when some
+// start so.
+std::string TextStarting(const std::vector<TextProbe::Box>& texts, const std::string& head,
+                         const std::string& without = "") {
+  for (const TextProbe::Box& b : texts)
+    if (b.text.rfind(head, 0) == 0 && (without.empty() || b.text.find(without) == std::string::npos)) return b.text;
+  return "";
+}
+
+// A level label of a pane's plot: 「88%」, 「-12%」, 「0」.
+bool PlotLevelLabel(const TextProbe::Box& b) {
+  static const std::regex level(R"(^-?\d+%$|^0$)");
+  return b.left >= ChartLeft && b.left < ChartRight && b.top >= PriceAreaBottom && b.bottom <= ChartBottom + 2 &&
+         std::regex_match(b.text, level);
+}
+
+// Display preset k shown as its key shows it: made the bar kind's preset and
+// applied, the chart laid out for its panes and drawn (ChartOpen). A draw
+// alone keeps the panes where the preset before had them.
+void PresetShow(int k) {
+  DisplayPreset = uint8_t(1 << k);
+  TeisuRec.ActivePreset[TeisuDay] = DisplayPreset;
+  DisplayPresetApply();
 }
 
 class DemoChartSweepTest : public ::testing::Test {
@@ -115,9 +158,8 @@ TEST_F(DemoChartSweepTest, StockChartsOfEveryPreset) {
   for (int stock = 0; stock < 3; ++stock) {
     for (int k = 0; k < 8; ++k) {
       const std::string what = std::to_string(CurMeigaraCode) + "-preset" + std::to_string(k);
-      DisplayPreset = uint8_t(1 << k);
-      DisplayPresetApply();
-      ScreenCheck(what, [] { ChartDraw(); });
+      PresetShow(k);
+      ScreenCheck(what, [] { ChartOpen(); });
       if (stock == 0) PrintCheck(what);
     }
     MeigaraNextDisp();
@@ -149,14 +191,17 @@ TEST_F(DemoChartSweepTest, LegChartsOfEveryPreset) {
 
 // The chart of both legs (F1 leg A's chart, Shift+F1), drawn twice as a
 // repaint does: each leg's current price stands apart from the other's (the
-// two were written over each other and read as one figure), the date axis is
-// labelled without overprints, and the window caption names the list and
-// the legs and carries each tag once (they were added again at every draw
-// and for each leg).
+// two were written over each other and read as one figure), each in its
+// leg's colour, the two colours apart; the date axis is labelled without
+// overprints, and the window caption names the list and the legs and carries
+// each tag once (they were added again at every draw and for each leg).
 TEST_F(DemoChartSweepTest, BothLegsWriteEachValueOnce) {
   ASSERT_NO_FATAL_FAILURE(velmora_test::DemoSpreadChartOpen());
   KeyOn(SayaChartForm->Surface(), platform::VK_F1);  // leg A's chart
   ASSERT_TRUE(DremaltForm);
+  SayaPairRecordType& p = SayaListTable[CurSayaIndex];  // entered at prices: the legs in two colours
+  p.ShikakeKabukaA = 630000;
+  p.ShikakeKabukaB = 275600;
   KeyOn(DremaltForm->Surface(), platform::VK_F1, platform::ssShift);  // both legs
   ASSERT_EQ(ChartKind, ChartKindType::SayaChartAB);
   platform::QtCanvas& canvas = DremaltForm->Surface()->Canvas();
@@ -170,6 +215,15 @@ TEST_F(DemoChartSweepTest, BothLegsWriteEachValueOnce) {
   canvas.Image().save(QString::fromStdString(velmora_test::OutputDir() + "/both-legs-values.png"));
   const auto prices = probe.Find("現在株価");
   ASSERT_FALSE(prices.empty());
+  // leg A's price 「現在株価 : 8,369」, then leg B's after it, 「／2,861」
+  const TextProbe::Box& a = prices.front();
+  const auto b = std::find_if(probe.texts.begin(), probe.texts.end(), [&a](const TextProbe::Box& t) {
+    return t.text.rfind("／", 0) == 0 && t.top == a.top && t.left >= a.right;
+  });
+  ASSERT_NE(b, probe.texts.end()) << "leg B's price";
+  EXPECT_NE(LegAColor, LegBColor);
+  EXPECT_EQ(a.colour, LegAColor) << a.text;
+  EXPECT_EQ(b->colour, LegBColor) << b->text;
   auto concerned = [](const TextProbe::Box& b) {
     const bool axis = (b.top >= PriceAreaBottom && b.top < PriceAreaBottom + 25) || b.top >= ChartBottom - 2;
     return b.left >= ChartRight || (axis && b.left < ChartRight);
@@ -186,6 +240,177 @@ TEST_F(DemoChartSweepTest, BothLegsWriteEachValueOnce) {
   EXPECT_LE(count(ChartCaption, "現在値:"), 1) << ChartCaption;
   EXPECT_LE(count(ChartCaption, "平均足"), 1) << ChartCaption;
   EXPECT_LE(count(ChartCaption, "[日足"), 1) << ChartCaption;
+}
+
+// The texts of the stock chart's plot that lines run across: the panes'
+// level labels (「88%」 and 「12%」 of the stochastics, 「50%」, 「0」 of the MACD
+// panes) and, with the decision levels on (Y), the note 「山谷設定＝ 8％」
+// above the price area's lines. None is struck by a line (the indicator
+// lines, the bands and averages ran through them) nor written over another
+// text. The copy of the stop level's label at the newest bars covers none of
+// the bars there (it was written over the candles). Three demo stocks, every
+// display preset.
+TEST_F(DemoChartSweepTest, PlotLabelsAreStruckByNoLineAndCoverNoBar) {
+  VelmoraForm->MenuChartDirectClick();
+  QApplication::processEvents();
+  ASSERT_TRUE(DremaltForm);
+  YamaTaniMode = 4;
+  for (int stock = 0; stock < 3; ++stock) {
+    int levelLabels = 0, notes = 0;
+    for (int k = 0; k < 8; ++k) {
+      SCOPED_TRACE(std::to_string(CurMeigaraCode) + " preset " + std::to_string(k));
+      PresetShow(k);
+      platform::QtCanvas& canvas = DremaltForm->Surface()->Canvas();
+      TextProbe probe(canvas);
+      const auto show = ChartWindowLink.Show;
+      ChartWindowLink.Show = [&probe] { ChartCanvas = &probe; };
+      ChartCanvas = &probe;
+      ChartOpen();
+      ChartWindowLink.Show = show;
+      ChartCanvas = &canvas;
+      if (k == 0)
+        canvas.Image().save(QString::fromStdString(velmora_test::OutputDir() + "/demo-sweep-plot-labels-" +
+                                                   std::to_string(CurMeigaraCode) + ".png"));
+      auto concerned = [](const TextProbe::Box& b) {
+        return PlotLevelLabel(b) || b.text.find("山谷設定") != std::string::npos;
+      };
+      for (const TextProbe::Box& b : probe.texts) {
+        levelLabels += PlotLevelLabel(b);
+        notes += b.text.find("山谷設定") != std::string::npos;
+      }
+      for (const std::string& f : probe.Overprints(concerned)) ADD_FAILURE() << f;
+      // the copy at the newest bars: right of the left-hand label's place
+      for (const TextProbe::Box& b : probe.Find("逆指値")) {
+        if (b.left < ChartLeft + 200) continue;
+        for (int32_t i = std::max(ViewFirstBar, 1); i <= std::min(ViewLastBar, 1001); ++i) {
+          const KabukaBarRecordType& bar = BarArray[i];
+          if (bar.Date == 0 || bar.High == 0) continue;
+          const int32_t xl = ChartBarToX(i), xr = std::max(ChartBarToX(i + 1), xl + 1);
+          const int32_t top = PriceToY(bar.High), bottom = PriceToY(bar.Low);
+          EXPECT_FALSE(xl < b.right && xr > b.left && top < b.bottom && bottom >= b.top)
+              << "「" << b.text << "」 at " << b.left << "," << b.top << "-" << b.right << "," << b.bottom
+              << " over the bar of " << DateToYmd(bar.Date);
+        }
+      }
+    }
+    EXPECT_GT(levelLabels, 0) << "no pane level label drawn";
+    EXPECT_EQ(notes, 8) << "「山谷設定」 on each preset";
+    MeigaraNextDisp();
+    QApplication::processEvents();
+  }
+}
+
+// The spread chart of every demo pair: the mean labels of the spread and of
+// both legs (「鞘平均:…」 was run through by the spread and its average, the
+// figure unreadable) are struck by no line and written over no text, on the
+// screen and on the printed page (where 「銘柄Ｂ平均株価:…」 and 「鞘平均:…,
+// 鞘合計比：…」 were written on the green leg B line).
+TEST_F(DemoChartSweepTest, MeanLabelsOfEveryPairAreStruckByNoLine) {
+  ASSERT_NO_FATAL_FAILURE(velmora_test::DemoSpreadChartOpen());
+  ASSERT_TRUE(SayaTeisu.DispFlags & 2) << "the demo shows the legs";
+  auto meanLabel = [](const TextProbe::Box& b) {
+    return b.text.rfind("鞘平均:", 0) == 0 || b.text.rfind("銘柄Ａ平均株価:", 0) == 0 ||
+           b.text.rfind("銘柄Ｂ平均株価:", 0) == 0;
+  };
+  const auto keep = SayaChartLink.Canvas;
+  for (int pair = 1; pair <= SayaListCount; ++pair) {
+    SCOPED_TRACE("pair " + std::to_string(pair));
+    ASSERT_EQ(pair, CurSayaIndex);
+    {
+      TextProbe probe(SayaChartForm->Surface()->Canvas());
+      SayaChartLink.Canvas = [&probe]() -> platform::Canvas* { return &probe; };
+      SayaChartDraw();
+      SayaChartLink.Canvas = keep;
+      int labels = 0;
+      for (const TextProbe::Box& b : probe.texts) labels += meanLabel(b);
+      EXPECT_EQ(labels, 3) << "the spread's and the two legs' mean labels";
+      for (const std::string& f : probe.Overprints(meanLabel)) ADD_FAILURE() << "screen: " << f;
+    }
+    const std::string pdf = velmora_test::OutputDir() + "/demo-sweep-spread-" + std::to_string(pair) + ".pdf";
+    std::remove(pdf.c_str());
+    platform::QtPrinter()->PrintToPdf(pdf, 300);
+    {
+      print_test::TextBoxPrinter drawn(*platform::QtPrinter());
+      dialogs_.Yes();
+      ASSERT_TRUE(nav::Call(nav::SayaChartPrint));
+      ASSERT_EQ(drawn.probes.size(), 1u);
+      const TextProbe& page = *drawn.probes[0];
+      int labels = 0;
+      for (const TextProbe::Box& b : page.texts) labels += meanLabel(b);
+      EXPECT_EQ(labels, 4) << "the spread's, the two legs' and the legs' spread";
+      for (const std::string& f : page.Overprints(meanLabel)) ADD_FAILURE() << "printed: " << f;
+    }
+    auto down = platform::VkToQKeyEvent(platform::VK_DOWN, 0, QEvent::KeyPress);
+    QApplication::sendEvent(SayaChartForm->Surface(), down.get());
+    auto up = platform::VkToQKeyEvent(platform::VK_DOWN, 0, QEvent::KeyRelease);
+    QApplication::sendEvent(SayaChartForm->Surface(), up.get());
+    QApplication::processEvents();
+  }
+}
+
+// The pages show the bars their screen shows. Before the close of a trading
+// day (the demo's moment) the chart has the live quote's bar at its right
+// edge and starts a bar further back than its count gives; the pages started
+// a bar later: the stock chart's page read 「26/4/3- 243」 where the screen
+// read 「26/4/2- 243」, and the spread page's averages were those of one bar
+// fewer than the screen's (429.69 printed, 429.31 on the screen). The stock
+// chart with the live bar and without it (I); the spread chart as opened.
+TEST_F(DemoChartSweepTest, PagesShowTheBarsTheirScreenShows) {
+  VelmoraForm->MenuChartDirectClick();
+  QApplication::processEvents();
+  ASSERT_TRUE(DremaltForm);
+  bool sawLive = false;
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) KeyOn(DremaltForm->Surface(), 'I');  // the live bar off, or on
+    SCOPED_TRACE("view ending at bar " + std::to_string(ViewLastBar));
+    sawLive = sawLive || ViewLastBar == 1001;
+    platform::QtCanvas& canvas = DremaltForm->Surface()->Canvas();
+    TextProbe probe(canvas);
+    const auto show = ChartWindowLink.Show;
+    ChartWindowLink.Show = [&probe] { ChartCanvas = &probe; };
+    ChartCanvas = &probe;
+    ChartDraw();
+    ChartWindowLink.Show = show;
+    ChartCanvas = &canvas;
+    const std::string screen = DayCountText(probe.texts);
+    ASSERT_FALSE(screen.empty());
+    const std::string pdf = velmora_test::OutputDir() + "/demo-sweep-page-range-" + std::to_string(pass) + ".pdf";
+    std::remove(pdf.c_str());
+    platform::QtPrinter()->PrintToPdf(pdf, 300);
+    print_test::TextBoxPrinter drawn(*platform::QtPrinter());
+    dialogs_.Yes();
+    PrintGamenClick();
+    ASSERT_EQ(drawn.probes.size(), 1u);
+    EXPECT_EQ(DayCountText(drawn.probes[0]->texts), screen);
+  }
+  if (velmora_test::DemoMoment() == velmora_test::kDemoMoment) EXPECT_TRUE(sawLive) << "the live bar never in view";
+  if (DremaltForm) delete DremaltForm.data();
+  QApplication::processEvents();
+
+  ASSERT_NO_FATAL_FAILURE(velmora_test::DemoSpreadChartOpen());
+  const auto keep = SayaChartLink.Canvas;
+  TextProbe probe(SayaChartForm->Surface()->Canvas());
+  SayaChartLink.Canvas = [&probe]() -> platform::Canvas* { return &probe; };
+  SayaChartDraw();
+  SayaChartLink.Canvas = keep;
+  const int32_t screenFirst = ViewFirstBar;
+  SCOPED_TRACE("spread chart, view " + std::to_string(screenFirst) + " to " + std::to_string(ViewLastBar));
+  const std::string pdf = velmora_test::OutputDir() + "/demo-sweep-spread-range.pdf";
+  std::remove(pdf.c_str());
+  platform::QtPrinter()->PrintToPdf(pdf, 300);
+  print_test::TextBoxPrinter drawn(*platform::QtPrinter());
+  dialogs_.Yes();
+  ASSERT_TRUE(nav::Call(nav::SayaChartPrint));
+  ASSERT_EQ(drawn.probes.size(), 1u);
+  const std::vector<TextProbe::Box>& page = drawn.probes[0]->texts;
+  for (const char* head : {"鞘平均:", "銘柄Ａ平均株価:", "銘柄Ｂ平均株価:"}) {
+    const std::string shown = TextStarting(probe.texts, head);
+    ASSERT_FALSE(shown.empty()) << head;
+    EXPECT_EQ(TextStarting(page, head, "鞘合計比"), shown);
+  }
+  // the page's period: from the screen's first bar, as many bars as it counts
+  const std::string period = DateToYmd(SayaBarTable[screenFirst].Date) + "-";
+  EXPECT_FALSE(TextStarting(page, period).empty()) << period;
 }
 
 }  // namespace

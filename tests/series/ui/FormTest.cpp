@@ -13,9 +13,12 @@
 #include "DialogsAsker.h"
 #include "ScriptedDialogs.h"
 #include "SeriesFixture.h"
+#include "TempDir.h"
+#include "TextProbe.h"
 #include "app/Navigator.h"
 #include "chart/ChartLin.h"
 #include "prices/ui/KabukaGtForm.h"
+#include "prices/KabukaJikeiretsu.h"
 #include "prices/ui/KabukaJikeiretsuForm.h"
 #include "store/TeisuIO.h"
 
@@ -205,6 +208,47 @@ TEST_F(SeriesFormTest, ImportStopsAtADateThatNamesNoDay) {
   EXPECT_TRUE(platform::FileExists(in + "1301K.txt"));
   EXPECT_FALSE(platform::FileExists(in + "読込終了銘柄/1301K.txt"));
   for (int32_t pos : {999, 1000}) EXPECT_EQ(Rec(1, 1301, 2, pos).Date, 0) << pos;  // 06/27 and 06/28
+}
+
+// The weekly synthesis over the list (F6 of the price window): its progress,
+// the bar kind and the stock's number, code and name, stands inside the
+// window's frame. At x 60 the frame's left line, a sixteenth of the window's
+// width in (69 here), ran through 「週足」 and the number.
+TEST_F(SeriesFormTest, SynthesisProgressStandsInsideTheFrame) {
+  JikeiretuGouseiOpen();
+  ASSERT_NE(KabukaJikeiretuForm, nullptr);
+  TKabukaJikeiretuForm* f = KabukaJikeiretuForm;
+  f->EditAshiGouseiCodeStart->setText("1001");
+  f->EditAshiGouseiCodeEnd->setText("1380");
+  ASSERT_GT(JikeiretuFrame.X0, 60);
+  velmora_test::TextProbe probe(f->Canvas()->Canvas());
+  const auto keep = JikeiretuWindow.Canvas;
+  JikeiretuWindow.Canvas = [&probe]() -> platform::Canvas* { return &probe; };
+  velmora_test::ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  dialogs.Yes();
+  f->ButtonGouseiAshiMakeClick();
+  Settle();
+  JikeiretuWindow.Canvas = keep;
+  ASSERT_TRUE(dialogs.Saw("終わったよ！"));
+  ASSERT_FALSE(probe.Find("週足").empty());
+  ASSERT_FALSE(probe.Find("1380").empty());
+  const auto figures = probe.Find("最大株");  // the run's figures above and beside the progress
+  ASSERT_EQ(figures.size(), 2u);
+  int progress = 0;
+  for (const auto& t : probe.texts) {
+    if (t.top < 125 || t.top > 165) continue;  // the progress rows
+    ++progress;
+    EXPECT_GT(t.left, JikeiretuFrame.X0 + 1) << "「" << t.text << "」 at " << t.left << " on the frame at "
+                                           << JikeiretuFrame.X0;
+    for (const auto& f : figures)
+      EXPECT_FALSE(t.left < f.right && f.left < t.right && t.top < f.bottom && f.top < t.bottom)
+          << "「" << t.text << "」 over 「" << f.text << "」";
+  }
+  EXPECT_GE(progress, 4 * 4);  // kind, number, code and name of each stock
+  if (KabukaJikeiretuForm)
+    KabukaJikeiretuForm->Canvas()->Canvas().Image().save(
+        QString::fromStdString(velmora_test::OutputDir() + "/series_synthesis_progress.png"));
 }
 
 TEST_F(SeriesFormTest, WindowPicture) {

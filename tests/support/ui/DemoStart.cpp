@@ -16,14 +16,31 @@
 
 namespace velmora_test {
 
+std::string DemoMoment() {
+  const char* asked = std::getenv("VELMORA_DEMO_MOMENT");
+  if (asked == nullptr || *asked == 0) return kDemoMoment;
+  // it goes into the demo tool's command line and the test's clock: twelve
+  // digits of a real day and time, nothing else
+  const std::string m = asked;
+  const bool digits = m.size() == 12 && m.find_first_not_of("0123456789") == std::string::npos;
+  if (digits) {
+    const int y = std::stoi(m.substr(0, 4)), mo = std::stoi(m.substr(4, 2)), d = std::stoi(m.substr(6, 2));
+    const int h = std::stoi(m.substr(8, 2)), mi = std::stoi(m.substr(10, 2));
+    int32_t day = 0;
+    if (y >= 2000 && y <= 2099 && TryEncodeDay(y, mo, d, day) && h < 24 && mi < 60) return m;
+  }
+  ADD_FAILURE() << "VELMORA_DEMO_MOMENT is not a moment YYYYMMDDHHMM: " << m;
+  return kDemoMoment;
+}
+
 void DemoClockSet() {
-  const std::string m = kDemoMoment;
+  const std::string m = DemoMoment();
   platform::SetFixedClock(EncodeDay(std::stoi(m.substr(0, 4)), std::stoi(m.substr(4, 2)), std::stoi(m.substr(6, 2))),
                           std::stoi(m.substr(8, 2)), std::stoi(m.substr(10, 2)));
 }
 
 std::string DemoToolCommand(const std::string& folder) {
-  return std::string(VELMORA_BUILD_DIR) + "/velmora_demo '" + folder + "' " + kDemoMoment + " > /dev/null";
+  return std::string(VELMORA_BUILD_DIR) + "/velmora_demo '" + folder + "' " + DemoMoment() + " > /dev/null";
 }
 
 void DemoFolderEnter(const std::string& folder, QString* oldDir) {

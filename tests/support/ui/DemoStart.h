@@ -15,6 +15,10 @@ namespace velmora_test {
 // clock held there: its prices and days, and so every chart drawn from them,
 // are the same whatever day the tests run on.
 inline constexpr const char* kDemoMoment = "202612151000";
+// The moment the demo is made at: kDemoMoment, or for the day sweep
+// (`make sweep`, scripts/demo-sweep.sh) the one in VELMORA_DEMO_MOMENT
+// (YYYYMMDDHHMM, a real day and time; anything else fails the test).
+std::string DemoMoment();
 void DemoClockSet();
 // The shell command that runs the demo tool into `folder` at that moment.
 std::string DemoToolCommand(const std::string& folder);

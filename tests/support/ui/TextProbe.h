@@ -24,6 +24,7 @@ class TextProbe : public platform::Canvas {
     bool opaque = false;  // written on its own ground: it covers the lines drawn before it
     size_t linesBefore = 0;
     size_t seq = 0;  // place in the order of drawing
+    platform::Color colour = 0;  // the font's
   };
   struct Line {
     int x1, y1, x2, y2;
@@ -189,7 +190,8 @@ class TextProbe : public platform::Canvas {
     }
     if (from >= to) return;  // blanks only: an erasure
     const std::string shown = utf8.substr(from, to - from);
-    Box b{x + on_.TextWidth(utf8.substr(0, from)), y, 0, y + on_.TextHeight(shown), shown, opaque, lines.size(), ++seq_};
+    Box b{x + on_.TextWidth(utf8.substr(0, from)), y, 0, y + on_.TextHeight(shown), shown, opaque, lines.size(), ++seq_,
+          on_.FontColor()};
     b.right = b.left + on_.TextWidth(shown);
     b.left = std::max(b.left, clip_.left);
     b.top = std::max(b.top, clip_.top);
