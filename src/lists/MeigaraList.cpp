@@ -92,11 +92,11 @@ void MeigaraListShownTake() {
   for (int32_t i = 1; i <= MeigaraCount; ++i) s.Codes.push_back(MeigaraList[i].Code);
 }
 
-platform::Status MeigaraListShownCheck() {
+platform::Status MeigaraListShownCheck(bool sameTitle) {
   const MeigaraListShownType& s = MeigaraListShown;
   if (platform::Status st = store::SubjectFolderCheck(s.Folder); !st)
     return platform::Status::Error(st.Message() + "\n銘柄リストを今のデータフォルダーで表示し直します。");
-  bool same = s.Title == ListTitle && int32_t(s.Codes.size()) == MeigaraCount;
+  bool same = (!sameTitle || s.Title == ListTitle) && int32_t(s.Codes.size()) == MeigaraCount;
   for (int32_t i = 1; same && i <= MeigaraCount; ++i) same = s.Codes[size_t(i - 1)] == MeigaraList[i].Code;
   if (same) return {};
   return platform::Status::Error("この表を表示した後に銘柄リストが変わりました（表: " + s.Title + " " +

@@ -79,10 +79,11 @@ inline constexpr const char* NoStockText = "該当銘柄が有りません。";
 // Records the list in hand as the one the window drew (each builder does).
 void MeigaraListShownTake();
 // Fails, saying what changed, when the list in hand is not the one the window
-// drew: another data folder, another list, or the same stocks in another
-// order. The window's clicks and list commands act on nothing then; the
+// drew: another data folder, other stocks or the same stocks in another
+// order, and with `sameTitle` another title (a command on the named list's
+// mark). The window's clicks and list commands act on nothing then; the
 // window is drawn again on the list in hand.
-platform::Status MeigaraListShownCheck();
+platform::Status MeigaraListShownCheck(bool sameTitle = false);
 
 // The rates of a code (zeros when none were computed).
 YamaTaniRate YamaTaniRateOf(int32_t code);

@@ -584,7 +584,7 @@ std::optional<ListBitRef> ListBitOf(const std::string& title) {
 platform::Result<bool> RegistAllKaijyo(const ListAsk& ask) {
   if (MeigaraEditEnabled != 1) return false;
   // the list drawn, whose title names the mark cleared
-  if (Status st = MeigaraListShownCheck(); !st) return st;
+  if (Status st = MeigaraListShownCheck(true); !st) return st;
   if (!ask.YesNo("銘柄リストの" + ListTitle + "指定を一括解除します。")) return false;
   if (MeigaraCount <= 0) return true;
   const std::optional<ListBitRef> bit = ListBitOf(ListTitle);

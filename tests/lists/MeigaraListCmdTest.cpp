@@ -519,6 +519,32 @@ TEST_F(MeigaraCmdTest, AClickOnAListNoLongerInHandActsOnNothing) {
   EXPECT_EQ(MeigaraList[CurMeigaraIndex].Code, MeigaraList[2].Code);
 }
 
+// "F3登録一括解除" clears the mark of the list the window shows: after another
+// list came into hand under another title, even with the same stocks, it
+// clears nothing.
+TEST_F(MeigaraCmdTest, ListBitClearingActsOnTheListDrawnOnly) {
+  ASSERT_TRUE(MeigaraListLoad());
+  for (int32_t i = 1; i <= MeigaraCount; ++i) MeigaraList[i].Kouho |= 8;  // every stock a buy candidate
+  ASSERT_TRUE(MeigaraListSave());
+  MeigaraList[1] = MeigaraList[3];
+  MeigaraList[2] = MeigaraList[9];
+  ListEndAt(2);
+  ListTitle = "信用買銘柄";
+  MeigaraListShownTake();  // the window drew the margin-buy list
+  const std::vector<MeigaraRecordType> before = ReadMaster();
+  ListTitle = "買候補";  // the same stocks in hand as another list
+  MeigaraEditEnabled = 1;
+  bool asked = false;
+  ListAsk yes = ask_;  // the user would say yes
+  yes.YesNo = [&asked](const std::string&) { return asked = true; };
+  auto r = RegistAllKaijyo(yes);
+  EXPECT_FALSE(r);
+  EXPECT_FALSE(asked) << "refused only after asking";
+  const std::vector<MeigaraRecordType> after = ReadMaster();
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(0, std::memcmp(&after[i], &before[i], sizeof after[i])) << i;
+}
+
 // A code corrected in its row stays the row's stock for the next click.
 TEST_F(MeigaraCmdTest, ARowWhoseCodeWasCorrectedTakesTheNextClick) {
   ASSERT_TRUE(MeigaraListBuild());

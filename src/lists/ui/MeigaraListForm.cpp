@@ -54,7 +54,7 @@ void ShownLayoutRebuild();
 // After a command that failed: the window drawn again when the list in hand
 // is no longer the one it shows, so that the next click acts on what it shows.
 void RedrawWhenListMoved() {
-  if (MeigaraListForm && MeigaraListForm->isVisible() && !IsSayaKind(ChartKind) && !MeigaraListShownCheck())
+  if (MeigaraListForm && MeigaraListForm->isVisible() && !IsSayaKind(ChartKind) && !MeigaraListShownCheck(true))
     ShownLayoutRebuild();
 }
 

@@ -480,6 +480,12 @@ const std::vector<Mover>& Movers() {
          EXPECT_TRUE(PortFolioForm);
          EXPECT_EQ("保有銘柄", ListTitle);
        }},
+      {"the held list put in hand on the chart (L H)",
+       [](ViewWindowSubject&) {
+         ChartKey('L');
+         ChartKey('H');
+         EXPECT_EQ("保有銘柄", ListTitle);
+       }},
       {"the book over the chart, its row's chart",
        [](ViewWindowSubject& t) {
          ChartItem("TamaCho");
@@ -572,12 +578,13 @@ TEST_P(ViewWindowSubject, AWindowWritesOnlyTheRecordItShows) {
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
   static const char* const windows[] = {"ResultsTouki", "ResultsKiho", "Memo", "PriceGrid", "ListMarket", "ListCode"};
-  static const char* const movers[] = {"None",         "ChartDown", "Portfolio", "BookRow",  "ListClick",
-                                       "TypedCode",    "ResultsOtherStock",      "KakudaiNext", "FolderChange"};
+  static const char* const movers[] = {"None",      "ChartDown",         "Portfolio",   "HeldList",
+                                       "BookRow",   "ListClick",         "TypedCode",   "ResultsOtherStock",
+                                       "KakudaiNext", "FolderChange"};
   return std::string(windows[std::get<0>(info.param)]) + "_" + movers[std::get<1>(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(BesideTheChart, ViewWindowSubject,
-                         ::testing::Combine(::testing::Range(0, 6), ::testing::Range(0, 9)), CaseName);
+                         ::testing::Combine(::testing::Range(0, 6), ::testing::Range(0, 10)), CaseName);
 
 }  // namespace
