@@ -74,7 +74,7 @@ void RegisterChartCommands() {
       {"OlderGenerationForward", OlderGenerationForward},
       {"OwarineChartToggle", OwarineChartToggle},
       {"PairHoldingStockList", PairHoldingStockList},
-      {"QuotePageOpen", QuotePageOpen},
+      {"QuotePageOpen", ChartQuotePageOpen},
       {"QvzLinesToggle", QvzLinesToggle},
       {"SantenChargeListCycle", SantenChargeListCycle},
       {"SantenSignToggle", SantenSignToggle},

@@ -341,7 +341,7 @@ void LetterRowsIToP(std::vector<ChartKeyRow>& r) {
       }));
   add('I', S::Shift, "QuotePageOpen", Fn([](int key, uint8_t shift) {
         if (KeyPrefixMode == "L") return PrefixKey(key, shift);
-        if (!Prefix()) QuotePageOpen();
+        if (!Prefix()) ChartQuotePageOpen();
       }));
   Nothing(r, 'I', {S::Ctrl});
   // J: high and low lines

@@ -108,7 +108,7 @@ std::string Notice(QuoteVerdict v) {
 }
 
 // Bar 1000 takes the quote's close and its range; what it was is kept.
-void Fold(const KabukaBarRecordType& q) {
+void Fold(const KabukaBarRecordType& q, int32_t code) {
   auto& b = BarArray[1000];
   MergeSavedClose = b.Close;
   MergeSavedHigh = b.High;
@@ -118,7 +118,7 @@ void Fold(const KabukaBarRecordType& q) {
   if (q.Low < b.Low) b.Low = q.Low;
   auto& s = ChartQuoteState;
   s.Folded = true;
-  s.FoldCode = CurMeigaraCode;
+  s.FoldCode = code;
   s.FoldAshi = CurAshi;
   s.FoldedBar = b;
 }
@@ -146,8 +146,11 @@ bool QuotePriceRead(const std::string& text, int32_t& yen) {
   return yen > 0;
 }
 
-void KabukaJikaGet() {
-  const int32_t code = CurMeigaraCode;
+void KabukaJikaGet() { KabukaJikaGet(CurMeigaraCode); }
+
+int32_t QuoteBarsCode() { return BarArray.Owner.Code != 0 ? BarArray.Owner.Code : CurMeigaraCode; }
+
+void KabukaJikaGet(int32_t code) {
   if (code == 0 || code >= 9999) return;
   auto& s = ChartQuoteState;
   // A quote of another stock is not shown with this one.
@@ -213,12 +216,13 @@ void KabukaJikaGet() {
   s.QuoteCode = code;
   JikaChangeText = page.changeFound ? platform::CutToSjisBytes(Utf8Clean(change), kChangeTextBytes) : std::string();
   const std::string name = Trim(page.name);
-  if (!name.empty()) CurMeigaraName = platform::CutToSjisBytes(Utf8Clean(name), sizeof(MeigaraRecordType{}.Name.Bytes));
+  if (!name.empty() && code == CurMeigaraCode)
+    CurMeigaraName = platform::CutToSjisBytes(Utf8Clean(name), sizeof(MeigaraRecordType{}.Name.Bytes));
 }
 
 void CurrentQuoteUnfold() {
   auto& s = ChartQuoteState;
-  if (s.Folded && s.FoldCode == CurMeigaraCode && s.FoldAshi == CurAshi &&
+  if (s.Folded && s.FoldCode == QuoteBarsCode() && s.FoldAshi == CurAshi &&
       std::memcmp(&BarArray[1000], &s.FoldedBar, sizeof s.FoldedBar) == 0) {
     auto& b = BarArray[1000];
     b.Close = MergeSavedClose;
@@ -231,20 +235,24 @@ void CurrentQuoteUnfold() {
 
 void CurrentQuoteMerge() {
   CurrentQuoteUnfold();
-  KabukaJikaGet();
+  // The bars' own stock: another window may have moved the list position
+  // (and CurMeigaraCode) without these bars being read again.
+  const int32_t code = QuoteBarsCode();
+  KabukaJikaGet(code);
+  if (ChartQuoteState.QuoteCode != code) return;  // bar 1001 holds no quote of these bars' stock
   const KabukaBarRecordType q = BarArray[1001];
   const int32_t newest = BarArray[1000].Date;
   if (q.Close == 0 || q.Date == 0 || newest == 0) return;
   if (CurAshi == AshiType::Week) {
     if (WeekLastTradingDay(newest) == WeekLastTradingDay(q.Date)) {
-      Fold(q);
+      Fold(q, code);
       if (ViewLastBar == 1001) ViewLastBar = 1000;
     } else if (q.Date == WeekFirstTradingDay(NextWeekBarDate(newest)) && ViewLastBar == 1000) {
       ViewLastBar = 1001;  // the first day of a new week shows as its bar
     }
   } else if (CurAshi == AshiType::Month) {
     if (MonthLastTradingDay(q.Date) == newest) {
-      Fold(q);
+      Fold(q, code);
       ViewLastBar = 1000;
     } else if (newest < q.Date && q.Date == MonthFirstTradingDay(q.Date) && ViewLastBar == 1000) {
       ViewLastBar = 1001;
@@ -252,8 +260,9 @@ void CurrentQuoteMerge() {
   }
 }
 
-void QuotePageOpen() {
-  const std::string url = WebUrl(webhost::QuotePortal, "/quote/" + ChartQuoteSymbol(CurMeigaraCode));
+namespace {
+void PageOpen(int32_t code) {
+  const std::string url = WebUrl(webhost::QuotePortal, "/quote/" + ChartQuoteSymbol(code));
   if (url.empty()) {
     platform::CommandAsker().Inform("株価ポータルの接続先が " + std::string(WebHostsFileName) +
                                     " に設定されていません。");
@@ -261,3 +270,8 @@ void QuotePageOpen() {
   }
   platform::OpenWebPage(url);
 }
+}  // namespace
+
+void QuotePageOpen() { PageOpen(CurMeigaraCode); }
+
+void ChartQuotePageOpen() { PageOpen(QuoteBarsCode()); }

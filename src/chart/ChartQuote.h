@@ -40,15 +40,25 @@ std::string ChartQuoteSymbol(int32_t code);
 // false for a text that is no price.
 bool QuotePriceRead(const std::string& text, int32_t& yen);
 
-// Fetches, checks and stores today's quote of CurMeigaraCode into bar 1001.
-// A fetch that stores nothing leaves bar 1001, the stock's name and the
-// change text as they were (for the same stock) and says why in QuoteNotice.
+// Fetches, checks and stores today's quote of `code` into bar 1001. A fetch
+// that stores nothing leaves bar 1001, the stock's name and the change text
+// as they were (for the same stock) and says why in QuoteNotice. The page's
+// name becomes CurMeigaraName only for the current stock.
+void KabukaJikaGet(int32_t code);
+// The same for CurMeigaraCode (the callers that quote a stock of their own set it).
 void KabukaJikaGet();
-// The merge step of the draw: undoes the last fold, fetches, and folds the
-// quote into the newest weekly or monthly bar or shows it as a new bar.
+// The stock whose bars the bar array holds (the chart's), else CurMeigaraCode:
+// the quote folded into the bars is that stock's, whatever the list position
+// names meanwhile.
+int32_t QuoteBarsCode();
+// The merge step of the draw: undoes the last fold, fetches the quote of the
+// bars' stock, and folds it into the newest weekly or monthly bar or shows it
+// as a new bar.
 void CurrentQuoteMerge();
 // Puts the saved close, high and low back into bar 1000 when the fold is
 // still in the bar array; forgets the fold either way.
 void CurrentQuoteUnfold();
 // Opens the portal's page of the current stock in the browser.
 void QuotePageOpen();
+// The chart's command: the page of the stock whose bars the chart shows.
+void ChartQuotePageOpen();

@@ -6,6 +6,7 @@
 
 #include "app/AppState.h"
 #include "platform/Files.h"
+#include "store/WriteSubject.h"
 #include "util/DateCalc.h"
 
 std::string ShortDateText(int32_t dayNumber) {
@@ -92,6 +93,19 @@ platform::Status MemoSaveWithDate(const std::string& path, const std::string& te
 
 platform::Status MemoSavePlain(const std::string& path, const std::string& text) {
   return platform::WriteTextLines(path, SplitLf(ToLf(text)));
+}
+
+MemoSubject MemoSubjectNow() { return MemoSubject{DataFolder, MemoFile, MemoTargetFile}; }
+
+platform::Status MemoSubjectSave(const MemoSubject& subject, const std::string& text, const std::string& today,
+                                 std::string* dated) {
+  if (platform::Status st = store::SubjectFolderCheck(subject.Folder); !st) return st;
+  const std::string& file = subject.Target.empty() ? subject.File : subject.Target;
+  const platform::Status written =
+      subject.Target.empty() ? MemoSaveWithDate(file, text, today) : MemoSavePlain(file, text);
+  if (!written) return platform::Status::Error(file + " に保存できませんでした。", written.Text());
+  if (dated) *dated = subject.Target.empty() && !text.empty() ? MemoDatedText(text, today) : text;
+  return {};
 }
 
 platform::Result<bool> MemoLoad(const std::string& path, std::string& text) {

@@ -39,6 +39,23 @@ platform::Status MemoSavePlain(const std::string& path, const std::string& text)
 // file when it is there but cannot be read.
 platform::Result<bool> MemoLoad(const std::string& path, std::string& text);
 
+// What the memo window was filled with: the data folder of then, the file
+// it shows, and the file its save goes to instead (MemoTargetFile of the
+// opening: help and list texts, saved unchanged).
+struct MemoSubject {
+  std::string Folder;
+  std::string File;
+  std::string Target;
+};
+// The subject of the opening in hand: DataFolder, MemoFile, MemoTargetFile.
+MemoSubject MemoSubjectNow();
+// Saves `text` for the subject: to its target unchanged, else to its file
+// with the date stamp. Refused, naming the folders, when the data folder is
+// no longer the one the window was filled from; `dated` gets the text as
+// saved (unchanged for a target).
+platform::Status MemoSubjectSave(const MemoSubject& subject, const std::string& text, const std::string& today,
+                                 std::string* dated = nullptr);
+
 // Bounds of the memo window when shown.
 FormBounds MemoFormShowBounds(int screenWidth, int screenHeight);
 

@@ -1,5 +1,6 @@
 #include "lists/MeigaraList.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "store/TeisuIO.h"
 #include "store/SimSeiseki.h"
 #include "store/TaniText.h"
+#include "store/WriteSubject.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
@@ -81,6 +83,27 @@ bool SimFirstLine(int32_t index, int32_t code, std::string& date, std::string& s
 }
 
 }  // namespace
+
+void MeigaraListShownTake() {
+  MeigaraListShownType& s = MeigaraListShown;
+  s.Folder = DataFolder;
+  s.Title = ListTitle;
+  s.Codes.clear();
+  for (int32_t i = 1; i <= MeigaraCount; ++i) s.Codes.push_back(MeigaraList[i].Code);
+}
+
+platform::Status MeigaraListShownCheck(bool sameTitle) {
+  const MeigaraListShownType& s = MeigaraListShown;
+  if (platform::Status st = store::SubjectFolderCheck(s.Folder); !st)
+    return platform::Status::Error(st.Message() + "\n銘柄リストを今のデータフォルダーで表示し直します。");
+  bool same = (!sameTitle || s.Title == ListTitle) && int32_t(s.Codes.size()) == MeigaraCount;
+  for (int32_t i = 1; same && i <= MeigaraCount; ++i) same = s.Codes[size_t(i - 1)] == MeigaraList[i].Code;
+  if (same) return {};
+  return platform::Status::Error("この表を表示した後に銘柄リストが変わりました（表: " + s.Title + " " +
+                                 std::to_string(s.Codes.size()) + "銘柄、今: " + ListTitle + " " +
+                                 std::to_string(std::max<int32_t>(MeigaraCount, 0)) +
+                                 "銘柄）。\n何も変更していません。今の銘柄リストで表示し直します。");
+}
 
 YamaTaniRate YamaTaniRateOf(int32_t code) {
   auto it = YamaTaniRates.find(code);
@@ -287,6 +310,7 @@ platform::Result<MeigaraListShape> ShosaiMeigaraListBuild() {
   CurMeigaraIndex = ReturnMeigaraIndex;
   SelectCurrent(s, 1);
   CurAshi = savedAshi;
+  MeigaraListShownTake();
   return s;
 }
 
@@ -378,6 +402,7 @@ platform::Result<MeigaraListShape> MeigaraListBuild() {
   // The chart's stock keeps its data record in memory (no row's is loaded).
   CurMeigaraIndex = kept > MeigaraCount ? 1 : kept;
   SelectCurrent(s, 1);
+  MeigaraListShownTake();
   return s;
 }
 
@@ -488,6 +513,7 @@ platform::Result<MeigaraListShape> FaiListBuild() {
   // The chart's stock keeps its data record in memory (the rows read theirs aside).
   CurMeigaraIndex = ReturnMeigaraIndex;
   SelectCurrent(s, 2);
+  MeigaraListShownTake();
   return s;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/State.h"
 #include "platform/Status.h"
@@ -31,6 +32,15 @@ struct YamaTaniRate {
   int32_t ChoYearRate = 0;  // 山谷超年率
 };
 
+// What the window drew last: the data folder and the list's title of then,
+// and the code of each entry in the order drawn (Codes[i - 1] is the stock of
+// list position i). A click acts on the stock drawn in its row.
+struct MeigaraListShownType {
+  std::string Folder;
+  std::string Title;
+  std::vector<int32_t> Codes;
+};
+
 struct MeigaraListStateType {
   uint8_t MeigaraListMode = 0;
   std::string MeigaraSortName;    // "年利益率順" after a peak-and-trough sort
@@ -46,6 +56,7 @@ struct MeigaraListStateType {
   // The pair grid's copy of a unit count and the grid row it came from (0: none).
   std::string MeigaraGridClipText;
   int32_t MeigaraGridClipRow = 0;
+  MeigaraListShownType Shown;
 };
 inline MeigaraListStateType MeigaraListState;
 inline const app::StateReset MeigaraListStateReset{"lists/MeigaraList",
@@ -58,11 +69,21 @@ inline auto& YamaTaniRates = MeigaraListState.YamaTaniRates;
 inline uint8_t& MeigaraEditEnabled = MeigaraListState.MeigaraEditEnabled;
 inline std::string& MeigaraGridClipText = MeigaraListState.MeigaraGridClipText;
 inline int32_t& MeigaraGridClipRow = MeigaraListState.MeigaraGridClipRow;
+inline MeigaraListShownType& MeigaraListShown = MeigaraListState.Shown;
 
 inline constexpr int MeigaraRowHeight = 24;
 inline constexpr int MeigaraDefaultColWidth = 64;
 inline constexpr int MeigaraGridLeft = 10;
 inline constexpr const char* NoStockText = "該当銘柄が有りません。";
+
+// Records the list in hand as the one the window drew (each builder does).
+void MeigaraListShownTake();
+// Fails, saying what changed, when the list in hand is not the one the window
+// drew: another data folder, other stocks or the same stocks in another
+// order, and with `sameTitle` another title (a command on the named list's
+// mark). The window's clicks and list commands act on nothing then; the
+// window is drawn again on the list in hand.
+platform::Status MeigaraListShownCheck(bool sameTitle = false);
 
 // The rates of a code (zeros when none were computed).
 YamaTaniRate YamaTaniRateOf(int32_t code);

@@ -16,6 +16,7 @@
 #include "store/MeigaraDataIO.h"
 #include "store/TaniText.h"
 #include "store/TeisuIO.h"
+#include "store/WriteSubject.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
@@ -110,6 +111,9 @@ Result<Outcome> CodeFix(const ListClick& k) {
   Entry().Code = static_cast<uint16_t>(v.Value());
   MeigaraGrid.Set(k.col, k.row, std::to_string(Entry().Code));
   if (Status st = CodeSave(old); !st) return st;
+  // the row now shows the stock under its new code
+  if (CurMeigaraIndex >= 1 && size_t(CurMeigaraIndex) <= MeigaraListShown.Codes.size())
+    MeigaraListShown.Codes[size_t(CurMeigaraIndex - 1)] = Entry().Code;
   return Outcome::Repaint;
 }
 
@@ -489,6 +493,10 @@ platform::Result<ListClickOutcome> MeigaraGridMouseUp(const ListClick& click) {
   if (ChartKind != ChartKindType::Kabuka && ChartKind != ChartKindType::None) return Outcome::None;
   const int32_t index = MeigaraListMode == ListModeFai ? click.row - 1 : click.row;
   if (index < 1 || index > MeigaraCount) return Outcome::None;
+  // The row acts on the stock drawn in it: on nothing when the list in hand
+  // is no longer the one drawn (another window put another list in hand).
+  if (StockCellCommandName(click.col).empty()) return Outcome::None;
+  if (Status st = MeigaraListShownCheck(); !st) return st;
   // The clicked row's stock is current only for the chart that shows it: a
   // click that corrects a record, or does nothing, leaves the chart's stock current.
   const ChartStockKeep kept = ChartStockKeep::Take();
@@ -507,6 +515,8 @@ std::string CrrctnAuthToggle() {
 
 platform::Result<bool> MeigaraJyogai(const ListAsk& ask) {
   if (IsSayaKind(ChartKind) || MeigaraEditEnabled != 1) return false;
+  // a window drawn from a data folder the program has left saves nothing
+  if (Status st = store::SubjectFolderCheck(MeigaraListShown.Folder); !st) return st;
   const std::string answer = ask.InputBox("銘柄除外", "ＣＯＤＥを記入", std::to_string(CurMeigaraCode));
   auto code = ListAnswerInt(answer, "ＣＯＤＥ", 0, 9999);
   if (!code) return code.status();
@@ -573,6 +583,8 @@ std::optional<ListBitRef> ListBitOf(const std::string& title) {
 
 platform::Result<bool> RegistAllKaijyo(const ListAsk& ask) {
   if (MeigaraEditEnabled != 1) return false;
+  // the list drawn, whose title names the mark cleared
+  if (Status st = MeigaraListShownCheck(true); !st) return st;
   if (!ask.YesNo("銘柄リストの" + ListTitle + "指定を一括解除します。")) return false;
   if (MeigaraCount <= 0) return true;
   const std::optional<ListBitRef> bit = ListBitOf(ListTitle);

@@ -16,6 +16,7 @@
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
 #include "store/TeisuIO.h"
+#include "store/WriteSubject.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
@@ -165,6 +166,8 @@ int32_t KabukaGridStockCode() {
 }
 
 platform::Status KabukaGridStockCheck(const KabukaGridType& g) {
+  // Bars of a folder the program has left are not written into the one in use.
+  if (platform::Status st = store::SubjectFolderCheck(g.Folder); !st) return st;
   if (g.SayaMode || !BarArrayHolds(g.MeigaraCode, g.MeigaraSlot))
     return platform::Status::Error("表示中の銘柄と読み込んだ銘柄が違います。株価表を開き直して下さい。");
   // The list position moved to another stock without the chart showing it:
@@ -183,11 +186,17 @@ bool KabukaGridStockSame(const KabukaGridType& g, platform::Asker& ask) {
 }
 
 void KabukaGridFill(KabukaGridType& g) {
-  g.SayaMode = false;
   // The rows are the bars in the array: the stock they were read from is the
   // one shown (bars no load filled count as the current stock's, and take no edits).
-  g.MeigaraCode = BarArray.Owner.Code != 0 ? BarArray.Owner.Code : KabukaGridStockCode();
-  g.MeigaraSlot = BarArray.Owner.Code != 0 ? BarArray.Owner.Slot : 0;
+  const int32_t code = BarArray.Owner.Code != 0 ? BarArray.Owner.Code : KabukaGridStockCode();
+  const int32_t slot = BarArray.Owner.Code != 0 ? BarArray.Owner.Slot : 0;
+  // The folder the bars were read from: the one in use when the grid first
+  // shows these bars. A refill of the same stock's bars keeps it (the data
+  // folder may have been changed while these bars stayed in memory).
+  if (g.Folder.empty() || g.SayaMode || code != g.MeigaraCode || slot != g.MeigaraSlot) g.Folder = DataFolder;
+  g.SayaMode = false;
+  g.MeigaraCode = code;
+  g.MeigaraSlot = slot;
   g.Caption = KabukaGridCaption(g.MeigaraCode);
   // The live quote shown by the chart is the newest row for this fill only.
   const int32_t loaded = LoadedBarCount;
@@ -308,6 +317,7 @@ void SayaKabukaGridFill(KabukaGridType& g) {
                                         "Ｂ終値", "Ｂ理論株価", "初値鞘", "終値鞘", "ＭＡ２６"};
   g.SayaMode = true;
   g.MeigaraCode = 0;
+  g.Folder = DataFolder;
   g.Caption = " 鞘株価表示：" + SayaListName + "銘柄" + KindMark() + " Ａ：" + SayaMeigaraNameA + " " +
               std::to_string(SayaUnitA) + "ユニット，Ｂ：" + SayaMeigaraNameB + " " + std::to_string(SayaUnitB) +
               "ユニット";

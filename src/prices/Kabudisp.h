@@ -40,10 +40,12 @@ struct KabukaGridType {
   int32_t ColWidths[KabukaGridColMax];
   int32_t GridWidth = 650;
   int32_t Row = 1;  // the current row
-  // The stock whose bars the last fill showed (the bar array's owner): every
-  // write of the grid goes to its files.
+  // The stock whose bars the last fill showed (the bar array's owner) and
+  // the data folder they were read from: every write of the grid goes to
+  // its files there, or is refused.
   int32_t MeigaraCode = 0;
   int32_t MeigaraSlot = 0;
+  std::string Folder;
   bool SayaMode = false;    // the rows are the current pair's spread series
   // The grid wrote to the stock's files or changed the bars in memory since
   // it was opened: the chart reads them again when the grid closes.
@@ -77,9 +79,10 @@ void KabukaGridBarShow(KabukaGridType& g, int32_t b);
 // the stock is not in the list.
 int32_t KabukaGridStockCode();
 // Fails, saying why, when an edit of the grid would not land on the stock it
-// shows: the grid shows a pair, the bar array no longer holds the stock the
-// grid shows (the enlarged view moved to another stock, another kind was
-// loaded), or the list position names another stock than the one shown.
+// shows: the data folder is not the one the grid was filled from, the grid
+// shows a pair, the bar array no longer holds the stock the grid shows (the
+// enlarged view moved to another stock, another kind was loaded), or the
+// list position names another stock than the one shown.
 platform::Status KabukaGridStockCheck(const KabukaGridType& g);
 // The same, told through `ask`; false when the edit must not go on.
 bool KabukaGridStockSame(const KabukaGridType& g, platform::Asker& ask);

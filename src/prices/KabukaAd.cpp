@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/AppState.h"
+#include "chart/ChartQuote.h"
 #include "platform/Journal.h"
 #include "platform/Asker.h"
 #include "prices/Kabudisp.h"
@@ -327,6 +328,12 @@ platform::Status KabukaGridMouseUp(platform::Asker& ask, KabukaGridType& g, int3
   if (BarArrayMoved != 0)
     return Tell(ask, "株価の並びを変えたため、修正できません。チャートで株価を読み直してから修正して下さい。");
   if (b > KabukaRingCapacity()) return Tell(ask, "現在値の足は記録されていないため、修正できません。");
+  // The newest weekly or monthly bar may carry today's quote, folded in for
+  // the chart only: the stored bar is corrected, the quote never stored.
+  if (ChartQuoteState.Folded) {
+    CurrentQuoteUnfold();
+    KabukaGridBarShow(g, 1000);
+  }
   // Every write below goes to the stock shown.
   CurMeigaraCode = g.MeigaraCode;
   CurMeigaraSlot = g.MeigaraSlot;

@@ -30,10 +30,18 @@ int32_t KakudaiMmPerBar() {
 
 namespace {
 
-std::string ShownName() {
-  if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount && MeigaraList[CurMeigaraIndex].Code == CurMeigaraCode)
+// The stock whose bars the view draws: the bar array's, else the current one.
+// The list position may have moved on without these bars being read again.
+int32_t ShownCode() { return BarArray.Owner.Code != 0 ? BarArray.Owner.Code : CurMeigaraCode; }
+
+// Its name: from the list in hand (the entry at the position first), else
+// the name F2 kept for a stock taken from the master list.
+std::string ShownName(int32_t code) {
+  if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount && MeigaraList[CurMeigaraIndex].Code == code)
     return MeigaraList[CurMeigaraIndex].Name.Get();
-  return KakudaiMeigaraName;
+  for (int32_t i = 1; i <= MeigaraCount; ++i)
+    if (MeigaraList[i].Code == code) return MeigaraList[i].Name.Get();
+  return code == CurMeigaraCode ? KakudaiMeigaraName : std::string();
 }
 
 // Index of a code in the current list (any order); 0 when it is not there.
@@ -71,10 +79,11 @@ void KabukaKakudaiDraw(platform::Canvas& c, int32_t width, int32_t height) {
                       : CurAshi == AshiType::Month ? "月足"
                                                    : "年足";
   Text(10, 0, label);
-  const std::string code = std::to_string(CurMeigaraCode);
+  const int32_t shown = ShownCode();
+  const std::string code = std::to_string(shown);
   Text(200, 0, code);
   // the name right of the code, however wide the font draws the code
-  c.TextOut(std::max(X(350), X(200) + c.TextWidth(code) + X(20)), Y(0), ShownName());
+  c.TextOut(std::max(X(350), X(200) + c.TextWidth(code) + X(20)), Y(0), ShownName(shown));
 
   const int32_t b = KakudaiBar();
   const KabukaBarRecordType& bar = BarArray[b];
@@ -167,15 +176,16 @@ bool KakudaiStartDateAsk(platform::Asker& ask) {
 
 platform::Result<bool> KakudaiMeigaraStep(int32_t direction, platform::Canvas* fallback) {
   if (MeigaraCount < 1) return false;
+  const int32_t shown = ShownCode();
   int32_t idx = CurMeigaraIndex;
-  if (idx < 1 || idx > MeigaraCount || MeigaraList[idx].Code != CurMeigaraCode) {
-    // The stock on the view is not this list entry (after F2): step from
-    // where its code stands in the list.
-    idx = ListPosition(CurMeigaraCode);
+  if (idx < 1 || idx > MeigaraCount || MeigaraList[idx].Code != shown) {
+    // The stock on the view is not this list entry (after F2, or the
+    // position moved underneath): step from where its code stands in the list.
+    idx = ListPosition(shown);
     if (idx == 0) {
       idx = direction > 0 ? MeigaraCount : 1;
       for (int32_t i = 1; i <= MeigaraCount; ++i)
-        if (direction > 0 ? MeigaraList[i].Code > CurMeigaraCode : MeigaraList[i].Code < CurMeigaraCode) {
+        if (direction > 0 ? MeigaraList[i].Code > shown : MeigaraList[i].Code < shown) {
           idx = direction > 0 ? i - 1 : i + 1;
           if (direction > 0) break;
         }
@@ -200,7 +210,7 @@ platform::Result<bool> KakudaiMeigaraAsk(platform::Asker& ask, platform::Canvas*
   MeigaraList[MeigaraCount + 1].Code = 9999;
   if (platform::Status st = MeigaraListFileSave(temp); !st) return st;
   if (platform::Status st = MeigaraListLoad(); !st) return st;
-  const std::string answer = Trim(ask.Input("個別銘柄", "CODE(半角)又は社名を記入", std::to_string(CurMeigaraCode)));
+  const std::string answer = Trim(ask.Input("個別銘柄", "CODE(半角)又は社名を記入", std::to_string(ShownCode())));
   const platform::Result<int64_t> typed = ReadNumber(answer, "", 0, 9999);  // a code, full-width too
   const int32_t code = typed ? static_cast<int32_t>(typed.Value()) : MeigaraNameFind(answer);
   const int32_t master = MeigaraIndexSearch(code);

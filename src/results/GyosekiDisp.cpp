@@ -179,7 +179,39 @@ platform::Result<uint16_t> TypedDay16(const std::string& text, const std::string
 
 bool IsPseudoCode(int32_t code) { return (code >= 1002 && code <= 1008) || code == 1011 || code == 1305; }
 
+// The code of the stock whose list entry the window's saves use: the list
+// entry at the position, or the current code when the position holds none.
+int32_t EntryCode() { return Entry().Code != 0 ? Entry().Code : CurMeigaraCode; }
+
+// The stock data record in hand into the shown stock's record; refused when
+// it is another stock's.
+platform::Status ShownDataSave(const GyosekiViewModel& v) {
+  if (platform::Status s = store::StockSubjectCheck(v.Shown, MeigaraData.Code, true); !s) return s;
+  return MeigaraDataSave(v.Shown.Code);
+}
+
+// The check of a saving command: the folder and list entry always, the rows
+// in hand when the command writes them.
+platform::Status ShownCheck(const GyosekiViewModel& v, bool rows) {
+  const std::string shown = "銘柄コード " + std::to_string(v.Shown.Code);
+  if (platform::Status s = store::StockSubjectCheck(v.Shown, v.Shown.Code); !s) return s;
+  if (rows) {
+    if (platform::Status s = store::StockSubjectCheck(v.Shown, GyosekiOwner.Code); !s) return s;
+    if (GyosekiOwner.Slot != v.ShownSlot || GyosekiOwner.Folder != v.Shown.Folder)
+      return store::SubjectRefused("業績表示", shown, "業績データーの " + std::to_string(GyosekiOwner.Slot) + "番");
+  }
+  // The grade and the trading unit go to the list entry at the position.
+  if (EntryCode() != v.Shown.Code)
+    return store::SubjectRefused("業績表示", shown, "銘柄コード " + std::to_string(EntryCode()));
+  return {};
+}
+
 }  // namespace
+
+void GyosekiShownTake(GyosekiViewModel& v) {
+  v.Shown = store::StockSubjectOf(CurMeigaraCode);
+  v.ShownSlot = CurMeigaraSlot;
+}
 
 GyosekiViewModel::GyosekiViewModel() : Kiho(15, 10), Gyoseki(17, 101), Renketu(17, 101) {
   Kiho.FixedRows = 0;
@@ -255,7 +287,8 @@ std::string OkuText(double v, bool decimalUnder10, double compared) {
 
 void GyosekiHeaderDraw(GyosekiViewModel& v, int screenWidth) {
   const MeigaraRecordType& e = Entry();
-  v.Caption = "業績表示： " + ListState.ListTitle + "   " + std::to_string(CurMeigaraCode) + "  " + e.Name.Get();
+  const int32_t code = v.Shown.Filled() ? v.Shown.Code : CurMeigaraCode;
+  v.Caption = "業績表示： " + ListState.ListTitle + "   " + std::to_string(code) + "  " + e.Name.Get();
   auto& h = v.Header;
   const int r = static_cast<int>(screenWidth * 0.8);
   auto X = [r](double f) { return static_cast<int>(r * f); };
@@ -506,16 +539,18 @@ void KihoGridFill(GyosekiViewModel& v) {
 }
 
 platform::Status KihoGridShosaiDisp(GyosekiViewModel& v, int screenWidth) {
-  const int32_t code = Entry().Code ? Entry().Code : CurMeigaraCode;
+  if (!v.Shown.Filled()) GyosekiShownTake(v);  // the panels are filled for the current stock
+  const int32_t code = v.Shown.Code;
   platform::Transaction tx;
   if (IsPseudoCode(code)) {
     MeigaraDataClear();
-    if (auto s = MeigaraDataSave(code); !s) return s;
+    if (auto s = ShownDataSave(v); !s) return s;
   }
   GyosekiHeaderDraw(v, screenWidth);
   KihoGridFill(v);
-  if (auto s = MeigaraDataSave(code); !s) return s;
-  if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount)
+  if (auto s = ShownDataSave(v); !s) return s;
+  // the list entry only when the position still holds the stock shown
+  if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount && MeigaraList[CurMeigaraIndex].Code == code)
     if (auto s = MeigaraRecSave(CurMeigaraIndex); !s) return s;
   return tx.Commit();
 }
@@ -623,22 +658,24 @@ platform::Status SaveShown(GyosekiViewModel& v, int screenWidth, int windowHeigh
   RenketuGridDisp(v);
   platform::Transaction tx;
   if (auto s = KihoGridShosaiDisp(v, screenWidth); !s) return s;
-  if (auto s = GyosekiWrite(CurMeigaraCode, CurMeigaraSlot); !s) return s;
-  if (auto s = MeigaraDataSave(CurMeigaraCode); !s) return s;
+  if (auto s = GyosekiWrite(v.Shown, v.ShownSlot); !s) return s;
+  if (auto s = ShownDataSave(v); !s) return s;
   return tx.Commit();
 }
 }  // namespace
 
 platform::Result<EntryOutcome> GyosekiRowEntry(GyosekiViewModel& v, RowEntryKind kind, const Prompt& ask,
                                                 int screenWidth, int windowHeight) {
+  // Nothing is asked for rows the window does not show.
+  if (auto s = ShownCheck(v, true); !s) return s;
   auto period = RowEntryPeriod(kind);
   if (!period) return period.status();
   const auto [kessanki, kubun] = period.Value();
   const MeigaraRecordType& e = Entry();
-  CurMeigaraCode = e.Code;
-  CurMeigaraSlot = e.Slot;
-  CurMeigaraName = " " + std::to_string(e.Code) + " " + e.Name.Get();
-  if (auto s = MeigaraDataLoad(CurMeigaraCode); !s) return s;
+  CurMeigaraCode = v.Shown.Code;
+  CurMeigaraSlot = v.ShownSlot;
+  CurMeigaraName = " " + std::to_string(v.Shown.Code) + " " + e.Name.Get();
+  if (auto s = MeigaraDataLoad(v.Shown.Code); !s) return s;
   const Snapshot before;  // what a cancel or a refused answer goes back to
 
   for (int32_t i = 1; i <= 99; ++i) GyosekiBuf[i] = GyosekiBuf[i + 1];
@@ -712,7 +749,8 @@ platform::Result<EntryOutcome> GyosekiRowEntry(GyosekiViewModel& v, RowEntryKind
 }
 
 platform::Status ShihonInput(GyosekiViewModel& v, const Prompt& ask) {
-  if (auto s = MeigaraDataLoad(CurMeigaraCode); !s) return s;
+  if (auto s = ShownCheck(v, false); !s) return s;
+  if (auto s = MeigaraDataLoad(v.Shown.Code); !s) return s;
   MeigaraDataRecordType d = MeigaraData;
   TextGrid& g = v.Kiho;
   auto answerOf = [&](const char* caption, int col, int row, const std::string& def) {
@@ -746,7 +784,7 @@ platform::Status ShihonInput(GyosekiViewModel& v, const Prompt& ask) {
   }
   MeigaraData = d;
   platform::Transaction tx;
-  if (auto s = MeigaraDataSave(CurMeigaraCode); !s) return s;
+  if (auto s = ShownDataSave(v); !s) return s;
   return tx.Commit();
 }
 
@@ -756,11 +794,12 @@ platform::Status KihoCellEdit(GyosekiViewModel& v, int col, int row, const Promp
   (void)windowHeight;
   MeigaraRecordType& e = Entry();
   if (CurMeigaraIndex < 1 || CurMeigaraIndex > MeigaraCount) return {};
-  CurMeigaraCode = e.Code;
   TextGrid& g = v.Kiho;
   const bool editable = (col == 1 && row >= 1 && row <= 6) || (col == 3 && row == 5);
   if (!editable) return {};
-  if (auto s = MeigaraDataLoad(CurMeigaraCode); !s) return s;
+  if (auto s = ShownCheck(v, false); !s) return s;
+  CurMeigaraCode = e.Code;
+  if (auto s = MeigaraDataLoad(v.Shown.Code); !s) return s;
   MeigaraDataRecordType& d = MeigaraData;
   const std::string cell = g.Cell(col, row);
   const std::string cellNoPct = DelSubStr(cell, "%");
@@ -773,7 +812,7 @@ platform::Status KihoCellEdit(GyosekiViewModel& v, int col, int row, const Promp
     if (!v2) return v2.status();
     d.Shihonkin = CapitalStored(v2.Value());
     g.Set(3, 5, std::to_string(v2.Value()) + "百万円");
-    if (auto s = MeigaraDataSave(CurMeigaraCode); !s) return s;
+    if (auto s = ShownDataSave(v); !s) return s;
     return tx.Commit();
   }
   switch (row) {
@@ -820,7 +859,7 @@ platform::Status KihoCellEdit(GyosekiViewModel& v, int col, int row, const Promp
       break;
     }
   }
-  if (auto s = MeigaraDataSave(CurMeigaraCode); !s) return s;
+  if (auto s = ShownDataSave(v); !s) return s;
   return tx.Commit();
 }
 
@@ -912,6 +951,11 @@ platform::Status RenketuCellEdit(GyosekiViewModel& v, int col, int gridRow, cons
   if (b < 101 || b > 200) return {};
   const RenketuColumn* clicked = RenketuColumnOf(col);
   if (!clicked) return {};
+  // Nothing is asked for rows the window does not show; the summary saved
+  // with them is the shown stock's record.
+  if (auto s = ShownCheck(v, true); !s) return s;
+  if (MeigaraData.Code != v.Shown.Code)
+    if (auto s = MeigaraDataLoad(v.Shown.Code); !s) return s;
   GyosekiRecordType& r = GyosekiBuf[b];
   // A row without a period or without sales is dropped by the tidy: on such
   // a row the click starts a new row, and what it needs is asked after the
@@ -953,7 +997,7 @@ platform::Status RenketuCellEdit(GyosekiViewModel& v, int col, int gridRow, cons
   const bool bpsToData = col == 13 && b == 200 && !Trim(g.Cell(13, gridRow)).empty();
   const GyosekiRecordType edited = r;  // found again after the tidy has put it in its place
   if (bpsToData) {
-    if (auto s = MeigaraDataLoad(CurMeigaraCode); !s) return refuse(s);
+    if (auto s = MeigaraDataLoad(v.Shown.Code); !s) return refuse(s);
     MeigaraData.Bps = r.Bps;
   }
   GyosekiSeisekiUpdate(b, 101);
@@ -966,8 +1010,7 @@ platform::Status RenketuCellEdit(GyosekiViewModel& v, int col, int gridRow, cons
     return s;
   };
   if (auto s = KihoGridShosaiDisp(v, screenWidth); !s) return fail(s);
-  const MeigaraRecordType& e = Entry();
-  if (auto s = GyosekiWrite(e.Code ? e.Code : CurMeigaraCode, e.Code ? e.Slot : CurMeigaraSlot); !s) return fail(s);
+  if (auto s = GyosekiWrite(v.Shown, v.ShownSlot); !s) return fail(s);
   if (auto s = tx.Commit(); !s) return fail(s);
   for (int32_t k = 101; k <= 200; ++k) {
     const GyosekiRecordType& t = GyosekiBuf[k];
@@ -998,6 +1041,7 @@ platform::Status GyosekiShowCurrent(GyosekiViewModel& v, int screenWidth, int wi
   uint8_t flags = 0;
   if (auto s = GyosekiRead(CurMeigaraCode, CurMeigaraSlot, flags); !s) return s;
   if (auto s = MeigaraDataLoad(CurMeigaraCode); !s) return s;
+  GyosekiShownTake(v);
   GyosekiTidy(0);
   GyosekiTidy(100);
   GyosekiGridDisp(v, windowHeight);

@@ -14,6 +14,7 @@
 
 #include "platform/Status.h"
 #include "platform/TextGrid.h"
+#include "store/WriteSubject.h"
 
 // A text drawn on the window surface at (x, y); kept until replaced, so a
 // repaint draws it again.
@@ -33,8 +34,21 @@ struct GyosekiViewModel {
   int RenketuEditedRow = 0;
   std::string Caption;
   std::vector<OverlayText> Header;  // header line, base date, legend, messages
+  // What the panels were filled for: the data folder, the stock and its slot
+  // (the rows in hand when the window was filled). Every save of the window
+  // goes to that stock, or is refused.
+  store::StockSubject Shown;
+  int32_t ShownSlot = 0;
   GyosekiViewModel();
 };
+
+// Records the current stock (the one whose rows the opening read) as the one
+// the window shows; called when the window is filled. Every command that
+// saves first checks that what it would write is that stock's, in that data
+// folder: the rows in hand and the list entry at the position (whose grade
+// and unit it saves). When another window has moved them, the command asks
+// nothing and refuses, naming both stocks.
+void GyosekiShownTake(GyosekiViewModel& v);
 
 // Places an overlay text, replacing an earlier one at the same place.
 void OverlayPut(std::vector<OverlayText>& texts, int x, int y, std::string text, bool white = false);
@@ -55,7 +69,8 @@ void GyosekiHeaderDraw(GyosekiViewModel& v, int screenWidth);
 // when it has none and the list gives no PER, and the latest dividend.
 void KihoGridFill(GyosekiViewModel& v);
 // The summary with its header, the pseudo-codes' data cleared first, and the
-// stock data and list entry saved (one transaction).
+// stock data and list entry saved (one transaction): those of the stock shown
+// (the list entry only when it is that stock's).
 platform::Status KihoGridShosaiDisp(GyosekiViewModel& v, int screenWidth);
 // Results grids; they grade the rows (GyosekiSeisekiUpdate) on the way.
 // windowHeight places the legend of the non-consolidated grid.
@@ -96,7 +111,8 @@ platform::Status RenketuCellEdit(GyosekiViewModel& v, int col, int gridRow, cons
 // whose results input date is before the base date (or to the end).
 enum class WalkEnd { Rearmed, StoppedOn, PastEnd };
 WalkEnd GyosekiRenzokuWalk(const std::function<void()>& pump);
-// Reads the current stock's results, tidies both halves and fills all panels.
+// Reads the current stock's results, tidies both halves and fills all panels
+// (the window then shows that stock).
 platform::Status GyosekiShowCurrent(GyosekiViewModel& v, int screenWidth, int windowHeight);
 
 // F4: the code typed; the master list becomes the current list. Unknown code:

@@ -42,6 +42,7 @@ void GyosekiRecClear(int32_t i) {
 
 void GyosekiClear(int32_t a, int32_t b) {
   for (int32_t i = a; i <= b; ++i) GyosekiRecClear(i);
+  if (a <= 1 && b >= 200) GyosekiOwner = {};
 }
 
 platform::Status GyosekiRead(int32_t code, int32_t slot, uint8_t& flags) {
@@ -58,6 +59,7 @@ platform::Status GyosekiRead(int32_t code, int32_t slot, uint8_t& flags) {
     std::memcpy(static_cast<void*>(GyosekiBuf), kept, sizeof kept);
     return read;
   }
+  GyosekiOwner = {DataFolder, code, slot};
   uint8_t found = 0;
   for (int32_t i = 1; i <= 200; ++i)
     if (GyosekiBuf[i].Kessanki != 0) found |= (i <= 100) ? 1 : 2;
@@ -68,12 +70,33 @@ platform::Status GyosekiRead(int32_t code, int32_t slot, uint8_t& flags) {
 }
 
 platform::Status GyosekiWrite(int32_t code, int32_t slot) {
+  const GyosekiOwnerType& o = GyosekiOwner;
+  if (o.Code != 0) {
+    const std::string target = "銘柄コード " + std::to_string(code) + " (" + std::to_string(slot) + "番)";
+    if (o.Code != code || o.Slot != slot)
+      return platform::Status::Error("業績データーは銘柄コード " + std::to_string(o.Code) + " (" +
+                                     std::to_string(o.Slot) + "番) のものです。\r" + target +
+                                     " には記録しませんでした。");
+    if (!store::SubjectFolderCheck(o.Folder))
+      return platform::Status::Error("業績データーはデータフォルダー " + o.Folder + " から読んだものです。\r" +
+                                     "データフォルダー " + DataFolder + " の " + target + " には記録しませんでした。");
+  }
   if (platform::Status st = GyosekiFileOpen(code); !st) return st;
   auto& f = GyosekiFiles[0];
   // The 200 rows follow each other: one write, all of them or none.
   const platform::Status st = f.WriteMany(RowRecNo(slot, 1), &GyosekiBuf[1], 200);
   f.Close();
+  if (st) GyosekiOwner = {DataFolder, code, slot};
   return st;
+}
+
+platform::Status GyosekiWrite(const store::StockSubject& shown, int32_t slot) {
+  if (platform::Status st = store::StockSubjectCheck(shown, GyosekiOwner.Code); !st) return st;
+  if (GyosekiOwner.Slot != slot || slot <= 0)
+    return store::SubjectRefused("業績表示", "銘柄コード " + std::to_string(shown.Code) + " (" +
+                                               std::to_string(slot) + "番)",
+                                 "業績データーの " + std::to_string(GyosekiOwner.Slot) + "番");
+  return GyosekiWrite(shown.Code, slot);
 }
 
 void GyosekiSortByDate(int32_t a, int32_t b) {

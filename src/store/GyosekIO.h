@@ -6,6 +6,7 @@
 
 #include "app/State.h"
 #include "platform/Files.h"
+#include "store/WriteSubject.h"
 
 #pragma pack(push, 1)
 struct GyosekiRecordType {
@@ -47,25 +48,45 @@ static_assert(offsetof(GyosekiRecordType, YomikomiKubun) == 40);
 static_assert(offsetof(GyosekiRecordType, Shainsu) == 40);
 static_assert(offsetof(GyosekiRecordType, JikoShihonHi) == 48);
 
+// Whose rows GyosekiBuf holds: the stock and slot they were read for (or
+// last written to) and the data folder of then. A buffer cleared whole
+// holds nobody's rows (Code 0).
+struct GyosekiOwnerType {
+  std::string Folder;
+  int32_t Code = 0;
+  int32_t Slot = 0;
+};
+
 struct GyosekiStateType {
   // Entries 1..100 non-consolidated, 101..200 consolidated; 0 the swap slot.
   GyosekiRecordType GyosekiBuf[201];
   // [0] the file of the current code, [1..9] the nine files opened together.
   platform::RecordFile GyosekiFiles[10];
+  GyosekiOwnerType Owner;
 };
 inline GyosekiStateType GyosekiState;
 inline const app::StateReset GyosekiStateReset{"store/GyosekIO", [] { app::Renew(GyosekiState); }};
 inline auto& GyosekiBuf = GyosekiState.GyosekiBuf;
 inline auto& GyosekiFiles = GyosekiState.GyosekiFiles;
+inline GyosekiOwnerType& GyosekiOwner = GyosekiState.Owner;
 
 std::string GyosekiFilePath(int32_t groupNo);  // "業績_" + N + ".DAT"
 platform::Status GyosekiFileOpen(int32_t code);
 platform::Status GyosekiFileOpenNo(int32_t groupNo);
 
 // flags: bit 1 non-consolidated rows present, bit 2 consolidated rows present.
+// The rows read are the stock's: GyosekiOwner names it.
 platform::Status GyosekiRead(int32_t code, int32_t slot, uint8_t& flags);
+// Writes rows 1..200 into the stock's block. Refused, naming both stocks,
+// when the rows in hand are another stock's (read for another code or slot,
+// or in another data folder): rows that belong to nobody yet (cleared whole)
+// become the stock's.
 platform::Status GyosekiWrite(int32_t code, int32_t slot);
+// A window's write: the rows in hand must be those of the stock it shows
+// (`shown`, in its folder, at `slot`), and they go to that stock's block.
+platform::Status GyosekiWrite(const store::StockSubject& shown, int32_t slot);
 void GyosekiRecClear(int32_t i);
+// Clears entries a..b; a clear of every row (1..200) leaves the rows nobody's.
 void GyosekiClear(int32_t a, int32_t b);
 void GyosekiSortByDate(int32_t a, int32_t b);
 void GyosekiSortByKind(int32_t a, int32_t b);

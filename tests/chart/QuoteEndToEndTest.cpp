@@ -365,4 +365,36 @@ TEST_F(QuoteEndToEnd, QuotePageOpensThePortalsPageOfTheStock) {
   EXPECT_TRUE(server.Requests().empty());  // the page goes to the browser, not through the fetch
 }
 
+// Another window quotes a stock of its own through the same fetch (the
+// book's valuation sets the current code to each held stock): the chart's
+// next draw still folds the quote of the stock whose bars it shows, and its
+// quote page is that stock's page.
+TEST_F(QuoteEndToEnd, TheChartFoldsTheQuoteOfTheStockItShows) {
+  Open(ShuashiSelect);
+  const KabukaBarRecordType week = Stored(2, 501);
+  server.Serve("/quote/9997", {200, PortalPage({.name = "ベルーナ", .bracket = "9997", .open = "700", .high = "990",
+                                                 .low = "600", .close = "980"}),
+                               {}, 0, -1, "text/html"});
+  // a held stock valued as the book does it
+  CurMeigaraCode = 9997;
+  ChartQuoteState.QuoteCode = 0;
+  KabukaJikaGet();
+  ASSERT_EQ(ChartQuoteState.QuoteCode, 9997);
+  ASSERT_EQ(BarArray[1001].Close, 980);
+  const size_t before = QuoteRequests();
+  ChartDraw();
+  EXPECT_EQ(QuoteRequests(), before + 1) << "the chart's stock was not fetched";
+  const auto& b = BarArray[1000];
+  EXPECT_EQ(BarArray.Owner.Code, 7203);
+  EXPECT_EQ(b.Close, 2560);
+  EXPECT_EQ(b.High, std::max(week.High, 2575));
+  EXPECT_EQ(BarArray[1001].Close, 2560);
+  EXPECT_EQ(ChartQuoteState.QuoteCode, 7203);
+
+  velmora_test::RecordingShell shell;
+  ChartQuotePageOpen();
+  ASSERT_FALSE(shell.opened.empty());
+  EXPECT_EQ(shell.opened.back(), server.Url("/quote/7203"));
+}
+
 }  // namespace

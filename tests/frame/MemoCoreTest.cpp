@@ -108,3 +108,53 @@ TEST(MemoIndiv, LegByChartKindOrToggle) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text of a file as the memo reads it; "" when there is none.
+std::string FileText(const std::string& path) {
+  std::string text;
+  EXPECT_TRUE(MemoLoad(path, text).Ok()) << path;
+  return text;
+}
+
+// A memo is saved for what the window was filled with: its file (dated) or
+// the opening's target (unchanged) in the data folder of then, whatever the
+// shared names say at the save. After the data folder changed the save is
+// refused: neither folder gets the text.
+TEST(MemoSubjectSave, GoesToWhatTheWindowWasFilledWith) {
+  TempDir x, y;
+  SetDataFolder(x.path());
+  ASSERT_TRUE(platform::ForceDirectories(DataFolder + "メモ"));
+  MemoFile = MemoPathOf(1301);
+  MemoTargetFile.clear();
+  const MemoSubject stock = MemoSubjectNow();
+  MemoFile = DataFolder + "Meigara.Hlp";
+  MemoTargetFile = DataFolder + "Meigara.Hlp";
+  const MemoSubject help = MemoSubjectNow();
+  // later openings move the shared names on
+  MemoFile = MemoPathOf(2001);
+  MemoTargetFile = DataFolder + "Simultn.Hlp";
+
+  std::string saved;
+  ASSERT_TRUE(MemoSubjectSave(stock, "買い候補", "2023/10/11", &saved));
+  EXPECT_EQ("2023/10/11\n買い候補", saved);
+  EXPECT_EQ("2023/10/11\n買い候補", FileText(MemoPathOf(1301)));
+  ASSERT_TRUE(MemoSubjectSave(help, "F1 終了", "2023/10/11", &saved));
+  EXPECT_EQ("F1 終了", saved);
+  EXPECT_EQ("F1 終了", FileText(DataFolder + "Meigara.Hlp"));
+  EXPECT_FALSE(platform::FileExists(MemoPathOf(2001)));
+  EXPECT_FALSE(platform::FileExists(DataFolder + "Simultn.Hlp"));
+
+  const std::string left = DataFolder;
+  SetDataFolder(y.path());
+  ASSERT_TRUE(platform::ForceDirectories(DataFolder + "メモ"));
+  const platform::Status st = MemoSubjectSave(stock, "別の銘柄のメモ", "2023/10/12", &saved);
+  ASSERT_FALSE(st);
+  EXPECT_NE(st.Text().find(left), std::string::npos) << st.Text();
+  EXPECT_EQ("2023/10/11\n買い候補", FileText(left + "メモ/1301.mem"));
+  EXPECT_FALSE(platform::FileExists(MemoPathOf(1301)));
+  EXPECT_FALSE(MemoSubjectSave(help, "F1 終了", "2023/10/12"));
+}
+
+}  // namespace

@@ -66,6 +66,7 @@ class MeigaraCmdTest : public MeigaraListTest {
     MeigaraListTest::SetUp();
     ASSERT_TRUE(MeigaraListLoad());
     ListTitle = "総銘柄";
+    MeigaraListShownTake();  // the window shows the list in hand
     ask_ = DialogsAsk(&captions_);
   }
   platform::Result<ListClickOutcome> Click(int col, int row, uint8_t keys = 0) {

@@ -404,6 +404,7 @@ TEST_F(MeigaraCmdTest, ListBitClearingClearsOnlyTheListsBit) {
   MeigaraList[2] = MeigaraList[9];
   ListEndAt(2);
   ListTitle = "信用買銘柄";
+  MeigaraListShownTake();  // the window drew this list
   MeigaraEditEnabled = 1;
   dialogs_.No();
   ASSERT_TRUE(RegistAllKaijyo(ask_));
@@ -447,6 +448,112 @@ TEST(ListBitTest, TitlesNameTheirBit) {
   }
   EXPECT_FALSE(ListBitOf("活動銘柄"));
   EXPECT_FALSE(ListBitOf(""));
+}
+
+}  // namespace
+}  // namespace lists_test
+
+namespace lists_test {
+namespace {
+
+// A click acts on the stock drawn in its row. When another window has put
+// another list in hand since the window drew (the portfolio's held list), or
+// the same stocks in another order, or the data folder was changed, neither
+// a correction nor the chart's opening acts on what the position names now:
+// the click does nothing and says why, and no record changes. Drawn again,
+// the window's clicks act on the list in hand.
+TEST_F(MeigaraCmdTest, AClickOnAListNoLongerInHandActsOnNothing) {
+  const std::string folder = DataFolder;
+  struct Case {
+    const char* what;
+    std::function<void()> move;
+  };
+  const std::vector<Case> cases = {
+      {"another list in hand",
+       [] {
+         MeigaraList[1] = MeigaraList[3];
+         MeigaraList[2] = MeigaraList[9];
+         ListEndAt(2);
+         ListTitle = "保有銘柄";
+       }},
+      {"the same stocks in another order", [] { std::swap(MeigaraList[2], MeigaraList[3]); }},
+      {"the data folder changed",
+       [&folder] {
+         ASSERT_TRUE(platform::ForceDirectories(folder + "他/"));
+         SetDataFolder(folder + "他/");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetDataFolder(folder);
+    ASSERT_TRUE(MeigaraListLoad());
+    ListTitle = "総銘柄";
+    ASSERT_TRUE(MeigaraListBuild());
+    const std::vector<MeigaraRecordType> before = ReadMaster();
+    CurMeigaraIndex = 1;
+    c.move();
+    // 市場 of row 2 with the lock open, then its code with the lock closed
+    MeigaraEditEnabled = 1;
+    auto market = Click(5, 2);
+    EXPECT_FALSE(market);
+    EXPECT_NE(market.status().Text().find("表示し直します"), std::string::npos) << market.status().Text();
+    MeigaraEditEnabled = 0;
+    auto chart = Click(1, 2);
+    EXPECT_FALSE(chart);
+    EXPECT_EQ(CurMeigaraIndex, 1);
+    SetDataFolder(folder);
+    const std::vector<MeigaraRecordType> after = ReadMaster();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(0, std::memcmp(&after[i], &before[i], sizeof after[i])) << i;
+  }
+  // Drawn again on the list in hand: row 2 is its second stock.
+  ASSERT_TRUE(MeigaraListLoad());
+  MeigaraList[1] = MeigaraList[3];
+  MeigaraList[2] = MeigaraList[9];
+  ListEndAt(2);
+  ListTitle = "保有銘柄";
+  ASSERT_TRUE(MeigaraListBuild());
+  auto chart = Click(1, 2);
+  ASSERT_TRUE(chart) << chart.status().Text();
+  EXPECT_EQ(chart.Value(), Outcome::OpenChart);
+  EXPECT_EQ(MeigaraList[CurMeigaraIndex].Code, MeigaraList[2].Code);
+}
+
+// "F3登録一括解除" clears the mark of the list the window shows: after another
+// list came into hand under another title, even with the same stocks, it
+// clears nothing.
+TEST_F(MeigaraCmdTest, ListBitClearingActsOnTheListDrawnOnly) {
+  ASSERT_TRUE(MeigaraListLoad());
+  for (int32_t i = 1; i <= MeigaraCount; ++i) MeigaraList[i].Kouho |= 8;  // every stock a buy candidate
+  ASSERT_TRUE(MeigaraListSave());
+  MeigaraList[1] = MeigaraList[3];
+  MeigaraList[2] = MeigaraList[9];
+  ListEndAt(2);
+  ListTitle = "信用買銘柄";
+  MeigaraListShownTake();  // the window drew the margin-buy list
+  const std::vector<MeigaraRecordType> before = ReadMaster();
+  ListTitle = "買候補";  // the same stocks in hand as another list
+  MeigaraEditEnabled = 1;
+  bool asked = false;
+  ListAsk yes = ask_;  // the user would say yes
+  yes.YesNo = [&asked](const std::string&) { return asked = true; };
+  auto r = RegistAllKaijyo(yes);
+  EXPECT_FALSE(r);
+  EXPECT_FALSE(asked) << "refused only after asking";
+  const std::vector<MeigaraRecordType> after = ReadMaster();
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(0, std::memcmp(&after[i], &before[i], sizeof after[i])) << i;
+}
+
+// A code corrected in its row stays the row's stock for the next click.
+TEST_F(MeigaraCmdTest, ARowWhoseCodeWasCorrectedTakesTheNextClick) {
+  ASSERT_TRUE(MeigaraListBuild());
+  MeigaraEditEnabled = 1;
+  dialogs_.Input("1305");
+  ASSERT_TRUE(Click(1, 2));
+  auto r = Click(5, 2);  // 市場
+  ASSERT_TRUE(r) << r.status().Text();
+  EXPECT_EQ(MasterRec(1305).Shijo, MeigaraList[2].Shijo);
 }
 
 }  // namespace

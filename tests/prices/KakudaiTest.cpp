@@ -142,6 +142,24 @@ TEST_F(KakudaiTest, StartDateFromTheAnswer) {
   EXPECT_TRUE(d.Saw("「23/09/31」は受け付けられません。"));
 }
 
+// The list position moved on under the view without the bars being read
+// again (another window's work): the view names the stock whose bar it
+// draws, and F4 steps on from that stock.
+TEST_F(KakudaiTest, TheViewNamesTheStockWhoseBarItDraws) {
+  FourStocks();
+  KakudaiRow = 1;
+  KakudaiStartBar = 1;
+  CurMeigaraIndex = 3;
+  CurMeigaraCode = 9997;
+  RecordingCanvas c(1032, 776);
+  KabukaKakudaiDraw(c, 1032, 776);
+  EXPECT_EQ(TextAt(c, 200, 0), "1301");
+  EXPECT_EQ(TextAt(c, 350, 0), "極洋");
+  RecordingCanvas view(1032, 776);
+  EXPECT_FALSE(Went(KakudaiMeigaraStep(1, &view)));  // 1332, which has no prices
+  EXPECT_EQ(CurMeigaraCode, 1332);
+}
+
 TEST_F(KakudaiTest, NextAndPreviousStockWrapAround) {
   FourStocks();
   RecordingCanvas view(1032, 776);

@@ -3,11 +3,15 @@
 // the split-adjusted display.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "DialogsAsker.h"
 #include "FileHelpers.h"
 #include "DialogsAsker.h"
 #include "ScriptedDialogs.h"
 #include "TableFixture.h"
+#include "TempDir.h"
+#include "chart/ChartQuote.h"
 #include "platform/Journal.h"
 #include "prices/KabukaAd.h"
 
@@ -618,3 +622,68 @@ TEST_F(PriceCorrectionTest, TypedDatesAreReadStrictly) {
     EXPECT_EQ(g.Cell(1, KabukaGridBarRow(b)), "23/10/16");
   }
 }
+
+namespace {
+
+// The grid was filled from a data folder the program has left: no correction
+// goes into the folder in use (at the slot of the bars in hand), nor into the
+// one left; a refill of the same bars keeps that. A grid filled afresh after
+// the bars were read in the folder in use takes corrections there.
+TEST_F(PriceCorrectionTest, AGridFilledFromAFolderLeftWritesNothing) {
+  Open();
+  velmora_test::TempDir next;
+  const std::string to = next.path() + "/";
+  std::error_code ec;
+  std::filesystem::copy(std::filesystem::path(df), std::filesystem::path(to),
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ec);
+  ASSERT_FALSE(ec) << ec.message();
+  const std::string left = velmora_test::Slurp(df + "株日_1.DAY"), copied = velmora_test::Slurp(to + "株日_1.DAY");
+  SetDataFolder(to);
+  for (int fill = 0; fill < 2; ++fill) {
+    velmora_test::ScriptedDialogs d;  // refused before the prompt
+    EXPECT_TRUE(KabukaGridMouseUp(velmora_test::TestAsker(), g, 5, KabukaGridBarRow(1000)).Ok());
+    EXPECT_TRUE(d.Saw(df)) << "the refusal names the folder the grid shows";
+    velmora_test::DialogsAsker asker;
+    EXPECT_TRUE(KabukaGridDelete(g, asker));
+    EXPECT_EQ(velmora_test::Slurp(df + "株日_1.DAY"), left);
+    EXPECT_EQ(velmora_test::Slurp(to + "株日_1.DAY"), copied);
+    KabukaGridFill(g);  // the same bars shown again
+  }
+  Load(AshiType::Day);
+  KabukaGridType fresh;
+  KabukaGridFill(fresh);
+  velmora_test::ScriptedDialogs d;
+  d.Input(std::to_string(days[1000].Close + 1));
+  EXPECT_TRUE(KabukaGridMouseUp(velmora_test::TestAsker(), fresh, 5, KabukaGridBarRow(1000)).Ok());
+  EXPECT_EQ(velmora_test::Slurp(df + "株日_1.DAY"), left);
+  EXPECT_NE(velmora_test::Slurp(to + "株日_1.DAY"), copied);
+}
+
+// The chart folds today's quote into the newest weekly bar in memory; a
+// correction of that bar stores the week as stored, with the value typed,
+// never the quote.
+TEST_F(PriceCorrectionTest, TheQuoteFoldedIntoTheNewestBarIsNotStored) {
+  Open(AshiType::Week);
+  const KabukaBarRecordType week = PeriodSeries(days, true)[1000];
+  // the fold as the chart's draw leaves it
+  KabukaBarRecordType& b = BarArray[1000];
+  MergeSavedClose = b.Close;
+  MergeSavedHigh = b.High;
+  MergeSavedLow = b.Low;
+  b.Close = b.High + 40;
+  b.High = b.Close;
+  ChartQuoteState.Folded = true;
+  ChartQuoteState.FoldCode = 1301;
+  ChartQuoteState.FoldAshi = AshiType::Week;
+  ChartQuoteState.FoldedBar = b;
+  KabukaGridFill(g);
+  velmora_test::ScriptedDialogs d;
+  Click(7, 1000, "12345", d);
+  const KabukaBarRecordType stored = Stored(2, 1301, 2, 1000);
+  EXPECT_EQ(stored.Close, week.Close);
+  EXPECT_EQ(stored.High, week.High);
+  EXPECT_EQ(stored.Low, week.Low);
+  EXPECT_FLOAT_EQ(stored.Volume, 12345);
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 // The results window's row models and its commands over a small data folder.
 #include <cstring>
+#include <filesystem>
+#include <set>
 
 #include "ResultsFixture.h"
 #include "results/GyosekiCalc.h"
@@ -333,6 +335,139 @@ TEST_F(ResultsTest, TypedCodesTakeFullWidthAndRefuseAMisplacedSeparator) {
   ASSERT_FALSE(refused);
   EXPECT_NE(refused.status().Text().find("「20,01」"), std::string::npos) << refused.status().Text();
   EXPECT_NE(refused.status().Text().find("開始銘柄は"), std::string::npos) << refused.status().Text();
+}
+
+}  // namespace
+}  // namespace results_test
+
+namespace results_test {
+namespace {
+
+// Each saving command of the results window, after something moved what the
+// program holds as current under the window filled for 1301: the command
+// writes 1301's records, or refuses before it asks anything; no record of
+// another stock changes, nor anything in a folder the window was not filled
+// from.
+TEST_F(ResultsTest, SavingCommandsWriteTheStockShownOrRefuse) {
+  struct Command {
+    const char* what;
+    std::vector<std::string> answers;
+    std::function<platform::Status(GyosekiViewModel&, const Prompt&)> run;
+  };
+  const std::vector<Command> commands = {
+      {"F6 当期",
+       {"1000", "100", "50", "25", "5", "600"},
+       [](GyosekiViewModel& v, const Prompt& ask) {
+         return GyosekiRowEntry(v, RowEntryKind::Touki, ask, kScreenWidth, kWindowHeight).status();
+       }},
+      {"F1 資本金/率", {"100", "2000", "40", "10", "20"}, [](GyosekiViewModel& v, const Prompt& ask) { return ShihonInput(v, ask); }},
+      {"a click on 発行株数",
+       {"3000"},
+       [](GyosekiViewModel& v, const Prompt& ask) { return KihoCellEdit(v, 1, 1, ask, kScreenWidth, kWindowHeight); }},
+      {"a click on a consolidated sales cell",
+       {"1500"},
+       [](GyosekiViewModel& v, const Prompt& ask) { return RenketuCellEdit(v, 3, 100, ask, kScreenWidth, kWindowHeight); }},
+  };
+  struct Mover {
+    const char* what;
+    std::function<void()> move;
+    bool folderLeft;
+  };
+  const std::vector<Mover> movers = {
+      {"nothing moved", [] {}, false},
+      {"the list position on another stock (the portfolio, a book row's chart)",
+       [] {
+         CurMeigaraIndex = 2;
+         CurMeigaraCode = 2001;
+         CurMeigaraSlot = MeigaraList[2].Slot;
+       },
+       false},
+      {"another stock's rows and data read into memory (another window's read)",
+       [] {
+         uint8_t flags = 0;
+         ASSERT_TRUE(GyosekiRead(2001, MeigaraList[2].Slot, flags));
+         ASSERT_TRUE(MeigaraDataLoad(2001));
+       },
+       false},
+      {"the data folder changed",
+       [] {
+         const std::string other = DataFolder + "他/";
+         ASSERT_TRUE(platform::ForceDirectories(other));
+         SetDataFolder(other);
+       },
+       true},
+  };
+  const std::string folder = DataFolder;
+  // The bytes of 1301's own records (its result rows, stock data and list
+  // record), and of everything else in the folder's files.
+  auto split = [&folder](std::string& mine, std::string& others) {
+    mine.clear();
+    others.clear();
+    const size_t rowsAt = size_t((301 - 1) * 201 + 3) * sizeof(GyosekiRecordType), rowsLen = 200 * sizeof(GyosekiRecordType);
+    const struct {
+      const char* name;
+      size_t at, len;
+    } files[] = {{"業績_1.DAT", rowsAt, rowsLen},
+                 {"業績_2.DAT", 0, 0},
+                 {"業績_3.DAT", 0, 0},
+                 {"銘柄Data.dat", size_t(1301 - 1000) * sizeof(MeigaraDataRecordType), sizeof(MeigaraDataRecordType)},
+                 {"銘柄List070615.dat", sizeof(MeigaraRecordType), sizeof(MeigaraRecordType)}};
+    for (const auto& f : files) {
+      std::string b;
+      (void)platform::ReadWholeFile(folder + f.name, b);
+      const std::string own = f.at < b.size() ? b.substr(f.at, f.len) : std::string();
+      mine += own;
+      if (f.at < b.size()) b.erase(f.at, own.size());
+      others += std::string(f.name) + std::to_string(b.size()) + ":" + b;
+    }
+  };
+  for (const Command& c : commands)
+    for (const Mover& m : movers) {
+      SCOPED_TRACE(std::string(c.what) + " / " + m.what);
+      SetDataFolder(folder);
+      ASSERT_TRUE(MeigaraListLoad());
+      Select(2);
+      WriteRows({Row(2024, 3, 4, 2000, 200, 100, 20, 2, 900)}, {Row(2024, 3, 4, 2100, 210, 110, 21, 2, 910)});
+      Select(1);
+      WriteRows({Row(2024, 3, 4, 1100, 110, 60, 30, 6, 700)}, {Row(2024, 3, 4, 1200, 120, 70, 31, 6, 710)});
+      ASSERT_TRUE(GyosekiShowCurrent(v_, kScreenWidth, kWindowHeight));
+      m.move();
+      std::string mineBefore, othersBefore, mineAfter, othersAfter;
+      split(mineBefore, othersBefore);
+      ScriptPrompt ask;
+      for (const std::string& a : c.answers) ask.Ok(a);
+      const platform::Status st = c.run(v_, ask.fn());
+      split(mineAfter, othersAfter);
+      EXPECT_EQ(othersAfter, othersBefore) << "another stock's record was written";
+      if (!st) EXPECT_TRUE(ask.captions.empty()) << "refused after asking " << ask.captions.front();
+      // 1301's block holds 1301's rows, never those of the stock read last
+      const std::string rows = mineAfter.substr(0, 200 * sizeof(GyosekiRecordType));
+      std::set<int32_t> sales;
+      for (size_t k = 0; k + sizeof(GyosekiRecordType) <= rows.size(); k += sizeof(GyosekiRecordType)) {
+        GyosekiRecordType r;
+        std::memcpy(&r, rows.data() + k, sizeof r);
+        if (r.Kessanki != 0) sales.insert(r.Uriage);
+      }
+      EXPECT_TRUE(sales.count(1100)) << "1301's settled row is gone";
+      EXPECT_FALSE(sales.count(2000) || sales.count(2100)) << "2001's rows were written as 1301's";
+      if (m.folderLeft) {
+        EXPECT_FALSE(st);
+        EXPECT_EQ(mineAfter, mineBefore);
+        EXPECT_TRUE(std::filesystem::is_empty(folder + "他/"));
+      } else if (std::string(m.what) == "nothing moved") {
+        EXPECT_TRUE(st) << st.Text();
+        EXPECT_NE(mineAfter, mineBefore);
+      }
+    }
+  SetDataFolder(folder);
+  // What the user is told names the stock shown and the one in hand.
+  Select(1);
+  ASSERT_TRUE(GyosekiShowCurrent(v_, kScreenWidth, kWindowHeight));
+  CurMeigaraIndex = 3;
+  ScriptPrompt none;
+  const platform::Status st = ShihonInput(v_, none.fn());
+  EXPECT_NE(st.Text().find("1301"), std::string::npos) << st.Text();
+  EXPECT_NE(st.Text().find("3001"), std::string::npos) << st.Text();
 }
 
 }  // namespace

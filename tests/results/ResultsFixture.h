@@ -111,6 +111,7 @@ class ResultsTest : public ::testing::Test {
     CurMeigaraCode = MeigaraList[index].Code;
     CurMeigaraSlot = MeigaraList[index].Slot;
     ASSERT_TRUE(MeigaraDataLoad(CurMeigaraCode));
+    GyosekiShownTake(v_);  // the window is filled for the stock selected
   }
   // Writes the rows into the current stock's results (rows 1..100 then 101..200 as given).
   void WriteRows(const std::vector<GyosekiRecordType>& tan, const std::vector<GyosekiRecordType>& ren) {

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
+#include <functional>
+#include <string>
 
 #include "StoreFixture.h"
 
@@ -166,4 +168,60 @@ TEST_F(StoreTest, ResultsFilesOpenedByGroup) {
     EXPECT_TRUE(GyosekiFiles[n].IsOpen());
     EXPECT_TRUE(platform::FileExists(DataFolder + "業績_" + std::to_string(n) + ".DAT"));
   }
+}
+
+// The rows in hand are the stock's they were read for: written into another
+// stock's block, another slot, or another data folder's file they would put
+// one stock's results over another's. A window's write names the stock it
+// shows, and the rows in hand must be that stock's.
+TEST_F(StoreTest, ResultRowsAreWrittenOnlyIntoTheBlockTheyWereReadFrom) {
+  WriteRows(7203, 3, {Row(k2022, 4, 300)});
+  WriteRows(6758, 4, {Row(k2023, 4, 500)});
+  auto block = [](int32_t code, int32_t slot) {
+    std::string bytes;
+    EXPECT_TRUE(platform::ReadWholeFile(GyosekiFilePath(code / 1000), bytes));
+    const size_t from = size_t((slot - 1) * 201 + 3) * sizeof(GyosekiRecordType);
+    return from < bytes.size() ? bytes.substr(from, 200 * sizeof(GyosekiRecordType)) : std::string();
+  };
+  const std::string sony = block(6758, 4), toyotaSlot4 = block(7203, 4);
+  uint8_t flags = 0;
+  ASSERT_TRUE(GyosekiRead(7203, 3, flags));
+  GyosekiBuf[100].Eps = 42;  // an edit of the rows in hand
+
+  const store::StockSubject toyota = store::StockSubjectOf(7203), sonyShown = store::StockSubjectOf(6758);
+  struct Case {
+    const char* what;
+    std::function<platform::Status()> write;
+  } refused[] = {
+      {"another stock's block", [] { return GyosekiWrite(6758, 4); }},
+      {"another slot of the same code", [] { return GyosekiWrite(7203, 4); }},
+      {"a window that shows another stock", [&] { return GyosekiWrite(sonyShown, 4); }},
+      {"a window that shows the stock at another slot", [&] { return GyosekiWrite(toyota, 4); }},
+  };
+  for (const Case& c : refused) {
+    const platform::Status st = c.write();
+    EXPECT_FALSE(st) << c.what;
+    EXPECT_NE(st.Text().find("7203"), std::string::npos) << c.what << ": " << st.Text();
+  }
+  EXPECT_FALSE(GyosekiWrite(store::StockSubject{}, 3));  // a window filled before any stock
+  EXPECT_EQ(block(6758, 4), sony);
+  EXPECT_EQ(block(7203, 4), toyotaSlot4);
+
+  // The stock's own block takes them, from the store's callers and from a window.
+  EXPECT_TRUE(GyosekiWrite(toyota, 3));
+  EXPECT_TRUE(GyosekiRead(7203, 3, flags));
+  EXPECT_EQ(GyosekiBuf[100].Eps, 42);
+  EXPECT_TRUE(GyosekiWrite(7203, 3));
+
+  // After the data folder changed, rows read from the one left go nowhere.
+  velmora_test::TempDir next;
+  SetDataFolder(next.path());
+  EXPECT_FALSE(GyosekiWrite(7203, 3));
+  EXPECT_FALSE(GyosekiWrite(toyota, 3));
+  EXPECT_FALSE(platform::FileExists(GyosekiFilePath(7)));
+
+  // Rows cleared whole are nobody's yet: the block written takes them.
+  GyosekiClear(0, 200);
+  EXPECT_TRUE(GyosekiWrite(6758, 4));
+  EXPECT_FALSE(GyosekiWrite(7203, 3));
 }

@@ -98,8 +98,9 @@ void TMemoForm::FormShow() {
 void TMemoForm::resizeEvent(QResizeEvent* e) { QWidget::resizeEvent(e); }
 
 void TMemoForm::LoadMemoFile() {
+  subject_ = MemoSubjectNow();
   std::string text;
-  platform::Result<bool> loaded = MemoLoad(MemoFile, text);
+  platform::Result<bool> loaded = MemoLoad(subject_.File, text);
   readFailed_ = !loaded.Ok();
   MenuFollowTarget();
   if (!loaded) {
@@ -114,12 +115,21 @@ bool TMemoForm::MemoSaveWithDate() {
   if (readFailed_) return false;
   std::string text = MemoText->toPlainText().toStdString();
   if (text.empty()) return true;
-  std::string dated = MemoDatedText(text, ShortDateText(platform::Today()));
-  if (!::MemoSaveWithDate(MemoFile, text, ShortDateText(platform::Today()))) {
-    platform::ShowWarning(MemoFile + " に保存できませんでした。");
+  // the file the window was filled with, dated, whatever target another opening set since
+  MemoSubject dated = subject_;
+  dated.Target.clear();
+  return SaveFor(dated);
+}
+
+bool TMemoForm::SaveFor(const MemoSubject& subject) {
+  std::string saved;
+  const platform::Status st =
+      MemoSubjectSave(subject, MemoText->toPlainText().toStdString(), ShortDateText(platform::Today()), &saved);
+  if (!st) {
+    platform::ShowWarning(st.Text());
     return false;
   }
-  MemoText->setPlainText(Q(dated));
+  if (saved != MemoText->toPlainText().toStdString()) MemoText->setPlainText(Q(saved));
   return true;
 }
 
@@ -130,13 +140,9 @@ void TMemoForm::ExitmemoClick() {
 
 void TMemoForm::SaveClick() {
   if (readFailed_) return;
-  if (!MemoTargetFile.empty()) {
-    MemoFile = MemoTargetFile;
-    if (!MemoSavePlain(MemoFile, MemoText->toPlainText().toStdString()))
-      platform::ShowWarning(MemoFile + " に保存できませんでした。");
-    return;
-  }
-  MemoSaveWithDate();
+  // to what the window was filled with: its target unchanged, else its file dated
+  if (subject_.Target.empty() && MemoText->toPlainText().isEmpty()) return;
+  if (SaveFor(subject_) && !subject_.Target.empty()) MemoFile = subject_.Target;
 }
 
 void TMemoForm::InsClick() {

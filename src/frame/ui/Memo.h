@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <string>
 
+#include "frame/MemoCore.h"
+
 class QAction;
 
 class TMemoForm : public QWidget {
@@ -20,10 +22,13 @@ class TMemoForm : public QWidget {
 
   // Loads MemoFile into the text when the file exists. A file that is there but
   // cannot be read is told to the user and leaves the window unable to save.
+  // The window then saves to that file (or the opening's target file) in
+  // this data folder, whatever opens or moves later.
   void LoadMemoFile();
   // Caption of the exit item and Help / Ins by MemoTargetFile.
   void MenuFollowTarget();
-  // Saves the text to MemoFile with the date stamp; false when it could not be written.
+  // Saves the text with the date stamp to the file the window was filled with;
+  // false when it was refused or could not be written (the user is told).
   bool MemoSaveWithDate();
 
  public slots:
@@ -48,7 +53,10 @@ class TMemoForm : public QWidget {
 
  private:
   bool shownOnce_ = false;
+  // Saves the text for `subject`; a refusal or failure is told. False then.
+  bool SaveFor(const MemoSubject& subject);
   bool readFailed_ = false;  // MemoFile could not be read: no save over it
+  MemoSubject subject_;      // what the window was filled with
 };
 
 extern QPointer<TMemoForm> MemoForm;

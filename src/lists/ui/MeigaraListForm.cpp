@@ -49,6 +49,14 @@ void Tell(const std::string& line) { platform::ShowMessage(line); }
 
 // The list window and the chart shown again after a stock was deleted.
 void MeigaraSakujyoShow();
+// The stock layout on show built again on the list in hand (the edit lock stays).
+void ShownLayoutRebuild();
+// After a command that failed: the window drawn again when the list in hand
+// is no longer the one it shows, so that the next click acts on what it shows.
+void RedrawWhenListMoved() {
+  if (MeigaraListForm && MeigaraListForm->isVisible() && !IsSayaKind(ChartKind) && !MeigaraListShownCheck(true))
+    ShownLayoutRebuild();
+}
 
 uint8_t KeysOf(Qt::KeyboardModifiers m) {
   uint8_t k = 0;
@@ -441,7 +449,10 @@ void TMeigaraListForm::MeigaraGridMouseUp(int col, int row, uint8_t keys) {
 
 void TMeigaraListForm::ClickDone(const platform::Result<ListClickOutcome>& outcome) {
   grid_->Refresh();
-  if (!platform::ReportStatus(outcome.status())) return;
+  if (!platform::ReportStatus(outcome.status())) {
+    RedrawWhenListMoved();
+    return;
+  }
   switch (outcome.Value()) {
     case ListClickOutcome::None:
     case ListClickOutcome::Repaint: break;
@@ -494,14 +505,16 @@ void TMeigaraListForm::CrrctnAuthClick() {
 void TMeigaraListForm::MeigaraJyogaiClick() {
   const ListAsk ask = Ask();
   platform::Result<bool> r = MeigaraJyogai(ask);
-  if (!platform::ReportStatus(r.status()) || !r.Value()) return;
+  if (!platform::ReportStatus(r.status())) return RedrawWhenListMoved();
+  if (!r.Value()) return;
   ShosaiMeigaraListDisp();
 }
 
 void TMeigaraListForm::RegistAllKaijyoClick() {
   const ListAsk ask = Ask();
   platform::Result<bool> r = RegistAllKaijyo(ask);
-  if (!platform::ReportStatus(r.status()) || !r.Value()) return;
+  if (!platform::ReportStatus(r.status())) return RedrawWhenListMoved();
+  if (!r.Value()) return;
   nav::Open(nav::ChartDisp, Tell);
 }
 
@@ -653,21 +666,24 @@ void SayaListDisp() {
 }
 
 namespace {
-void MeigaraSakujyoShow() {
-  if (MeigaraListForm && MeigaraListForm->isVisible() && !IsSayaKind(ChartKind)) {
-    if (MeigaraCount <= 0) {
-      // nothing left to list: the titles over an empty row (the user was told)
-      MeigaraGrid.ClearBody();
-      MeigaraListForm->Grid()->Refresh();
-    } else {
-      // the layout on show, built again on what is left (the edit lock stays)
-      switch (MeigaraListMode) {
-        case ListModeShosai: Disp(ShosaiMeigaraListBuild, false); break;
-        case ListModeFai: Disp(FaiListBuild, false); break;
-        default: Disp(MeigaraListBuild, false); break;
-      }
-    }
+void ShownLayoutRebuild() {
+  if (MeigaraCount <= 0) {
+    // nothing left to list: the titles over an empty row (the user was told)
+    MeigaraGrid.ClearBody();
+    MeigaraListShownTake();
+    MeigaraListForm->Grid()->Refresh();
+    return;
   }
+  // the layout on show, built again on what is in hand (the edit lock stays)
+  switch (MeigaraListMode) {
+    case ListModeShosai: Disp(ShosaiMeigaraListBuild, false); break;
+    case ListModeFai: Disp(FaiListBuild, false); break;
+    default: Disp(MeigaraListBuild, false); break;
+  }
+}
+
+void MeigaraSakujyoShow() {
+  if (MeigaraListForm && MeigaraListForm->isVisible() && !IsSayaKind(ChartKind)) ShownLayoutRebuild();
   if (nav::Ask(nav::ChartWindowExists).value_or(false)) {
     ChartDrawDone = 0;
     ChartDispAny();

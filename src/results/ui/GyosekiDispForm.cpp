@@ -191,6 +191,7 @@ void TGyosekiDispForm::BothBtnClick() {
 }
 
 void TGyosekiDispForm::OpenOn(uint8_t flags) {
+  GyosekiShownTake(model_);  // the stock whose rows the opening read
   const int h = height();
   if ((flags & 3) == 1) {
     TanketuBtnClick();
