@@ -21,6 +21,7 @@
 #include "lists/KeyBdAlf.h"
 #include "lists/ListMenu.h"
 #include "lists/ListMenuTable.h"
+#include "lists/MeigaraSayaList.h"
 #include "lists/ui/MeigaraListForm.h"
 #include "platform/ui/TextGridView.h"
 #include "platform/ui/WindowPlace.h"
@@ -248,8 +249,13 @@ TEST_F(MeigaraListFormTest, LayoutItemsAndTheSilentShortSellingFeeItem) {
 // Every item of every menu of the window runs a command or is one of the
 // items named as having no action: chosen, none answers "この機能はまだ使えません。".
 // Each item is chosen as the user would, hidden and disabled ones too (another
-// layout offers them), with every question answered no or cancel.
+// layout offers them), with every question answered no or cancel. The windows
+// and the detections of the areas above the lists (memo, spread print, spread
+// chart) are stood in for here, as the program registers them.
 TEST_F(MeigaraListFormTest, NoMenuItemAnswersThatItIsNotAvailable) {
+  nav::Register(nav::MemoFormOpen, [](const std::string&, const std::string&) {});
+  nav::Register(nav::SayaPrintFormOpen, [](int32_t) {});
+  SayaListDetectSet([](const std::string&) { return true; });
   MeigaraListDisp();
   std::vector<std::string> names;
   for (QAction* a : MeigaraListForm->findChildren<QAction*>()) {
@@ -272,6 +278,9 @@ TEST_F(MeigaraListFormTest, NoMenuItemAnswersThatItIsNotAvailable) {
     Flush();
     if (dialogs_.Saw(nav::NotAvailableText)) notAvailable += "  " + name + " (" + text + ")\n";
   }
+  SayaListDetectSet(nullptr);
+  nav::Unregister(nav::SayaPrintFormOpen);
+  nav::Unregister(nav::MemoFormOpen);
   EXPECT_TRUE(notAvailable.empty()) << notAvailable;
 }
 
