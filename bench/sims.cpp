@@ -80,7 +80,10 @@ void BM_SimChain(benchmark::State& state) {
       return SimBarOfDate(WorkDate);
     };
     int32_t rows = 0;
-    const auto rowsOf = [](platform::Result<SimOutcome> r) { return r.ValueOrThrow().Rows; };
+    const auto rowsOf = [](platform::Result<SimOutcome> r) {
+      platform::ThrowIfFailed(r.status());
+      return r.Value().Rows;
+    };
     rows += rowsOf(SantenChrgRun(view, bar(AshiType::Day), 1));
     for (AshiType kind : {AshiType::Day, AshiType::Week, AshiType::Month})
       rows += rowsOf(AshiBunsekiRun(view, kind, bar(kind), true));
@@ -113,7 +116,10 @@ void BM_SimStep(benchmark::State& state) {
     const int32_t b = SimBarOfDate(WorkDate);
     state.ResumeTiming();
     int32_t rows = 0;
-    const auto rowsOf = [](platform::Result<SimOutcome> r) { return r.ValueOrThrow().Rows; };
+    const auto rowsOf = [](platform::Result<SimOutcome> r) {
+      platform::ThrowIfFailed(r.status());
+      return r.Value().Rows;
+    };
     if (step == 0) rows = rowsOf(SantenChrgRun(view, b, 1));
     else if (step <= 3) rows = rowsOf(AshiBunsekiRun(view, kinds[step], b, true));
     else if (step <= 5) rows = rowsOf(QVZSihyoRun(view, kinds[step], b, 1));

@@ -54,7 +54,6 @@ struct SayaIndicatorRecordType {
   float BollingerMean = 0;   // band mean
   float BollingerSq = 0;     // (SayaClose - BollingerMean)^2 of the row
   float BollingerSigma = 0;  // band sigma at the row
-  float HeikinKairi = 0;     // |SayaClose - Heikin| / (CloseValueA + CloseValueB)
 };
 
 // Oscillator values of a row: the spread's own tables (the stock chart's are
@@ -176,13 +175,10 @@ struct PairsStateType {
   uint8_t SayaGrillRefreshDue = 0;  // 1: a reversal waits for the price grid's refill
   // ---- the mouse on the spread chart and the click entries ----
   SayaPointType SayaMousePoint{};  // the last pointer on the chart (client coordinates)
-  SayaPointType SayaCrossPoint{};  // where the crosshair on the canvas is
   int32_t SayaCrossLegX = -1;      // its line on the stock chart (-1 none)
   int32_t SayaRulerStep = 0;       // pixels between the ruler's ticks, set once
   int32_t SayaKariPrevExit = 0, SayaKariPrevDir = 0;  // the provisional trade closed last
   // ---- the spread chart's menus and key map ----
-  // Kind word of a new pair-list file name ("Trial" when the new-list panel opens).
-  std::string SayaNewListKind;
   // Last mouse position on the chart, client coordinates (the cursor-step
   // buttons and keys move it).
   int32_t SayaMousePointX = 0, SayaMousePointY = 0;
@@ -279,12 +275,10 @@ inline int32_t& SayaListViewRow = PairsState.SayaListViewRow;
 inline uint8_t& SayaGrillRefreshDue = PairsState.SayaGrillRefreshDue;
 // ---- the mouse on the spread chart and the click entries ----
 inline SayaPointType& SayaMousePoint = PairsState.SayaMousePoint;
-inline SayaPointType& SayaCrossPoint = PairsState.SayaCrossPoint;
 inline int32_t& SayaCrossLegX = PairsState.SayaCrossLegX;
 inline int32_t& SayaRulerStep = PairsState.SayaRulerStep;
 inline int32_t& SayaKariPrevExit = PairsState.SayaKariPrevExit;
 inline int32_t& SayaKariPrevDir = PairsState.SayaKariPrevDir;
 // ---- the spread chart's menus and key map ----
-inline std::string& SayaNewListKind = PairsState.SayaNewListKind;
 inline int32_t& SayaMousePointX = PairsState.SayaMousePointX;
 inline int32_t& SayaMousePointY = PairsState.SayaMousePointY;

@@ -166,9 +166,7 @@ struct TamaSettleResultType {
   // the entry itself
   int64_t Shares = 0;
   int64_t Amount = 0;  // TamaLineAmount
-  TamaFeesType Own;
   // the openings its settlement links name
-  int32_t KesaiDate = 0;
   int64_t KesaiShares = 0;
   int64_t KesaiCost = 0;
   TamaFeesType Kesai;
@@ -180,7 +178,6 @@ struct TamaSettleResultType {
   // receipts (現引品受), whose own lines have booked them already
   int64_t RefReceiptKanriKinri = 0;
   // the margin opening behind a delivered entry
-  int32_t SinyoDate = 0;
   TamaFeesType Sinyo;
 };
 

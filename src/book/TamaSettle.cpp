@@ -36,7 +36,6 @@ void KesaiAdd(int32_t line, int64_t s) {
   TamaSettleResult.KesaiShares += s;
   TamaSettleResult.KesaiCost += TamaLineAmountOf(l.Kabuka, s);
   AddProrated(TamaSettleResult.Kesai, l, s);
-  TamaSettleResult.KesaiDate = l.YakujoDate;
 }
 
 void RefAdd(int32_t line, int64_t s) {
@@ -49,7 +48,6 @@ void RefAdd(int32_t line, int64_t s) {
 void SinyoAdd(int32_t line, int64_t s) {
   const TamaRecordType& m = TamaRec(line);
   AddProrated(TamaSettleResult.Sinyo, m, s);
-  TamaSettleResult.SinyoDate = m.YakujoDate;
 }
 
 // Kinds whose counterpart, when a delivery, names them in its delivery links.
@@ -79,7 +77,6 @@ bool BackLinkVolume(const TamaRecordType& k, const TamaRecordType& l, int64_t& s
 void OwnPart(const TamaRecordType& r) {
   TamaSettleResult.Shares = r.Kabusu;
   TamaSettleResult.Amount = TamaLineAmountOf(r.Kabuka, r.Kabusu);
-  TamaSettleResult.Own = FeesOf(r);
 }
 
 // Links 2..4 are read only while the links before leave shares open.

@@ -232,7 +232,6 @@ platform::Result<MeigaraListShape> ShosaiMeigaraListBuild() {
   s.Mode = ListModeShosai;
   s.PosKey = MeigaraListPosKey(s.Mode);
   s.Caption = Caption();
-  s.ShowBeforeFill = true;
   s.Menus.Output = true;
 
   TextGrid& g = MeigaraGrid;
@@ -416,7 +415,6 @@ platform::Result<MeigaraListShape> FaiListBuild() {
   s.Mode = ListModeFai;
   s.PosKey = MeigaraListPosKey(s.Mode);
   s.Caption = Caption();
-  s.ShowBeforeFill = true;
   s.Menus.Output = true;
 
   TextGrid& g = MeigaraGrid;

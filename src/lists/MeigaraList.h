@@ -115,7 +115,6 @@ struct MeigaraListShape {
   int32_t GridWidth = 0, GridHeight = 0;
   int32_t ClientWidth = 0, ClientHeight = 0;  // size when no bounds are remembered
   ListBoundsUse Bounds = ListBoundsUse::All;
-  bool ShowBeforeFill = false;
   int32_t TopRow = 1, SelRow = 1;  // grid rows
   MeigaraListMenus Menus;
 };

@@ -46,10 +46,7 @@ const SayaBarRecordType& SayaKernels::Row(int32_t i) const {
 void SayaKernels::HeikinCalc() {
   const int32_t p = params_.HeikinKikan;
   const int32_t last = LastRow(params_.ViewLastBar);
-  for (int32_t i = 1; i <= last; ++i) {
-    tables_->Indicator[i].Heikin = 0;
-    tables_->Indicator[i].HeikinKairi = 0;
-  }
+  for (int32_t i = 1; i <= last; ++i) tables_->Indicator[i].Heikin = 0;
   if (p <= 0) return;
   const int32_t start = std::max(1, params_.ViewFirstBar - p - 3);
   // The window spans p positions; empty rows in it add nothing.
@@ -61,12 +58,7 @@ void SayaKernels::HeikinCalc() {
     if (r.Date <= 0) continue;
     sum += float(r.SayaClose);
     ++count;
-    if (count >= p) {
-      SayaIndicatorRecordType& out = tables_->Indicator[i];
-      out.Heikin = sum / float(p);
-      const int64_t values = r.CloseValueA + r.CloseValueB;
-      if (values != 0) out.HeikinKairi = std::fabs(float(r.SayaClose) - out.Heikin) / float(values);
-    }
+    if (count >= p) tables_->Indicator[i].Heikin = sum / float(p);
   }
 }
 

@@ -92,8 +92,8 @@ class SayaKernels {
   const SayaSeriesType& Series() const { return *series_; }
   SayaTablesType& Tables() { return *tables_; }
 
-  // Moving average over HeikinKikan positions: Heikin and HeikinKairi of the
-  // rows up to the view's last row.
+  // Moving average over HeikinKikan positions: Heikin of the rows up to the
+  // view's last row.
   void HeikinCalc();
   // Band k (1 short, 2 long; period capped at 260): BollingerMean, BollingerSq,
   // BollingerSigma. Any other k or a period of 0 does nothing.

@@ -415,7 +415,6 @@ void MenuSayaPrintSetClick() { nav::Open(nav::SayaPrintFormOpen, NotYetTell(), 0
 
 void MenuNewSayaListClick() {
   if (!nav::Ready(nav::SayaPrintFormOpen, NotYetTell())) return;
-  SayaNewListKind = "Trial";
   nav::Call(nav::SayaPrintFormOpen, 2);
 }
 

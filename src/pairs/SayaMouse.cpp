@@ -105,7 +105,6 @@ void DrawOn(platform::Canvas* c, platform::Canvas* leg, int32_t x, int32_t y) {
   if (!c) return;
   SayaMouseState.CrossFigure = SayaCrosshairFigure(x, y);
   Invert(*c, SayaMouseState.CrossFigure);
-  SayaCrossPoint = {x, y};
   if (leg) {
     LegLine(leg, x);
     SayaCrossLegX = x;

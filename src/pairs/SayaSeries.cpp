@@ -497,10 +497,7 @@ platform::Status SayaLegBarSet::Make(SayaPairRecordType& pair, const SayaLoadWin
 }
 
 void SayaBuildClearedFieldsClear(SayaTablesType& tables) {
-  for (SayaIndicatorRecordType& r : tables.Indicator) {
-    r.Heikin = 0;
-    r.HeikinKairi = 0;
-  }
+  for (SayaIndicatorRecordType& r : tables.Indicator) r.Heikin = 0;
   // The oscillators of the previous pair go whole: a column the chart does
   // not recompute for this pair must not show another pair's values.
   for (SayaOscRecordType& r : tables.Osc) r = SayaOscRecordType{};

@@ -129,8 +129,8 @@ platform::Status SayaDrawnPairCheck();
 inline constexpr const char* SayaDrawnPairOtherText =
     "表示中の鞘と選択中の鞘が違います。再表示してから実行してください。";
 
-// Clears the fields a build clears: Heikin and HeikinKairi of rows 0..1001
-// and every column of the oscillator table.
+// Clears the fields a build clears: Heikin of rows 0..1001 and every column
+// of the oscillator table.
 void SayaBuildClearedFieldsClear(SayaTablesType& tables);
 
 // One pass of the older-data extension of the current pair (daily bars of

@@ -64,7 +64,6 @@ class RecordFile {
   RecordFile& operator=(RecordFile&& o) noexcept;
 
   void SetRecordSize(size_t size) { recSize_ = size; }
-  size_t RecordSize() const { return recSize_; }
   // Opens an existing file for reading and writing.
   Status Open(const std::string& path);
   // Opens the file when it exists, creates it empty otherwise.
@@ -78,7 +77,7 @@ class RecordFile {
   const std::string& Path() const { return path_; }
 
   int64_t RecordCount() const;
-  // Reads record n into buf (RecordSize bytes). False past the end or on an
+  // Reads record n into buf (one record's size). False past the end or on an
   // error: ReadFailed() tells the two apart.
   bool Read(int64_t n, void* buf);
   // Reads count records starting at n; returns how many were read whole

@@ -276,12 +276,4 @@ FtpUploadResult FtpMakeDir(const std::string& serverUrl, const std::string& path
   return r;
 }
 
-FtpUploadResult FtpFileExists(const std::string& url, const std::string& user, const std::string& password,
-                              const FtpOptions& options) {
-  return FtpRun(url, user, password, options, [](CURL* c) {
-    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(c, CURLOPT_FILETIME, 0L);
-  });
-}
-
 }  // namespace platform

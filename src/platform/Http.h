@@ -71,8 +71,5 @@ FtpUploadResult FtpUpload(const std::string& localPath, const std::string& url, 
 // ("ftp://host[:port]"). Refused when it exists already.
 FtpUploadResult FtpMakeDir(const std::string& serverUrl, const std::string& path, const std::string& user,
                            const std::string& password, const FtpOptions& options = {});
-// Whether the remote file `url` exists: Ok (failure None) = yes; Refused = no.
-FtpUploadResult FtpFileExists(const std::string& url, const std::string& user, const std::string& password,
-                              const FtpOptions& options = {});
 
 }  // namespace platform

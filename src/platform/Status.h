@@ -82,11 +82,6 @@ class [[nodiscard]] Result {
   T& Value() & { return *value_; }
   const T& Value() const& { return *value_; }
   T&& Value() && { return std::move(*value_); }
-  // The value, or raises the failure as an IoError.
-  T& ValueOrThrow() & {
-    ThrowIfFailed(status_);
-    return *value_;
-  }
 
  private:
   std::optional<T> value_;

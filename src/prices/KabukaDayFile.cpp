@@ -84,23 +84,6 @@ std::string DayArchiveName(char letter, int32_t date) {
   return std::string("株価/") + letter + DateToYymmdd(date) + ".lzh";
 }
 
-std::string KabukaAnomalyPath() {
-  return DataFolder + "株価ＩＲＥＧ/異常株価" + DateToYymmdd(platform::Today()) + ".csv";
-}
-
-platform::Status KabukaAnomalyWrite(int32_t code, const std::string& name, const std::string& ashi,
-                                    const std::string& reason, int32_t date, const std::string& prices) {
-  const std::string folder = DataFolder + "株価ＩＲＥＧ/";
-  if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
-  const std::string path = KabukaAnomalyPath();
-  if (!platform::FileExists(path))
-    if (platform::Status st = platform::AppendTextLine(path, "銘柄コード,銘柄,足,区分,期日,始値,高値,安値,終値"); !st)
-      return st;
-  const std::string line = std::to_string(code) + "," + name + "," + ashi + "," + reason + "," +
-                           (date > 0 ? ShortDate(date) : std::string()) + "," + prices;
-  return platform::AppendTextLine(path, line);
-}
-
 platform::Status KabukaDayLineParse(int32_t readDate, std::string& line, std::string& name, int32_t& code,
                                     int32_t& status, std::string& dateText, std::string& market,
                                     std::string* refuseReason, std::string* rawPrices) {

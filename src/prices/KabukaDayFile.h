@@ -27,9 +27,3 @@ platform::Status KabukaDayLineParse(int32_t readDate, std::string& line, std::st
 std::string DayFileName(char letter, int32_t date);     // "株価/Y231215.csv"
 std::string DayArchiveName(char letter, int32_t date);  // "株価/Y231215.lzh"
 
-// The price-anomaly file of today: "株価ＩＲＥＧ/異常株価YYMMDD.csv".
-std::string KabukaAnomalyPath();
-// One line of the price-anomaly file "株価ＩＲＥＧ/異常株価YYMMDD.csv" (today),
-// with the heading written first when the file is new.
-platform::Status KabukaAnomalyWrite(int32_t code, const std::string& name, const std::string& ashi,
-                                    const std::string& reason, int32_t date, const std::string& prices);

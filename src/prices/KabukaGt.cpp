@@ -29,8 +29,6 @@
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
-KabukaCollectorSet KabukaRealCollectors() { return {SaishinKabukaShutoku, KakoKabukaShutoku, NewsKabukaShutoku}; }
-
 namespace {
 // The collectors in use: a slot the state leaves empty runs the real one.
 KabukaCollectorSet Collectors() {

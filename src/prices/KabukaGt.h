@@ -10,9 +10,6 @@
 #include "platform/Status.h"
 #include "prices/KabukaGtState.h"
 
-// Latest prices from quote pages, past prices from history pages, market news.
-KabukaCollectorSet KabukaRealCollectors();
-
 // ---- the read ----------------------------------------------------------------
 // The daily read: mode 1 = re-read over startDate..endDate (0 = today).
 // Questions and messages of the read (the upload offer) go to `ask`.

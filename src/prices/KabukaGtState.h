@@ -63,8 +63,8 @@ platform::Canvas* KabukaCanvas();
 void KabukaRunningShow(bool running);
 
 // The collectors of a day's prices from web pages. An empty slot runs the
-// real collector (prices/KabukaGt.h: KabukaRealCollectors); tests replace
-// them. Each fails when the day file or the list could not be read or written.
+// real collector (latest prices from quote pages, past prices from history
+// pages, market news); tests replace them. Each fails when the day file or the list could not be read or written.
 struct KabukaCollectorSet {
   std::function<platform::Status(platform::Asker& ask, uint8_t& stop)> Latest;
   std::function<platform::Status(int32_t date, uint8_t& stop)> Past;

@@ -163,7 +163,7 @@ platform::Status PeriodMerge(int32_t kind, int32_t pos, const LineContext& c) {
                                      ? MeigaraList[CurMeigaraIndex].Name.Get()
                                      : std::string();
         if (platform::Status logged =
-                KabukaAnomalyWrite(CurMeigaraCode, name, ashi, "分割調整範囲外", line.Date,
+                IjouKabukaLogWrite(CurMeigaraCode, name, ashi, "分割調整範囲外", line.Date,
                                    std::to_string(per.Open) + "," + std::to_string(per.High) + "," +
                                        std::to_string(per.Low) + "," + std::to_string(per.Close));
             !logged)
@@ -381,9 +381,9 @@ platform::Status DayImport::Line(const std::string& raw) {
   const int32_t code = CurMeigaraCode;
   if (status == DayLineRefused) {
     const int32_t lineDate = StrToDay(Trim(dateText));
-    if (platform::Status logged = KabukaAnomalyWrite(code, name, "Day", reason, lineDate, prices); !logged)
+    if (platform::Status logged = IjouKabukaLogWrite(code, name, "Day", reason, lineDate, prices); !logged)
       return logged;
-    KabukaLineRefused(lineDate > 0 ? lineDate : D, code, reason, KabukaAnomalyPath());
+    KabukaLineRefused(lineDate > 0 ? lineDate : D, code, reason, IjouKabukaLogPath());
     ++note.Refused;
     return {};
   }

@@ -21,7 +21,6 @@
 
 KabukaBarRecordType& JikeiretuSeries::operator[](int32_t i) {
   if (i < 0 || i > kMaxBars) {
-    overflowed_ = true;
     spare_ = KabukaBarRecordType{};
     return spare_;
   }
@@ -38,10 +37,7 @@ const KabukaBarRecordType& JikeiretuSeries::operator[](int32_t i) const {
 
 void JikeiretuSeries::Ensure(int32_t last) {
   if (last < 0) return;
-  if (last > kMaxBars) {
-    overflowed_ = true;
-    last = kMaxBars;
-  }
+  if (last > kMaxBars) last = kMaxBars;
   if (last > Last()) {
     // Grows in steps so a series read bar by bar is not copied at every bar.
     size_t want = static_cast<size_t>(last) + 1;

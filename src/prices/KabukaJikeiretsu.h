@@ -27,12 +27,11 @@
 class JikeiretuSeries {
  public:
   // Entry i. An index outside 0..kMaxBars reads an empty bar and writes to a
-  // spare entry that is never part of the series; Overflowed() tells it happened.
+  // spare entry that is never part of the series.
   KabukaBarRecordType& operator[](int32_t i);
   const KabukaBarRecordType& operator[](int32_t i) const;
   // Entries 0..last exist afterwards (new ones zero; last is capped at kMaxBars).
   void Ensure(int32_t last);
-  bool Overflowed() const { return overflowed_; }
   int32_t Last() const { return static_cast<int32_t>(bars_.size()) - 1; }
   // Highest entry written since the last Forget: what a clear must cover.
   int32_t Used() const { return used_; }
@@ -44,7 +43,6 @@ class JikeiretuSeries {
  private:
   std::vector<KabukaBarRecordType> bars_ = std::vector<KabukaBarRecordType>(1);
   int32_t used_ = 0;
-  bool overflowed_ = false;
   KabukaBarRecordType spare_{};
 };
 

@@ -199,7 +199,6 @@ platform::Result<EquityRatioValues> EquityRatioApply(const std::vector<std::stri
       if (bps <= 0) {
         d.JikoShihonHi = 0;
         if (index) MeigaraList[index].Jyotai |= 16;
-        out.Excluded = true;
       }
     } else if (Holds(label, kSourceMark)) {
       ++sources;

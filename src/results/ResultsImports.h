@@ -127,7 +127,6 @@ platform::Result<ImportOutcome> Exchange2LendingRead(const KihoUi& ui);
 struct EquityRatioValues {
   std::optional<float> Ratio;   // stored ratio, when any
   std::optional<int32_t> Bps;   // stored BPS, when any
-  bool Excluded = false;        // a BPS of 0 or less was met
   bool Stopped = false;         // the user stopped before the last line
 };
 // Applies one file's lines to MeigaraData and the list entry `index` (0: none).

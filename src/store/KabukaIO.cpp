@@ -114,7 +114,15 @@ bool KabukaRecHolds(const KabukaBarRecordType& bar) {
 platform::Status KabukaRecEncodeLogged(const KabukaBarRecordType& bar, KabukaDiskRecordType& rec, int32_t listIndex,
                                        const std::string& ashi) {
   if (KabukaRecEncode(bar, rec) == 0) return {};
-  return IjouKabukaLogWriteBar(listIndex, bar, ashi, "上限超過");
+  int32_t code = kabuka_detail::PackCode;
+  std::string name;
+  if (listIndex >= 1 && listIndex <= MeigaraCount) {
+    code = MeigaraList[listIndex].Code;
+    name = MeigaraList[listIndex].Name.Get();
+  }
+  return IjouKabukaLogWrite(code, name, ashi, "上限超過", bar.Date,
+                            std::to_string(bar.Open) + "," + std::to_string(bar.High) + "," +
+                                std::to_string(bar.Low) + "," + std::to_string(bar.Close));
 }
 
 platform::Status KabukaRecPack(int32_t i) {
@@ -123,24 +131,19 @@ platform::Status KabukaRecPack(int32_t i) {
 
 void KabukaRecUnpack(int32_t i) { KabukaRecDecode(KabukaDiskRec[0], BarArray[i]); }
 
-platform::Status IjouKabukaLogWriteBar(int32_t listIndex, const KabukaBarRecordType& bar, const std::string& ashi,
-                           const std::string& reason) {
-  int32_t code = kabuka_detail::PackCode;
-  std::string name;
-  if (listIndex >= 1 && listIndex <= MeigaraCount) {
-    code = MeigaraList[listIndex].Code;
-    name = MeigaraList[listIndex].Name.Get();
-  }
-  const std::string folder = DataFolder + "株価ＩＲＥＧ/";
-  if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
-  const std::string path = folder + "異常株価" + YymmddText(platform::Today()) + ".csv";
+std::string IjouKabukaLogPath() {
+  return DataFolder + "株価ＩＲＥＧ/異常株価" + YymmddText(platform::Today()) + ".csv";
+}
+
+platform::Status IjouKabukaLogWrite(int32_t code, const std::string& name, const std::string& ashi,
+                                    const std::string& reason, int32_t date, const std::string& prices) {
+  if (platform::Status st = platform::ForceDirectories(DataFolder + "株価ＩＲＥＧ/"); !st) return st;
+  const std::string path = IjouKabukaLogPath();
   if (!platform::FileExists(path))
     if (platform::Status st = platform::AppendTextLine(path, "銘柄コード,銘柄,足,区分,期日,始値,高値,安値,終値"); !st)
       return st;
-  std::string line = std::to_string(code) + "," + name + "," + ashi + "," + reason + "," +
-                     ShortDateText(bar.Date) + "," + std::to_string(bar.Open) + "," +
-                     std::to_string(bar.High) + "," + std::to_string(bar.Low) + "," +
-                     std::to_string(bar.Close);
+  const std::string line = std::to_string(code) + "," + name + "," + ashi + "," + reason + "," +
+                           (date > 0 ? ShortDateText(date) : std::string()) + "," + prices;
   return platform::AppendTextLine(path, line);
 }
 

@@ -205,9 +205,16 @@ bool KabukaRecHolds(const KabukaBarRecordType& bar);
 // when that line could not be written.
 platform::Status KabukaRecEncodeLogged(const KabukaBarRecordType& bar, KabukaDiskRecordType& rec, int32_t listIndex,
                                        const std::string& ashi);
-// One line of the anomaly log for the bar, under the given bar kind and reason.
-platform::Status IjouKabukaLogWriteBar(int32_t listIndex, const KabukaBarRecordType& bar, const std::string& ashi,
-                                       const std::string& reason);
+
+// ---- the price-anomaly file ----------------------------------------------------
+// Today's price-anomaly file: the data folder + "株価ＩＲＥＧ/異常株価YYMMDD.csv".
+std::string IjouKabukaLogPath();
+// One line of today's price-anomaly file, its heading written first when the
+// file is new: code, name, bar kind, reason, the date ("YYYY/MM/DD", empty for
+// none) and the prices as given ("open,high,low,close"). Every writer of the
+// file goes through here, so its lines keep one form.
+platform::Status IjouKabukaLogWrite(int32_t code, const std::string& name, const std::string& ashi,
+                                    const std::string& reason, int32_t date, const std::string& prices);
 
 // ---- layout, load and save ---------------------------------------------------
 int32_t KabukaRingCapacity();

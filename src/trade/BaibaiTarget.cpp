@@ -110,7 +110,6 @@ BaibaiChartStops BaibaiChartStopsNow() {
   s.Average3 = AverageTable[1000].Average3;
   const int32_t newest = (LoadedBarCount >= 1 && LoadedBarCount <= 1001) ? LoadedBarCount : 1000;
   s.NewestClose = BarArray[newest].Close;
-  s.ViewClose = BarArray[(ViewLastBar >= 1 && ViewLastBar <= 1001) ? ViewLastBar : 1000].Close;
   if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) {
     s.Linear = MeigaraList[CurMeigaraIndex].Val108;
     s.Hoyu = MeigaraList[CurMeigaraIndex].Hoyu;

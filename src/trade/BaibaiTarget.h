@@ -21,7 +21,6 @@ struct BaibaiChartStops {
   double Parabolic = 0;
   double Average2 = 0, Average3 = 0;  // average lines 2 and 3 at bar 1000
   int32_t NewestClose = 0;            // close of the newest loaded bar
-  int32_t ViewClose = 0;              // close of the last bar shown
   int32_t Linear = 0;                 // the stock's linear target (whole yen)
   uint8_t Hoyu = 0;                   // the stock's marks
 };

@@ -42,21 +42,15 @@ struct Bound {
   const SayaOscRecordType& Osc(int32_t i) const { return tables->Osc[i]; }
 };
 
-TEST(SayaKernels, MovingAverageAndItsDeviation) {
+TEST(SayaKernels, MovingAverage) {
   SayaKernelParams p;
   p.HeikinKikan = 3;
   Bound b({10, 20, 30, 40}, p);
-  for (int32_t i = 1; i <= 4; ++i) {
-    auto& r = const_cast<SayaBarRecordType&>(b.series->Bars[i]);
-    r.CloseValueA = 100 + r.SayaClose;
-    r.CloseValueB = 100;
-  }
   b.k.HeikinCalc();
   EXPECT_EQ(b.In(1).Heikin, 0);
   EXPECT_EQ(b.In(2).Heikin, 0);
   EXPECT_FLOAT_EQ(b.In(3).Heikin, 20);
   EXPECT_FLOAT_EQ(b.In(4).Heikin, 30);
-  EXPECT_FLOAT_EQ(b.In(4).HeikinKairi, 10.0f / 240);
 }
 
 // Band period 2 over 10, 30, 20, 50, 40, 80: means over 2 rows, sigma from the

@@ -308,7 +308,6 @@ TEST_F(SayaMenuTest, EntryDateChangeBehindADeletedSlotAndOfAMissingPair) {
 TEST_F(SayaMenuTest, PanelsBookAndScreeningsThroughTheirOpeners) {
   // nothing registered: nothing is prepared, nothing hidden
   SayaMenuItemRun("MenuNewSayaList");
-  EXPECT_EQ("", SayaNewListKind);
   {
     NavFake<void()> hide(nav::HideMainForm, [] { Calls().push_back("hide"); });
     SayaMenuKeyRun(84, 4);  // Ctrl+T: the screening is not there
@@ -326,7 +325,6 @@ TEST_F(SayaMenuTest, PanelsBookAndScreeningsThroughTheirOpeners) {
     SayaMenuKeyRun(122, 1);  // Shift+F11
     SayaMenuItemRun("MenuNewSayaList");
     EXPECT_EQ((std::vector<std::string>{"print 0", "print 2"}), Calls());
-    EXPECT_EQ("Trial", SayaNewListKind);
   }
   Calls().clear();
   {

@@ -93,9 +93,6 @@ TEST_F(LocalFtp, PlainUploadFolderCreationAndRefusals) {
   EXPECT_TRUE(fs::is_directory(Remote("x")));
   EXPECT_EQ(platform::FtpMakeDir(ftp.Url(), "/x", "velmora", "s3cret-pass", plain).failure,
             platform::FtpFailure::Refused);
-  EXPECT_TRUE(platform::FtpFileExists(ftp.Url() + "/a/b/up.txt", "velmora", "s3cret-pass", plain).ok);
-  EXPECT_EQ(platform::FtpFileExists(ftp.Url() + "/a/b/none.txt", "velmora", "s3cret-pass", plain).failure,
-            platform::FtpFailure::Refused);
 }
 
 TEST_F(LocalFtp, DroppedConnectionIsNoSuccess) {

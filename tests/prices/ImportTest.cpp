@@ -2,7 +2,9 @@
 // past-year copies and the lines that cannot be stored.
 #include <gtest/gtest.h>
 
+#include "FileHelpers.h"
 #include "PriceFixture.h"
+#include "platform/CodePage.h"
 #include "prices/KabukaDayFile.h"
 #include "prices/KabukaImport.h"
 
@@ -331,6 +333,28 @@ TEST_F(ImportTest, BadLinesAreLoggedAndTheRestImported) {
   EXPECT_EQ(KabukaReadReport.Refused[0].Date, d);
   EXPECT_EQ(KabukaReadReport.Refused[0].Reason, "数値不正");
   EXPECT_EQ(KabukaReadReport.RefusedLog, df + "株価ＩＲＥＧ/異常株価231213.csv");
+}
+
+// The two writers of the anomaly file, the day import (a line it refuses)
+// and the price store (a bar whose prices its record cannot hold), write one
+// file in one form: the heading once, then code, name, bar kind, reason, date
+// (empty for a bar without one) and the four prices, Shift-JIS with CR LF.
+TEST_F(ImportTest, TheDayImportAndThePriceStoreWriteOneAnomalyFile) {
+  const int32_t d0 = Day(2023, 12, 12), d = Day(2023, 12, 13);
+  WriteHeader(d0, 500, 300, 200, 50);
+  platform::SetFixedClock(Day(2023, 12, 13), 18, 0);
+  Import(d, {L(d, 1301, "400000,500000,-10,20,5", "東証PRM", "極洋"), L(d, 9997, "640,650,630,645,90")});
+  ASSERT_EQ(MeigaraList[2].Code, 1301);
+  KabukaDiskRecordType rec{};
+  EXPECT_TRUE(KabukaRecEncodeLogged(B(d, 400000, 500000, 10, 20, 5), rec, 2, "Week"));
+  EXPECT_TRUE(KabukaRecEncodeLogged(B(0, 400000, 500000, 10, 20, 5), rec, 2, "Month"));
+
+  EXPECT_EQ(IjouKabukaLogPath(), df + "株価ＩＲＥＧ/異常株価231213.csv");
+  EXPECT_EQ(velmora_test::DiskBytes(IjouKabukaLogPath()),
+            platform::Utf8ToSjis("銘柄コード,銘柄,足,区分,期日,始値,高値,安値,終値\r\n"
+                                 "1301,極洋,Day,負の株価,2023/12/13,400000,500000,-10,20\r\n"
+                                 "1301,極洋,Week,上限超過,2023/12/13,400000,500000,10,20\r\n"
+                                 "1301,極洋,Month,上限超過,,400000,500000,10,20\r\n"));
 }
 
 TEST_F(ImportTest, HeaderAndKeepingAfterACompleteFile) {

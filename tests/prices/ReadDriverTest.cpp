@@ -118,7 +118,7 @@ TEST_F(ReadDriverTest, FailedReadPutsTheLastDayBackToTheStoredOne) {
   // Read again with the day's file back: it is stored this time.
   const int32_t d = Day(2023, 12, 14);
   WriteDayFile(d, {L(d, 1001, "100,110,90,105,5"), L(d, 1301, "200,210,190,205,6"), L(d, 9997, "1,1,1,1,1")});
-  KabukaCollectors = KabukaRealCollectors();
+  KabukaCollectors = {};  // the real collectors again
   EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
   EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 14));
   EXPECT_EQ(HiashiLastDate, Day(2023, 12, 14));

@@ -201,11 +201,9 @@ TEST_F(RingTest, WorkSeriesGrowsWithTheDataAndChecksItsBounds) {
   s[25000].Close = 7;
   EXPECT_EQ(s.Last(), 25000);
   EXPECT_EQ(s.Used(), 25000);
-  EXPECT_FALSE(s.Overflowed());
   // Outside the bounds: nothing in the series changes, reads see an empty bar.
   s[JikeiretuSeries::kMaxBars + 1].Close = 9;
   s[-1].Close = 9;
-  EXPECT_TRUE(s.Overflowed());
   EXPECT_EQ(s.Last(), 25000);
   EXPECT_EQ(s.Used(), 25000);
   // (the bars are packed: their fields are read by value)

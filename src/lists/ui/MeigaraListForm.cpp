@@ -179,8 +179,7 @@ TMeigaraListForm::TMeigaraListForm() {
   connect(printKey, &QShortcut::activated, this, [this] {
     if (Item("ListPrint2")->isEnabled()) ListPrintClick();
   });
-  // Every item runs its command; the items with no action are named above
-  // (MeigaraListItemAnswers tells which answer, for the house test).
+  // Every item runs its command; the items with no action are named above.
   for (auto& [name, a] : items_) {
     auto it = Commands().find(name);
     if (it != Commands().end()) connect(a, &QAction::triggered, this, [this, run = it->second] { (this->*run)(); });
@@ -711,11 +710,4 @@ void RegisterMeigaraListWindows() {
   SayaListViewRefreshSet([] {
     if (MeigaraListForm && IsSayaKind(ChartKind)) MeigaraListForm->Grid()->Refresh();
   });
-}
-
-bool MeigaraListItemAnswers(const std::string& item) {
-  if (Commands().count(item) != 0 || NoActionItems().count(item) != 0) return true;
-  for (const auto& d : DetectionItems())
-    if (item == d.first) return true;
-  return false;
 }

@@ -91,9 +91,6 @@ class TMeigaraListForm : public QMainWindow {
 
 extern QPointer<TMeigaraListForm> MeigaraListForm;
 
-// True when a menu item of the window runs a command or is one of the items
-// that have no action by name (never "この機能はまだ使えません。").
-bool MeigaraListItemAnswers(const std::string& item);
 // The builders the chart, the key map and the window's own commands call.
 void MeigaraListDisp();
 void ShosaiMeigaraListDisp();

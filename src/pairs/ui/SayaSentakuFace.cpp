@@ -82,8 +82,6 @@ const std::map<std::string, PromptText>& Prompts() {
   return table;
 }
 
-QPointer<TSayaSentakuPanel> gPanel;
-
 }  // namespace
 
 QGroupBox* TSayaSentakuPanel::MakeGroup(const char* name, const char* title) {
@@ -300,7 +298,6 @@ TSayaSentakuPanel::TSayaSentakuPanel(QWidget* form) : QWidget(form) {
   BuildRuns();
   DateTimePickerSayasakusei->setDate(ToQDate(LatestDataDate));
   connect(this, &QObject::destroyed, [] { SayaToriState.FaceCaption.clear(); });
-  gPanel = this;
 }
 
 int32_t TSayaSentakuPanel::SearchDate() const { return FromQDate(DateTimePickerSayasakusei->date()); }
@@ -731,11 +728,6 @@ void SayaKumiawaseSetUi() {
   SayaToriState.FaceMethod = face.KumiawaseHou->checkedId();
   tori.LayOut();
   Place(form, tori, true);
-}
-
-TSayaSentakuPanel* SayaSentakuPanel() {
-  if (!gPanel || !gPanel->isVisible()) return nullptr;
-  return gPanel;
 }
 
 bool SayaSentakuFormKeyDown(QWidget* form, int vk, uint8_t shift) {

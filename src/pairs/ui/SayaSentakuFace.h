@@ -82,8 +82,6 @@ class TSayaSentakuPanel : public QWidget {
 // The panel set-ups (the navigator's SayaTekikakuSet and SayaKumiawaseSet).
 void SayaTekikakuSetUi();
 void SayaKumiawaseSetUi();
-// The entry form's face, when it shows.
-TSayaSentakuPanel* SayaSentakuPanel();
 // Hook of the entry form: keys while the face shows (true: handled).
 bool SayaSentakuFormKeyDown(QWidget* form, int vk, uint8_t shift);
 // Hook of the entry form: its own faces take the form back.

@@ -322,8 +322,12 @@ void RegisterSayaPrintWindows() {
       TeisuRec.ZenGamenFlags = 3;
     }
     f->ShowPanel(panel);
-    if (panel == SayaPrintPanelRegist)
-      f->EditSayaFile->setText(Q(SpreadRegistPath("Trial", FromQDate(f->DateTimePicker1->date()))));
+    if (panel == SayaPrintPanelRegist) {
+      // A new list is a trial until a kind button says otherwise; the date
+      // picker's later proposals keep the kind.
+      SpreadRegistKind = "Trial";
+      f->ProposeRegistPath();
+    }
   });
   nav::Register(nav::SayaChartPrint, [] {
     // the window's paper choices when it is open, else those of a new window

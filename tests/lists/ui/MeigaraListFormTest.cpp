@@ -21,6 +21,7 @@
 #include "lists/KeyBdAlf.h"
 #include "lists/ListMenu.h"
 #include "lists/ListMenuTable.h"
+#include "lists/MeigaraSayaList.h"
 #include "lists/ui/MeigaraListForm.h"
 #include "platform/ui/TextGridView.h"
 #include "platform/ui/WindowPlace.h"
@@ -257,20 +258,41 @@ TEST_F(MeigaraListFormTest, TheDetailedListsCsvItemSaysWhatItMakes) {
 }
 
 // Every item of every menu of the window runs a command or is one of the
-// items named as having no action: none answers "この機能はまだ使えません。".
-TEST_F(MeigaraListFormTest, EveryMenuItemRunsACommandOrIsNamedAsHavingNone) {
+// items named as having no action: chosen, none answers "この機能はまだ使えません。".
+// Each item is chosen as the user would, hidden and disabled ones too (another
+// layout offers them), with every question answered no or cancel. The windows
+// and the detections of the areas above the lists (memo, spread print, spread
+// chart) are stood in for here, as the program registers them.
+TEST_F(MeigaraListFormTest, NoMenuItemAnswersThatItIsNotAvailable) {
+  nav::Register(nav::MemoFormOpen, [](const std::string&, const std::string&) {});
+  nav::Register(nav::SayaPrintFormOpen, [](int32_t) {});
+  SayaListDetectSet([](const std::string&) { return true; });
   MeigaraListDisp();
-  TMeigaraListForm* f = MeigaraListForm;
-  std::string unanswered;
-  int items = 0;
-  for (QAction* a : f->findChildren<QAction*>()) {
+  std::vector<std::string> names;
+  for (QAction* a : MeigaraListForm->findChildren<QAction*>()) {
     const std::string name = a->objectName().toStdString();
     if (name.empty() || a->menu() || a->isSeparator()) continue;
-    ++items;
-    if (!MeigaraListItemAnswers(name)) unanswered += "  " + name + " (" + a->text().toStdString() + ")\n";
+    names.push_back(name);
   }
-  EXPECT_GT(items, 20);
-  EXPECT_TRUE(unanswered.empty()) << unanswered;
+  EXPECT_GT(names.size(), 20u);
+  dialogs_.AllowUnexpected(true);
+  std::string notAvailable;
+  for (const std::string& name : names) {
+    if (!MeigaraListForm) MeigaraListDisp();  // an item closed the window
+    ASSERT_TRUE(MeigaraListForm) << name;
+    QAction* a = MeigaraListForm->findChild<QAction*>(QString::fromStdString(name));
+    ASSERT_TRUE(a) << name;
+    const std::string text = a->text().toStdString();
+    dialogs_.Clear();
+    a->setEnabled(true);
+    a->trigger();
+    Flush();
+    if (dialogs_.Saw(nav::NotAvailableText)) notAvailable += "  " + name + " (" + text + ")\n";
+  }
+  SayaListDetectSet(nullptr);
+  nav::Unregister(nav::SayaPrintFormOpen);
+  nav::Unregister(nav::MemoFormOpen);
+  EXPECT_TRUE(notAvailable.empty()) << notAvailable;
 }
 
 TEST_F(MeigaraListFormTest, HeaderClickSortsAndShowsTheBasicListFromAnyLayout) {

@@ -37,6 +37,13 @@ namespace {
 using velmora_test::ScriptedDialogs;
 using velmora_test::TempDir;
 
+// The screening face on the entry form, while it shows (found as the form's
+// own key hook finds it).
+TSayaSentakuPanel* ShownFace() {
+  auto* face = SayaShikakeForm ? SayaShikakeForm->findChild<TSayaSentakuPanel*>("PanelMeigaraSentaku") : nullptr;
+  return face && face->isVisible() ? face : nullptr;
+}
+
 class SayaToriChartStock : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,7 +63,7 @@ class SayaToriChartStock : public ::testing::Test {
     VelmoraForm->SayaTekikakuMeigaraClick();
     Flush();
     ASSERT_TRUE(SayaToriForm);
-    face_ = SayaSentakuPanel();
+    face_ = ShownFace();
     ASSERT_NE(face_, nullptr);
     Screen();
     ASSERT_GT(MeigaraCount, 4) << "too few demo stocks passed the screening";

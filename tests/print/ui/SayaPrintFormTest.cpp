@@ -278,6 +278,24 @@ TEST_F(SpreadPaperTest, EachOpenerShowsItsPanelAtItsSize) {
   }
 }
 
+// The new-list panel proposes a trial list of the picker's date; a later
+// date keeps the trial kind, whatever kind the panel was left with before.
+TEST_F(SpreadPaperTest, ANewListStaysATrialWhenItsDateChanges) {
+  for (const char* before : {"", "注目"}) {
+    SCOPED_TRACE(before);
+    SpreadRegistKind = before;
+    ASSERT_TRUE(nav::Call(nav::SayaPrintFormOpen, SayaPrintPanelRegist));
+    TSayaPrintForm* f = SayaPrintFormInstance();
+    ASSERT_NE(f, nullptr);
+    f->DateTimePicker1->setDate(QDate(2024, 6, 3));
+    EXPECT_EQ(f->EditSayaFile->text().toStdString(), SayaFolder + "Trial2024-06-03.TRY");
+    f->ButtonCyuumoku->click();  // a kind button still changes it
+    EXPECT_EQ(f->EditSayaFile->text().toStdString(), SayaFolder + "注目2024-06-03.TRY");
+    SayaPrintFormRelease();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
 TEST_F(SpreadPaperTest, PrintSettingsRunPrintsWithAScriptedYesAndReleases) {
   auto printer = std::make_unique<velmora_test::RecordingPrinter>(2480, 3508);
   ASSERT_TRUE(nav::Call(nav::SayaPrintFormOpen, SayaPrintPanelSettings));
