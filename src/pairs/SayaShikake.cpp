@@ -1027,6 +1027,13 @@ platform::Status ShikakeOtherListSave(platform::Asker& ask, const std::string& t
   SayaListTable = *keptTable;
   SayaListCount = keptCount;
   SayaListPath = keptPath;
+  // Written into the list in hand itself (the pair typed on the chart, not
+  // in it): the list comes back as written, or the next save of the list
+  // would drop the pair again.
+  if (st && SayaListPathSame(target, keptPath)) {
+    SayaListClear(1, SayaListMax);
+    st = SayaListLoad();
+  }
   CurSayaIndex = SayaOtherListIndex;
   f.Released = true;
   if (!st) return st;
