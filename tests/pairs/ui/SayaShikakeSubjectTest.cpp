@@ -8,6 +8,8 @@
 // files had them.
 #include "ShikakeDemoFixture.h"
 
+#include <QDateEdit>
+
 #include <functional>
 
 #include "store/WriteSubject.h"
@@ -142,4 +144,65 @@ TEST_F(ShikakeDemo, TheConditionsWindowWritesOnlyItsOwnFoldersSettings) {
   ASSERT_GE(now.size(), 2 * sizeof onDisk);  // the record is the file's second
   std::memcpy(&onDisk, now.data() + sizeof onDisk, sizeof onDisk);
   EXPECT_EQ(uint8_t(lists ^ 1), onDisk.KensyutuLists);
+}
+
+// The rows of 鞘基本 reordered in the pair list window under the form (the
+// chart not drawn again, the form not filled again): every command of the form that writes, whether a
+// key, a button, a box or the date picker, is refused naming the form's pair
+// before it asks anything, and no list file nor the stock list changes.
+TEST_F(ShikakeDemo, EveryWriteOfAFormLeftOnAMovedRowIsRefused) {
+  using platform::ssShift;
+  const struct {
+    const char* what;
+    std::function<void()> write;
+    std::function<void()> before = nullptr;  // on the form before the rows move
+  } writes[] = {
+      {"F データ固定", [&] { FormKey('F'); }},
+      {"K データ固定", [&] { FormKey('K'); }},
+      {"- position number", [&] { FormKey(platform::VK_OEM_MINUS); }},
+      {"A swap", [&] { FormKey('A'); }},
+      {"E swap asked", [&] { FormKey('E'); }},
+      {"Shift+E", [&] { FormKey('E', ssShift); }},
+      {"Space", [&] { FormKey(platform::VK_SPACE); }},
+      {"G aim", [&] { FormKey('G'); }},
+      {"変換 aim", [&] { FormKey(platform::VK_CONVERT); }},
+      {"D position number by date", [&] { FormKey('D'); }},
+      {"Delete on tab 0", [&] { FormKey(platform::VK_DELETE); }, [&] { FormKey('I'); }},
+      {"更新保存", [&] { SayaShikakeForm->Click("ButtonKousinSave"); }},
+      {"仕掛解除", [&] { SayaShikakeForm->Click("ButtonSikakeKaijo"); }},
+      {"一括解除", [&] { SayaShikakeForm->Click("ButtonIkatsuKaijo"); }},
+      {"銘柄入替", [&] { SayaShikakeForm->Click("ButtonMeigaraIrekae"); }},
+      {"仕掛逆転", [&] { SayaShikakeForm->Click("ButtonSikakeGyakuten"); }},
+      {"銘柄削除", [&] { SayaShikakeForm->Click("ButtonSayaMeigaraSakujyo"); }},
+      {"株価採録", [&] { SayaShikakeForm->Click("ButtonKabukaSairoku"); }},
+      {"他リスト保存", [&] { SayaShikakeForm->Click("ButtonOtherListSave"); }},
+      {"鞘玉記帳 A", [&] { SayaShikakeForm->Click("ButtonSayaTamaA"); }},
+      {"leg A's price", [&] { FormClick(SayaShikakeForm->A.Kabuka); }},
+      {"leg A's price label", [&] { SayaShikakeForm->Click("LabelKabukaA"); }},
+      {"leg A's unit shares", [&] { SayaShikakeForm->Click("EditTaniKabusuA"); }},
+      {"the date picker",
+       [&] { SayaShikakeForm->DateTimePicker->setDate(SayaShikakeForm->DateTimePicker->date().addDays(-7)); }},
+  };
+  for (const auto& w : writes) {
+    SCOPED_TRACE(w.what);
+    ASSERT_NO_FATAL_FAILURE(Restart({{"鞘保有", HeldPairs(kihon_)}}));
+    if (w.before) w.before();
+    ListWindow();
+    ListMenu("SortA");
+    ASSERT_NE(kFirst, SayaListTable[1].PairCode) << "the sort left row 1 in place";
+    const std::string kihon = FileBytes(ListPath("鞘基本")), held = FileBytes(ListPath("鞘保有"));
+    const std::string master = FileBytes(MeigaraListPath());
+    dialogs_.Clear();
+    ASSERT_TRUE(SayaShikakeForm);
+    // the form in front, as when the user goes back to it (the list window's
+    // own keys are its window's)
+    SayaShikakeForm->activateWindow();
+    QApplication::processEvents();
+    w.write();
+    EXPECT_TRUE(dialogs_.Saw("1301-1338")) << testing::PrintToString(dialogs_.Texts());
+    EXPECT_TRUE(dialogs_.Saw("書き込みませんでした")) << testing::PrintToString(dialogs_.Texts());
+    EXPECT_EQ(kihon, FileBytes(ListPath("鞘基本")));
+    EXPECT_EQ(held, FileBytes(ListPath("鞘保有")));
+    EXPECT_EQ(master, FileBytes(MeigaraListPath()));
+  }
 }
