@@ -519,8 +519,12 @@ platform::Status SayaListRowDelete(platform::Asker& ask) {
     };
     const std::string text = std::to_string(n) + "行] 銘柄" + std::to_string(p.PairCode) + ": " +
                              name(p.PairCode / 10000) + "vs" + name(p.PairCode % 10000) + "を\r\r鞘リスト「" +
-                             SayaListPath + "行」から削除します。\r\r実行しますか？";
-    if (!ask.YesNo(text)) break;
+                             SayaListPath + "行」から削除します。\r\r実行しますか？\r\r" +
+                             "次行も継続実行する時は「ＯＫ」を押して下さい";
+    // はい deletes this row, ＯＫ this row and then asks for the next, 中止 nothing
+    using platform::DialogResult;
+    const DialogResult answer = ask.Choose(text, "", {DialogResult::Yes, DialogResult::Ok, DialogResult::Abort});
+    if (answer != DialogResult::Yes && answer != DialogResult::Ok) break;
     // The pair's slot goes and the pairs after it close up: the order the
     // list had stays as it was.
     const SayaPairRecordType saved = SayaListTable[n];
@@ -537,7 +541,7 @@ platform::Status SayaListRowDelete(platform::Asker& ask) {
       kept.Follow();
       return st;
     }
-    if (n > SayaListCount) break;
+    if (answer != DialogResult::Ok || n > SayaListCount) break;
     if (!ask.YesNo("次の" + std::to_string(n + 1) + "行の 銘柄も削除しますか？　")) break;
     // The next row is now at n.
   }

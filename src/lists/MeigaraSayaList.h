@@ -70,8 +70,9 @@ platform::Status SayaListDupeDelete();
 platform::Result<bool> SayaListAllDelete(platform::Asker& ask);
 
 // "指定行鞘ＰＡＩＲ削除" / "Del:銘柄削除": the pair of the row clicked last
-// (SayaListViewRow), after the question; answering "continue" goes on with
-// the next row. The pair the spread chart draws stays current at its new row.
+// (SayaListViewRow), after the question (はい, ＯＫ, 中止): はい deletes that
+// row, ＯＫ deletes it and asks whether the next row goes too, 中止 ends.
+// The pair the spread chart draws stays current at its new row.
 platform::Status SayaListRowDelete(platform::Asker& ask);
 
 // "F6銘柄登録": a new pair typed as an 8-digit code, checked against the stock

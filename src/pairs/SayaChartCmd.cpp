@@ -303,6 +303,8 @@ void SayaChartReload() {
   SayaChartDraw();
   SayaCrossReady = 1;
   SayaChartReady = 1;
+  // the entry form beside the chart shows the pair drawn, and writes to it
+  if (SayaShikakeLinked == 1) nav::Call(nav::SayaShikakeDisp);
   if (SayaGrillRefreshDue) {
     SayaGrillRefreshDue = 0;
     nav::Call(nav::SayaKabukaGrillRefresh);

@@ -115,14 +115,34 @@ std::string ListBareName() { return BareFileName(SayaListPath); }
 // --- the pair slot -------------------------------------------------------------------
 
 SayaPairRecordType& ShikakePair() {
-  int32_t k = CurSayaIndex;
+  int32_t k = ShikakeSubject.Row != 0 ? ShikakeSubject.Row : CurSayaIndex;
   if (k < -2 || k > SayaListMax + 2) k = -2;
   return SayaListTable[k];
 }
 
+void ShikakeSubjectTake() { ShikakeSubject = SayaPairSubjectOf(CurSayaIndex); }
+
 platform::Status ShikakePairCheck() {
-  if (ShikakeNewFlag == 1 && CurSayaIndex == SayaListCount + 1) return {};
+  // the store: the folder, the list and its row still hold the form's pair
+  if (platform::Status st = SayaPairSubjectCheck(ShikakeSubject); !st) return st;
+  // the chart's commands the form runs act on the pair in hand: it must be
+  // the form's own
+  if (CurSayaIndex != ShikakeSubject.Row)
+    return store::SubjectRefused("この画面", SayaPairSubjectText(ShikakeSubject),
+                                 SayaPairSubjectText(SayaPairSubjectOf(CurSayaIndex)));
+  // a new pair is drawn only once it is saved
+  if (ShikakeSubject.PairCode == 0 && ShikakeNewFlag == 1) return {};
   return SayaDrawnPairCheck();
+}
+
+void SayaShikakeFollow() {
+  // the new pair being made stays on the form while it is the pair in hand
+  if (ShikakeNewFlag == 1) {
+    if (CurSayaIndex == ShikakeSubject.Row && ShikakeSubject.PairCode == 0) return;
+    ShikakeNewFlag = 0;
+    ShikakeFace.SaveCaption = "更新保存";
+  }
+  SayaShikakeFill();
 }
 
 int32_t& ShikakeDateField(SayaPairRecordType& p, int32_t tab) {
@@ -203,6 +223,8 @@ void SayaShikakeTabSet(int32_t tab) {
 
 void SayaShikakeFill() {
   auto& f = ShikakeFace;
+  // the form shows the pair in hand from now on: its writes go there
+  ShikakeSubjectTake();
   SayaPairRecordType& p = ShikakePair();
   if (f.Tab == 2 && p.ShikakeDate == 0) SayaShikakeTabSet(1);
   const int32_t tab = f.Tab;
@@ -361,14 +383,16 @@ platform::Status ShikakeCodeEdit(platform::Asker& ask, bool legA, bool ctrl) {
     ask.Inform(legA ? "銘柄Ａと同じです" : "銘柄Ｂと同じです");
     return {};
   }
-  if (CurSayaIndex <= SayaListCount) {
+  if (ShikakeSubject.Row <= SayaListCount) {
     // the edited pair becomes a new pair, appended by the update save; its
-    // slot starts clean (units 1) with the shown legs' aims kept
-    const SayaPairRecordType old = SayaListTable[CurSayaIndex];
+    // slot starts clean (units 1) with the shown legs' aims kept; the form
+    // shows that new pair from now on
+    const SayaPairRecordType old = ShikakePair();
     CurSayaIndex = SayaListCount + 1;
     SayaListClear(CurSayaIndex, CurSayaIndex);
     SayaPairRecordType& n = SayaListTable[CurSayaIndex];
     n.Flags = uint8_t(old.Flags & (sayaflag::Fall | sayaflag::KariFall));
+    ShikakeSubjectTake();
     ShikakeNewFlag = 1;
     ShikakeFace.SaveCaption = "新規保存";
   }
@@ -436,7 +460,7 @@ platform::Status ShikakePriceNegate(bool legA) {
   if (f.Tab == 1 && c != 0) ShikakePriceField(p, 1, legA) = c;
   ShikakeLegRecalc(legA);
   if (ShownInCodeOrder(legA)) {
-    platform::Status st = SayaListSave();
+    platform::Status st = SayaPairSave(ShikakeSubject);
     nav::Call(nav::SayaChartReload);
     return st;
   }
@@ -459,7 +483,7 @@ platform::Status ShikakeTaniEdit(platform::Asker& ask, bool legA) {
   ShikakeLegRecalc(legA);
   (legA ? SayaTaniKabusuA : SayaTaniKabusuB) = v;
   if (ShownInCodeOrder(legA)) {
-    platform::Status st = SayaListSave();
+    platform::Status st = SayaPairSave(ShikakeSubject);
     nav::Call(nav::SayaChartReload);
     return st;
   }
@@ -535,7 +559,7 @@ platform::Status ShikakeDateChange(platform::Asker& ask, int32_t picked) {
     return {};
   }
   ShikakeDateField(p, f.Tab) = f.Picker;
-  platform::Status st = SayaListSave();
+  platform::Status st = SayaPairSave(ShikakeSubject);
   Draw();
   return st;
 }
@@ -590,7 +614,7 @@ platform::Status ShikakeKaijo(platform::Asker& ask) {
     p.KariShikakeDate = p.KariShikakeKabukaA = p.KariShikakeKabukaB = 0;
     p.KariKessaiDate = p.KariKessaiKabukaA = p.KariKessaiKabukaB = 0;
   }
-  platform::Status st = SayaListSave();
+  platform::Status st = SayaPairSave(ShikakeSubject);
   const int32_t picker = f.Picker;
   SayaShikakeFill();
   if (ShikakeDateField(p, f.Tab) == 0) f.Picker = picker;
@@ -606,7 +630,7 @@ platform::Status ShikakeKotei() {
     p.Flags |= sayaflag::Fixed;
   }
   SayaShikakeFill();
-  platform::Status st = SayaListSave();
+  platform::Status st = SayaPairSave(ShikakeSubject);
   Draw();
   return st;
 }
@@ -623,10 +647,13 @@ platform::Status ShikakeKousinSave(platform::Asker& ask) {
   for (const auto& [box, name] : {std::pair{&f.A.Unit, "銘柄Ａの仕掛数"}, std::pair{&f.B.Unit, "銘柄Ｂの仕掛数"}})
     if (const platform::Result<int64_t> v = ReadNumber(*box, name, 0, 9999); !Trim(*box).empty() && !v)
       return v.status();
+  // the form's figures go into the pair it shows, or nowhere
+  if (platform::Status st = SayaPairSubjectCheck(ShikakeSubject); !st) return st;
   const int32_t codeA = int32_t(BoxInt(f.A.Code)), codeB = int32_t(BoxInt(f.B.Code));
   // what the save changes in memory, put back when it fails
   struct Kept {
     int32_t count = SayaListCount, cur = CurSayaIndex, codeA = SayaCodeA, codeB = SayaCodeB;
+    store::PairSubject subject = ShikakeSubject;
     SayaPairRecordType curPair = ShikakePair(), added = SayaListTable[SayaListCount + 1],
                        after = SayaListTable[SayaListCount + 2];
     std::vector<std::pair<int32_t, MeigaraRecordType>> stocks;
@@ -636,15 +663,17 @@ platform::Status ShikakeKousinSave(platform::Asker& ask) {
     SayaListTable[kept.count + 2] = kept.after;
     SayaListCount = kept.count;
     CurSayaIndex = kept.cur;
+    ShikakeSubject = kept.subject;
     ShikakePair() = kept.curPair;
     SayaCodeA = kept.codeA;
     SayaCodeB = kept.codeB;
     for (const auto& [i, rec] : kept.stocks) MeigaraList[i] = rec;
   };
-  if (ShikakeNewFlag == 1 && CurSayaIndex == SayaListCount + 1) {
+  const bool adding = ShikakeNewFlag == 1 && ShikakeSubject.PairCode == 0;
+  if (adding) {
     if (!ask.YesNo("この鞘銘柄を現在の\r\r" + name + "銘柄リストに 「追加」 保存します。")) return {};
     if (SayaListCount + 1 > SayaListMax) return platform::Status::Error("鞘銘柄リストが一杯です。");
-    SayaPairRecordType& p = SayaListTable[SayaListCount + 1];
+    SayaPairRecordType& p = SayaListTable[ShikakeSubject.Row];
     int32_t ua = int32_t(BoxInt(f.A.Unit)), ub = int32_t(BoxInt(f.B.Unit));
     if (ua <= 0) ua = 1;
     if (ub <= 0) ub = 1;
@@ -671,6 +700,9 @@ platform::Status ShikakeKousinSave(platform::Asker& ask) {
     ++SayaListCount;
     p.Number = SayaListCount;
     SayaListTable[SayaListCount + 1] = SayaListTable[0];
+    // the form's pair is the pair appended
+    CurSayaIndex = ShikakeSubject.Row;
+    ShikakeSubjectTake();
   }
   SayaCodeA = codeA;
   SayaCodeB = codeB;
@@ -694,7 +726,7 @@ platform::Status ShikakeKousinSave(platform::Asker& ask) {
     platform::Transaction tx;
     for (int32_t i : touched)
       if (st) st = MeigaraRecSave(i);
-    if (st) st = SayaListSave();
+    if (st) st = SayaPairSave(ShikakeSubject);
     if (st) st = tx.Commit();
   }
   if (!st) {
@@ -920,6 +952,40 @@ platform::Status ShikakeOrder(platform::Asker& ask, bool legA) {
   return st;
 }
 
+namespace {
+// The pair appended to the list in hand (the target, just loaded), the list
+// ordered by code and cut at its end mark. Into 鞘保有 both legs found in the
+// stock list are marked as legs of a held pair; the list and those records
+// are written in one save. `before` gets the records as they were.
+platform::Status OtherListWrite(const SayaPairRecordType& pair, bool held,
+                                std::vector<std::pair<int32_t, MeigaraRecordType>>& before) {
+  if (SayaListCount + 1 > SayaListMax) return platform::Status::Error("鞘銘柄リストが一杯です。");
+  SayaListTable[SayaListCount + 1] = pair;
+  ++SayaListCount;
+  SayaListTable[SayaListCount].Number = SayaListCount;
+  SayaListCodeSort();
+  for (int32_t i = 1; i <= SayaListCount; ++i)
+    if (SayaListTable[i].PairCode == SayaDeletedCode) {
+      SayaListCount = i - 1;
+      break;
+    }
+  std::vector<int32_t> legs;
+  if (held)
+    for (int32_t code : {pair.PairCode / 10000, pair.PairCode % 10000}) {
+      const int32_t i = StockIndex(code);
+      if (i == MeigaraNotFound) continue;
+      before.emplace_back(i, MeigaraList[i]);
+      MeigaraList[i].SayaFlag |= 2;
+      legs.push_back(i);
+    }
+  platform::Transaction tx;
+  for (int32_t i : legs)
+    if (platform::Status st = MeigaraRecSave(i); !st) return st;
+  if (platform::Status st = SayaListSave(); !st) return st;
+  return tx.Commit();
+}
+}  // namespace
+
 platform::Status ShikakeOtherListSave(platform::Asker& ask, const std::string& target, std::string& told) {
   auto& f = ShikakeFace;
   told.clear();
@@ -927,10 +993,10 @@ platform::Status ShikakeOtherListSave(platform::Asker& ask, const std::string& t
     ask.Inform("保存データーが有りません。");
     return {};
   }
+  // the pair copied is the one the form shows
+  if (platform::Status st = SayaPairSubjectCheck(ShikakeSubject); !st) return st;
   const SayaPairRecordType pair = ShikakePair();
-  const std::string keptPath = SayaListPath;
-  SayaOtherListIndex = CurSayaIndex;
-  if (target == keptPath) {
+  if (SayaListPathSame(target, SayaListPath)) {
     for (int32_t i = 1; i <= SayaListCount; ++i)
       if (SayaListTable[i].PairCode == pair.PairCode) {
         told = "登録先が同じリストです。            ";
@@ -942,36 +1008,37 @@ platform::Status ShikakeOtherListSave(platform::Asker& ask, const std::string& t
     return {};
   }
   SayaSaveListPath = target;
-  // the target loaded, the pair added at its end, the target written; then
-  // the open list back
-  platform::Status st;
+  SayaOtherListIndex = CurSayaIndex;
+  // The list in hand is kept aside whole, edits not saved yet included, and
+  // comes back as it was once the target is written.
+  using Table = std::remove_reference_t<decltype(SayaListTable)>;
+  const auto keptTable = std::make_unique<Table>(SayaListTable);
+  const int32_t keptCount = SayaListCount;
+  const std::string keptPath = SayaListPath;
+  std::vector<std::pair<int32_t, MeigaraRecordType>> stocksBefore;
   SayaListPath = target;
-  SayaListClear(1, SayaListCount);
-  st = SayaListLoad();
-  if (st) {
-    if (SayaListCount + 1 > SayaListMax) st = platform::Status::Error("鞘銘柄リストが一杯です。");
-  }
-  if (st) {
-    SayaListTable[SayaListCount + 1] = pair;
-    ++SayaListCount;
-    SayaListTable[SayaListCount].Number = SayaListCount;
-    SayaListCodeSort();
-    for (int32_t i = 1; i <= SayaListCount; ++i)
-      if (SayaListTable[i].PairCode == SayaDeletedCode) {
-        SayaListCount = i - 1;
-        break;
-      }
-    st = SayaListSave();
-  }
+  SayaListClear(1, SayaListCount + 2);
+  platform::Status st = SayaListLoad();
+  std::string empty;
+  if (st && SayaListCount == 0) empty = BareFileName(target) + "リストには銘柄が有りません。　　　　　　　\n";
+  if (st) st = OtherListWrite(pair, BareFileName(target) == "鞘保有", stocksBefore);
+  if (!st)
+    for (const auto& [i, rec] : stocksBefore) MeigaraList[i] = rec;
+  SayaListTable = *keptTable;
+  SayaListCount = keptCount;
   SayaListPath = keptPath;
-  SayaListClear(1, SayaListMax);
-  platform::Status back = SayaListLoad();
+  // Written into the list in hand itself (the pair typed on the chart, not
+  // in it): the list comes back as written, or the next save of the list
+  // would drop the pair again.
+  if (st && SayaListPathSame(target, keptPath)) {
+    SayaListClear(1, SayaListMax);
+    st = SayaListLoad();
+  }
   CurSayaIndex = SayaOtherListIndex;
   f.Released = true;
   if (!st) return st;
-  if (!back) return back;
   nav::Call(nav::SayaChartDraw);
-  told = BareFileName(target) + "に記録しました。　　　　　 ";
+  told = empty + BareFileName(target) + "に記録しました。　　　　　 ";
   return {};
 }
 
@@ -986,7 +1053,7 @@ platform::Status ShikakeMinusKey() {
   } else {
     return {};  // a position number stays
   }
-  platform::Status st = SayaListSave();
+  platform::Status st = SayaPairSave(ShikakeSubject);
   Draw();
   ShikakeFace.Released = true;
   return st;
@@ -1136,6 +1203,7 @@ void ShikakeExit() {
 }
 
 void SayaShikakeOpenPrepare() {
+  ShikakeSubjectTake();
   const SayaPairRecordType& p = ShikakePair();
   const int32_t tab = (p.ShikakeDate != 0 || p.KariShikakeDate == 0) ? 1 : 0;
   SayaListTable[-2] = p;

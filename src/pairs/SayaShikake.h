@@ -4,8 +4,9 @@
 // of its tab face. The window only draws ShikakeFace and calls these; a
 // command that ends with the form released sets ShikakeFace.Released.
 //
-// The pair edited is the current pair of the open list (SayaListTable
-// [CurSayaIndex]); slot -2 keeps the copy the form was opened on.
+// The pair edited is the pair the form was filled for (ShikakeSubject): the
+// current pair of the open list when it was filled. Every write goes to that
+// pair or is refused; slot -2 keeps the copy the form was opened on.
 // Prices of a pair are kept in code order (...A the first code's leg); the
 // form shows them in shown order (leg A is the second code when the swap
 // bit is set).
@@ -24,11 +25,19 @@ constexpr uint8_t Swapped = 1, Fall = 2, KariFall = 4, Fixed = 0x40;
 }
 
 // --- the pair slot ---------------------------------------------------------------
+// The form's pair: the slot of the pair it was filled for (ShikakeSubject),
+// whatever pair is in hand now.
 SayaPairRecordType& ShikakePair();
-// Whether the form's commands may change its pair: the pair is the one the
-// spread chart draws (SayaDrawnPairCheck), or the new pair the form is making
-// after its leg code was changed.
+// The pair in hand recorded as the form's (its folder, list, row and code).
+void ShikakeSubjectTake();
+// Whether the form's commands may change its pair: the store still holds the
+// form's pair at its row (SayaPairSubjectCheck), it is the pair in hand, and
+// the spread chart draws it (SayaDrawnPairCheck) unless it is the new pair the
+// form is making after its leg code was changed. The refusal names the pair.
 platform::Status ShikakePairCheck();
+// The form follows the pair in hand after the chart drew another one (the
+// chart's reload): it is filled again; a new pair being made is left.
+void SayaShikakeFollow();
 inline bool ShikakeSwapped(const SayaPairRecordType& p) { return (p.Flags & sayaflag::Swapped) != 0; }
 // The date field of a tab (0 provisional entry, 1 entry, 2 exit).
 int32_t& ShikakeDateField(SayaPairRecordType& p, int32_t tab);

@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "store/CombSort.h"
 #include "store/SayaListCheck.h"
+#include "util/TextAdm.h"
 
 
 namespace {
@@ -231,6 +232,52 @@ platform::Status SayaListSave() {
   img.Put(0, kPair, &SayaListTable[0]);
   img.Put(SayaListCount + 1, kPair, &SayaListTable[0]);
   return img.Commit();
+}
+
+store::PairSubject SayaPairSubjectOf(int32_t row) {
+  store::PairSubject s{DataFolder, SayaListPath, row, 0};
+  if (row == -1 || (row >= 1 && row <= SayaListCount)) s.PairCode = SayaListTable[row].PairCode;
+  return s;
+}
+
+std::string SayaPairSubjectText(const store::PairSubject& subject) {
+  const std::string list = BareFileName(subject.ListPath);
+  if (subject.PairCode == 0) return "新規の鞘（" + list + "）";
+  const int32_t first = subject.PairCode / 10000, second = subject.PairCode % 10000;
+  const std::string where = subject.Row == -1 ? "入力した鞘" : list + " " + std::to_string(subject.Row) + "行目";
+  return "鞘 " + std::to_string(first) + "-" + std::to_string(second) + "（" + where + "）";
+}
+
+platform::Status SayaPairSubjectCheck(const store::PairSubject& subject) {
+  if (!subject.Filled()) return platform::Status::Error("表示中の鞘がないため、書き込みませんでした。");
+  if (platform::Status st = store::SubjectFolderCheck(subject.Folder); !st) return st;
+  const std::string shown = SayaPairSubjectText(subject);
+  if (!SayaListPathSame(subject.ListPath, SayaListPath))
+    return store::SubjectRefused("この画面", shown, "鞘リスト " + BareFileName(SayaListPath));
+  const int32_t row = subject.Row;
+  if (subject.PairCode == 0) {
+    // a new pair: made in the row after the last, which nothing has taken since
+    if (row == SayaListCount + 1 && SayaListTable[row].PairCode == 0) return {};
+    return store::SubjectRefused("この画面", shown, BareFileName(SayaListPath) + " の" + std::to_string(row) + "行目");
+  }
+  // a pair of the list, or the pair typed on the chart (slot -1)
+  if ((row == -1 || (row >= 1 && row <= SayaListCount)) && SayaListTable[row].PairCode == subject.PairCode) return {};
+  std::string target = BareFileName(SayaListPath) + " の" + std::to_string(row) + "行目";
+  if (row >= 1 && row <= SayaListCount) {
+    const int32_t code = SayaListTable[row].PairCode;
+    target = "鞘 " + std::to_string(code / 10000) + "-" + std::to_string(code % 10000) + "（" + target + "）";
+  }
+  return store::SubjectRefused("この画面", shown, target);
+}
+
+platform::Status SayaPairSave(const store::PairSubject& subject) {
+  if (platform::Status st = SayaPairSubjectCheck(subject); !st) return st;
+  return SayaListSave();
+}
+
+platform::Status SayaTeisuSaveFor(const std::string& folder) {
+  if (platform::Status st = store::SubjectFolderCheck(folder); !st) return st;
+  return SayaTeisuSave();
 }
 
 platform::Status SayaListSaveToEnd() {

@@ -31,6 +31,19 @@ struct StockSubject {
 // The subject of `code` in the data folder in use now.
 StockSubject StockSubjectOf(int32_t code);
 
+// A window's pair: the data folder it was read from, the pair-list file, the
+// row of that list and the pair's code (first code x 10000 + second). A pair
+// the window is making, not in the list yet, is the row after the list's last
+// with code 0.
+struct PairSubject {
+  std::string Folder;    // DataFolder when the window was filled ("" none)
+  std::string ListPath;  // the pair list the window's pair belongs to
+  int32_t Row = 0;       // its row there (0: no pair)
+  int32_t PairCode = 0;  // 0: a new pair, not in the list yet
+  bool Filled() const { return !Folder.empty() && !ListPath.empty() && Row != 0; }
+  bool operator==(const PairSubject&) const = default;
+};
+
 // Fails, naming both folders, when `folder` (a window's subject folder) is
 // not the data folder in use now, or is a folder this program does not hold:
 // the window was filled from a folder it has left, whose files are not its

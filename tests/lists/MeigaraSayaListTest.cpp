@@ -17,6 +17,7 @@ namespace {
 
 struct QueueAsker : platform::Asker {
   std::deque<bool> yes;
+  std::deque<platform::DialogResult> chosen;
   std::deque<std::optional<std::string>> inputs;
   std::vector<std::string> asked, told;
   bool YesNo(const std::string& q, const std::string&) override {
@@ -42,6 +43,17 @@ struct QueueAsker : platform::Asker {
   }
   void Inform(const std::string& t, const std::string&) override { told.push_back(t); }
   void Warn(const std::string& t, const std::string&) override { told.push_back(t); }
+  platform::DialogResult Choose(const std::string& q, const std::string&,
+                                const std::vector<platform::DialogResult>& buttons) override {
+    asked.push_back(q);
+    if (chosen.empty()) {
+      ADD_FAILURE() << "unexpected choice: " << q;
+      return buttons.back();
+    }
+    const platform::DialogResult a = chosen.front();
+    chosen.pop_front();
+    return a;
+  }
 };
 
 MeigaraRecordType Stock(uint16_t code, const char* name, uint16_t tani, uint8_t hoyu = 0, int32_t jika = 0,
@@ -303,7 +315,9 @@ TEST_F(SayaListViewTest, RowDeleteGoesOnRowByRowUntilThePairsEnd) {
   MeigaraEditEnabled = 1;
   SayaListViewRow = 2;  // the row clicked; the chart draws pair 1
   CurSayaIndex = 1;
-  ask.yes = {true, true, true};  // delete row 2, go on, delete (what is now) row 2
+  // ＯＫ: delete row 2 and ask for the next; yes, go on; ＯＫ on (what is now) row 2
+  ask.chosen = {platform::DialogResult::Ok, platform::DialogResult::Ok};
+  ask.yes = {true};
   ASSERT_TRUE(SayaListRowDelete(ask));
   EXPECT_EQ(CodesOnDisk(), (std::vector<int32_t>{13011332}));
   EXPECT_EQ(Codes(), (std::vector<int32_t>{13011332}));
@@ -334,7 +348,7 @@ TEST_F(SayaListViewTest, OrdersAndDeletionsKeepTheChartsPairCurrent) {
       {"row 1 deleted", [this] {
          MeigaraEditEnabled = 1;
          SayaListViewRow = 1;
-         ask.yes = {true, false};
+         ask.chosen = {platform::DialogResult::Yes};  // that row alone
          return SayaListRowDelete(ask);
        }},
   };

@@ -546,3 +546,29 @@ TEST(SayaShikakeForm, AnOrderCommandsLinesAreSavedTogether) {
   ASSERT_TRUE(OrderLoad());
   EXPECT_EQ(2, OrderLineCount);
 }
+
+// 他リスト保存 of the pair typed on the chart (not in the list) into the open
+// list itself: the file gets the pair, and the list in hand holds it too, so
+// that the next save of the list keeps it; the typed pair stays in hand.
+TEST(SayaShikakeForm, OtherListSaveIntoTheOpenListKeepsThePairInHand) {
+  ShikakeFixture fx({Pair(7203, 9984), Pair(8306, 9984)});
+  SayaListTable[-1] = Pair(6758, 7203);
+  saya_test::ShowPair(-1);
+  ShikakeFixture::LegsFromPair();
+  ShikakeSubjectTake();
+  SayaShikakeFill();
+  std::string told;
+  ASSERT_TRUE(ShikakeOtherListSave(ask, SayaListPath, told));
+  EXPECT_NE(std::string::npos, told.find("鞘任意に記録しました。")) << told;
+  EXPECT_EQ(-1, CurSayaIndex);
+  EXPECT_EQ(67587203, SayaListTable[-1].PairCode);
+  std::vector<int32_t> codes;
+  for (const auto& p : ShikakeFixture::ReadList(SayaListPath)) codes.push_back(p.PairCode);
+  const std::vector<int32_t> want = {67587203, 72039984, 83069984};
+  EXPECT_EQ(want, codes);
+  // a later save of the list in hand (any command of the chart) keeps it
+  ASSERT_TRUE(SayaListSave());
+  codes.clear();
+  for (const auto& p : ShikakeFixture::ReadList(SayaListPath)) codes.push_back(p.PairCode);
+  EXPECT_EQ(want, codes);
+}

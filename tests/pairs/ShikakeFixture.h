@@ -70,6 +70,8 @@ struct ShikakeFixture {
     EXPECT_TRUE(SayaListLoad());
     saya_test::ShowPair(1);
     LegsFromPair();
+    // the entry form filled for pair 1: its commands write that pair
+    ShikakeSubjectTake();
     // the pair book
     CurAccountNo = 1;
     EXPECT_TRUE(TamaLoad());

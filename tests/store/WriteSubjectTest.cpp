@@ -1,5 +1,8 @@
 // A window's write is checked against what the window was filled for: the
 // folder it read and the stock it shows, not what is current at the write.
+#include <functional>
+#include <utility>
+
 #include "StoreFixture.h"
 #include "platform/FolderLock.h"
 #include "store/WriteSubject.h"
@@ -34,4 +37,76 @@ TEST_F(StoreTest, AFolderThisProgramDoesNotHoldIsNotASubjectToWrite) {
   EXPECT_TRUE(store::SubjectFolderCheck(DataFolder));
   platform::FolderLockRelease();
   EXPECT_FALSE(store::SubjectFolderCheck(""));
+}
+
+// A pair window's write goes to the list, row and pair it was filled for:
+// a pair list whose rows moved under it, another list in hand, another data
+// folder, or a new pair's row taken meanwhile refuse, naming the pair shown
+// and what stands there now; the file stays as it was.
+TEST_F(StoreTest, APairWriteGoesOnlyToThePairTheWindowShows) {
+  auto pair = [](int32_t code) {
+    SayaPairRecordType p{};
+    p.PairCode = code;
+    p.UnitA = p.UnitB = 1;
+    return p;
+  };
+  const std::string kihon = SayaFolder + "鞘基本.TRY", chumoku = SayaFolder + "鞘注目.TRY";
+  auto fill = [&] {
+    SayaListPath = kihon;
+    SayaListTable[1] = pair(13011338);
+    SayaListTable[2] = pair(73017338);
+    SayaListCount = 2;
+    ASSERT_TRUE(SayaListSave());
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> move;  // what happens after the window was filled for row 1
+    bool writes;
+    const char* named;  // what the refusal names besides the pair shown
+  } cases[] = {
+      {"nothing moved", [] {}, true, ""},
+      {"the current pair moved", [] { CurSayaIndex = 2; }, true, ""},
+      {"the rows swapped", [] { std::swap(SayaListTable[1], SayaListTable[2]); }, false, "7301-7338"},
+      {"the row deleted", [] { SayaListCount = 0; }, false, "鞘基本 の1行目"},
+      {"another list in hand", [&] { SayaListPath = chumoku; }, false, "鞘注目"},
+      {"another data folder", [] { SetDataFolder(velmora_test::TempDir().path()); }, false, "データフォルダー"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetDataFolder(dir.path());
+    fill();
+    CurSayaIndex = 1;
+    const store::PairSubject shown = SayaPairSubjectOf(1);
+    EXPECT_EQ(13011338, shown.PairCode);
+    c.move();
+    const std::string before = Bytes(kihon);
+    SayaListTable[1].TamaNo = 24001;
+    const platform::Status st = SayaPairSave(shown);
+    EXPECT_EQ(c.writes, st.Ok()) << st.Text();
+    if (c.writes) {
+      EXPECT_NE(before, Bytes(kihon));
+      continue;
+    }
+    EXPECT_EQ(before, Bytes(kihon));
+    EXPECT_FALSE(platform::FileExists(chumoku));
+    const std::string text = st.Text();
+    EXPECT_NE(text.find(c.named), std::string::npos) << text;
+    if (std::string(c.what) != "another data folder")
+      EXPECT_NE(text.find("1301-1338"), std::string::npos) << text;
+  }
+
+  // A new pair is made in the row after the last: it passes while that row
+  // is free, and is refused once something else took it.
+  SetDataFolder(dir.path());
+  fill();
+  SayaListClear(3, 3);
+  const store::PairSubject made = SayaPairSubjectOf(3);
+  EXPECT_EQ(0, made.PairCode);
+  EXPECT_TRUE(SayaPairSubjectCheck(made));
+  SayaListTable[3] = pair(86018638);
+  SayaListCount = 3;
+  const platform::Status taken = SayaPairSubjectCheck(made);
+  EXPECT_FALSE(taken);
+  EXPECT_NE(taken.Text().find("新規の鞘"), std::string::npos) << taken.Text();
+  EXPECT_FALSE(SayaPairSubjectCheck(store::PairSubject{}));
 }

@@ -23,6 +23,7 @@
 #include "pairs/SayaMenu.h"
 #include "pairs/SayaPost.h"
 #include "pairs/SayaShikake.h"
+#include "pairs/SayaShikakeKey.h"
 #include "pairs/SayaTeisuPanel.h"
 #include "platform/Dialogs.h"
 #include "platform/VirtualKeys.h"
@@ -535,7 +536,7 @@ const std::map<std::string, Cmd>& Commands() {
          p.KessaiDate = p.KessaiKabukaA = p.KessaiKabukaB = 0;
          p.KariShikakeDate = p.KariShikakeKabukaA = p.KariShikakeKabukaB = 0;
          p.KariKessaiDate = p.KariKessaiKabukaA = p.KariKessaiKabukaB = 0;
-         Report(SayaListSave());
+         Report(SayaPairSave(ShikakeSubject));
          SayaShikakeTabSet(1);
          SayaShikakeFill();
          nav::Call(nav::SayaChartDraw);
@@ -549,14 +550,14 @@ const std::map<std::string, Cmd>& Commands() {
       {"ButtonMeigaraIrekae",
        [](TSayaShikakeForm&) {
          if (!ShikakeFixedAsk(gAsk)) return;
-         if (!nav::Call(nav::SayaABHanten, CurSayaIndex)) {
+         if (!nav::Call(nav::SayaABHanten, ShikakeSubject.Row)) {
            SayaPairRecordType& p = ShikakePair();
            p.Flags ^= uint8_t(1 | 2 | 4);
            std::swap(SayaCodeA, SayaCodeB);
            std::swap(SayaTaniKabusuA, SayaTaniKabusuB);
            std::swap(SayaUnitA, SayaUnitB);
          }
-         Report(SayaListSave());
+         Report(SayaPairSave(ShikakeSubject));
          nav::Call(nav::SayaChartReload);
          SayaShikakeFill();
        }},
@@ -643,88 +644,28 @@ bool TSayaShikakeForm::Click(const std::string& name) {
 
 bool TSayaShikakeForm::FormKeyDown(int vk, uint8_t shift) {
   if (OverlayKeyDown && OverlayKeyDown(vk, shift)) return true;
-  using namespace platform;
-  shift &= ssShift | ssCtrl | ssAlt;
-  const bool tabFace = ShikakeFace.Face == 0;
-  const bool plainShift = shift == ssShift;
-  auto run = [&](const std::function<void()>& c) {
-    Run(c);
-    return true;
-  };
-  // a key that changes the pair: only on the pair the chart draws
-  auto write = [&](const std::function<void()>& c) {
-    if (PairHeld()) Run(c);
-    return true;
-  };
-  switch (vk) {
-    case VK_ESCAPE:
-      return run([] {
-        ShikakeExit();
-        ShikakeFace.Released = true;
-      });
-    case VK_OEM_MINUS:
-      return write([] { Report(ShikakeMinusKey()); });
-    case 'D':
-      if (tabFace && !plainShift) return write([] { ShikakeDKey(); });
-      return false;
-    case 'F':
-      return write([] { Report(ShikakeKotei()); });
-    case 'K':
-      if (tabFace) return write([] { Report(ShikakeKotei()); });
-      return false;
-    case 'H':
-      return write([] { Report(ShikakeKousinSave(gAsk)); });
-    case 'I':
-    case 'S':
-      SayaShikakeTabSet(vk == 'I' ? 0 : 1);
-      TabDisp();
-      return true;
-    case 'G':
-      return run([] {
-        nav::Call(nav::SayaHoukouToggle);
-        SayaShikakeFill();
-      });
-    case 'Q':
-      Release();
-      nav::Call(nav::SayaKensyutuJokenOpen);
-      return true;
-    case 'N':
-      if (plainShift) return false;
-      if (tabFace) {
-        Release();
-      } else {
-        TabDisp();
-      }
-      return true;
-    case 'T':
-      if (plainShift) return false;
-      if (!tabFace)
-        Release();
-      else
-        TeisuDisp();
-      return true;
-    case VK_UP:
-      if (shift == ssShift || shift == ssCtrl) return false;
-      nav::Call(nav::SayaPrevDisp);
-      return true;
-    case VK_DOWN:
-      if (shift == ssShift || shift == ssCtrl) return false;
-      nav::Call(nav::SayaNextDisp);
-      return true;
-    case VK_OEM_3:
-      if (plainShift) return false;
-      if (!tabFace) {
-        TabDisp();
-        return true;
-      }
-      if (BareFileName(SayaListPath) == "鞘保有" && !PairHeld()) return true;
-      return run([] {
-        if (BareFileName(SayaListPath) == "鞘保有") Report(ShikakeKousinSave(gAsk));
-        ShikakeFace.Released = true;
-      });
-    default:
-      return false;
-  }
+  const ShikakeKeyAt at{uint8_t(shift & (platform::ssShift | platform::ssCtrl | platform::ssAlt)), ShikakeFace.Face,
+                        ShikakeFace.Tab};
+  const ShikakeKeyRow* row = ShikakeKeyFind(vk, at);
+  if (!row) return false;
+  if (!row->Run) return true;
+  // a key that changes the pair: only on the pair the form shows
+  if (row->ChangesPair && !PairHeld()) return true;
+  ShikakeKeyHooks hooks;
+  hooks.TabDisp = [this] { TabDisp(); };
+  hooks.TeisuDisp = [this] { TeisuDisp(); };
+  hooks.OnScreen = [this] { OnScreen(); };
+  Run([&] { Report(row->Run(vk, gAsk, hooks)); });
+  return true;
+}
+
+void TSayaShikakeForm::OnScreen() {
+  const QRect b = platform::KeptBounds(this);
+  const QRect screen = platform::WorkArea();
+  int l = b.x(), t = b.y();
+  if (l < 0 || (screen.width() > 0 && l > screen.width())) l = 100;
+  if (t < 0 || (screen.height() > 0 && t > screen.height())) t = 100;
+  if (l != b.x() || t != b.y()) platform::PlaceKept(this, QRect(l, t, b.width(), b.height()));
 }
 
 void TSayaShikakeForm::keyPressEvent(QKeyEvent* e) {
@@ -812,7 +753,7 @@ void RegisterSayaShikakeWindows() {
   });
   nav::Register(nav::SayaShikakeDisp, [] {
     if (!SayaShikakeForm || ShikakeFace.Face != 0) return;
-    SayaShikakeFill();
+    SayaShikakeFollow();
     SayaShikakeForm->Disp();
   });
   nav::Register(nav::SayaTeisuDisp, [] { FormMade().TeisuDisp(); });

@@ -51,8 +51,12 @@ class TSayaShikakeForm : public QDialog {
   void TeisuDisp();  // SayaTeisuDisp
   // A click on the named control (button, box or label).
   bool Click(const std::string& name);
+  // A key through the form's key table (pairs/SayaShikakeKey.h): true when
+  // a row took it.
   bool FormKeyDown(int vk, uint8_t shift);
   void Release();
+  // Moved back onto the screen when its corner left it (at 100, 100).
+  void OnScreen();
   // The face laid over the form (the screening face sets these when it makes
   // itself there): the keys while it shows (true: taken), and its hiding when
   // the form's own faces come back.

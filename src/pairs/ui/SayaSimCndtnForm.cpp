@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,8 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/AppState.h"
 #include "app/Navigator.h"
@@ -30,6 +33,7 @@
 #include "store/ui/FormPlace.h"
 #include "store/KabukaIO.h"
 #include "store/Saya_IO.h"
+#include "store/WriteSubject.h"
 #include "trade/SimRecord.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
@@ -65,95 +69,304 @@ int32_t KensyutuBar() {
 }
 }  // namespace
 
+namespace {
+
+// The window's controls, panel by panel, row by row: each row's controls
+// stand left to right from the row's x, each as wide as its text (or as
+// given), so that every number box stands between its own name and unit,
+// on the row of the check box it belongs to.
+enum class Kind : uint8_t { Box, Edit, Label, Button, Picker, Radio };
+struct Item {
+  Kind kind;
+  std::string name;       // the control's name
+  const char* text = "";  // labels and buttons
+  int w = 0;              // 0: as wide as its text
+  int dy = 0;             // placed this far below the row's top
+};
+struct Row {
+  const char* panel;
+  int y, x;
+  std::vector<Item> items;
+};
+
+// Panels of the two layouts: top, height and width (0: the window's).
+struct PanelPlace {
+  const char* name;
+  int top, height, width;
+};
+const PanelPlace kSimPanels[] = {
+    {"PanelSymiltnDo", 0, 18, 0},   {"PanelSymDate", 17, 75, 0},  {"PanelSikakeDo", 92, 61, 0},
+    {"PanelKesaiDo", 153, 74, 0},   {"PanelMasidamaDo", 226, 35, 0}, {"PanelMakeDo", 261, 46, 0},
+    {"PanelPrintSet", 308, 59, 0},  {"PanelPreSettei", 367, 33, 0}, {"PanelDoButton", 400, 50, 0},
+};
+const PanelPlace kDetPanels[] = {
+    {"PanelSymDate2", 0, 40, 0},       {"PanelSikakeDo2", 40, 61, 225}, {"PanelSikakeKesyutuList", 101, 62, 0},
+    {"PanelKesaiDo", 163, 61, 0},      {"PanelMakeDo", 224, 46, 0},     {"PanelDoButton2", 270, 108, 225},
+};
+constexpr int kSimWidth = 229, kSimHeight = 475, kDetWidth = 245, kDetHeight = 420;
+
+// The entry methods of a layout (`s`: "" or "2").
+std::vector<Row> MethodRows(const char* panel, const std::string& s) {
+  auto n = [&](const std::string& base) { return base + s; };
+  return {
+      {panel, 0, 2, {{Kind::Box, n("CheckBoxSikakeDo")}}},
+      {panel, 15, 2,
+       {{Kind::Box, n("CheckBoxKakoShuhou")}, {Kind::Label, n("LabelKotenKikan"), "計算期間"},
+        {Kind::Edit, n("EditKotenKikan"), "", 32}, {Kind::Label, n("LabelKotenNichi"), "日"}}},
+      {panel, 30, 2, {{Kind::Box, n("CheckBoxParaBolic")}, {Kind::Box, n("CheckBoxStcasBlack")}}},
+      {panel, 45, 2, {{Kind::Box, n("CheckBoxStcasGreen")}, {Kind::Box, n("CheckBoxMACDSeiJunHo")}}},
+  };
+}
+
+const std::vector<Row>& LayoutRows() {
+  static const std::vector<Row> rows = [] {
+    std::vector<Row> r = {
+        {"PanelSymiltnDo", 0, 2, {{Kind::Button, "ButtonSymiltnDo", "鞘シュミレーション実行（Y）", 225}}},
+        // the simulation period
+        {"PanelSymDate", 1, 2,
+         {{Kind::Label, "LabelKensyoKikan", "検証期間"}, {Kind::Button, "ButtonChartKikan", "チャート表示期間"}}},
+        {"PanelSymDate", 19, 2,
+         {{Kind::Label, "LabelKaisiKijitu", "開始期日"}, {Kind::Picker, "DateTimePickerSikakeDate", "", 76},
+          {Kind::Label, "LabelKara", "～"}}},
+        {"PanelSymDate", 37, 2,
+         {{Kind::Label, "LabelSyuryoKijitu", "終了期日"}, {Kind::Picker, "DateTimePickerEndDate", "", 76},
+          {Kind::Button, "ButtonSikakeToday", "本日"}, {Kind::Button, "ButtonSikakeYearTop", "年初"},
+          {Kind::Button, "ButtonNextYear", "次年"}}},
+        {"PanelSymDate", 55, 2,
+         {{Kind::Button, "ButtonSim3month", "３月"}, {Kind::Button, "ButtonSim6month", "半年"},
+          {Kind::Button, "ButtonSim1Year", "１年"}, {Kind::Button, "ButtonSim2Year", "２年"},
+          {Kind::Button, "ButtonSim3Year", "３年"}}},
+        // the exit, shared by both layouts
+        {"PanelKesaiDo", 0, 2, {{Kind::Box, "CheckBoxKesaiDo"}}},
+        {"PanelKesaiDo", 15, 2,
+         {{Kind::Box, "CheckBoxMokhyoTasei"}, {Kind::Label, "LabelMokuhyoKizami", "目標刻"},
+          {Kind::Edit, "EditMokuhyoRatio", "", 32, -3}, {Kind::Label, "LabelMokuhyoPct", "%"}}},
+        {"PanelKesaiDo", 30, 2,
+         {{Kind::Box, "CheckBoxLowProfitYearProfit1"}, {Kind::Label, "LabelTeiri1", "目標"},
+          {Kind::Edit, "EditTeiri1", "", 26, -2}, {Kind::Label, "LabelNenri1", "%　年利"},
+          {Kind::Edit, "EditNenri1", "", 32, -2}, {Kind::Label, "LabelNenri1Pct", "%"}}},
+        {"PanelKesaiDo", 44, 2,
+         {{Kind::Box, "CheckBoxLowProfitYearProfit2"}, {Kind::Label, "LabelTeiri2", "目標"},
+          {Kind::Edit, "EditTeiri2", "", 26, -2}, {Kind::Label, "LabelNenri2", "%　年利"},
+          {Kind::Edit, "EditNenri2", "", 32, -2}, {Kind::Label, "LabelNenri2Pct", "%"}}},
+        {"PanelKesaiDo", 58, 17, {{Kind::Box, "CheckBoxKikanEndGoContinue"}}},
+        // add-on positions
+        {"PanelMasidamaDo", 1, 2,
+         {{Kind::Box, "CheckBoxMasidamaDo"}, {Kind::Label, "LabelMasiDamaKizami", "増玉刻"},
+          {Kind::Edit, "EditMasiDamaRatio", "", 32}, {Kind::Label, "LabelMasiDamaPct", "%"}}},
+        {"PanelMasidamaDo", 18, 2,
+         {{Kind::Label, "LabelJikkouKaisu", "実行回数"}, {Kind::Radio, "RadioButtonMasiDama1", "1"},
+          {Kind::Radio, "RadioButtonMasiDama2", "2"}, {Kind::Radio, "RadioButtonMasiDama3", "3"},
+          {Kind::Radio, "RadioButtonMasiDama4", "4"}}},
+        // the withdrawal, shared by both layouts
+        {"PanelMakeDo", 0, 2,
+         {{Kind::Box, "CheckBoxMakeDo"}, {Kind::Box, "CheckBoxLossRecover"}, {Kind::Edit, "EditLossRcvrKikan", "", 30},
+          {Kind::Label, "LabelLossRcvrNichi", "日以降"}}},
+        {"PanelMakeDo", 15, 2,
+         {{Kind::Box, "CheckBoxMakeTorikumiDaysKeika"}, {Kind::Label, "LabelTorikumiKikan", "取組期間"},
+          {Kind::Edit, "EditTorikumiKikan", "", 30}, {Kind::Label, "LabelTorikumiNichi", "日"}}},
+        {"PanelMakeDo", 30, 2,
+         {{Kind::Box, "CheckBoxSonGiri"}, {Kind::Label, "LabelSongiriKizami", "損切刻"},
+          {Kind::Edit, "EditSongiriRatio", "", 30}, {Kind::Label, "LabelSongiriPct", "%"},
+          {Kind::Label, "LabelSLO", "SLO"}, {Kind::Edit, "EditStopLossOrderRatio", "", 30},
+          {Kind::Label, "LabelSLOPct", "%"}}},
+        // output
+        {"PanelPrintSet", 0, 2, {{Kind::Box, "CheckBoxSayaSeisekiHyoRecord"}}},
+        {"PanelPrintSet", 14, 2, {{Kind::Box, "CheckBoxSayaSeisekiHyoPrint"}}},
+        {"PanelPrintSet", 28, 2, {{Kind::Box, "CheckBoxSayaSymAllSyukei"}}},
+        {"PanelPrintSet", 42, 2, {{Kind::Box, "CheckBoxSayaChartAutoPrint"}}},
+        // presets and runs
+        {"PanelPreSettei", 0, 2,
+         {{Kind::Button, "ButtonPreSet1Call", "Pre設定１呼出", 172}, {Kind::Button, "ButtonPreSet1", "設定", 50}}},
+        {"PanelPreSettei", 16, 2,
+         {{Kind::Button, "ButtonPreSet2Call", "Pre設定２呼出", 172}, {Kind::Button, "ButtonPreSet2", "設定", 50}}},
+        {"PanelDoButton", 2, 2,
+         {{Kind::Button, "ButtonHyojunSet", "標準設定"}, {Kind::Button, "ButtonIkkatuKaijyo", "一括解除"},
+          {Kind::Button, "ButtonSimltnXnl", "保存/終了"}}},
+        {"PanelDoButton", 26, 2,
+         {{Kind::Button, "ButtonSimltnDo", "Sym個別実行（Y）"},
+          {Kind::Button, "ButtonSimltnRenzokuDo", "LIST内一括実行"}}},
+        // the detection date
+        {"PanelSymDate2", 2, 2,
+         {{Kind::Label, "LabelJissiKijitu", "実施期日"}, {Kind::Picker, "DateTimePickerTenpariDate", "", 76}}},
+        {"PanelSymDate2", 21, 2,
+         {{Kind::Button, "ButtonToday", "本日"}, {Kind::Button, "ButtonNextDay", "翌日"},
+          {Kind::Button, "ButtonYearTop", "年初"}, {Kind::Button, "ButtonNextYear2", "次年"}}},
+        // the lists scanned
+        {"PanelSikakeKesyutuList", 0, 2, {{Kind::Box, "CheckBoxHoyu", "", 112}, {Kind::Box, "CheckBoxShikake", "", 112}}},
+        {"PanelSikakeKesyutuList", 15, 2, {{Kind::Box, "CheckBoxCyumoku", "", 112}, {Kind::Box, "CheckBoxNini", "", 112}}},
+        {"PanelSikakeKesyutuList", 30, 2,
+         {{Kind::Box, "CheckBoxKaiKouho", "", 112}, {Kind::Box, "CheckBoxDouGyousyu", "", 112}}},
+        {"PanelSikakeKesyutuList", 45, 2, {{Kind::Box, "CheckBoxSoukan", "", 112}, {Kind::Box, "CheckBoxKihon", "", 112}}},
+        // the detection's options and runs
+        {"PanelDoButton2", 0, 2, {{Kind::Box, "CheckBoxTenpaiAuto"}}},
+        {"PanelDoButton2", 14, 2, {{Kind::Box, "CheckBoxTenpaiYusenHyoji"}}},
+        {"PanelDoButton2", 28, 2, {{Kind::Box, "CheckBoxTenpaiSelctChartHyouji"}}},
+        {"PanelDoButton2", 44, 2,
+         {{Kind::Button, "ButtonGenListDo", "現リスト実行"}, {Kind::Button, "ButtonIkkatiDo", "一括実行"},
+          {Kind::Button, "ButtonChushi", "保存/終了"}}},
+        {"PanelDoButton2", 65, 2,
+         {{Kind::Button, "ButtonTenpaiHyojunSettei", "標準設定"}, {Kind::Button, "ButtonTenpaiIkatuKaijyo", "設定一括解除"},
+          {Kind::Button, "ButtonSasiteSinan", "指手指南"}}},
+        {"PanelDoButton2", 86, 2,
+         {{Kind::Button, "ButtonCyuusyutuKaijyo", "抽出銘柄解除"}, {Kind::Button, "Button1", "全抽出銘柄一括解除"}}},
+    };
+    for (const auto& [panel, s] : {std::pair{"PanelSikakeDo", ""}, std::pair{"PanelSikakeDo2", "2"}}) {
+      std::vector<Row> m = MethodRows(panel, s);
+      r.insert(r.end(), m.begin(), m.end());
+    }
+    return r;
+  }();
+  return rows;
+}
+
+// The hints of the controls that have one.
+const std::pair<const char*, const char*> kHints[] = {
+    {"CheckBoxKikanEndGoContinue", "シミュレーション期間後も決裁実行"},
+    {"CheckBoxMakeTorikumiDaysKeika", "指定取組み期間が経過した時、撤退"},
+    {"CheckBoxSonGiri", "損失が指定％を超えた時、撤退"},
+    {"CheckBoxLossRecover", "増玉を打たずに指定期間経過した時、損失が０以下となった時に撤退"},
+    {"RadioButtonMasiDama1", "増玉1回迄実行"},
+    {"RadioButtonMasiDama2", "増玉２回迄実行"},
+    {"RadioButtonMasiDama3", "増玉３回迄実行"},
+    {"ButtonIkkatiDo", "日々の株価読込後自動実行します"},
+};
+
+constexpr int kRowHeight = 15, kButtonHeight = 20, kPickerHeight = 17;
+
+}  // namespace
+
+QWidget* TSayaSimCndtnForm::PanelMade(const std::string& name) {
+  QWidget*& p = Panels[name];
+  if (!p) {
+    p = new QWidget(this);
+    p->setObjectName(Q(name));
+  }
+  return p;
+}
+
+QWidget* TSayaSimCndtnForm::ControlMade(int kind, const std::string& name, const char* text, QWidget* panel) {
+  switch (static_cast<Kind>(kind)) {
+    case Kind::Box: {
+      const SayaJokenBoxType* b = SayaJokenBoxFind(name);
+      auto* c = new QCheckBox(QString::fromUtf8(b ? b->Caption : text), panel);
+      connect(c, &QCheckBox::clicked, this, [this, name](bool on) {
+        if (filling_ || !FolderHeld()) return Refill();
+        Report(SayaJokenCheck(name, on));
+        Refill();
+      });
+      Boxes[name] = c;
+      return c;
+    }
+    case Kind::Edit: {
+      auto* ed = new QLineEdit(panel);
+      ed->setReadOnly(true);
+      ed->installEventFilter(this);
+      Edits[name] = ed;
+      return ed;
+    }
+    case Kind::Label: return new QLabel(QString::fromUtf8(text), panel);
+    case Kind::Button: {
+      auto* w = new QPushButton(QString::fromUtf8(text), panel);
+      connect(w, &QPushButton::clicked, this, [this, name] { Click(name); });
+      Buttons[name] = w;
+      return w;
+    }
+    case Kind::Picker: {
+      auto* p = new QDateEdit(panel);
+      p->setDisplayFormat("yy/MM/dd");
+      return p;
+    }
+    case Kind::Radio: {
+      const int n = text[0] - '0';
+      MasiDama[n] = new QRadioButton(QString::fromUtf8(text), panel);
+      MasiDama[n]->setAutoExclusive(false);
+      connect(MasiDama[n], &QRadioButton::clicked, this, [this, n](bool on) {
+        if (filling_ || !FolderHeld()) return Refill();
+        Report(SayaMasiDamaRadio(n, on));
+        Refill();
+      });
+      return MasiDama[n];
+    }
+  }
+  return nullptr;
+}
+
+void TSayaSimCndtnForm::BuildRows() {
+  const QFontMetrics fm(font());
+  for (const Row& row : LayoutRows()) {
+    QWidget* panel = PanelMade(row.panel);
+    int x = row.x;
+    for (const Item& it : row.items) {
+      QWidget* w = ControlMade(int(it.kind), it.name, it.text, panel);
+      w->setObjectName(Q(it.name));
+      int width = it.w, height = kRowHeight;
+      switch (it.kind) {
+        case Kind::Label: width = width ? width : fm.horizontalAdvance(QString::fromUtf8(it.text)) + 2; break;
+        case Kind::Button:
+          width = width ? width : fm.horizontalAdvance(QString::fromUtf8(it.text)) + 8;
+          height = row.panel == std::string("PanelSymDate") || row.panel == std::string("PanelPreSettei")
+                       ? kPickerHeight - 1
+                       : kButtonHeight;
+          break;
+        case Kind::Picker: height = kPickerHeight; break;
+        case Kind::Box:
+        case Kind::Radio: width = width ? width : w->sizeHint().width(); break;
+        case Kind::Edit: break;
+      }
+      w->setGeometry(x, row.y + it.dy, width, height);
+      x += width + (it.kind == Kind::Label ? 1 : 3);
+    }
+  }
+  StartPicker = findChild<QDateEdit*>("DateTimePickerSikakeDate");
+  EndPicker = findChild<QDateEdit*>("DateTimePickerEndDate");
+  TenpaiPicker = findChild<QDateEdit*>("DateTimePickerTenpariDate");
+  for (const auto& [name, hint] : kHints)
+    if (QWidget* w = findChild<QWidget*>(name)) w->setToolTip(QString::fromUtf8(hint));
+}
+
 TSayaSimCndtnForm::TSayaSimCndtnForm() {
   setObjectName("SayaSimCndtnForm");
   setAttribute(Qt::WA_DeleteOnClose);
-  int y = 4;
-  for (const SayaJokenBoxType& b : SayaJokenBoxes()) {
-    auto* c = new QCheckBox(QString::fromUtf8(b.Caption), this);
-    c->setObjectName(b.Name);
-    c->setGeometry(4, y, 200, 16);
-    y += 16;
-    const std::string name = b.Name;
-    connect(c, &QCheckBox::clicked, this, [this, name](bool on) {
-      if (filling_) return;
-      Report(SayaJokenCheck(name, on));
-      Refill();
-    });
-    Boxes[name] = c;
-  }
-  for (const SayaJokenEditType& e : SayaJokenEdits()) {
-    auto* ed = new QLineEdit(this);
-    ed->setObjectName(e.Name);
-    ed->setReadOnly(true);
-    ed->setGeometry(210, 4 + int(Edits.size()) * 16, 50, 15);
-    ed->installEventFilter(this);
-    Edits[e.Name] = ed;
-  }
-  for (int n = 1; n <= 4; ++n) {
-    MasiDama[n] = new QRadioButton(QString::number(n), this);
-    MasiDama[n]->setObjectName(Q("RadioButtonMasiDama" + std::to_string(n)));
-    MasiDama[n]->setAutoExclusive(false);
-    MasiDama[n]->setGeometry(210 + (n - 1) * 24, 200, 24, 16);
-    connect(MasiDama[n], &QRadioButton::clicked, this, [this, n](bool on) {
-      if (filling_) return;
-      Report(SayaMasiDamaRadio(n, on));
-      Refill();
-    });
-  }
-  auto picker = [&](const char* name, int yy) {
-    auto* p = new QDateEdit(this);
-    p->setObjectName(name);
-    p->setDisplayFormat("yy/MM/dd");
-    p->setGeometry(210, yy, 100, 18);
-    return p;
-  };
-  StartPicker = picker("DateTimePickerSikakeDate", 220);
-  EndPicker = picker("DateTimePickerEndDate", 240);
-  TenpaiPicker = picker("DateTimePickerTenpariDate", 260);
+  QFont f = font();
+  f.setPixelSize(11);
+  setFont(f);
+  Folder = DataFolder;
+  BuildRows();
   connect(StartPicker, &QDateEdit::dateChanged, this, [this](const QDate& q) {
-    if (filling_) return;
+    if (filling_ || !FolderHeld()) return;
     SayaTeisu.SimStartDate = FromQDate(q);
-    Report(SayaTeisuSave());
+    Report(SayaTeisuSaveFor(Folder));
   });
   connect(EndPicker, &QDateEdit::dateChanged, this, [this](const QDate& q) {
-    if (filling_) return;
+    if (filling_ || !FolderHeld()) return;
     SayaTeisu.SimEndDate = FromQDate(q);
-    Report(SayaTeisuSave());
+    Report(SayaTeisuSaveFor(Folder));
   });
   connect(TenpaiPicker, &QDateEdit::dateChanged, this, [this](const QDate& q) {
-    if (filling_) return;
+    if (filling_ || !FolderHeld()) return;
     SayaTeisu.TenpaiDate = FromQDate(q);
-    Report(SayaTeisuSave());
+    Report(SayaTeisuSaveFor(Folder));
   });
-  const struct {
-    const char* name;
-    const char* text;
-  } buttons[] = {
-      {"ButtonSikakeToday", "本日"},      {"ButtonSikakeYearTop", "年初"},   {"ButtonNextYear", "次年"},
-      {"ButtonChartKikan", "チャート表示期間"}, {"ButtonSim3month", "３月"},   {"ButtonSim6month", "半年"},
-      {"ButtonSim1Year", "１年"},         {"ButtonSim2Year", "２年"},        {"ButtonSim3Year", "３年"},
-      {"ButtonToday", "本日"},            {"ButtonNextDay", "翌日"},         {"ButtonYearTop", "年初"},
-      {"ButtonNextYear2", "次年"},        {"ButtonHyojunSet", "標準設定"},   {"ButtonIkkatuKaijyo", "一括解除"},
-      {"ButtonSimltnDo", "Sym個別実行（Y）"}, {"ButtonSimltnRenzokuDo", "LIST内一括実行"},
-      {"ButtonSimltnXnl", "保存/終了"},  {"ButtonChushi", "保存/終了"},    {"ButtonPreSet1Call", "Pre設定１呼出"},
-      {"ButtonPreSet1", "設定"},          {"ButtonPreSet2Call", "Pre設定２呼出"}, {"ButtonPreSet2", "設定"},
-      {"ButtonGenListDo", "現リスト実行"}, {"ButtonIkkatiDo", "一括実行"},  {"ButtonTenpaiHyojunSettei", "標準設定"},
-      {"ButtonTenpaiIkatuKaijyo", "設定一括解除"}, {"ButtonSasiteSinan", "指手指南"},
-      {"ButtonCyuusyutuKaijyo", "抽出銘柄解除"}, {"Button1", "全抽出銘柄一括解除"},
-  };
-  int k = 0;
-  for (const auto& b : buttons) {
-    auto* w = new QPushButton(QString::fromUtf8(b.text), this);
-    w->setObjectName(b.name);
-    w->setGeometry(210 + (k % 2) * 110, 290 + (k / 2) * 22, 108, 20);
-    const std::string name = b.name;
-    connect(w, &QPushButton::clicked, this, [this, name] { Click(name); });
-    Buttons[name] = w;
-    ++k;
-  }
-  resize(440, 640);
+  resize(kSimWidth, kSimHeight);
   SayaSimCndtnForm = this;
+}
+
+bool TSayaSimCndtnForm::FolderHeld() { return platform::ReportStatus(store::SubjectFolderCheck(Folder), "鞘条件設定"); }
+
+void TSayaSimCndtnForm::LayOut() {
+  for (auto& [name, panel] : Panels) panel->hide();
+  const int width = Detection ? kDetWidth : kSimWidth;
+  auto place = [&](const PanelPlace& p) {
+    QWidget* w = PanelMade(p.name);
+    w->setGeometry(0, p.top, p.width ? p.width : width, p.height);
+    w->show();
+  };
+  if (Detection)
+    for (const PanelPlace& p : kDetPanels) place(p);
+  else
+    for (const PanelPlace& p : kSimPanels) place(p);
+  resize(width, Detection ? kDetHeight : kSimHeight);
 }
 
 TSayaSimCndtnForm::~TSayaSimCndtnForm() {
@@ -165,41 +378,26 @@ void TSayaSimCndtnForm::Refill() {
   for (const SayaJokenBoxType& b : SayaJokenBoxes()) {
     QCheckBox* c = Boxes[b.Name];
     c->setChecked(SayaJokenChecked(b));
-    const bool shown = (b.Layout & (Detection ? sayajoken::Det : sayajoken::Sim)) != 0;
-    c->setVisible(shown);
+    c->setVisible((b.Layout & (Detection ? sayajoken::Det : sayajoken::Sim)) != 0);
   }
   for (const SayaJokenEditType& e : SayaJokenEdits()) Edits[e.Name]->setText(Q(SayaJokenEditText(e)));
-  for (int n = 1; n <= 4; ++n) {
-    MasiDama[n]->setChecked(SayaTeisu.MasiDamaCount == n);
-    MasiDama[n]->setVisible(!Detection);
-  }
+  for (int n = 1; n <= 4; ++n) MasiDama[n]->setChecked(SayaTeisu.MasiDamaCount == n);
   StartPicker->setDate(ToQDate(SayaTeisu.SimStartDate));
   EndPicker->setDate(ToQDate(SayaTeisu.SimEndDate));
   TenpaiPicker->setDate(ToQDate(SayaTeisu.TenpaiDate));
-  StartPicker->setVisible(!Detection);
-  EndPicker->setVisible(!Detection);
-  TenpaiPicker->setVisible(Detection);
   Buttons["ButtonPreSet1Call"]->setText(Q(SayaPresetCaption(1)));
   Buttons["ButtonPreSet2Call"]->setText(Q(SayaPresetCaption(2)));
-  static const char* const simOnly[] = {"ButtonSikakeToday", "ButtonSikakeYearTop", "ButtonNextYear", "ButtonChartKikan",
-                                        "ButtonSim3month", "ButtonSim6month", "ButtonSim1Year", "ButtonSim2Year",
-                                        "ButtonSim3Year", "ButtonHyojunSet", "ButtonIkkatuKaijyo", "ButtonSimltnDo",
-                                        "ButtonSimltnRenzokuDo", "ButtonSimltnXnl", "ButtonPreSet1Call", "ButtonPreSet1",
-                                        "ButtonPreSet2Call", "ButtonPreSet2"};
-  for (auto& [name, b] : Buttons) {
-    bool sim = false;
-    for (const char* s : simOnly) sim = sim || name == s;
-    b->setVisible(sim != Detection);
-  }
   filling_ = false;
 }
 
 void TSayaSimCndtnForm::SimModeSet() {
   Detection = false;
   setWindowTitle(QString::fromUtf8("鞘シミュレーション設定"));
+  LayOut();
 }
 
 void TSayaSimCndtnForm::SimJokenDisp() {
+  Folder = DataFolder;
   SayaJokenFillDefaults();
   Refill();
 }
@@ -207,10 +405,12 @@ void TSayaSimCndtnForm::SimJokenDisp() {
 void TSayaSimCndtnForm::KensyutuModeSet() {
   Detection = true;
   setWindowTitle(QString::fromUtf8("仕掛決裁検出設定"));
+  LayOut();
   show();
 }
 
 void TSayaSimCndtnForm::KensyutuJokenDisp() {
+  Folder = DataFolder;
   SayaJokenFillDefaults();
   Refill();
   // the pair count of each list on its box, read from the files: the open
@@ -229,6 +429,8 @@ void TSayaSimCndtnForm::StorePosition() {
 }
 
 bool TSayaSimCndtnForm::Click(const std::string& name) {
+  // every command writes the pair settings of the folder the window was filled from
+  if (!FolderHeld()) return true;
   if (const SayaJokenEditType* e = SayaJokenEditFind(name)) {
     std::string text = Edits[name]->text().toStdString();
     Report(SayaJokenEditClick(gAsk, *e, text));
@@ -243,11 +445,11 @@ bool TSayaSimCndtnForm::Click(const std::string& name) {
     SayaTeisu.SimStartDate = q.Start;
     SayaTeisu.SimEndDate = q.End;
     Buttons["ButtonSikakeYearTop"]->setText(Q(q.YearTopCaption));
-    Report(SayaTeisuSave());
+    Report(SayaTeisuSaveFor(Folder));
   };
   auto tenpai = [&](int32_t d) {
     SayaTeisu.TenpaiDate = d;
-    Report(SayaTeisuSave());
+    Report(SayaTeisuSaveFor(Folder));
   };
   const int32_t newest = Newest();
   static const std::map<std::string, int32_t> months = {{"ButtonSim3month", 3}, {"ButtonSim6month", 6},
@@ -282,12 +484,12 @@ bool TSayaSimCndtnForm::Click(const std::string& name) {
     Report(SayaPresetCall(gAsk, name == "ButtonPreSet1Call" ? 1 : 2, caption));
   } else if (name == "ButtonSimltnDo") {
     StorePosition();
-    Report(SayaTeisuSave());
+    Report(SayaTeisuSaveFor(Folder));
     if (!SayaListPath.empty()) Report(SayaListSave());
   } else if (name == "ButtonSimltnRenzokuDo") {
     StorePosition();
     SayaTeisu.OutputFlags |= 0x40 | 0x10;
-    Report(SayaTeisuSave());
+    Report(SayaTeisuSaveFor(Folder));
     nav::Call(nav::SimRecordFormShow);
     RunFlag = 1;
     SayaSimSummaryStart(false);
@@ -316,7 +518,7 @@ bool TSayaSimCndtnForm::Click(const std::string& name) {
     SayaTeisu.OutputFlags &= uint8_t(~(0x10 | 0x20 | 0x40 | 0x80));
     RunFlag = 1;
     KensyutuBarIndex = KensyutuBar();
-    Report(SayaTeisuSave());
+    Report(SayaTeisuSaveFor(Folder));
     if (name == "ButtonGenListDo" && (SayaTeisu.KessaiFlags & 0x01)) {
       const std::string path = SayaListPath;
       Report(SayaKessaiKensyutu(path, PairsShikakeState.SayaSeriesLoad ? PairsShikakeState.SayaSeriesLoad
@@ -337,7 +539,7 @@ bool TSayaSimCndtnForm::Click(const std::string& name) {
   } else if (name == "ButtonSimltnXnl" || name == "ButtonChushi") {
     SayaPreset1Name.clear();
     StorePosition();
-    Report(SayaTeisuSave());
+    Report(SayaTeisuSaveFor(Folder));
     RunFlag = 0;
     Release();
     return true;

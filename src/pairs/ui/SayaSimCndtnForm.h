@@ -9,6 +9,7 @@
 #include <string>
 
 class QCheckBox;
+class QWidget;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
@@ -20,12 +21,17 @@ class TSayaSimCndtnForm : public QDialog {
   TSayaSimCndtnForm();
   ~TSayaSimCndtnForm() override;
 
+  // The panels of both layouts by name, and the controls by name.
+  std::map<std::string, QWidget*> Panels;
   std::map<std::string, QCheckBox*> Boxes;
   std::map<std::string, QLineEdit*> Edits;
   std::map<std::string, QPushButton*> Buttons;
   QRadioButton* MasiDama[5] = {};
   QDateEdit *StartPicker = nullptr, *EndPicker = nullptr, *TenpaiPicker = nullptr;
   bool Detection = false;  // the layout shown
+  // The data folder the window was filled from: the pair settings it writes
+  // are that folder's, and nothing is written once another one is in use.
+  std::string Folder;
 
   void SimModeSet();
   void SimJokenDisp();
@@ -40,6 +46,14 @@ class TSayaSimCndtnForm : public QDialog {
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
+  QWidget* PanelMade(const std::string& name);
+  QWidget* ControlMade(int kind, const std::string& name, const char* text, QWidget* panel);
+  // Every control at its place, in its panel.
+  void BuildRows();
+  // The panels of the layout shown at their places, the others hidden.
+  void LayOut();
+  // Whether the window's folder is still the one in use (else the user is told).
+  bool FolderHeld();
   void Refill();
   void StorePosition();
   bool filling_ = false;

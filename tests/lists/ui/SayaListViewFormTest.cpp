@@ -99,7 +99,7 @@ TEST_F(SayaListViewFormTest, RowDeleteFromTheMenuAsksAndShowsTheRest) {
   ASSERT_TRUE(MeigaraListForm);
   MeigaraEditEnabled = 1;
   CurSayaIndex = 1;
-  dialogs_.Yes().No();  // delete row 1; not the next one
+  dialogs_.Yes();  // delete that row alone
   MeigaraListForm->Item("MenuSakujyoRow")->trigger();
   Flush();
   EXPECT_TRUE(dialogs_.Saw("1行] 銘柄20012002"));

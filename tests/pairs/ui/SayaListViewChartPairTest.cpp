@@ -290,7 +290,7 @@ TEST_F(SayaListViewChartPair, KeysRefuseWhenTheListNoLongerHoldsThePairShown) {
   ListWindow();
   MeigaraListForm->CrrctnAuthClick();  // F2: corrections allowed
   ListClick(10, 1);
-  dialogs_.Yes().No();  // delete row 1; not the next one
+  dialogs_.Yes();  // delete that row alone
   ListMenu("MenuSakujyoRow");
   ASSERT_EQ(4, SayaListCount);
   ListClose();
@@ -544,7 +544,7 @@ TEST_F(SayaListViewChartPair, TheMemoIsThePairShown) {
   ListWindow();
   MeigaraListForm->CrrctnAuthClick();
   ListClick(10, 1);
-  dialogs_.Yes().No();
+  dialogs_.Yes();  // delete that row alone
   ListMenu("MenuSakujyoRow");
   ASSERT_EQ(4, SayaListCount);
   ListClose();
@@ -729,7 +729,7 @@ TEST_F(SayaShownPairCopy, TheKeysLeaveTheCopyAloneWhenTheRowShownIsDeleted) {
   ListWindow();
   MeigaraListForm->CrrctnAuthClick();
   ListClick(10, 1);
-  dialogs_.Yes().No();
+  dialogs_.Yes();  // delete that row alone
   ListMenu("MenuSakujyoRow");
   ListClose();
   ASSERT_EQ(kShown, SayaListTable[1].PairCode);
@@ -797,7 +797,7 @@ TEST_F(SayaShownPairCopy, WindowsOverTheChartTimesItsWritingCommands) {
          ListWindow();
          MeigaraListForm->CrrctnAuthClick();
          ListClick(10, 1);
-         dialogs_.Yes().No();
+         dialogs_.Yes();  // delete that row alone
          ListMenu("MenuSakujyoRow");
          ListClose();
        },

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <QPointer>
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QInputMethodEvent>
 #include <QMouseEvent>
@@ -14,7 +17,9 @@
 #include <QTest>
 
 #include "../ShikakeFixture.h"
+#include "LayoutProbe.h"
 #include "ScriptedDialogs.h"
+#include "TempDir.h"
 #include "WindowsRelease.h"
 #include "app/Navigator.h"
 #include "app/PairsState.h"
@@ -474,4 +479,149 @@ TEST_F(FormTest, TheRunOverTheListLeavesThePairDrawnLastCurrent) {
   EXPECT_NE(65016502, SayaListTable[3].PairCode) << "the order did not move the pair";
   EXPECT_EQ(65016502, SayaListTable[CurSayaIndex].PairCode);
   EXPECT_TRUE(SayaDrawnPairCheck());
+}
+
+namespace {
+// The visible control of the window nearest `of` on its row, to its left
+// (`left`) or right, among the window's controls; null when none.
+QWidget* Beside(QWidget* window, QWidget* of, bool left) {
+  const QRect r(of->mapTo(window, QPoint(0, 0)), of->size());
+  QWidget* best = nullptr;
+  int gap = 1 << 30;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (w == of || !w->isVisible() || !(qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                                        qobject_cast<QLineEdit*>(w)))
+      continue;
+    const QRect o(w->mapTo(window, QPoint(0, 0)), w->size());
+    const int shared = std::min(r.bottom(), o.bottom()) - std::max(r.top(), o.top());
+    if (shared < std::min(r.height(), o.height()) / 2) continue;
+    const int g = left ? r.left() - o.right() : o.left() - r.right();
+    if (g >= 0 && g < gap) best = w, gap = g;
+  }
+  return best;
+}
+std::string TextOf(QWidget* w) {
+  if (!w) return "(none)";
+  if (auto* l = qobject_cast<QLabel*>(w)) return l->text().toStdString();
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text().toStdString();
+  return w->objectName().toStdString();
+}
+// Pixels of the picture inside the control's place that are darker than its
+// ground: its text was drawn there.
+int InkIn(const QImage& picture, QWidget* window, QWidget* w) {
+  const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+  int ink = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (picture.rect().contains(x, y) && qGray(picture.pixel(x, y)) < 100) ++ink;
+  return ink;
+}
+}  // namespace
+
+// Both layouts of the spread conditions window, drawn: every number box
+// stands on the row of the check box it belongs to, with its name to its
+// left and its unit to its right, drawn where they stand; the dates have
+// their names; the count radio buttons and every other control stand clear
+// of each other and whole; the hints are there.
+TEST_F(FormTest, TheConditionsWindowNamesEveryBoxAtItsPlace) {
+  ScriptedDialogs d;
+  d.AllowUnexpected(true);
+  struct Box {
+    const char* edit;
+    const char* name;  // the text to its left
+    const char* unit;  // the text to its right ("" none)
+    const char* row;   // the check box of its row
+  };
+  const Box both[] = {
+      {"EditMokuhyoRatio", "目標刻", "%", "CheckBoxMokhyoTasei"},
+      {"EditTeiri1", "目標", "%　年利", "CheckBoxLowProfitYearProfit1"},
+      {"EditNenri1", "%　年利", "%", "CheckBoxLowProfitYearProfit1"},
+      {"EditTeiri2", "目標", "%　年利", "CheckBoxLowProfitYearProfit2"},
+      {"EditNenri2", "%　年利", "%", "CheckBoxLowProfitYearProfit2"},
+      {"EditTorikumiKikan", "取組期間", "日", "CheckBoxMakeTorikumiDaysKeika"},
+      {"EditSongiriRatio", "損切刻", "%", "CheckBoxSonGiri"},
+      {"EditStopLossOrderRatio", "SLO", "%", "CheckBoxSonGiri"},
+      {"EditLossRcvrKikan", "損失回復", "日以降", "CheckBoxLossRecover"},
+  };
+  const Box sim[] = {{"EditKotenKikan", "計算期間", "日", "CheckBoxKakoShuhou"},
+                     {"EditMasiDamaRatio", "増玉刻", "%", "CheckBoxMasidamaDo"}};
+  const Box det[] = {{"EditKotenKikan2", "計算期間", "日", "CheckBoxKakoShuhou2"}};
+  struct Dated {
+    const char* picker;
+    const char* name;
+  };
+  const Dated simDates[] = {{"DateTimePickerSikakeDate", "開始期日"}, {"DateTimePickerEndDate", "終了期日"}};
+  const Dated detDates[] = {{"DateTimePickerTenpariDate", "実施期日"}};
+
+  for (const bool detection : {false, true}) {
+    SCOPED_TRACE(detection ? "detection" : "simulation");
+    if (SayaSimCndtnForm) delete SayaSimCndtnForm.data();
+    ASSERT_TRUE(nav::Call(detection ? nav::SayaKensyutuJokenOpen : nav::SayaSimJokenOpen));
+    TSayaSimCndtnForm* f = SayaSimCndtnForm;
+    ASSERT_TRUE(f);
+    f->show();
+    QApplication::processEvents();
+    const QImage picture = f->grab().toImage();
+    picture.save(QString::fromStdString(velmora_test::OutputDir() + (detection ? "/saya-cndtn-detection.png"
+                                                                               : "/saya-cndtn-simulation.png")));
+    EXPECT_EQ(std::vector<std::string>{}, velmora_test::LayoutFaults(f));
+    // every control shown stands whole inside the window
+    for (QWidget* w : f->findChildren<QWidget*>()) {
+      if (!w->isVisible() || !(qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                               qobject_cast<QLineEdit*>(w) || qobject_cast<QDateEdit*>(w)))
+        continue;
+      const QRect r(w->mapTo(f, QPoint(0, 0)), w->size());
+      EXPECT_TRUE(f->rect().contains(r)) << w->objectName().toStdString() << " stands outside the window";
+    }
+    std::vector<Box> boxes(std::begin(both), std::end(both));
+    if (detection) boxes.insert(boxes.end(), std::begin(det), std::end(det));
+    else boxes.insert(boxes.end(), std::begin(sim), std::end(sim));
+    for (const Box& b : boxes) {
+      SCOPED_TRACE(b.edit);
+      QLineEdit* e = f->Edits[b.edit];
+      ASSERT_TRUE(e);
+      ASSERT_TRUE(e->isVisible());
+      QWidget* name = Beside(f, e, true);
+      EXPECT_EQ(b.name, TextOf(name));
+      if (*b.unit) EXPECT_EQ(b.unit, TextOf(Beside(f, e, false)));
+      if (name) EXPECT_GT(InkIn(picture, f, name), 10) << "its name is not drawn";
+      // the check box of the row is the nearest one to its left
+      QWidget* w = e;
+      while ((w = Beside(f, w, true)) && !qobject_cast<QCheckBox*>(w)) {}
+      ASSERT_TRUE(w);
+      EXPECT_EQ(b.row, w->objectName().toStdString());
+    }
+    for (const Dated& dt : detection ? std::vector<Dated>(std::begin(detDates), std::end(detDates))
+                                     : std::vector<Dated>(std::begin(simDates), std::end(simDates))) {
+      auto* p = f->findChild<QDateEdit*>(dt.picker);
+      ASSERT_TRUE(p);
+      EXPECT_TRUE(p->isVisible()) << dt.picker;
+      EXPECT_EQ(dt.name, TextOf(Beside(f, p, true))) << dt.picker;
+    }
+    if (!detection) {
+      EXPECT_EQ("～", TextOf(Beside(f, f->StartPicker, false)));
+      auto* period = f->findChild<QLabel*>("LabelKensyoKikan");
+      ASSERT_TRUE(period);
+      EXPECT_TRUE(period->isVisible());
+      EXPECT_EQ("実行回数", TextOf(Beside(f, f->MasiDama[1], true)));
+      for (int n = 1; n <= 4; ++n) {
+        EXPECT_TRUE(f->MasiDama[n]->isVisible()) << n;
+        EXPECT_GT(InkIn(picture, f, f->MasiDama[n]), 3) << n;
+        if (n < 4) EXPECT_LT(f->MasiDama[n]->geometry().right(), f->MasiDama[n + 1]->geometry().left()) << n;
+      }
+      EXPECT_EQ("増玉２回迄実行", f->MasiDama[2]->toolTip().toStdString());
+      EXPECT_EQ("シミュレーション期間後も決裁実行", f->Boxes["CheckBoxKikanEndGoContinue"]->toolTip().toStdString());
+    } else {
+      EXPECT_FALSE(f->MasiDama[1]->isVisible());
+      EXPECT_FALSE(f->Boxes["CheckBoxKikanEndGoContinue"]->isVisible());
+      EXPECT_EQ("日々の株価読込後自動実行します", f->Buttons["ButtonIkkatiDo"]->toolTip().toStdString());
+    }
+    EXPECT_EQ("損失が指定％を超えた時、撤退", f->Boxes["CheckBoxSonGiri"]->toolTip().toStdString());
+    // the panels at the places of the layout
+    const char* first = detection ? "PanelSymDate2" : "PanelSymiltnDo";
+    ASSERT_TRUE(f->Panels[first]);
+    EXPECT_EQ(0, f->Panels[first]->y());
+    EXPECT_EQ(detection ? 163 : 153, f->Panels["PanelKesaiDo"]->y());
+    EXPECT_EQ(detection ? QSize(245, 420) : QSize(229, 475), f->size());
+  }
 }

@@ -1,0 +1,205 @@
+#pragma once
+// The spread chart on the demo data's 鞘基本, every pair with an entry of its
+// own (pair 1, 1301/1338, also a position number), and the entry form opened
+// beside it with N, as a user opens it. A case starts again from there with
+// Restart: the list file written back, the list opened, the form opened.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <type_traits>
+#include <string>
+#include <vector>
+
+#include "DemoStart.h"
+#include "ScriptedDialogs.h"
+#include "TempDir.h"
+#include "app/AppState.h"
+#include "app/Navigator.h"
+#include "app/PairsShikakeState.h"
+#include "app/PairsState.h"
+#include "chart/ui/Dremalt.h"
+#include "frame/ui/Memo.h"
+#include "frame/ui/Velmora.h"
+#include "lists/ui/MeigaraListForm.h"
+#include "pairs/SayaSeries.h"
+#include "pairs/ui/SayaChartForm.h"
+#include "pairs/ui/SayaShikakeForm.h"
+#include "pairs/ui/SayaSimCndtnForm.h"
+#include "pairs/ui/SayaToriForm.h"
+#include "platform/Files.h"
+#include "platform/VirtualKeys.h"
+#include "platform/ui/Keys.h"
+#include "store/ListIO.h"
+#include "store/Saya_IO.h"
+#include "trade/ui/OrderForm.h"
+
+namespace shikake_demo {
+
+constexpr int32_t kFirst = 13011338;  // pair 1 of 鞘基本
+constexpr int32_t kFirstNo = 24005;   // its position number
+
+class ShikakeDemo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderEnter(dir_.path() + "/", &oldDir_));
+    RegisterFrameWindows();
+    RegisterChartWindows();
+    RegisterListsWindows();
+    RegisterPricesWindows();
+    RegisterTradeWindows();
+    RegisterPairsWindows();
+    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoTitleRead(dialogs_));
+    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoSpreadChartOpen());
+    ASSERT_EQ("鞘基本", SayaListName);
+    ASSERT_EQ(5, SayaListCount);
+    ASSERT_EQ(kFirst, SayaListTable[1].PairCode);
+    for (int32_t i = 1; i <= SayaListCount; ++i) {
+      SayaPairRecordType& p = SayaListTable[i];
+      p.ShikakeDate = SayaBarTable[994 + i].Date;
+      ASSERT_NE(0, p.ShikakeDate);
+      p.ShikakeKabukaA = 100000 * i;
+      p.ShikakeKabukaB = 50000 * i;
+      p.Flags = 0;
+      p.TamaNo = i == 1 ? kFirstNo : 0;
+      kihon_.push_back(p);
+    }
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    dialogs_.AllowUnexpected(false);
+  }
+  void TearDown() override {
+    if (SayaSimCndtnForm) delete SayaSimCndtnForm.data();
+    if (MemoForm) delete MemoForm.data();
+    if (DremaltForm) delete DremaltForm.data();
+    if (OrderForm) delete OrderForm.data();
+    if (SayaToriForm) delete SayaToriForm.data();
+    if (MeigaraListForm) delete MeigaraListForm.data();
+    if (SayaShikakeForm) delete SayaShikakeForm.data();
+    if (SayaChartForm) delete SayaChartForm.data();
+    delete VelmoraForm.data();
+    QApplication::processEvents();
+    QDir::setCurrent(oldDir_);
+  }
+
+  static std::string ListPath(const std::string& list) { return SayaFolder + list + ".TRY"; }
+
+  // 鞘基本 written back as the case starts from, the other lists given, the
+  // list opened on the chart at pair 1 and the entry form opened with N.
+  void Restart(const std::map<std::string, std::vector<SayaPairRecordType>>& others = {}) {
+    if (SayaShikakeForm) SayaShikakeForm->Release();
+    if (MeigaraListForm) delete MeigaraListForm.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    ASSERT_TRUE(ListWrite("鞘基本", kihon_));
+    for (const auto& [name, pairs] : others) ASSERT_TRUE(ListWrite(name, pairs));
+    SayaListPath = ListPath("鞘基本");
+    nav::Call(nav::SayaListOpen, uint8_t(1));
+    QApplication::processEvents();
+    ASSERT_EQ(1, CurSayaIndex);
+    ASSERT_EQ(1301, SayaSeries.Legs.CodeA);
+    ChartKey('N');
+    ASSERT_TRUE(SayaShikakeForm);
+    ASSERT_EQ("1301", FormText(SayaShikakeForm->A.Code));
+  }
+  static bool ListWrite(const std::string& list, const std::vector<SayaPairRecordType>& pairs) {
+    const std::string kept = SayaListPath;
+    const int32_t keptCount = SayaListCount;
+    const auto table = std::make_unique<std::remove_reference_t<decltype(SayaListTable)>>(SayaListTable);
+    SayaListPath = ListPath(list);
+    for (size_t i = 0; i < pairs.size(); ++i) SayaListTable[int32_t(i) + 1] = pairs[i];
+    SayaListCount = int32_t(pairs.size());
+    const bool ok = SayaListSave().Ok();
+    SayaListTable = *table;
+    SayaListPath = kept;
+    SayaListCount = keptCount;
+    return ok;
+  }
+
+  // The pairs of a list as its file holds them.
+  static std::vector<SayaPairRecordType> OnDisk(const std::string& list) {
+    std::string bytes;
+    std::vector<SayaPairRecordType> out;
+    if (!platform::ReadWholeFile(ListPath(list), bytes) || bytes.size() < sizeof(SayaPairRecordType)) return out;
+    SayaPairRecordType head{};
+    std::memcpy(&head, bytes.data(), sizeof head);
+    for (int32_t i = 1; i <= head.Number && (size_t(i) + 1) * sizeof head <= bytes.size(); ++i) {
+      SayaPairRecordType r{};
+      std::memcpy(&r, bytes.data() + size_t(i) * sizeof r, sizeof r);
+      out.push_back(r);
+    }
+    return out;
+  }
+  static std::string FileBytes(const std::string& path) {
+    std::string bytes;
+    (void)platform::ReadWholeFile(path, bytes);
+    return bytes;
+  }
+  // The stock list record of a code as the master file holds it.
+  static MeigaraRecordType StockOnDisk(int32_t code) {
+    EXPECT_TRUE(MeigaraListLoad());
+    const int32_t i = MeigaraIndexFind(code);
+    EXPECT_NE(MeigaraNotFound, i) << code;
+    return i == MeigaraNotFound ? MeigaraRecordType{} : MeigaraList[i];
+  }
+
+  static std::string FormText(const QWidget* w) {
+    if (const auto* e = qobject_cast<const QLineEdit*>(w)) return e->text().toStdString();
+    return {};
+  }
+  void ChartKey(int vk, uint8_t shift = 0) {
+    ASSERT_TRUE(SayaChartForm);
+    auto down = platform::VkToQKeyEvent(vk, shift, QEvent::KeyPress);
+    QApplication::sendEvent(SayaChartForm->Surface(), down.get());
+    if (SayaChartForm) {
+      auto up = platform::VkToQKeyEvent(vk, shift, QEvent::KeyRelease);
+      QApplication::sendEvent(SayaChartForm->Surface(), up.get());
+    }
+    QApplication::processEvents();
+  }
+  // A key pressed on the entry form, as the form sees it first.
+  void FormKey(int vk, uint8_t shift = 0) {
+    ASSERT_TRUE(SayaShikakeForm);
+    auto down = platform::VkToQKeyEvent(vk, shift, QEvent::KeyPress);
+    QApplication::sendEvent(SayaShikakeForm.data(), down.get());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+  }
+  // A click on one of the form's boxes (the mouse let go over it).
+  static void FormClick(QWidget* w) {
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                   Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &up);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+  }
+  // "LL" on the chart: the pair list window on the open list.
+  void ListWindow() {
+    ChartKey('L');
+    ChartKey('L');
+    ASSERT_TRUE(MeigaraListForm);
+  }
+  void ListClick(int col, int row) {
+    ASSERT_TRUE(MeigaraListForm);
+    MeigaraListForm->MeigaraGridMouseUp(col, row, 0);
+    QApplication::processEvents();
+  }
+  void ListMenu(const char* item) {
+    ASSERT_TRUE(MeigaraListForm);
+    MeigaraListForm->Item(item)->trigger();
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+  }
+
+  velmora_test::TempDir dir_;
+  velmora_test::ScriptedDialogs dialogs_;
+  QString oldDir_;
+  std::vector<SayaPairRecordType> kihon_;  // 鞘基本 as each case starts
+};
+
+}  // namespace shikake_demo
