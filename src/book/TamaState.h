@@ -123,6 +123,12 @@ struct TamaStateType {
 };
 inline TamaStateType TamaState;
 inline const app::StateReset TamaStateReset{"book", [] { app::Renew(TamaState); }};
+// the book in hand, its file and its views
+inline const app::FolderLeave TamaFolderLeave{"book", [] {
+  auto quote = std::move(TamaState.View.QuoteFetch);
+  app::Renew(TamaState);
+  TamaState.View.QuoteFetch = std::move(quote);
+}};
 
 inline std::string& TamaFilePath = TamaState.TamaFilePath;
 inline int32_t& TamaFileSize = TamaState.TamaFileSize;

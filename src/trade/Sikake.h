@@ -28,6 +28,7 @@ struct SikakeStateType {
 };
 inline SikakeStateType SikakeState;
 inline const app::StateReset SikakeStateReset{"trade/Sikake", [] { app::Renew(SikakeState); }};
+inline const app::FolderLeave SikakeFolderLeave{"trade/Sikake", [] { app::Renew(SikakeState); }};
 
 // Loads the stock's data record when another stock's is in hand and fills the plans.
 platform::Status SikakeFill();
