@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need; does nothing when all are present.
 # "install-deps.sh fuzz" also installs clang and libFuzzer for `make fuzz`;
 # "install-deps.sh bench" also installs NumPy, the peer that `make bench` times the whole-list screens against,
-# and the window manager and key sender that bench/readroad-display.sh drives the program with on a virtual display.
+# and the key sender that bench/readroad-display.sh drives the program with on a virtual display.
+# Xvfb and openbox are a virtual display with a window manager: the tests of where framed windows open run on them.
 set -euo pipefail
 pkgs=(
   build-essential cmake pkg-config ccache lld
@@ -15,10 +16,10 @@ pkgs=(
   python3-pyftpdlib python3-openssl openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-color-emoji
-  xvfb
+  xvfb openbox
 )
 if [ "${1:-}" = fuzz ]; then pkgs+=(clang libclang-rt-14-dev); fi
-if [ "${1:-}" = bench ]; then pkgs+=(python3-numpy openbox xdotool); fi
+if [ "${1:-}" = bench ]; then pkgs+=(python3-numpy xdotool); fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

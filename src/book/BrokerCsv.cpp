@@ -483,8 +483,11 @@ platform::Result<std::string> BrokerCsvBackup() {
   const std::string ext = dot == std::string::npos ? "" : file.substr(dot);
   const std::string stem = BareFileName(TamaFilePath) + DateToYyyymmdd(platform::Today());
   std::string to = folder + stem + ext;
-  for (int n = 1; platform::FileExists(to); ++n) to = folder + stem + "-" + std::to_string(n) + ext;
-  if (platform::Status st = platform::CopyFile(TamaFilePath, to); !st) return st;
+  auto taken = [](const std::string& n) {
+    return platform::FileExists(n) || platform::FileExists(TamaSaveCopyPending(n));
+  };
+  for (int n = 1; taken(to); ++n) to = folder + stem + "-" + std::to_string(n) + ext;
+  if (platform::Status st = TamaSaveCopyMake(TamaFilePath, to); !st) return st;
   return to;
 }
 
@@ -731,6 +734,7 @@ struct CsvImport {
   // Read: the file's lines as rows of the history.
   platform::Status Read(const std::string& path) {
     if (!platform::FileExists(path)) return platform::Status::FileError("読み込むCSVファイルがありません。", path);
+    if (platform::Status st = TamaTextConversionCheck(); !st) return st;
     std::vector<std::string> lines;
     {
       std::string bytes;
@@ -901,34 +905,48 @@ platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, plat
   const BookSnapshot before;
   const std::string taihi = FolderOf(TamaFilePath) + "退避";
   const bool hadTaihi = platform::DirectoryExists(taihi);
+  // the folder goes again with a backup that is not kept, when the import made it
+  auto taihiBack = [&] {
+    if (hadTaihi) return;
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(taihi), ec);  // only when empty
+  };
   platform::Result<std::string> backup = BrokerCsvBackup();
-  if (!backup) return backup.status();
+  if (!backup) {
+    taihiBack();
+    return backup.status();
+  }
   out.BackupPath = backup.Value();
 
-  // After a stop or a failed save the backup is not left behind unnamed: a
-  // book file still as it was needs none, and it goes (with the folder when
-  // the import made it); otherwise, or when it cannot be removed, it stays
-  // and the user is told where. The note says which.
+  // The backup stands under its pending name until the book is saved. After
+  // a stop or a failed save it goes when the book file is as it was;
+  // otherwise it stays under that name and the user is told where. The note
+  // says which.
   auto backupBack = [&]() -> std::string {
+    const std::string pending = TamaSaveCopyPending(out.BackupPath);
     std::string now, then;
     // A save undone after it wrote has removed the backup with its writes.
-    const bool undone = !platform::FileExists(out.BackupPath);
+    const bool undone = !platform::FileExists(pending);
     const bool same = undone || (platform::ReadWholeFile(TamaFilePath, now).Ok() &&
-                                 platform::ReadWholeFile(out.BackupPath, then).Ok() && now == then);
-    if (same && (undone || platform::DeleteFile(out.BackupPath).Ok())) {
-      if (!hadTaihi) {
-        std::error_code ec;
-        std::filesystem::remove(std::filesystem::path(taihi), ec);  // only when empty
-      }
+                                 platform::ReadWholeFile(pending, then).Ok() && now == then);
+    if (same) {
+      TamaSaveCopyDrop(out.BackupPath);
+      taihiBack();
       out.BackupPath.clear();
       return "玉帳は変更していません。";
     }
+    // The book may be torn, its save's journal still on the disk: the copy
+    // keeps the name that journal knows, so that the undo of the save takes
+    // it (the book's next load settles one left otherwise).
+    out.BackupPath = pending;
     return "読込前の玉帳の退避先：" + out.BackupPath;
   };
   platform::Transaction tx;
   // A save broken off (the process killed in it) is undone by the next
-  // start, the backup with it: the book as it was needs none.
-  platform::MadeForSave(out.BackupPath);
+  // start, the backup with it: the book as it was needs none. One killed
+  // before its journal leaves the pending copy, which the book's next load
+  // removes (TamaSaveCopiesSettle).
+  platform::MadeForSave(TamaSaveCopyPending(out.BackupPath));
   auto failed = [&](const platform::Status& st) -> platform::Result<BrokerCsvOutcome> {
     before.Restore();
     return platform::Status::Error(st.Message() + "\n" + backupBack(), st.Detail());
@@ -962,6 +980,8 @@ platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, plat
   BrokerCsvLink();
   if (platform::Status st = TamaSave(); !st) return fail(st);
   if (platform::Status st = tx.Commit(); !st) return failed(st);
+  // the book is saved: its backup takes its name
+  if (!TamaSaveCopyKeep(out.BackupPath)) out.BackupPath = TamaSaveCopyPending(out.BackupPath);
   before.StateBack(pairs);
 
   // the CSV into its report folder, only after the save

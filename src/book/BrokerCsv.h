@@ -67,7 +67,9 @@ void BrokerCsvLink();
 
 // The book's backup copy into "退避/" beside the book file, named with
 // today's date ("-1", "-2", ... when taken); never replaces a file. Returns
-// the copy's path.
+// the name the copy takes once the import's save is in place: until then it
+// stands under its pending name (TamaSaveCopyPending, TamaSaveCopyKeep). A
+// failed copy leaves nothing.
 platform::Result<std::string> BrokerCsvBackup();
 
 // The caption of the import's questions and messages.

@@ -348,6 +348,7 @@ platform::Result<BaibaiImportOutcome> BaibaiReportImport(const std::string& path
     return out;
   if (ui.BeforeRead) ui.BeforeRead();
   if (!platform::FileExists(path)) return out;
+  if (platform::Status st = TamaTextConversionCheck(); !st) return st;
   const std::string target = BaibaiReportFolder(account);
   if (platform::Status st = platform::ForceDirectories(target); !st) return st;
   std::vector<std::string> lines;

@@ -366,6 +366,12 @@ void KityoKindSet(uint8_t kind) {
   SettleFollow(before);
 }
 
+platform::Status KityoKindButton(uint8_t kind, const std::function<void(const std::string&)>& tell,
+                                 const TamaSubject& shown) {
+  if (platform::Status st = KityoSubjectCheck(shown); !st) return st;
+  return KityoKindButton(kind, tell);
+}
+
 platform::Status KityoKindButton(uint8_t kind, const std::function<void(const std::string&)>& tell) {
   TamaRecordType& w = KityoWork();
   // the partners first: a delivery kind's delivery links go with it
@@ -652,9 +658,32 @@ void KityoSayaNoRelease(bool linked) {
   }
 }
 
+// --- what the window was filled for ---------------------------------------------------
+
+TamaSubject KityoSubjectOf() {
+  TamaSubject s = TamaSubjectOf();
+  s.Lines.push_back(TamaLineKeyOf(KityoWork()));
+  return s;
+}
+
+platform::Status KityoSubjectCheck(const TamaSubject& shown) {
+  if (platform::Status st = TamaSubjectCheck(shown); !st) return st;
+  const int32_t id = shown.Lines.empty() ? 0 : shown.Lines.front().Pstn;
+  if (KityoWork().Pstn != id)
+    return platform::Status::Error("記帳画面の記帳（玉番号 " + std::to_string(id) +
+                                   "）は、玉帳が読み直されたため画面にしかありません。書き込みませんでした。\n"
+                                   "記帳画面を閉じて、玉帳から開き直してください。");
+  return {};
+}
+
 // --- store, steps, leaving ----------------------------------------------------------
 
 void KityoOrderAsShown() { OrderAsShown(); }
+
+platform::Status KityoToTama(const TamaSubject& shown) {
+  if (platform::Status st = KityoSubjectCheck(shown); !st) return st;
+  return KityoToTama();
+}
 
 platform::Status KityoToTama() {
   const int32_t count = TamaCount();
@@ -720,7 +749,9 @@ platform::Status KityoToTama() {
   KityoLastDate = w.YakujoDate;
   TamaFocusKey = w.Pstn;
   TamaGridClickRow = 0;
-  PrevMeigaraCode = w.Code;
+  // The chart's bars and trade records in memory are still those it loaded
+  // last: it reads the stock afresh at its next load, whichever it is.
+  PrevMeigaraCode = 0;
   nav::Call(nav::TamaGridDisp);
   return {};
 }

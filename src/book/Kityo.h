@@ -16,6 +16,7 @@
 
 #include "book/KityoState.h"
 #include "book/TamaState.h"
+#include "book/TamaStore.h"
 #include "platform/Status.h"
 
 // --- the working copy ---------------------------------------------------------
@@ -113,6 +114,8 @@ void KityoLinksDissolve();
 // dissolved on both sides, W copied into its entry in memory (found by id),
 // then the duplicate check (`tell` gets its message).
 platform::Status KityoKindButton(uint8_t kind, const std::function<void(const std::string&)>& tell);
+platform::Status KityoKindButton(uint8_t kind, const std::function<void(const std::string&)>& tell,
+                                 const TamaSubject& shown);
 
 // --- what the window shows for W ----------------------------------------------------
 struct KityoLayoutType {
@@ -184,6 +187,16 @@ void KityoSayaNoApply(int32_t from, uint16_t to, bool all);
 // W's number released, and with `linked` the numbers of its partners.
 void KityoSayaNoRelease(bool linked);
 
+// --- what the window was filled for ---------------------------------------------------
+// The book in memory and W's id, recorded when the window is filled with W.
+TamaSubject KityoSubjectOf();
+// Fails, naming both, when the book in memory is not the one the window was
+// filled from (口座 moved it on), or W is no longer the entry it was filled
+// with (the book was read again under it). Every edit and write of the
+// window asks this first: an edit of the entries in memory is written by
+// the next save of whatever book they then belong to.
+platform::Status KityoSubjectCheck(const TamaSubject& shown);
+
 // --- store, steps, leaving ----------------------------------------------------------
 // Stores W into its entry (a new one is counted in and gets an id when it
 // has none), keeps a backup, orders the book as shown, saves it and redraws
@@ -191,6 +204,8 @@ void KityoSayaNoRelease(bool linked);
 // addition beyond the book's capacity, an edit whose entry is gone, a
 // settlement date before the trade date and a trade at price 0.
 platform::Status KityoToTama();
+// The same for the window whose subject `shown` is (KityoSubjectCheck first).
+platform::Status KityoToTama(const TamaSubject& shown);
 // The book put back in the order shown (date, stock or pair order).
 void KityoOrderAsShown();
 // F5 (+1) and F6 (-1): the next or previous entry of the book grid. The book

@@ -77,6 +77,11 @@ std::string KityoSplitConfirmText(int32_t a) {
   return "売買分割を実行しますか？\r" + Num(a) + "：" + Num(int64_t(KityoWork().Kabusu) - a);
 }
 
+platform::Status KityoSplit(int32_t a, const TamaSubject& shown) {
+  if (platform::Status st = KityoSubjectCheck(shown); !st) return st;
+  return KityoSplit(a);
+}
+
 platform::Status KityoSplit(int32_t a) {
   if (platform::Status st = KityoSplitCheck(a); !st) return st;
   // both parts are stored: a trade without its price is refused as the store refuses it
@@ -198,6 +203,11 @@ void KityoLinkDateOrder(TamaRecordType& r) {
   pass(r.Ref, r.RefVol);
 }
 
+platform::Result<KityoFixAct> KityoFix(const TamaSubject& shown) {
+  if (platform::Status st = KityoSubjectCheck(shown); !st) return st;
+  return KityoFix(shown.Account);
+}
+
 platform::Result<KityoFixAct> KityoFix(int32_t accountNo) {
   TamaRecordType& w = KityoWork();
   if (w.Kotei == 1) {
@@ -248,6 +258,11 @@ platform::Result<KityoFixAct> KityoFix(int32_t accountNo) {
 
 std::string KityoDeleteText(const std::string& line, const std::string& code, const std::string& name) {
   return line + "行  " + code + "  " + name + " の記帳データーを削除しますか？";
+}
+
+platform::Status KityoDelete(const TamaSubject& shown) {
+  if (platform::Status st = KityoSubjectCheck(shown); !st) return st;
+  return KityoDelete();
 }
 
 platform::Status KityoDelete() {

@@ -10,6 +10,8 @@
 #include "platform/CodePage.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/Journal.h"
+#include "platform/MadeForSave.h"
 #include "store/TeisuIO.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
@@ -36,6 +38,12 @@ int64_t FieldNumber(const std::string& s) {
 std::string Text(int64_t v) { return std::to_string(v); }
 int32_t PerPage() { return std::max<int32_t>(1, A.TamaLinesPerPage); }
 
+// The book and the entries the range-delete fields name, as shown now.
+void DelShownSet(TamaAssistFields& f) {
+  f.DelShown = TamaSubjectOf(static_cast<int32_t>(FieldNumber(f.DelStartLine)),
+                             static_cast<int32_t>(FieldNumber(f.DelEndLine)));
+}
+
 // The entry a grid row shows: by its id in column 29, else by the line number in column 0.
 int32_t RowEntry(int row) {
   const std::string id = Trim(Cell(Pstn, row));
@@ -54,38 +62,74 @@ platform::Result<int64_t> TamaAssistNumber(const std::string& answer, const std:
 // ---- fixed balance ---------------------------------------------------------------------
 
 void TamaZandakaPanelFill(TamaAssistFields& f, int row) {
+  f.BalanceShown = TamaSubjectOf();
+  f.BalanceRow = row;
   if (SayaTamaMode == 1 || row < 1 || row >= TamaGrid.RowCount()) return;
   const int32_t k = RowEntry(row);
-  if (k != 0) f.KouzaKijitu = DateToYymmdd(TamaRec(k).YakujoDate) + "現在";
+  if (k != 0) {
+    f.KouzaKijitu = DateToYymmdd(TamaRec(k).YakujoDate) + "現在";
+    f.BalanceShown.Lines.push_back(TamaLineKeyOf(TamaRec(k)));
+  }
   f.KozaZandaka = Trim(Cell(CashBalance, row));
 }
 
-platform::Status TamaZandakaKotei(TamaAssistFields& f, int row) {
-  if (SayaTamaMode == 1 || row < 1 || row >= TamaGrid.RowCount()) return {};
+namespace {
+
+// The slot of the panel's entry in the book in memory and the grid row that
+// shows it now (its own row first); refused when the book or the entry moved
+// away. Slot 0: the panel names no entry (a row of totals), the row its own.
+platform::Status BalanceEntry(const TamaAssistFields& f, int32_t& k, int& row) {
+  k = 0;
+  row = f.BalanceRow;
+  if (f.BalanceShown.Lines.empty()) return {};
+  if (platform::Status st = TamaSubjectCheck(f.BalanceShown); !st) return st;
+  k = TamaLineSlot(f.BalanceShown.Lines.front());
+  if (k != 0 && RowEntry(row) != k) {
+    row = 0;
+    for (int r = 1; r < TamaGrid.RowCount() && row == 0; ++r)
+      if (RowEntry(r) == k) row = r;
+  }
+  if (k == 0 || row == 0)
+    return platform::Status::Error("口座残高固定の記帳が玉帳の表示にありません。書き込みませんでした。\n"
+                                   "玉帳を表示し直してから実行してください。");
+  return {};
+}
+
+}  // namespace
+
+platform::Status TamaZandakaKotei(TamaAssistFields& f) {
+  if (SayaTamaMode == 1) return {};
+  int32_t k = 0;
+  int row = 0;
+  if (platform::Status st = BalanceEntry(f, k, row); !st) return st;
+  if (row < 1 || row >= TamaGrid.RowCount()) return {};
   const std::string text = Trim(Cell(CashBalance, row));
-  const int32_t k = RowEntry(row);
   if (k != 0 && !text.empty()) {
     const platform::Result<int64_t> typed = ReadNumber(text, "残高", INT32_MIN, INT32_MAX);
     if (!typed) return typed.status();
     const int32_t v = static_cast<int32_t>(typed.Value());
     const int32_t old = TamaRec(k).KozaZandakaKotei;
     TamaRec(k).KozaZandakaKotei = v;
-    if (platform::Status st = TamaSave(); !st) {
+    if (platform::Status st = TamaSave(f.BalanceShown); !st) {
       TamaRec(k).KozaZandakaKotei = old;
       return st;
     }
+    f.BalanceShown.Lines.front() = TamaLineKeyOf(TamaRec(k));
   }
   f.KozaZandaka = text;
   Put(FixedBalance, row, PadLeft(text, 12));
   return {};
 }
 
-platform::Status TamaZandakaKaijo(TamaAssistFields& f, int row) {
+platform::Status TamaZandakaKaijo(TamaAssistFields& f) {
+  int32_t k = 0;
+  int row = 0;
+  if (platform::Status st = BalanceEntry(f, k, row); !st) return st;
   if (row < 1 || row >= TamaGrid.RowCount()) return {};
-  if (const int32_t k = RowEntry(row); k != 0 && TamaRec(k).KozaZandakaKotei != 0) {
+  if (k != 0 && TamaRec(k).KozaZandakaKotei != 0) {
     const int32_t old = TamaRec(k).KozaZandakaKotei;
     TamaRec(k).KozaZandakaKotei = 0;
-    if (platform::Status st = TamaSave(); !st) {
+    if (platform::Status st = TamaSave(f.BalanceShown); !st) {
       TamaRec(k).KozaZandakaKotei = old;
       return st;
     }
@@ -192,6 +236,8 @@ bool TamaRangePick(TamaPickFor target, int row, TamaAssistFields& f) {
   if (target == TamaPickFor::Print) {
     f.PrintStartPage = Text(A.TamaRangeStartLine / PerPage() + 1);
     f.PrintEndPage = Text(A.TamaRangeEndLine / PerPage() + 1);
+  } else {
+    DelShownSet(f);
   }
   return true;
 }
@@ -284,6 +330,7 @@ void TamaReportFlagsSet(TamaReportKind k) {
 void TamaDelStartSet(TamaAssistFields& f, const std::string& answer) {
   f.DelStartLine = DelComma(DelBlank(answer));
   if (Trim(f.DelEndLine).empty()) f.DelEndLine = f.DelStartLine;
+  DelShownSet(f);
 }
 
 void TamaDelEndSet(TamaAssistFields& f, int64_t n, const std::string& answer) {
@@ -292,6 +339,7 @@ void TamaDelEndSet(TamaAssistFields& f, int64_t n, const std::string& answer) {
   } else {
     f.DelEndLine = DelComma(DelBlank(answer));
   }
+  DelShownSet(f);
 }
 
 TamaDelView TamaRangeDeleteViewCheck(bool kurikosiShown) {
@@ -322,31 +370,36 @@ std::string TamaBackupName(const std::string& path, int32_t today) {
   const std::string stem = (hasExt ? path.substr(0, dot) : path) + DateToYyyymmdd(today);
   const std::string ext = hasExt ? path.substr(dot) : std::string();
   std::string name = stem + ext;
-  for (int i = 1; platform::FileExists(name); ++i) name = stem + "-" + std::to_string(i) + ext;
+  auto taken = [](const std::string& n) {
+    return platform::FileExists(n) || platform::FileExists(TamaSaveCopyPending(n));
+  };
+  for (int i = 1; taken(name); ++i) name = stem + "-" + std::to_string(i) + ext;
   return name;
 }
 
 platform::Result<std::string> TamaBookBackup() {
-  const std::string src = platform::ResolvePath(TamaFilePath);
-  if (!platform::FileExists(src)) return platform::Status::Error("玉帳ファイルがありません。", TamaFilePath);
+  if (!platform::FileExists(platform::ResolvePath(TamaFilePath)))
+    return platform::Status::Error("玉帳ファイルがありません。", TamaFilePath);
   // The copy is made under a name no file holds; one created meanwhile is
   // never written over (the next number is taken).
+  platform::Status last;
   for (int tries = 0; tries < 100; ++tries) {
     const std::string name = TamaBackupName(TamaFilePath, platform::Today());
-    std::error_code ec;
-    if (std::filesystem::copy_file(src, name, std::filesystem::copy_options::none, ec)) return name;
-    if (ec == std::errc::file_exists) continue;  // taken meanwhile: the next number
-    std::error_code rm;
-    std::filesystem::remove(name, rm);  // a part copy of ours
-    return platform::Status::FileError("玉帳のバックアップを作成できませんでした。", name, ec.value());
+    last = TamaSaveCopyMake(TamaFilePath, name);
+    if (last) return name;
+    if (platform::FileExists(name) || platform::FileExists(TamaSaveCopyPending(name))) continue;  // taken meanwhile
+    break;
   }
-  return platform::Status::Error("玉帳のバックアップを作成できませんでした。", TamaFilePath);
+  return platform::Status::Error("玉帳のバックアップを作成できませんでした。", last.Text());
 }
 
-platform::Status TamaRangeDelete(int32_t from, int32_t to, std::string& backup, const std::function<bool()>& goOn) {
+platform::Status TamaRangeDelete(const TamaSubject& shown, int32_t from, int32_t to, std::string& backup,
+                                 const std::function<bool()>& goOn) {
   backup.clear();
   const int32_t count = TamaCount();
   if (from < 1 || to < from || to > count) return platform::Status::Error("消去範囲の指定が正しくないです。");
+  // the lines the fields named when they were set, in the book shown then
+  if (platform::Status st = TamaSubjectLinesCheck(shown, from, to); !st) return st;
   for (int32_t k = from; k <= to; ++k) {
     const TamaRecordType& r = TamaRec(k);
     if (r.Kotei != 1) continue;
@@ -354,16 +407,23 @@ platform::Status TamaRangeDelete(int32_t from, int32_t to, std::string& backup, 
                                    platform::SjisToUtf8(r.Name.Sjis()) +
                                    " は固定されています。\r\r固定を解除してから削除してください。");
   }
-  // the backup first: nothing is removed without it
+  // the backup first: nothing is removed without it; it keeps its name only
+  // once the book is saved
   platform::Result<std::string> copy = TamaBookBackup();
   if (!copy) return copy.status();
-  backup = copy.Value();
+  const std::string made = copy.Value();
 
+  // The save and the backup go together: a save cut short is undone with its
+  // backup by the next start (one cut short before it wrote leaves the
+  // backup's pending name, which the book's next load removes).
+  platform::Transaction tx;
+  platform::MadeForSave(TamaSaveCopyPending(made));
   std::vector<TamaRecordType> before(static_cast<size_t>(count + 1));
   for (int32_t k = 1; k <= count; ++k) before[static_cast<size_t>(k)] = TamaRec(k);
   auto restore = [&] {
     for (int32_t k = 1; k <= count; ++k) TamaRec(k) = before[static_cast<size_t>(k)];
     TamaRecCount = count;
+    TamaSaveCopyDrop(made);
   };
   std::vector<int32_t> removed;
   for (int32_t k = from; k <= to; ++k) {
@@ -387,10 +447,15 @@ platform::Status TamaRangeDelete(int32_t from, int32_t to, std::string& backup, 
   for (int32_t k = to + 1; k <= count; ++k) TamaRec(k - n) = TamaRec(k);
   for (int32_t k = count - n + 1; k <= count; ++k) TamaRecClear(k);
   TamaRecCount = count - n;
-  if (platform::Status st = TamaSave(); !st) {
+  platform::Status st = TamaSave(shown);
+  if (st) st = tx.Commit();
+  if (!st) {
     restore();
     return st;
   }
+  // saved: the backup takes its name (one that cannot keeps its pending name,
+  // which the field then shows; the next load gives it its name)
+  backup = TamaSaveCopyKeep(made) ? made : TamaSaveCopyPending(made);
   return {};
 }
 

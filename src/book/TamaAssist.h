@@ -11,6 +11,7 @@
 #include <string>
 
 #include "book/TamaState.h"
+#include "book/TamaStore.h"
 #include "platform/Status.h"
 
 inline TamaAssistStateType& TamaAssistState = TamaState.Assist;
@@ -25,6 +26,12 @@ struct TamaAssistFields {
   std::string DelStartLine, DelEndLine, HozonFile;
   // execution mails
   std::string MailFolder, MailYear, MailMonth;
+  // What the panels were filled for: the book and the entry whose balance the
+  // fixed-balance panel shows (with the grid row it was opened on), and the
+  // book and the entries of the lines the range-delete fields name.
+  TamaSubject BalanceShown;
+  int BalanceRow = 0;
+  TamaSubject DelShown;
 };
 
 // The answer of a line or page prompt, read by the one reader of typed
@@ -32,14 +39,17 @@ struct TamaAssistFields {
 platform::Result<int64_t> TamaAssistNumber(const std::string& answer, const std::string& box);
 
 // ---- fixed balance -------------------------------------------------------------------
-// The panel for grid row `row`: "YYMMDD現在" and the row's cash balance.
+// The panel for grid row `row`: "YYMMDD現在" and the row's cash balance; the
+// panel records the row's entry and its book.
 void TamaZandakaPanelFill(TamaAssistFields& f, int row);
-// "口座残高固定": the row's cash balance becomes the fixed balance of its
-// entry (column 23 and the book, saved). Stock book only; a failed save
-// leaves the entry as it was.
-platform::Status TamaZandakaKotei(TamaAssistFields& f, int row);
-// "固定解除": the row's fixed balance released and saved.
-platform::Status TamaZandakaKaijo(TamaAssistFields& f, int row);
+// "口座残高固定": the cash balance of the row that shows the panel's entry
+// becomes that entry's fixed balance (column 23 and the book, saved),
+// wherever the book's order has moved it. Refused, naming both, when the
+// book in memory is another (口座) or the entry is gone. Stock book only; a
+// failed save leaves the entry as it was.
+platform::Status TamaZandakaKotei(TamaAssistFields& f);
+// "固定解除": the panel's entry's fixed balance released and saved.
+platform::Status TamaZandakaKaijo(TamaAssistFields& f);
 
 // ---- line print ------------------------------------------------------------------------
 // Opening the panel: lines per page (100 for the submission documents, 50
@@ -86,6 +96,8 @@ enum class TamaReportKind { Sinkoku, SinkokuDocument, Haitou, HaitouDocument, Ha
 void TamaReportFlagsSet(TamaReportKind k);
 
 // ---- range delete ------------------------------------------------------------------------
+// The fields set by a prompt or a pick record the entries their lines name
+// in the book shown (DelShown).
 void TamaDelStartSet(TamaAssistFields& f, const std::string& answer);
 void TamaDelEndSet(TamaAssistFields& f, int64_t n, const std::string& answer);
 // What the view must change before a range delete; Ok when it may go on.
@@ -97,13 +109,15 @@ std::string TamaDelViewText(TamaDelView v);
 std::string TamaBackupName(const std::string& path, int32_t today);
 // The book file copied to its backup name (never over an existing file).
 platform::Result<std::string> TamaBookBackup();
-// Lines from..to removed: refused when the range lies outside the book or
-// holds a fixed entry (naming its line); else the book is backed up first,
-// then the links of the other entries to the removed ones are cleared, the
-// later lines move up and the book is saved, all in one step. `goOn` is
-// asked before each line; when it says no, or the save fails, the book stays
-// as it was. `backup` gets the backup's path.
-platform::Status TamaRangeDelete(int32_t from, int32_t to, std::string& backup,
+// Lines from..to removed: refused when the range lies outside the book, when
+// its lines are no longer the entries `shown` names in its book (口座 or the
+// order moved them: TamaSubjectLinesCheck), or when it holds a fixed entry
+// (naming its line); else the book is backed up first, then the links of the
+// other entries to the removed ones are cleared, the later lines move up and
+// the book is saved, all in one step. `goOn` is asked before each line; when
+// it says no, or the save fails, the book stays as it was and no backup is
+// left. `backup` gets the backup's path.
+platform::Status TamaRangeDelete(const TamaSubject& shown, int32_t from, int32_t to, std::string& backup,
                                  const std::function<bool()>& goOn = {});
 // "削除実行" on the fields: false when they do not name a range (nothing done).
 bool TamaRangeDeleteFields(const TamaAssistFields& f, int32_t& from, int32_t& to);

@@ -6,12 +6,16 @@
 #include <filesystem>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 
 #include "app/AppState.h"
 #include "platform/Clock.h"
+#include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/FolderLock.h"
+#include "platform/Journal.h"
+#include "platform/SideFolderLock.h"
 #include "store/DataPath.h"
 #include "util/TextAdm.h"
 
@@ -128,4 +132,121 @@ int TamaAccountUsingFile(const std::string& path, int except) {
     if (SameFile(TamaKozaFileGet(k), path)) return k;
   }
   return 0;
+}
+
+// ---- a book outside the data folder -----------------------------------------------------
+
+namespace {
+std::string FolderNoSlash(const std::string& path) {
+  std::string f = FolderOf(path);
+  while (f.size() > 1 && f.back() == '/') f.pop_back();
+  return f.empty() ? std::string(".") : f;
+}
+}  // namespace
+
+platform::Status TamaBookHold(const std::string& path) {
+  if (TamaPathInDataFolder(path)) {
+    platform::SideFolderLockRelease();
+    return {};
+  }
+  const std::string folder = FolderNoSlash(path);
+  if (!platform::DirectoryExists(folder)) return {};  // no book there: the load says so
+  return platform::SideFolderLockTake(
+      folder, "同じ玉帳を二つの Velmora で使うと記帳が失われるため、この玉帳は読み込みません。\n" + path);
+}
+
+bool TamaBookHeld(const std::string& path) {
+  const std::string folder = FolderNoSlash(path);
+  return TamaPathInDataFolder(path) ? platform::FolderLockCovers(folder) : platform::SideFolderLockCovers(folder);
+}
+
+// ---- copies kept before a save ------------------------------------------------------------
+
+std::string TamaSaveCopyPending(const std::string& path) { return path + ".copy~"; }
+
+platform::Status TamaSaveCopyMake(const std::string& book, const std::string& path) {
+  const std::string pending = TamaSaveCopyPending(path);
+  if (platform::FileExists(path) || platform::FileExists(pending))
+    return platform::Status::Error("玉帳の控えと同じ名前のファイルがあります。", path);
+  std::string bytes;
+  if (platform::Status st = platform::ReadWholeFile(book, bytes); !st) return st;
+  // written whole under a name of its own, or not at all
+  if (platform::Status st = platform::WriteFileAtomic(pending, bytes); !st) {
+    (void)platform::DeleteFile(pending);
+    return platform::Status::Error("玉帳の控えを作成できませんでした。", st.Text());
+  }
+  return {};
+}
+
+platform::Status TamaSaveCopyKeep(const std::string& path) {
+  const std::string pending = TamaSaveCopyPending(path);
+  if (::renameat2(AT_FDCWD, pending.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return {};
+  if ((errno == EINVAL || errno == ENOSYS) && !platform::FileExists(path) &&
+      ::rename(pending.c_str(), path.c_str()) == 0)
+    return {};
+  return platform::Status::FileError("玉帳の控えに名前を付けられませんでした。", pending + " → " + path);
+}
+
+void TamaSaveCopyDrop(const std::string& path) {
+  const std::string pending = TamaSaveCopyPending(path);
+  if (platform::FileExists(pending)) (void)platform::DeleteFile(pending);
+}
+
+namespace {
+// "<bare><YYYYMMDD>[-n]<ext>.copy~": a pending copy of the book named `bare` with extension `ext`.
+bool PendingCopyOf(const std::string& name, const std::string& bare, const std::string& ext) {
+  const std::string tail = ext + ".copy~";
+  if (name.size() < bare.size() + 8 + tail.size()) return false;
+  if (name.compare(0, bare.size(), bare) != 0) return false;
+  if (name.compare(name.size() - tail.size(), tail.size(), tail) != 0) return false;
+  const std::string mid = name.substr(bare.size(), name.size() - bare.size() - tail.size());
+  for (size_t i = 0; i < mid.size(); ++i) {
+    const char c = mid[i];
+    if (i < 8 ? !std::isdigit(static_cast<unsigned char>(c))
+              : !(std::isdigit(static_cast<unsigned char>(c)) || (i == 8 && c == '-')))
+      return false;
+  }
+  return mid.size() == 8 || (mid.size() > 9 && mid[8] == '-');
+}
+}  // namespace
+
+platform::Status TamaSaveCopiesSettle(const std::string& book) {
+  if (platform::Transaction::Active() || !TamaBookHeld(book)) return {};
+  const std::string file = StripFolder(book);
+  const size_t dot = file.rfind('.');
+  const std::string bare = BareFileName(book), ext = dot == std::string::npos ? "" : file.substr(dot);
+  std::string now;
+  bool nowRead = false;
+  platform::Status result;
+  for (const std::string& folder : {FolderOf(book), FolderOf(book) + "退避/"}) {
+    if (!platform::DirectoryExists(folder)) continue;
+    for (const std::string& name : platform::FindFiles(folder, "*.copy~")) {
+      if (!PendingCopyOf(name, bare, ext)) continue;
+      const std::string pending = folder + name;
+      const std::string path = pending.substr(0, pending.size() - std::string(".copy~").size());
+      if (!nowRead && !(nowRead = platform::ReadWholeFile(book, now).Ok())) return result;
+      std::string copy;
+      if (platform::Status st = platform::ReadWholeFile(pending, copy); !st) {
+        result.Keep(st);
+        continue;
+      }
+      result.Keep(copy == now ? platform::DeleteFile(pending) : TamaSaveCopyKeep(path));
+    }
+  }
+  return result;
+}
+
+// ---- text read into the book ------------------------------------------------------------
+
+platform::Status TamaTextConversionCheck() {
+  static const std::string sjis("\x8b\xca\x92\xa0"), utf8("玉帳");
+  bool ok = false;
+  try {
+    ok = platform::SjisToUtf8(sjis) == utf8 && platform::Utf8ToSjis(utf8) == sjis;
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  if (ok) return {};
+  return platform::Status::Error("Shift-JIS の文字コードを変換できないため、読み込みませんでした。",
+                                 "玉帳には何も書き込んでいません。");
 }

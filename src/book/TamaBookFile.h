@@ -62,3 +62,43 @@ platform::Status TamaBookRename(const std::string& from, const std::string& to);
 // The other account (1..7) whose book file is `path`, 0 when none. `except`
 // is the account that is asking.
 int TamaAccountUsingFile(const std::string& path, int except);
+
+// ---- a book outside the data folder -----------------------------------------------------
+// A book file outside the data folder is held by this program while it is in
+// use (platform/SideFolderLock.h: its folder, against a second program on the
+// same book), and its saves cut short are rolled back when it is taken. A
+// book inside the data folder is covered by the data folder's own lock: the
+// outside book held before is let go. Fails, naming the folder, when another
+// program uses it.
+platform::Status TamaBookHold(const std::string& path);
+// Whether this program may settle what a save of the book left behind: the
+// book's folder is the data folder's (held) or the outside folder held.
+bool TamaBookHeld(const std::string& path);
+
+// ---- copies kept before a save ------------------------------------------------------------
+// A dated copy of a book file kept before a save changes it (the range
+// delete's, the broker import's) is written under its pending name (its own
+// name + ".copy~") and takes its own name only once the save is in place: a
+// save that does not happen leaves no copy, and a failed copy leaves nothing.
+std::string TamaSaveCopyPending(const std::string& path);
+// Copies `book` to the pending name of `path`, flushed to the disk. Refuses
+// a `path` or a pending name that a file holds.
+platform::Status TamaSaveCopyMake(const std::string& book, const std::string& path);
+// The save is in place: the pending copy takes the name `path` (never over a file).
+platform::Status TamaSaveCopyKeep(const std::string& path);
+// The save did not happen: the pending copy goes (already gone: nothing to do).
+void TamaSaveCopyDrop(const std::string& path);
+// The pending copies of `book` that the end of the process left (beside it
+// and in its "退避/"): one that holds the book as it is now belonged to a save
+// that never happened (or was rolled back) and goes; one that differs was
+// made before a save that took place, and takes its own name. Run at the
+// book's load, only while this program holds the book and no save is open.
+platform::Status TamaSaveCopiesSettle(const std::string& book);
+
+// ---- text read into the book ------------------------------------------------------------
+// The imports read Shift-JIS text into the book, converted on the way in
+// (and back where the book keeps a name). Fails, telling why, when the
+// conversion does not convert: a converter that could not be opened hands
+// the bytes on unchanged, and the book would keep names in a form it cannot
+// show. Every import asks this before it reads.
+platform::Status TamaTextConversionCheck();

@@ -448,6 +448,7 @@ platform::Status TamaCsvImport(const std::string& csvPath, int* unlinked) {
   if (unlinked) *unlinked = 0;
   platform::Result<std::string> name = TamaCsvBookName(csvPath);
   if (!name) return name.status();
+  if (platform::Status st = TamaTextConversionCheck(); !st) return st;
   std::vector<std::string> lines;
   if (platform::Status st = platform::ReadTextLines(csvPath, lines); !st) return st;
   std::vector<TamaRecordType> read;

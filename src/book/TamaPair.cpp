@@ -25,6 +25,20 @@ using namespace tamacol;
 
 namespace {
 
+// A leg whose stock is not in the stock list has no trading unit to count its
+// units by: the user is told, once per stock and view.
+void UnlistedLegTell(const TamaRecordType& r) {
+  const std::string text =
+      "この銘柄コード(" + std::to_string(r.Code) + platform::SjisToUtf8(r.Name.Sjis()) + "はありません";
+  for (const auto& m : TamaViewState.Messages)
+    if (m.Text == text) return;
+  TamaViewState.Messages.push_back({text, "銘柄検索結果"});
+}
+
+}  // namespace
+
+namespace {
+
 // A period box as typed (full-width digits as the input method types them).
 bool TypedInt(const std::string& text, int32_t& v) {
   const platform::Result<int64_t> r = ReadNumber(text, "", 0, 99999);
@@ -764,10 +778,11 @@ bool PairShow(Build& b, int& row) {
     if (Closing() && DateOf(r) > TamaKimatuDate) continue;
     LegsUpdate(r, true);
     if (b.show) TamaLineCalc(1, i, row);
-    SayaPairCostSum(i, [&b](int32_t code) -> int32_t {
+    const bool listed = SayaPairCostSum(i, [&b](int32_t code) -> int32_t {
       TamaStockFinder::Stock s;
-      return b.stocks.Find(code, s) ? s.tani : 0;
+      return b.stocks.Find(code, s) ? s.tani : -1;
     });
+    if (!listed) UnlistedLegTell(r);
     const Role role = RoleOf(r);
     if (role == Role::None || r.Code <= 1000) continue;
     LineFees(b, r, role, row);

@@ -334,7 +334,7 @@ bool SayaPairCostSum(int32_t line, TamaTaniLookup tani) {
     const int32_t t = tani(e.Code);
     if (t > 0)
       e.Tani = t;
-    else
+    else if (t < 0)
       found = false;
   }
   if (e.Tani != 0) e.SayaUnit = static_cast<int32_t>(int64_t(e.Kabusu) / e.Tani);

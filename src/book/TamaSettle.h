@@ -25,7 +25,8 @@ int64_t TamaKesaiProrate(int64_t amount, int n, int32_t line);
 // The same over the delivery links.
 int64_t TamaRefProrate(int64_t amount, int n, int32_t line);
 
-// Looks up a stock's trading unit; 0 when the stock is not in the list.
+// Looks up a stock's trading unit (0 when the list gives none); -1 when the
+// stock is not in the list.
 using TamaTaniLookup = std::function<int32_t(int32_t code)>;
 
 // Fills SayaPairCost for the entry on `line` and completes its trading unit

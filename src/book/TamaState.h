@@ -11,6 +11,7 @@
 
 #include "app/State.h"
 #include "book/TamaRecord.h"
+#include "platform/SideFolderLock.h"
 #include "platform/TextGrid.h"
 
 // The book window's views: switches, period, grid bookkeeping, totals.
@@ -55,8 +56,13 @@ struct TamaViewStateType {
   // account totals of the last view that computed the whole plain ledger
   bool KouzaTotalsDue = false;
   int64_t KouzaGenkinNew = 0, KouzaMMFNew = 0, KouzaSonekiNew = 0;
-  // messages the last build has for the user (the window shows them)
-  std::vector<std::string> Messages;
+  // messages the last build has for the user (the window shows them, each
+  // in a box with its caption)
+  struct Message {
+    std::string Text;
+    std::string Caption = "玉帳";
+  };
+  std::vector<Message> Messages;
   // today's quote of a stock in yen; false when none could be had. Unset: the
   // chart's quote service.
   std::function<bool(int32_t code, int32_t& close)> QuoteFetch;
@@ -122,12 +128,18 @@ struct TamaStateType {
   TamaAssistStateType Assist;
 };
 inline TamaStateType TamaState;
-inline const app::StateReset TamaStateReset{"book", [] { app::Renew(TamaState); }};
-// the book in hand, its file and its views
+// An outside book held (see TamaBookHold) goes with the book's state.
+inline const app::StateReset TamaStateReset{"book", [] {
+  app::Renew(TamaState);
+  platform::SideFolderLockRelease();
+}};
+// the book in hand, its file and its views; an outside book of the folder
+// left is let go (the next folder's book takes its own when it is read)
 inline const app::FolderLeave TamaFolderLeave{"book", [] {
   auto quote = std::move(TamaState.View.QuoteFetch);
   app::Renew(TamaState);
   TamaState.View.QuoteFetch = std::move(quote);
+  platform::SideFolderLockRelease();
 }};
 
 inline std::string& TamaFilePath = TamaState.TamaFilePath;

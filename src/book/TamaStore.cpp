@@ -8,6 +8,8 @@
 #include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "store/WriteSubject.h"
+#include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
 namespace {
@@ -31,6 +33,9 @@ platform::Status OpenBook(const std::string& path, std::string& bytes) {
     TamaFileSize = -1;
     return platform::Status::Error("玉帳ファイルの名前ではありません（.TAM）。", path);
   }
+  // an outside book is this program's while it is used, and whole again
+  // before it is read
+  if (platform::Status st = TamaBookHold(path); !st) return st;
   const int64_t size = platform::FileSize(path);
   if (size > 0) {
     TamaFileSize = static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX));
@@ -90,10 +95,13 @@ platform::Status TamaLoad() {
   for (int k = 1; k <= std::min(TamaRecCount + 3, TamaSlotLast); ++k) TamaRecClear(k);
   TamaRecCount = -1;
   TamaSaveBlocked = 0;
+  TamaState.TamaLoadedPath.clear();  // until this book's header is read
   if (CurAccountNo < 1 || CurAccountNo > TamaAccountCount) CurAccountNo = 1;
   TamaFilePath = TamaKozaFileGet(CurAccountNo);
 
   std::string bytes;
+  if (TamaPathOk(TamaFilePath) && TamaBookHold(TamaFilePath).Ok())
+    (void)TamaSaveCopiesSettle(TamaFilePath);  // one that fails is tried again at the next load
   platform::Status st = OpenBook(TamaFilePath, bytes);
   if (!st) {
     TamaRecCount = 0;
@@ -211,6 +219,74 @@ platform::Status TamaSave() {
   if (!st) return platform::Status::Error("玉帳を保存できませんでした。", st.Text());
   TamaFileSize = static_cast<int32_t>(std::min<size_t>(bytes.size(), INT32_MAX));
   return {};
+}
+
+// ---- what a window was filled for -------------------------------------------------------
+
+TamaLineKey TamaLineKeyOf(const TamaRecordType& r) { return {r.Pstn, r.Code, r.YakujoDate, r.Kubun, r.Kabusu}; }
+
+TamaSubject TamaSubjectOf() {
+  TamaSubject s;
+  s.Folder = DataFolder;
+  s.Book = TamaState.TamaLoadedPath;
+  s.Account = CurAccountNo;
+  return s;
+}
+
+TamaSubject TamaSubjectOf(int32_t from, int32_t to) {
+  TamaSubject s = TamaSubjectOf();
+  for (int32_t k = std::max(from, 1); k <= std::min(to, TamaCount()); ++k) s.Lines.push_back(TamaLineKeyOf(TamaRec(k)));
+  return s;
+}
+
+namespace {
+
+std::string BookText(int32_t account, const std::string& path) {
+  return "口座" + std::to_string(account) + "「" + BareFileName(path) + "」";
+}
+
+std::string LineText(int32_t line, const TamaLineKey& k) {
+  return std::to_string(line) + "行目の記帳（" + std::to_string(k.Code) + "  " + DateToYmdPad(k.YakujoDate) + "）";
+}
+
+}  // namespace
+
+platform::Status TamaSubjectCheck(const TamaSubject& s) {
+  if (!s.Filled()) return platform::Status::Error("この画面は玉帳を読む前に開かれたため、書き込みませんでした。");
+  if (platform::Status st = store::SubjectFolderCheck(s.Folder); !st) return st;
+  if (TamaState.TamaLoadedPath != s.Book || TamaFilePath != s.Book)
+    return store::SubjectRefused("この画面", BookText(s.Account, s.Book) + " の玉帳",
+                                 "今読み込んでいる " + BookText(CurAccountNo, TamaState.TamaLoadedPath));
+  return {};
+}
+
+platform::Status TamaSubjectLinesCheck(const TamaSubject& s, int32_t from, int32_t to) {
+  if (platform::Status st = TamaSubjectCheck(s); !st) return st;
+  const int32_t count = TamaCount();
+  for (int32_t k = from; k <= to; ++k) {
+    const size_t i = static_cast<size_t>(k - from);
+    if (i >= s.Lines.size())
+      return platform::Status::Error("指定した行は、画面を開いた時の玉帳にない行です。書き込みませんでした。",
+                                     std::to_string(k) + "行目");
+    const TamaLineKey now = k >= 1 && k <= count ? TamaLineKeyOf(TamaRec(k)) : TamaLineKey{};
+    if (now != s.Lines[i])
+      return store::SubjectRefused("指定した行", LineText(k, s.Lines[i]), "今の " + LineText(k, now));
+  }
+  if (s.Lines.size() != static_cast<size_t>(std::max(0, to - from + 1)))
+    return platform::Status::Error("指定した行の数が、指定した時と違います。書き込みませんでした。");
+  return {};
+}
+
+int32_t TamaLineSlot(const TamaLineKey& key) {
+  const int32_t n = TamaCount();
+  for (int32_t k = 1; k <= n; ++k)
+    if (TamaLineKeyOf(TamaRec(k)) == key) return k;
+  return 0;
+}
+
+platform::Status TamaSave(const TamaSubject& s) {
+  if (platform::Status st = TamaSubjectCheck(s); !st) return st;
+  return TamaSave();
 }
 
 int32_t TamaSearchEnd() {

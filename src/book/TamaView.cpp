@@ -290,8 +290,8 @@ void TamaCarryOverKesaiCheck(int32_t line, int& row) {
     level = 4;
   } else {
     if (K - v[0] - v[1] - v[2] != v[3]) {
-      V.Messages.push_back("相対関係の指定が正しくありません\r" + std::to_string(line) + " 行：" +
-                           std::to_string(r.Code) + platform::SjisToUtf8(r.Name.Sjis()));
+      V.Messages.push_back(TamaViewStateType::Message{"相対関係の指定が正しくありません\r" + std::to_string(line) + " 行：" +
+                           std::to_string(r.Code) + platform::SjisToUtf8(r.Name.Sjis())});
       return;
     }
     if (LinkDate(id[3]) <= S) return;
@@ -325,8 +325,8 @@ void TamaCarryOverRefCheck(int32_t line, int& row) {
     level = 8;
   } else {
     if (K - v[0] - v[1] - v[2] != v[3]) {
-      V.Messages.push_back("相対関係の指定が正しくありません\r" + std::to_string(line) + " 行：" +
-                           std::to_string(r.Code) + platform::SjisToUtf8(r.Name.Sjis()));
+      V.Messages.push_back(TamaViewStateType::Message{"相対関係の指定が正しくありません\r" + std::to_string(line) + " 行：" +
+                           std::to_string(r.Code) + platform::SjisToUtf8(r.Name.Sjis())});
       return;
     }
     if (before(id[3])) return;
@@ -505,8 +505,8 @@ int64_t ValuationPrice(NearaiBuild& b, int32_t code, int32_t D) {
     // not in the stock list (deleted from it, or never listed): no prices to
     // value it at, which the user is told instead of a silent 0
     if (b.unpriced.insert(code).second)
-      V.Messages.push_back("銘柄 " + std::to_string(code) +
-                           " は銘柄リストにないため、株価を読めません。\r値洗いではこの銘柄の時価を 0 としています。");
+      V.Messages.push_back(TamaViewStateType::Message{"銘柄 " + std::to_string(code) +
+                           " は銘柄リストにないため、株価を読めません。\r値洗いではこの銘柄の時価を 0 としています。"});
     return 0;
   }
   int64_t q = KabukaDateCloseGet(code, slot, D);

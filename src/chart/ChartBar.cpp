@@ -1,6 +1,7 @@
 // Price bars of the chart: candles, average candles, close line, close steps,
 // volume bars, the volume-proportional boxes, the brick chart, Ichimoku and
-// the date axis. Drawing never writes the bar array or the settings record.
+// the date axis. Drawing never writes the bar array; of the settings record
+// the bar pass stores back only the chart type it drew (KabukaBarDraw).
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -35,6 +36,10 @@ bool Coloured() { return TeisuRec.NakanukiFlags & 1; }
 Color Background() { return platform::SystemColorToRgb(TeisuRec.GamenColor); }
 
 // Close shown for a bar: bars without close and volume carry the last close.
+// The carried close is drawn, not written into the bar array: the price grid
+// writes its bars back to the price files and exports them, and a close made
+// up for the drawing would reach them. Walking back over such bars gives
+// what writing each one in turn would, the first bar in view included.
 int32_t CarriedClose(int32_t i) {
   for (int32_t k = i - 1; k >= 1; --k)
     if (BarArray[k].Close != 0) return BarArray[k].Close;
@@ -372,7 +377,11 @@ void KabukaBarDraw() {
   auto& c = *ChartCanvas;
   if (TeisuRec.DekidakaChart != 0) ChartCaptionAppend(" 出来高チャート(DKey)");
   if (TeisuRec.OwarineChart == 1) ChartCaptionAppend(" 終値チャート(EKey)");
-  const uint8_t type = ChartTypeFlags();
+  // The chart type drawn is the setting from now on: none set is candles,
+  // and average candles become candles with the volume-proportional spacing
+  // (which has none) and stay candles when the spacing is switched off.
+  TeisuRec.RosokuFlags = ChartTypeFlags();
+  const uint8_t type = TeisuRec.RosokuFlags;
   // A leg chart draws its bars in the leg's colour: the text and rising
   // colours of the settings are the leg's for this pass only.
   struct LegPass {

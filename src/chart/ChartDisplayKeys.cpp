@@ -539,7 +539,13 @@ void YukouKatsudouListCycle() {
 // ---- marks and modes ------------------------------------------------------------------------------
 
 platform::Status TrendMarkCycle() {
-  if (!StockShown()) return {};
+  // the mark is kept in the stock's entry of the list in hand: a stock shown
+  // outside that list is told, not passed over in silence
+  if (!StockShown())
+    return CurMeigaraCode != 0 ? platform::Status::Error("チャートの銘柄 " + std::to_string(CurMeigaraCode) +
+                                                         " は今の銘柄リスト（" + ListTitle +
+                                                         "）にないため、マークを付けられません。")
+                               : platform::Status();
   auto& t = MeigaraList[CurMeigaraIndex].Trend;
   const uint8_t before = t;
   const uint8_t b = t & 3;

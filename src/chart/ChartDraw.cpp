@@ -348,7 +348,15 @@ platform::Status ChartMeigaraLoad() {
   // PrevMeigaraCode is the stock whose bars and records are in memory: any
   // other stock at the list position (after a step or a list switch) is read.
   const bool codeChanged = code != PrevMeigaraCode;
-  if (codeChanged) {
+  // The stock data and trade records in memory name their stock: another
+  // stock's are never drawn with this one's bars, whatever PrevMeigaraCode
+  // says (a window that sets it for its own stock, or reads another stock's
+  // records into the shared ones, leaves it behind the records in memory).
+  // Records that name no stock (none read yet) are nobody else's.
+  const int32_t dataOf = MeigaraData.Code, tradeOf = BaibaiBlockCode();
+  const bool recordsOfAnother =
+      code >= 1000 && code <= 9998 && ((dataOf != 0 && dataOf != code) || (tradeOf != 0 && tradeOf != code));
+  if (codeChanged || recordsOfAnother) {
     CurMeigaraCode = code;
     CurMeigaraSlot = slot;
     if (code != 0) {
@@ -935,9 +943,13 @@ void ChartFirstUseSetup() {
   if (TeisuRec.WeekAsiCount < 30 || TeisuRec.WeekAsiCount > 1000) TeisuRec.WeekAsiCount = 105;
   TeisuRec.Day5QvzFlags = 0;
   ChartKind = ChartKindType::Kabuka;
+  // With no stock held the list shows the valid stocks under a title that
+  // tells a new user what to do. The chart is drawn under that title, so
+  // its caption carries the bar kind, scale and chart type as for any list.
+  const bool noneHeld = ListTitle == "無保有銘柄";
+  if (noneHeld) ListTitle = "有効銘柄参考表示(新規ユーザーの方へ：最初に保有銘柄登録を行ってください)";
   HiashiSelect();
-  if (ListTitle == "無保有銘柄") {
-    ListTitle = "有効銘柄参考表示(新規ユーザーの方へ：最初に保有銘柄登録を行ってください)";
+  if (noneHeld) {
     // OK opens the manual's page when the help host is configured; without
     // one the box says so instead of promising the page.
     const bool help = WebHostConfigured(webhost::Help);
@@ -954,7 +966,6 @@ void ChartFirstUseSetup() {
     else if (platform::CommandAsker().Choose(text, "", {platform::DialogResult::Yes, platform::DialogResult::Ok}) ==
              platform::DialogResult::Ok)
       (void)HelpPageOpen(platform::CommandAsker(), "qvz/hoyu.html");
-    if (ChartWindowLink.SetCaption) ChartWindowLink.SetCaption(ListTitle);
   }
 }
 

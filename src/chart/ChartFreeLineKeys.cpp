@@ -9,6 +9,7 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartKeyBase.h"
 #include "chart/ChartLin.h"
+#include "chart/ChartPlan.h"
 #include "chart/ChartModeCmds.h"
 #include "chart/ChartFreeLine.h"
 #include "app/AppState.h"
@@ -178,7 +179,8 @@ void WhatIfSpaceKey(uint8_t shift) {
       return;
   } else if (k == KeyShift::Shift) {
     p = (p & 4) ? uint8_t((p & ~(4 | 2)) | 8) : uint8_t((p | 4) & ~(2 | 8));
-  } else if (SikakeMark.ShikakeDay != 0) {
+  } else if (SikakeMark.ShikakeDay != 0 && SikakeMarkOfShownStock()) {
+    // only the shown stock's own marker is dropped; another stock's stays for its chart
     if (p & 1) ChartMarkerClear();
     else p |= 1;
   } else if (p & 8) {

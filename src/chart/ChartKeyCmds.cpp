@@ -8,6 +8,7 @@
 #include "chart/ChartDisplayKeys.h"
 #include "chart/ChartKeyBase.h"
 #include "chart/ChartLin.h"
+#include "chart/ChartPlan.h"
 #include "chart/ChartCaption.h"
 #include "chart/ChartSystemLines.h"
 #include "app/AppState.h"
@@ -133,7 +134,8 @@ void TempListRecall() {
 }
 
 void ChartEscape() {
-  if ((TeisuRec.SimDispFlags & 1) && SikakeMark.ShikakeDay != 0) {
+  // the what-if marker dropped is the shown stock's own; another stock's is left alone and Esc leaves
+  if ((TeisuRec.SimDispFlags & 1) && SikakeMark.ShikakeDay != 0 && SikakeMarkOfShownStock()) {
     ChartMarkerClear();
     ChartDraw();
     return;

@@ -220,6 +220,14 @@ struct ListMenuTable {
     add(F1, "SyoyuGroupA", "Ａグループ登録", Cmd(SyoyuGroupAClick));
     add(F1, "SyoyuGroupB", "Ｂグループ登録", {});
     add(F1, "SyoyuGroupC", "Ｃグループ登録", {});
+    // Marks listed with no command: they do nothing. 債務超過 is hidden too,
+    // as the chart hides the items it does not offer.
+    static const std::pair<const char*, const char*> kNoCommand[] = {
+        {"SayaMeigara", "鞘銘柄"},   {"FewYearDown", "４～５年下げ"},  {"Down3dan", "３段下げ"},
+        {"Soko2ban", "２番底"},      {"Triangle", "３角形"},          {"NisshoKessai", "日証決済"},
+        {"JIninShisanSEiri", "人整資売却"}};
+    for (const auto& [name, caption] : kNoCommand) add(F1, name, caption, {});
+    add(F1, "SaimuTyoka", "債務超過", {}, false);
     add("MeigaraListKubun", "SymRsltGrid", "Ｓiｍ集計表", Cmd(SymRsltGridClick));
     add("TamaShow", "PortFolio", "ﾎﾟｰﾄﾌｫﾘｵ", Cmd(PortFolioClick));
     add("TamaShow", "TamaCho", "玉帳", Cmd(TamaChoClick));

@@ -168,6 +168,10 @@ std::string GyosekiWord(uint8_t kubun) {
   return kubun <= 9 ? words[kubun] : std::to_string(kubun);
 }
 
+// The words name the index by its number: bit 7 of Torihiki is membership
+// of the Nikkei 225, so "日経225" (not "日経255", which names no index). The
+// detailed list's header, its cells, the CSV file made from them and the
+// list window's index cycle all say the same.
 std::string IndexWord(uint8_t torihiki) {
   const bool n225 = torihiki & 0x80, topix = torihiki & 0x40;
   if (n225 && topix) return "日経・Topix";
@@ -236,7 +240,7 @@ platform::Result<MeigaraListShape> ShosaiMeigaraListBuild() {
                  {65, "業種"},
                  {30, "単位"},
                  {30, "額面"},
-                 {50, "日経225"},
+                 {50, "日経225"},  // the index column: see IndexWord
                  {30, "順位"},
                  {50, "レシオケター"}});
   s.GridWidth = MeigaraGridWidthOf(g);

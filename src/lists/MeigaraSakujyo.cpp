@@ -136,7 +136,12 @@ platform::Result<std::string> Refusal(uint16_t code, const std::string& head, in
 platform::Result<bool> MeigaraSakujyo(platform::Asker& ask) {
   const int32_t i = CurMeigaraIndex;
   if (i < 1 || i > MeigaraCount || !IsStock(MeigaraList[i].Code)) {
-    ask.Inform("削除する銘柄がありません。", kCaption);
+    // a stock shown outside the list in hand (another window narrowed it) is named, not denied
+    const bool outside = (i < 1 || i > MeigaraCount) && CurMeigaraCode >= 1000 && CurMeigaraCode <= 9998;
+    ask.Inform(outside ? "銘柄 " + std::to_string(CurMeigaraCode) + " は今の銘柄リスト（" + ListTitle +
+                             "）にないため、削除できません。\rリストを表示し直してから実行してください。"
+                       : std::string("削除する銘柄がありません。"),
+               kCaption);
     return false;
   }
   const uint16_t code = MeigaraList[i].Code;

@@ -493,6 +493,10 @@ platform::Result<SimOutcome> QVZSihyoRun(const SimView& view, AshiType kind, int
   const SimFrame f = SimFrameOf(pen.W(), pen.H());
   auto at = [&](double x) { return f.Left + SimRound(f.Fw * x); };
   SimFrameDraw(view, f);
+  // The weekly run is titled 週足ＱＶＺ指標法シミュレーション, as its caption.
+  // A shorter 週ＱＶＺ指標法シミュレーション would stand in the frame only
+  // while the prompts ask; the frame drawn again for the run covers it, so it
+  // is not written at all (no run writes its title before its prompts).
   SimTitleDraw(pen, f, weekly ? "週足ＱＶＺ指標法シミュレーション" : "日足ＱＶＺ指標法シミュレーション", b, refDate);
   const std::pair<double, const char*> heads[] = {
       {0.049, "Ｎｏ"},      {0.08, "CODE"},       {0.15, "銘柄"},           {0.4, "区分"},

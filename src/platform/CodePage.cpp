@@ -5,14 +5,18 @@
 #include <atomic>
 #include <cerrno>
 #include <mutex>
+#include <utility>
 
 namespace platform {
 namespace {
 
 // Set by the tests: the converters count as not opened.
 std::atomic<bool> FailConverters{false};
-// A conversion that could not be made since the last write check.
-std::atomic<bool> Unconverted{false};
+// A conversion this thread could not make since its last write check. Kept
+// per thread, as the converters are: the text passed through is in the hands
+// of the thread that asked for it, and a converter that cannot be opened
+// fails every thread's conversions anyway.
+thread_local bool Unconverted = false;
 
 // A converter opened once per thread and direction: opening one costs far
 // more than converting a name. Its shift state is reset before each use. One
@@ -143,7 +147,7 @@ Result<std::string> Utf8ToSjisStrict(std::string_view utf8) {
 }
 
 Status CodePageWriteCheck() {
-  if (Unconverted.exchange(false)) return NoConverter();
+  if (std::exchange(Unconverted, false)) return NoConverter();
   return {};
 }
 

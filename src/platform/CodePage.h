@@ -14,8 +14,9 @@ std::string SjisToUtf8(std::string_view sjis);
 std::string Utf8ToSjis(std::string_view utf8);
 // When the system's converter cannot be opened, text that is not plain ASCII
 // cannot be converted: the two above give it back as it is, and the failure
-// is kept until the next write, which it refuses (CodePageWriteCheck), so that
-// no file gets text in the wrong code page. The strict forms fail at once.
+// is kept (for the thread that asked) until its next write, which it refuses
+// (CodePageWriteCheck), so that no file gets text in the wrong code page. The
+// strict forms fail at once.
 Result<std::string> SjisToUtf8Strict(std::string_view sjis);
 Result<std::string> Utf8ToSjisStrict(std::string_view utf8);
 // Fails, telling why, when a conversion could not be made since the last

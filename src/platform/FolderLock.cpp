@@ -10,6 +10,8 @@
 #include <mutex>
 #include <set>
 
+#include "platform/SideFolderLock.h"
+
 namespace platform {
 
 const char* const FolderLockFileName = "Velmora.lock";
@@ -213,9 +215,11 @@ Status FolderWriteCheck(const std::string& path) {
     left = LeftFolders;
   }
   const std::string file = Normal(path);
-  // the nearest data folder above the file decides
+  // the nearest data folder above the file decides; the outside folder this
+  // program holds beside the data folder (SideFolderLock.h) is its own too
   for (std::string d = Parent(file);; d = Parent(d)) {
     if (d == held) return {};
+    if (SideFolderLockCovers(d)) return {};
     if (left.count(d) || HasLockFile(d))
       return Status::Error("データフォルダー " + d + " は、この Velmora が使用中のフォルダーではないため、書き込みませんでした。",
                            "（使用中のデータフォルダー：" + held + "）\n" + path);

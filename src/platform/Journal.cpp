@@ -24,6 +24,7 @@
 #include "platform/FolderLock.h"
 #include "platform/MadeForSave.h"
 #include "platform/PendingWrites.h"
+#include "platform/SideFolderLock.h"
 
 namespace fs = std::filesystem;
 
@@ -357,6 +358,10 @@ bool Within(const std::string& path, const std::string& folder) {
   return path.compare(0, folder.size(), folder) == 0 && (path.size() == folder.size() || path[folder.size()] == '/');
 }
 
+// Whether a file of `folder` is this program's to write back: the data folder
+// held covers it, or the outside folder held beside it does.
+bool OwnFolder(const std::string& folder) { return FolderLockCovers(folder) || SideFolderLockCovers(folder); }
+
 // A name of a file in the journal's folder or below it: relative, no step up.
 bool BelowName(const std::string& p) {
   if (p.empty() || p[0] == '/') return false;
@@ -385,7 +390,7 @@ Status Resolve(const ParsedJournal& j, const std::string& folder, const std::opt
     if (BelowName(f.path)) {
       const std::string below = folder + "/" + f.path;
       // a data folder of its own below the journal's is another program's
-      if (bound && !FolderLockCovers(FolderOf(Absolute(below))))
+      if (bound && !OwnFolder(FolderOf(Absolute(below))))
         return Status::Error("中断された保存を元に戻せません。",
                              "控えファイル " + journal + " は、別のデータフォルダーのファイル " + below +
                                  " を元に戻すものです。元に戻さずに使う時は、この控えファイルを削除してください。");
@@ -398,7 +403,7 @@ Status Resolve(const ParsedJournal& j, const std::string& folder, const std::opt
     // its own inside it) may be another program's, or the file of a folder
     // this program has left: the journal is not applied, and stays for the
     // user to decide.
-    if (bound && !FolderLockCovers(FolderOf(full)))
+    if (bound && !OwnFolder(FolderOf(full)))
       return Status::Error("中断された保存を元に戻せません。",
                            "控えファイル " + journal + " は、使用中のデータフォルダーの外のファイル " + full +
                                " を元に戻すものです。\n"

@@ -95,6 +95,21 @@ int32_t Figure(NumberReader& num, const std::string& s) {
   return num.Int(t);
 }
 
+// One results row beside its year's label: period, kind (a forecast's kind
+// is its input date, shown as a date), sales, ordinary and net profit, EPS
+// and dividend.
+void RowDraw(const std::function<void(int, int, const std::string&)>& draw, int y, const GyosekiRecordType& r) {
+  const int32_t kind = r.Kubun;
+  const bool plainKind = kind == 0 || kind == 2 || kind == 4 || kind == 6;
+  draw(350, y, DateToYmd(r.Kessanki));
+  draw(420, y, plainKind ? std::to_string(kind) : DateToYmd(kind));
+  draw(480, y, std::to_string(r.Uriage));
+  draw(530, y, std::to_string(r.Keijo));
+  draw(580, y, std::to_string(r.Rieki));
+  draw(630, y, FormatFixed(r.Eps, 5, 1));
+  draw(680, y, FormatFixed(r.Haitou, 5, 1));
+}
+
 }  // namespace
 
 platform::Status GyosekiHeaderRead(GyosekiHeaderDates& dates) {
@@ -125,6 +140,10 @@ platform::Status GyosekiOldLineRead(const std::string& line, bool csv, const std
   CurMeigaraName = name;
   draw(320, 40, std::to_string(code));
   draw(370, 40, name + Spaces(11));
+  // the three years' labels, before the rows drawn beside them
+  draw(300, 60, "前々期=");
+  draw(300, 80, "前　期=");
+  draw(300, 100, "当　期=");
   const int32_t idx = MeigaraIndexSearch(code);
   if (idx == MeigaraNotFound || MeigaraList[idx].Code != code) return {};
   MeigaraRecordType& e = MeigaraList[idx];
@@ -212,7 +231,7 @@ platform::Status GyosekiOldLineRead(const std::string& line, bool csv, const std
     r.Rieki = figures[row][3];
     r.Eps = static_cast<float>(figures[row][4] * 0.01);
     r.Haitou = static_cast<float>(figures[row][5] * 0.01);
-    draw(350, 40 + 20 * (row + 1), DateToYmd(r.Kessanki) + "  " + std::to_string(r.Uriage));
+    RowDraw(draw, 40 + 20 * (row + 1), r);
   }
   if (unit == 0 || unit == 8224) unit = 1000;
   e.Tani = static_cast<uint16_t>(unit < 0 || unit > 65535 ? 1000 : unit);
@@ -233,6 +252,7 @@ platform::Status GyosekiOldLineRead(const std::string& line, bool csv, const std
   draw(500, 120, "資本=" + std::to_string(d.Shihonkin));
   draw(580, 120, "浮動株比=" + FormatFixed(d.FudoKabuHi, 5, 1));
   draw(680, 120, "一株資産=" + std::to_string(d.Bps));
+  draw(580, 140, "入力日=" + DateToYmd(d.GyosekiNyuryokubi));
 
   GyosekiTidy(0);
   int32_t latest = 0;

@@ -39,6 +39,18 @@ std::vector<std::string> Cells(const std::string& line) {
   return out;
 }
 std::string NoQuotes(const std::string& s) { return DelSubStr(DelComma(s), "\""); }
+
+// Where the financial section's summary lines start, one line for each kind
+// of row (total assets, equity, equity ratio, capital, retained earnings,
+// debt, research and development).
+constexpr int kFinanceSummaryTop = 300;
+
+// A figure the financial section shows without keeping it: the cell without
+// 円, commas and quotes; a dash, a question mark or nothing shows as 0.
+std::string ShownFigure(const std::string& raw) {
+  const std::string v = Trim(NoQuotes(DelSubStr(raw, "円")));
+  return v.empty() || Holds(v, "―") || Holds(v, "?") ? "0" : v;
+}
 bool ZeroMark(const std::string& v) { return v.empty() || v == "‥" || v == "―"; }
 int32_t IntZ(NumberReader& num, const std::string& raw) {
   const std::string v = Trim(NoQuotes(raw));
@@ -592,6 +604,11 @@ struct Stock {
         return "";
       };
       auto cell = [&](size_t n) { return n <= c.size() ? c[n - 1] : std::string(); };
+      // Each row kind tells what it took on a line of its own in the frame.
+      int summaryRow = -1;
+      std::string summary;
+      auto sep = [](const std::string& label, const std::string& v) { return ",   " + label + v; };
+      auto ratio = [](float v) { return FormatFixed(v, 5, 1); };
       if (Holds(line, "総資産")) {
         std::string v = cell(2);
         if (Holds(v, ".") && Holds(v, "%")) v = Before(v, ".");
@@ -605,6 +622,10 @@ struct Stock {
           d.CfCur[0] = M1(after("営業CF", 1));
           d.CfNext[0] = M2(after("営業CF", 2));
         }
+        summaryRow = 0;
+        summary = "総資産:" + std::to_string(d.SouShisanCur) + sep("当期ＲＯＥ", ratio(d.RoeCur)) +
+                  sep("次期ＲＯＥ", ratio(d.RoeNext)) + sep("営業ＣＦ当期", std::to_string(d.CfCur[0])) +
+                  sep("営業ＣＦ前期", std::to_string(d.CfNext[0]));
       } else if ((Holds(line, "株主資本") || Holds(line, "株主持分")) && !Holds(line, "比率")) {
         const std::string v = Trim(Before(NoQuotes(cell(2)), "."));
         if (!(Holds(v, "―") || Holds(v, "?"))) d.KabunushiShihonCur = v.empty() ? 0 : Trunc32(double(num.Int(v)) * Unit());
@@ -615,6 +636,10 @@ struct Stock {
           d.CfCur[1] = M1(after("投資CF", 1));
           d.CfNext[1] = M2(after("投資CF", 2));
         }
+        summaryRow = 1;
+        summary = "株主資本:" + std::to_string(d.KabunushiShihonCur) + sep("当期ＲＯＡ", ratio(d.RoaCur)) +
+                  sep("次期ＲＯＡ", ratio(d.RoaNext)) + sep("投資ＣＦ当期", std::to_string(d.CfCur[1])) +
+                  sep("投資ＣＦ前期", std::to_string(d.CfNext[1]));
       } else if (Holds(line, "株主資本比率") || Holds(line, "株主持分比率")) {
         const std::string v = Trim(cell(2));
         if (Holds(v, "―") || Holds(v, "?") || v.empty() || d.KabunushiShihonCur <= 0) d.JikoShihonHi = 0;
@@ -623,6 +648,11 @@ struct Stock {
           d.CfCur[2] = M1(after("財務CF", 1));
           d.CfNext[2] = M2(after("財務CF", 2));
         }
+        summaryRow = 2;
+        summary = "株主資本比率:" + ratio(d.JikoShihonHi);
+        if (Holds(line, "調整１株益"))
+          summary += sep("調整１株益", ShownFigure(after("調整１株益", 1)) + "/" + ShownFigure(after("調整１株益", 2)));
+        summary += sep("財務ＣＦ当期", std::to_string(d.CfCur[2])) + sep("財務ＣＦ前期", std::to_string(d.CfNext[2]));
       } else if (Holds(line, "資本金")) {
         const std::string v = Trim(Before(NoQuotes(DelSubStr(cell(2), "%")), "."));
         const int64_t millions = (Holds(v, "―") || Holds(v, "?") || v.empty()) ? 0 : int64_t(num.Int(v)) * Unit();
@@ -638,6 +668,12 @@ struct Stock {
         } else {
           d.GenkinNext = 0;
         }
+        summaryRow = 3;
+        summary = "資本金:" + std::to_string(d.Shihonkin);
+        // the record net profit is only shown, and this term's always as 0
+        if (Holds(line, "最高純益"))
+          summary += sep("最高純益当期", "0") + sep("最高純益次期", ShownFigure(after("最高純益", 1)));
+        summary += sep("現金等当期", std::to_string(d.GenkinCur)) + sep("現金等前期", std::to_string(d.GenkinNext));
       } else if (Holds(line, "利益剰余金")) {
         const std::string v = Trim(NoQuotes(cell(2)));
         d.RiekiJouyoCur = (Holds(v, "―") || Holds(v, "?") || Holds(v, "‥") || v.empty())
@@ -647,6 +683,9 @@ struct Stock {
           d.SetubiCur[0] = K(after("設備投資", 1), true, d.SetubiCur[0]);
           d.SetubiNext[0] = K(NextTerm(after("設備投資", 2)), false, 0);
         }
+        summaryRow = 4;
+        summary = "利益剰余金:" + std::to_string(d.RiekiJouyoCur) + sep("設備投資当期", std::to_string(d.SetubiCur[0])) +
+                  sep("設備投資次期", std::to_string(d.SetubiNext[0]));
       } else if (Holds(line, "有利子負債")) {
         const std::string v = Trim(Before(NoQuotes(DelSubStr(cell(2), "%")), "."));
         d.YuurishiFusaiCur = (Holds(v, "―") || Holds(v, "?") || Holds(v, "‥") || v.empty())
@@ -656,12 +695,17 @@ struct Stock {
           d.SetubiCur[1] = K(DelSubStr(after("減価償却", 1), "%"), false, 0);
           d.SetubiNext[1] = K(NextTerm(after("減価償却", 2)), false, 0);
         }
+        summaryRow = 5;
+        summary = "有利子負債:" + std::to_string(d.YuurishiFusaiCur) + sep("減価償却当期", std::to_string(d.SetubiCur[1])) +
+                  sep("減価償却次期", std::to_string(d.SetubiNext[1]));
       } else if (Holds(line, "研究開発")) {
         const std::string cur = Trim(NoQuotes(after("研究開発", 1)));
         if (!cur.empty()) d.SetubiCur[2] = K(DelSubStr(cur, "%"), false, 0);
         d.SetubiNext[2] = K(NextTerm(after("研究開発", 2)), false, 0);
+        summaryRow = 6;
+        summary = sep("研究開発当期", std::to_string(d.SetubiCur[2])) + sep("研究開発次期", std::to_string(d.SetubiNext[2]));
       }
-      Draw(50, 300, "総資産:" + std::to_string(d.SouShisanCur) + "  資本金:" + std::to_string(d.Shihonkin) + Spaces(20));
+      if (summaryRow >= 0) Draw(50, kFinanceSummaryTop + 20 * summaryRow, summary + Spaces(20));
       if (ui) resimport::PumpFree(ui->Pump);
     }
     // Missing BPS and dividends of the single rows from the stored ones.

@@ -46,6 +46,7 @@ void BaibaiClear(int32_t first, int32_t last) {
   if (first < 0) first = 0;
   if (last > BaibaiBlockSize) last = BaibaiBlockSize;
   for (int32_t i = first; i <= last; ++i) ClearRecord(BaibaiBlock[i]);
+  if (last == BaibaiBlockSize) BaibaiState.ReadFor = 0;  // the owner gone: nobody's until read or written
 }
 
 platform::Result<uint16_t> BaibaiRead(int32_t code) {
@@ -65,7 +66,19 @@ platform::Result<uint16_t> BaibaiRead(int32_t code) {
   if (!repaired) return repaired;
   BaibaiSort(1, 5);
   BaibaiSort(6, 10);
+  BaibaiState.ReadFor = code;
   return BaibaiBlock[14].Hizuke;
+}
+
+int32_t BaibaiBlockCode() {
+  const int32_t owner = BaibaiBlock[14].Hizuke;
+  return owner != 0 ? owner : BaibaiState.ReadFor;
+}
+
+platform::Status BaibaiWrite(const store::StockSubject& subject) {
+  // an empty block read for no stock yet passes: it becomes the subject's
+  if (platform::Status st = store::StockSubjectCheck(subject, BaibaiBlockCode(), true); !st) return st;
+  return BaibaiWrite(subject.Code);
 }
 
 platform::Status BaibaiWrite(int32_t code) {
@@ -102,11 +115,20 @@ platform::Status BaibaiSave() {
   BaibaiSort(1, 5);
   BaibaiSort(6, 10);
   // The block goes to the stock it was read for (the one shown with it), even
-  // when the current stock has moved on meanwhile.
-  const int32_t owner = BaibaiBlock[14].Hizuke;
+  // when the current stock has moved on meanwhile: an empty block too, which
+  // names no owner of its own and would otherwise go over the records of
+  // whatever stock is current now.
+  const int32_t owner = BaibaiBlockCode();
   const int32_t code = owner > 1000 && owner < 9999 ? owner : CurMeigaraCode;
   if (code > 1000 && code < 9999) return BaibaiWrite(code);
   return {};
+}
+
+platform::Status BaibaiSave(const store::StockSubject& subject) {
+  if (platform::Status st = store::StockSubjectCheck(subject, BaibaiBlockCode(), true); !st) return st;
+  BaibaiSort(1, 5);
+  BaibaiSort(6, 10);
+  return BaibaiWrite(subject);
 }
 
 platform::Status BaibaiFileMake(platform::Canvas* canvas) {

@@ -8,6 +8,7 @@
 #include "platform/Canvas.h"
 #include "platform/Files.h"
 #include "store/StoreCommon.h"
+#include "store/WriteSubject.h"
 
 #pragma pack(push, 1)
 struct BaibaiRecordType {
@@ -62,6 +63,9 @@ struct BaibaiStateType {
   // [0] the sort's swap slot, [1..5] buys, [6..10] sells, [11..14] order targets.
   BaibaiRecordType BaibaiBlock[BaibaiBlockSize + 1];
   platform::RecordFile BaibaiFile;
+  // The stock the block in hand was last read for: an empty block names no
+  // owner of its own, so this tells whose emptiness it is.
+  int32_t ReadFor = 0;
 };
 inline BaibaiStateType BaibaiState;
 inline const app::StateReset BaibaiStateReset{"trade/BaibaiIO", [] { app::Renew(BaibaiState); }};
@@ -80,11 +84,19 @@ platform::Result<uint16_t> BaibaiRead(int32_t code);
 // Fails when the block belongs to another code (nothing is written) or the
 // file cannot be written.
 platform::Status BaibaiWrite(int32_t code);
+// The same for a window's subject: refused, naming both, when the subject's
+// folder is not the one in use or the block in hand is another stock's.
+platform::Status BaibaiWrite(const store::StockSubject& subject);
+// The stock whose block is in hand: its owner, else the stock it was read
+// for (an empty block); 0 when neither is known.
+int32_t BaibaiBlockCode();
 void BaibaiSort(int32_t first, int32_t last);
 void BaibaiDupClear();
-// Writes the block for the stock it belongs to (the current stock when it
-// belongs to none yet); nothing when there is neither.
+// Writes the block for the stock it belongs to or was read for (the current
+// stock when neither is known); nothing when there is no stock.
 platform::Status BaibaiSave();
+// The block, sorted, written for a window's subject (BaibaiWrite(subject)).
+platform::Status BaibaiSave(const store::StockSubject& subject);
 platform::Status BaibaiFileMake(platform::Canvas* canvas);
 // Stores a share count; a count outside 0..65535 is refused with the message
 // the caller tells (under kBaibaiCaption) and leaves the record as it was.

@@ -19,6 +19,11 @@ void JikaSogakuSetMillions(MeigaraDataRecordType& d, double millions) {
   d.JikaSogakuBase = oku >= 1 && oku <= INT32_MAX ? static_cast<int32_t>(oku) : oku > INT32_MAX ? INT32_MAX : 0;
 }
 
+platform::Status MeigaraDataSave(const store::StockSubject& subject) {
+  if (platform::Status st = store::StockSubjectCheck(subject, MeigaraData.Code, true); !st) return st;
+  return MeigaraDataSave(subject.Code);
+}
+
 void MeigaraDataClear() {
   auto* p = reinterpret_cast<uint8_t*>(&MeigaraData);
   std::memset(p + 51, 0, 224 - 51);

@@ -7,6 +7,7 @@
 
 #include "app/State.h"
 #include "store/StoreCommon.h"
+#include "store/WriteSubject.h"
 
 #pragma pack(push, 1)
 struct MeigaraDataRecordType {
@@ -186,4 +187,7 @@ class MeigaraDataBatch {
 // record (its code set and not this one), so that no stock's record is
 // written over another's.
 platform::Status MeigaraDataSave(int32_t code);
+// The same for a window's subject: refused, naming both, when the subject's
+// folder is not the one in use or the record in hand is another stock's.
+platform::Status MeigaraDataSave(const store::StockSubject& subject);
 void MeigaraDataClear();

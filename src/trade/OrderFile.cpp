@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
+#include "store/WriteSubject.h"
 #include "trade/Order.h"
 #include "util/TextAdm.h"
 
@@ -147,11 +148,13 @@ platform::Status OrderLoad() {
   }
   OrderLineCount = count;
   OrderLoaded = 1;
+  OrderState.LoadedFolder = DataFolder;
   return {};
 }
 
 platform::Status OrderSave() {
   if (!OrderLoaded) return {};
+  if (platform::Status st = store::SubjectFolderCheck(OrderState.LoadedFolder); !st) return st;
   std::string bytes;
   for (int r = 1; r <= OrderLineCount && r < OrderGrid.RowCount(); ++r) {
     if (OrderGrid.Cell(ordercol::Code, r).empty()) continue;

@@ -52,6 +52,9 @@ struct OrderStateType {
   // 1 once the list in hand was read from the order file: only then is the
   // file written, so a list that never came from it cannot replace it.
   uint8_t OrderLoaded = 0;
+  // The data folder the list in hand was read from: the file is written only
+  // there (a list read before a folder switch is not the new folder's).
+  std::string LoadedFolder;
   // The two notes under the grid.
   std::string OrderNote1 = "時価総額＝時価＊株数（取引税・手数料は未算入）";
   std::string OrderNote2 = "利益      ＝手数料算入済み、取引税未算入";

@@ -1,10 +1,12 @@
 #include "trade/Sikake.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "app/AppState.h"
 #include "chart/ChartDraw.h"
+#include "chart/ChartPlan.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
@@ -36,21 +38,25 @@ int32_t SharesOf(const std::string& text) {
 
 }  // namespace
 
-bool SikakeDataMatches() {
-  const MeigaraRecordType* e = Entry();
-  return e && e->Code == MeigaraData.Code;
+bool SikakeSubjectInHand() {
+  const store::StockSubject& s = SikakeState.Subject;
+  return s.Code != 0 && MeigaraData.Code == s.Code;
 }
 
 platform::Status SikakeFill() {
+  // the list entry; a leg chart may show a stock the list does not hold
   const MeigaraRecordType* e = Entry();
-  if (!e) return platform::Status::Error("銘柄が選ばれていません。");
-  if (MeigaraData.Code != e->Code) {
-    if (platform::Status st = MeigaraDataLoad(e->Code); !st) return st;
-    MeigaraData.Code = e->Code;
-    MeigaraData.Name.Set(FirstChars(e->Name.Get(), 46));
+  const int32_t code = e ? e->Code : CurMeigaraCode;
+  if (code < 1000 || code > 9998) return platform::Status::Error("銘柄が選ばれていません。");
+  if (MeigaraData.Code != code) {
+    if (platform::Status st = MeigaraDataLoad(code); !st) return st;
+    MeigaraData.Code = static_cast<uint16_t>(code);
+    if (e) MeigaraData.Name.Set(FirstChars(e->Name.Get(), 46));
   }
-  SikakeState.Code = e->Code;
-  SikakeState.Name = e->Name.Get();
+  SikakeState.Code = code;
+  SikakeState.Name = e ? e->Name.Get() : MeigaraData.Name.Get();
+  SikakeState.Subject = store::StockSubjectOf(code);
+  SikakeState.Tani = e ? e->Tani : 0;
   for (int n = 1; n <= 3; ++n) {
     SikakePlan& p = P(n);
     p = SikakePlan{};
@@ -65,6 +71,7 @@ platform::Status SikakeFill() {
       p.UnitStepping = true;
     }
     p.Direction = Direction(Baibai(n));
+    SikakeState.Stored[n - 1] = Baibai(n);
   }
   return {};
 }
@@ -146,22 +153,27 @@ platform::Status SikakeSharesAnswer(int n, const std::string& answer) {
   return {};
 }
 
-void SikakeCopy(int n) {
-  if (!SikakeDataMatches()) return;
+platform::Status SikakeCopy(int n) {
+  // the marker is the chart's, set on the stock the chart showed then
+  const int32_t markCode = SikakeMarkCode != 0 ? SikakeMarkCode : CurMeigaraCode;
+  if (markCode != SikakeState.Subject.Code)
+    return platform::Status::Error("チャートの仕掛マーカーは銘柄コード " + std::to_string(markCode) +
+                                   " のものです。\n銘柄コード " + std::to_string(SikakeState.Subject.Code) +
+                                   " の計画には採録しませんでした。");
   SikakePlan& p = P(n);
   p.Date = SikakeMark.ShikakeDay;
   p.Kabuka = PriceText(SikakeMark.ShikakePrice);
   p.Kabusu = SharesText(SikakeMark.Kabusu);
   if (SikakeMark.Direction >= 1) p.Direction = 1;
   else if (SikakeMark.Direction < 0) p.Direction = -1;
-  else if (Baibai(n) == 0) p.Direction = 0;
+  else if (SikakeState.Stored[std::clamp(n, 1, 3) - 1] == 0) p.Direction = 0;
   p.DateStepping = true;
   p.JikaSet = true;
   p.UnitStepping = true;
+  return {};
 }
 
 void SikakeErase(int n) {
-  if (!SikakeDataMatches()) return;
   SikakePlan& p = P(n);
   p = SikakePlan{};
   p.Kabuka.clear();
@@ -169,11 +181,11 @@ void SikakeErase(int n) {
 }
 
 void SikakeEraseAll() {
-  if (!SikakeDataMatches()) return;
-  for (int n = 1; n <= 3; ++n) {
-    SikakeErase(n);
-    Baibai(n) = Kabuka(n) = Kabusu(n) = 0;
-  }
+  for (int n = 1; n <= 3; ++n) SikakeErase(n);
+  // another stock's record in hand keeps its plans: 保存終了 writes the
+  // emptied plans into the subject's own record
+  if (!SikakeSubjectInHand()) return;
+  for (int n = 1; n <= 3; ++n) Baibai(n) = Kabuka(n) = Kabusu(n) = 0;
   MeigaraData.Shikake1Date = MeigaraData.Shikake2Date = 0;
   MeigaraData.ShinanDate = 0;
 }
@@ -181,7 +193,9 @@ void SikakeEraseAll() {
 void SikakeTenki() { std::swap(SikakeState.Plans[0], SikakeState.Plans[1]); }
 
 platform::Status SikakeSave() {
-  if (!SikakeDataMatches()) return platform::Status::Error("銘柄データーが現在の銘柄のものではありません。保存しませんでした。");
+  const store::StockSubject& subject = SikakeState.Subject;
+  if (platform::Status st = store::StockSubjectCheck(subject, subject.Code); !st)
+    return platform::Status::Error(st.Text() + "\n保存しませんでした。");
   // the share boxes read first, all or nothing: the 指南 box is typed into
   // directly, the others show what their prompts and buttons put there
   int32_t shares[4] = {};
@@ -192,7 +206,19 @@ platform::Status SikakeSave() {
     if (!v) return platform::Status::Error(v.status().Text() + "\n保存しませんでした。");
     shares[n] = static_cast<int32_t>(v.Value());
   }
-  const MeigaraDataRecordType before = MeigaraData;
+  // The record in hand may be another stock's now (the chart stepped on, a
+  // list or another window moved the current stock): the subject's own record
+  // is read for the save, and the one in hand is left as it was.
+  const MeigaraDataRecordType kept = MeigaraData;
+  const bool inHand = SikakeSubjectInHand();
+  if (!inHand) {
+    if (platform::Status st = MeigaraDataLoad(subject.Code); !st) {
+      MeigaraData = kept;
+      return st;
+    }
+    MeigaraData.Code = static_cast<uint16_t>(subject.Code);
+    if (MeigaraData.Name.Get().empty()) MeigaraData.Name.Set(FirstChars(SikakeState.Name, 46));
+  }
   for (int n = 1; n <= 3; ++n) {
     const SikakePlan& p = P(n);
     if (n == 3) MeigaraData.ShinanDate = static_cast<uint16_t>(p.Date);
@@ -203,9 +229,7 @@ platform::Status SikakeSave() {
     Kabusu(n) = shares[n];
     if (p.Direction != SikakeNoChoice) Baibai(n) = p.Direction;
   }
-  if (platform::Status st = MeigaraDataSave(MeigaraData.Code); !st) {
-    MeigaraData = before;
-    return st;
-  }
-  return {};
+  const platform::Status st = MeigaraDataSave(subject);
+  if (!inHand || !st) MeigaraData = kept;
+  return st;
 }

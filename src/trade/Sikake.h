@@ -1,13 +1,20 @@
 #pragma once
-// The planned entries of the current stock: 仕掛１, 仕掛２ and 指南, each a
-// date, a price, shares and a direction, kept in the stock's data record
-// (MeigaraData) and saved to "銘柄Data.dat". The window shows the plans as
-// these texts and states; they reach MeigaraData only at 保存終了 and 全消去.
+// The planned entries of a stock: 仕掛１, 仕掛２ and 指南, each a date, a
+// price, shares and a direction, kept in the stock's data record and saved
+// to "銘柄Data.dat". The window shows the plans as these texts and states;
+// they reach the record only at 保存終了 and 全消去.
+//
+// The window is filled for one stock (its subject: the data folder and the
+// code) and writes only that stock's record, whatever the chart, the list or
+// another window has moved the current stock and the record in hand to since:
+// 保存終了 reads the subject's record when another one is in hand, writes the
+// plans into it and leaves the record in hand as it was.
 #include <cstdint>
 #include <string>
 
 #include "app/State.h"
 #include "platform/Status.h"
+#include "store/WriteSubject.h"
 
 struct SikakePlan {
   int32_t Date = 0;        // day number; 0 none
@@ -25,15 +32,20 @@ struct SikakeStateType {
   SikakePlan Plans[3];  // 仕掛１, 仕掛２, 指南
   int32_t Code = 0;
   std::string Name;
+  store::StockSubject Subject;  // what the window was filled for
+  int32_t Tani = 0;             // the subject's trading unit
+  int32_t Stored[3] = {};       // the directions its record held at the fill
 };
 inline SikakeStateType SikakeState;
 inline const app::StateReset SikakeStateReset{"trade/Sikake", [] { app::Renew(SikakeState); }};
 inline const app::FolderLeave SikakeFolderLeave{"trade/Sikake", [] { app::Renew(SikakeState); }};
 
-// Loads the stock's data record when another stock's is in hand and fills the plans.
+// Fills the plans for the current stock (the list entry, else the stock the
+// chart shows outside the list), loading its data record when another
+// stock's is in hand, and records it as the window's subject.
 platform::Status SikakeFill();
-// True when the data record in hand is the current list entry's.
-bool SikakeDataMatches();
+// True when the data record in hand is the subject's.
+bool SikakeSubjectInHand();
 
 void SikakeDateButton(int n, int32_t today);   // " 本日" / "－"
 void SikakeDateAdvance(int n);                 // "＋"
@@ -47,9 +59,14 @@ void SikakeFix(int n);                         // shares' "解除"
 // no number is refused naming the box and the text, and changes nothing.
 platform::Status SikakePriceAnswer(int n, const std::string& answer);
 platform::Status SikakeSharesAnswer(int n, const std::string& answer);
-void SikakeCopy(int n);        // データ採録 from the chart's what-if marker
+// データ採録 from the chart's what-if marker; refused, naming both stocks,
+// when the marker is another stock's than the subject.
+platform::Status SikakeCopy(int n);
 void SikakeErase(int n);       // データ消去
-void SikakeEraseAll();         // 全消去 (MeigaraData's plans zeroed in memory)
+// 全消去: the plans emptied, and the subject's record in hand (when it is in
+// hand) zeroed in memory.
+void SikakeEraseAll();
 void SikakeTenki();            // データ転記: 仕掛１ and 仕掛２ exchanged
-// 保存終了: the plans into MeigaraData and the data file.
+// 保存終了: the plans into the subject's record and the data file. Refused,
+// naming the folder, when the data folder changed since the fill.
 platform::Status SikakeSave();

@@ -12,6 +12,7 @@
 #include "store/ListIO.h"
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
+#include "store/WriteSubject.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
@@ -145,6 +146,7 @@ void SayaLegSimRecordOpenCore() {
   st.NameA = code > 0 ? NameOfCode(code) : "";
   st.CodeB = st.NameB = st.SharesB = "";
   st.FilePath = path;
+  st.Folder = DataFolder;
   st.FileName = st.FilePath;
   st.BaseButton = SimBaseButtonText();
   const int32_t shares = legB ? SayaUnitB * SayaTaniKabusuB : SayaUnitA * SayaTaniKabusuA;
@@ -322,6 +324,7 @@ SimLoadOutcome KabukaSimSeisekiReload() {
   if (st.Mode != SimBookMode::Kabuka) return {};
   const int32_t code = (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) ? MeigaraList[CurMeigaraIndex].Code : 0;
   st.FilePath = SimSeisekiPathOf(false, code);
+  st.Folder = DataFolder;
   st.FileName = st.FilePath;
   st.BaseButton = SimBaseButtonText();
   SimLoadOutcome out = SimSeisekiLoad();
@@ -382,6 +385,9 @@ std::vector<std::string> SimSeisekiLines() {
 platform::Status SimSeisekiSave() {
   auto& st = SimRecordState;
   if (st.FilePath.empty()) return platform::Status::Error("成績ファイルの場所が決まっていません。");
+  // the book's file is written only in the data folder it was taken in
+  if (!st.Folder.empty())
+    if (platform::Status s = store::SubjectFolderCheck(st.Folder); !s) return s;
   const std::vector<std::string> lines = SimSeisekiLines();
   const bool pairList = st.Mode == SimBookMode::Saya && !SayaListPath.empty() && SayaListCount > 0;
   if (!pairList) return SimSeisekiWrite(st.FilePath, lines);

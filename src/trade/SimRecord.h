@@ -51,6 +51,7 @@ struct SimRecordStateType {
   std::string ListLabel;         // the summary view's list label
   bool SonGiri = false;          // 損切指定
   std::string FilePath;          // the current results file
+  std::string Folder;            // the data folder FilePath was taken in
   // (the print width, SayaPrintNarrow, is the spread print's: app/SayaPrintState.h)
   uint8_t SimRecordFormReady = 0, SimRecordRecalcRequest = 0;
   int32_t SimSelectedRow = 0;
@@ -110,7 +111,8 @@ SimLoadOutcome KabukaSimSeisekiReload();
 // when empty; spread mode's first field).
 std::vector<std::string> SimSeisekiLines();
 // Writes the book to FilePath (and, in spread mode, the pair's rates into the
-// pair list) in one step each, inside one transaction.
+// pair list) in one step each, inside one transaction. Refused, naming both
+// folders, when the data folder changed since FilePath was taken.
 platform::Status SimSeisekiSave();
 
 // F2: what the window does after the save-and-close command.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "app/AppState.h"
 #include "app/PairsState.h"
 #include "chart/ChartDraw.h"
 #include "platform/Clock.h"
@@ -522,6 +523,7 @@ void SayaSimRecordPrime(int32_t index) {
     st.SayaMeigaraNameA = swapped ? ln.SayaSimLegNameB : ln.SayaSimLegNameA;
     st.SayaMeigaraNameB = swapped ? ln.SayaSimLegNameA : ln.SayaSimLegNameB;
     st.FilePath = PairPath(p.PairCode);
+    st.Folder = DataFolder;
     ln.SayaSimPairCode = p.PairCode;
   }
   ln.SayaSimSharesA = ln.SayaSimSharesB = 0;
@@ -547,6 +549,7 @@ void SayaSimPathFollow(int32_t index) {
     return;
   }
   st.FilePath = st.FileName = PairPath(SayaListTable[index].PairCode);
+  st.Folder = DataFolder;
   st.BaseButton = SimBaseButtonText();
 }
 

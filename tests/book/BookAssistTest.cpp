@@ -5,6 +5,7 @@
 
 #include "BookFixture.h"
 #include "book/TamaAssist.h"
+#include "book/TamaBookFile.h"
 #include "book/TamaView.h"
 #include "platform/Files.h"
 #include "util/DateCalc.h"
@@ -235,7 +236,7 @@ TEST_F(BookAssist, FixedBalanceIsKeptAndReleased) {
   TamaZandakaPanelFill(f, 2);
   EXPECT_EQ(DateToYymmdd(45002) + "現在", f.KouzaKijitu);
   EXPECT_EQ("400,000", f.KozaZandaka);
-  ASSERT_TRUE(TamaZandakaKotei(f, 2));
+  ASSERT_TRUE(TamaZandakaKotei(f));
   EXPECT_EQ(400000, TamaRec(2).KozaZandakaKotei);
   EXPECT_EQ("400,000", Trim(TamaGrid.Cell(FixedBalance, 2)));
   ASSERT_TRUE(TamaLoad());
@@ -244,16 +245,16 @@ TEST_F(BookAssist, FixedBalanceIsKeptAndReleased) {
   // a balance typed into its cell in full width is the same figure; a text
   // that is none is refused by name and the fixed balance stays
   TamaGrid.Set(CashBalance, 2, "３９０，０００");
-  ASSERT_TRUE(TamaZandakaKotei(f, 2));
+  ASSERT_TRUE(TamaZandakaKotei(f));
   EXPECT_EQ(390000, TamaRec(2).KozaZandakaKotei);
   Disp();
   TamaGrid.Set(CashBalance, 2, "39O,000");
-  const platform::Status refused = TamaZandakaKotei(f, 2);
+  const platform::Status refused = TamaZandakaKotei(f);
   ASSERT_FALSE(refused);
   EXPECT_NE(refused.Text().find("「39O,000」"), std::string::npos) << refused.Text();
   EXPECT_EQ(390000, TamaRec(2).KozaZandakaKotei);
   Disp();
-  ASSERT_TRUE(TamaZandakaKaijo(f, 2));
+  ASSERT_TRUE(TamaZandakaKaijo(f));
   EXPECT_EQ("", f.KozaZandaka);
   EXPECT_EQ("", TamaGrid.Cell(FixedBalance, 2));
   ASSERT_TRUE(TamaLoad());
@@ -277,7 +278,7 @@ TEST_F(BookAssist, RangeDeleteRemovesTheLinesAndTheLinksToThem) {
   TamaRec(12).KesaiVol[0] = 100;
   Save();
   std::string backup;
-  platform::Status st = TamaRangeDelete(5, 7, backup);
+  platform::Status st = TamaRangeDelete(TamaSubjectOf(5, 7), 5, 7, backup);
   ASSERT_TRUE(st) << st.Text();
   EXPECT_EQ(17, TamaRecCount);
   for (int k = 5; k <= 17; ++k) EXPECT_EQ(k + 3, TamaRec(k).Pstn) << k;
@@ -295,7 +296,7 @@ TEST_F(BookAssist, RangeDeleteRemovesTheLinesAndTheLinksToThem) {
   EXPECT_EQ(17, TamaRecCount);
   EXPECT_EQ(12, TamaRec(7).KesaiNo[0]);
   // a second delete on the same day keeps the first backup
-  ASSERT_TRUE(TamaRangeDelete(1, 1, backup));
+  ASSERT_TRUE(TamaRangeDelete(TamaSubjectOf(1, 1), 1, 1, backup));
   EXPECT_EQ(dated + "-1.TAM", backup);
   EXPECT_EQ(17, reinterpret_cast<const TamaHeaderRecordType*>(ReadAll(backup).data())->Count);
   EXPECT_EQ(16, TamaRecCount);
@@ -317,7 +318,7 @@ TEST_F(BookAssist, RangeDeleteRefusals) {
       {0, 2, "消去範囲の指定が正しくないです。"},
   };
   for (const Case& c : cases) {
-    platform::Status st = TamaRangeDelete(c.from, c.to, backup);
+    platform::Status st = TamaRangeDelete(TamaSubjectOf(c.from, c.to), c.from, c.to, backup);
     ASSERT_FALSE(st);
     EXPECT_NE(std::string::npos, st.Text().find(c.says)) << st.Text();
     EXPECT_EQ(10, TamaRecCount);
@@ -326,18 +327,59 @@ TEST_F(BookAssist, RangeDeleteRefusals) {
   EXPECT_TRUE(platform::FindFiles(platform::ExtractFileDir(TamaFilePath), "*" + DateToYyyymmdd(platform::Today()) + "*").empty());
   // stopped on its way: the book stays as it was
   int asked = 0;
-  platform::Status st = TamaRangeDelete(5, 9, backup, [&] { return ++asked < 3; });
+  platform::Status st = TamaRangeDelete(TamaSubjectOf(5, 9), 5, 9, backup, [&] { return ++asked < 3; });
   ASSERT_FALSE(st);
   EXPECT_EQ(10, TamaRecCount);
   for (int k = 1; k <= 10; ++k) EXPECT_EQ(k, TamaRec(k).Pstn);
   EXPECT_EQ(before, ReadAll(TamaFilePath));
   // a failed save leaves it too
-  platform::FailNextAtomicWriteAfter(0);
-  st = TamaRangeDelete(5, 6, backup);
+  platform::FailNextCommitApplyAfter(10);
+  st = TamaRangeDelete(TamaSubjectOf(5, 6), 5, 6, backup);
   EXPECT_FALSE(st);
   EXPECT_EQ(10, TamaRecCount);
   EXPECT_EQ(6, TamaRec(6).Pstn);
   EXPECT_EQ(before, ReadAll(TamaFilePath));
+  // neither the stop nor the failed save leaves a backup of a book that did not change
+  EXPECT_TRUE(platform::FindFiles(platform::ExtractFileDir(TamaFilePath), "*" + DateToYyyymmdd(platform::Today()) + "*").empty());
+  // nor does a backup whose copy fails: the lines stay
+  platform::FailNextAtomicWriteAfter(100);
+  st = TamaRangeDelete(TamaSubjectOf(5, 6), 5, 6, backup);
+  EXPECT_FALSE(st);
+  EXPECT_EQ(10, TamaRecCount);
+  EXPECT_EQ(before, ReadAll(TamaFilePath));
+  EXPECT_TRUE(platform::FindFiles(platform::ExtractFileDir(TamaFilePath), "*" + DateToYyyymmdd(platform::Today()) + "*").empty());
+}
+
+// A backup is made before the save and keeps its name only once the save is
+// in place. One that the end of the process left half way is settled by the
+// book's next load: before the save it goes; after the save it takes its name.
+TEST_F(BookAssist, ABackupLeftByASaveCutShortIsSettledAtTheNextLoad) {
+  Lines(4);
+  Save();
+  const std::string book = TamaFilePath, old = ReadAll(book);
+  const std::string dated = book.substr(0, book.size() - 4) + DateToYyyymmdd(platform::Today()) + ".TAM";
+  struct Case {
+    const char* what;
+    bool saved;  // the book was saved before the end came
+  };
+  for (const Case c : {Case{"ended before the save", false}, Case{"ended after the save", true}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(TamaSaveCopyMake(book, dated));
+    if (c.saved) {
+      TamaRecCount = 3;
+      Save();
+    }
+    app::ResetAllState();  // the process ends
+    SetDataFolder(f_->dir.path());
+    CurAccountNo = 1;
+    ASSERT_TRUE(TamaLoad());
+    EXPECT_TRUE(platform::FindFiles(platform::ExtractFileDir(book), "*.copy~").empty());
+    EXPECT_EQ(c.saved, platform::FileExists(dated));
+    if (c.saved) {
+      EXPECT_EQ(old, ReadAll(dated));
+    }
+    EXPECT_EQ(c.saved ? 3 : 4, TamaRecCount);
+  }
 }
 
 TEST_F(BookAssist, DeleteFieldsAndViewChecks) {

@@ -155,6 +155,33 @@ TEST_F(BookPair, AClosedPairShowsItsLegsProfitsAndSpreadsInTheSettledSection) {
   EXPECT_EQ(116000, SayaPairBookResult.Grand.Profit);
 }
 
+// A leg whose stock is not in the stock list has no trading unit to count
+// its units by: the user is told once per stock in a box titled 銘柄検索結果
+// (before, nothing was said) and its units stay 0. A listed stock whose list
+// gives no unit is no missing stock.
+TEST_F(BookPair, ALegNotInTheStockListIsToldOnceAndItsUnitsStayZero) {
+  ClosedPair();
+  for (int k : {2, 4}) {
+    TamaRec(k).Code = 1309;
+    TamaRec(k).Name.Set("日東精機");
+  }
+  MeigaraList[2].Tani = 0;  // 1302 listed without a unit
+  Disp();
+  ASSERT_EQ(1u, TamaViewState.Messages.size());
+  EXPECT_EQ("この銘柄コード(1309日東精機はありません", TamaViewState.Messages[0].Text);
+  EXPECT_EQ("銘柄検索結果", TamaViewState.Messages[0].Caption);
+  for (int k : {2, 4}) {
+    EXPECT_EQ(0, TamaRec(TamaPstnSlot(k)).Tani);
+    EXPECT_EQ(0, TamaRec(TamaPstnSlot(k)).SayaUnit);
+  }
+  EXPECT_EQ(100, TamaRec(TamaPstnSlot(1)).Tani);
+  EXPECT_EQ(10, TamaRec(TamaPstnSlot(1)).SayaUnit);
+  // the listed stock without a unit: its legs keep 0 units, and nothing is told
+  for (int k : {2, 4}) TamaRec(TamaPstnSlot(k)).Code = 1302;
+  Disp();
+  EXPECT_TRUE(TamaViewState.Messages.empty());
+}
+
 // A click on a leg's link cell names the linked legs by the lines the pair
 // book shows them on, not by their places in the book's array.
 TEST_F(BookPair, TheLinkCellNamesTheLinkedLegsByTheirShownLines) {

@@ -2,8 +2,14 @@
 // what a save writes, the append of another book, and the capacity.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "BookFixture.h"
 #include "platform/CodePage.h"
+#include "platform/FolderLock.h"
+#include "platform/Journal.h"
 #include <utility>
 
 using namespace book_test;
@@ -378,3 +384,114 @@ TEST(BookStore, RemovingAnEntryTakesItsLinksOutWithoutHoles) {
 }
 
 }  // namespace
+
+// ---- a book kept outside the data folder ----------------------------------------------------
+
+namespace outside_book {
+
+// Another program holding a folder: its own descriptor of the folder's lock
+// file, locked as a program's start locks it.
+struct OtherProgram {
+  int fd = -1;
+  explicit OtherProgram(const std::string& folder) {
+    fd = ::open((folder + "/" + platform::FolderLockFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(0, ::flock(fd, LOCK_EX | LOCK_NB)) << "the other program could not take the folder";
+  }
+  ~OtherProgram() { End(); }
+  void End() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+  // Whether a program could take the folder now.
+  static bool Free(const std::string& folder) {
+    const int f = ::open((folder + "/" + platform::FolderLockFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const bool free = f >= 0 && ::flock(f, LOCK_EX | LOCK_NB) == 0;
+    if (f >= 0) ::close(f);
+    return free;
+  }
+};
+
+class OutsideBook : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app::ResetAllState();
+    f_ = std::make_unique<DataFolderFixture>();
+    folder_ = elsewhere_.path() + "/帳簿";
+    book_ = folder_ + "/外の口座.TAM";
+    WriteBook(book_, Header(2, TamaBookFormatDate, 45000, "外の口座"),
+              {Make({.pstn = 1, .code = 1301, .date = 45001, .kabuka = 10000, .kabusu = 100}),
+               Make({.pstn = 2, .code = 7203, .date = 45002, .kabuka = 20000, .kabusu = 100})});
+    TeisuRec.Kouza[1].KouzaFile.Set(book_);
+    CurAccountNo = 2;
+  }
+  void TearDown() override {
+    platform::ResetJournalState();
+    app::ResetAllState();
+  }
+  // An entry added and saved in one transaction, as the entry window's fix saves.
+  platform::Status AddAndSave(int32_t id) {
+    platform::Transaction tx;
+    TamaRec(++TamaRecCount) = Make({.pstn = id, .code = 6758, .date = 45003, .kabuka = 30000, .kabusu = 100});
+    platform::Status st = TamaSave();
+    if (st) st = tx.Commit();
+    return st;
+  }
+  velmora_test::TempDir elsewhere_;
+  std::unique_ptr<DataFolderFixture> f_;
+  std::string folder_, book_;
+};
+
+// Two programs on one book each save the book they read: the second save
+// writes over the first one's entry. The book is this program's while it
+// shows it; a program that finds it taken does not read it, and can take it
+// once the other one has let it go.
+TEST_F(OutsideBook, IsHeldAgainstASecondProgramWhileItIsUsed) {
+  {
+    OtherProgram other(folder_);
+    const platform::Status st = TamaLoad();
+    ASSERT_FALSE(st);
+    EXPECT_NE(std::string::npos, st.Text().find("別に起動している Velmora が使用中です")) << st.Text();
+    EXPECT_NE(std::string::npos, st.Text().find(folder_)) << st.Text();
+    EXPECT_EQ(0, TamaRecCount);
+    EXPECT_FALSE(TamaSave());  // nothing of it is written over
+    EXPECT_EQ(2, reinterpret_cast<const TamaHeaderRecordType*>(ReadAll(book_).data())->Count);
+  }
+  ASSERT_TRUE(TamaLoad());
+  EXPECT_EQ(2, TamaRecCount);
+  EXPECT_FALSE(OtherProgram::Free(folder_)) << "a second program could take the book this one shows";
+  // a book inside the data folder in use again lets it go
+  CurAccountNo = 1;
+  ASSERT_TRUE(TamaLoad());
+  EXPECT_TRUE(OtherProgram::Free(folder_));
+}
+
+// A save cut short leaves its journal beside the book. The next program that
+// takes the book rolls the save back before it reads the book, and saves
+// again as usual (before, the journal stayed: the book read torn and every
+// later save refused).
+TEST_F(OutsideBook, ASaveCutShortIsRolledBackWhenTheBookIsTakenAgain) {
+  ASSERT_TRUE(TamaLoad());
+  const std::string before = ReadAll(book_);
+  platform::CrashNextCommitAfterWrites();
+  ASSERT_FALSE(AddAndSave(3));
+  ASSERT_FALSE(platform::FindFiles(folder_, "*.jnl").empty());
+  // the process ends: its journal state and its hold on the folder go
+  platform::ResetJournalState();
+  app::ResetAllState();
+  SetDataFolder(f_->dir.path());
+  TeisuRec.Kouza[1].KouzaFile.Set(book_);
+  CurAccountNo = 2;
+
+  platform::Status st = TamaLoad();
+  ASSERT_TRUE(st) << st.Text();
+  EXPECT_EQ(2, TamaRecCount);
+  EXPECT_EQ(before, ReadAll(book_));
+  EXPECT_TRUE(platform::FindFiles(folder_, "*.jnl").empty());
+  st = AddAndSave(3);
+  ASSERT_TRUE(st) << st.Text();
+  ASSERT_TRUE(TamaLoad());
+  EXPECT_EQ(3, TamaRecCount);
+}
+
+}  // namespace outside_book

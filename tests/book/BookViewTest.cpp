@@ -384,7 +384,7 @@ TEST_F(BookValuation, AStockInNoListIsValuedAtZeroAndTheUserIsTold) {
   ASSERT_TRUE(TamaNearaiShow(0));
   EXPECT_EQ(60000, Num(At(Margin, RowOf("現物買未決裁"))));  // 1301: 100 at 600; 1309 at 0
   ASSERT_EQ(TamaViewState.Messages.size(), 1u);
-  EXPECT_NE(TamaViewState.Messages[0].find("銘柄 1309 は銘柄リストにないため、株価を読めません。"), std::string::npos);
+  EXPECT_NE(TamaViewState.Messages[0].Text.find("銘柄 1309 は銘柄リストにないため、株価を読めません。"), std::string::npos);
 }
 
 TEST_F(BookValuation, ARemovedMiddleLinkLeavesTheLaterLinksCounted) {

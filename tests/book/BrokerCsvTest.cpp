@@ -597,6 +597,33 @@ TEST_F(BrokerCsvImportTest, AfterwardsTheOpenHoldingsListAndTheCurrentStockShowW
   EXPECT_EQ(-1, MeigaraData.Shikake1Baibai);
 }
 
+// The backup of the book is written before the import's save and takes its
+// name only with the save. A copy that fails leaves nothing (before, an empty
+// or partial backup stayed); the end of the process between the copy and the
+// save's journal leaves a pending copy that the book's next load removes
+// (before, a backup of a book the import never changed stayed in 退避/).
+TEST_F(BrokerCsvImportTest, ABackupOfAnImportThatNeverSavedDoesNotStay) {
+  const std::string taihi = FolderOf(TamaFilePath) + "退避";
+  const std::string book = ReadAll(TamaFilePath);
+  platform::FailNextAtomicWriteAfter(100);
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(book, ReadAll(TamaFilePath));
+  EXPECT_TRUE(platform::FileExists(csv_));
+  EXPECT_FALSE(platform::DirectoryExists(taihi));
+
+  // the copy the import makes first, then the process ends
+  platform::Result<std::string> copy = BrokerCsvBackup();
+  ASSERT_TRUE(copy) << copy.status().Text();
+  EXPECT_FALSE(platform::FileExists(copy.Value())) << "named before the save";
+  app::ResetAllState();
+  SetDataFolder(f_->dir.path());
+  CurAccountNo = 1;
+  ASSERT_TRUE(TamaLoad());
+  EXPECT_TRUE(platform::FindFiles(taihi, "*").empty());
+  EXPECT_EQ(book, ReadAll(TamaFilePath));
+}
+
 TEST_F(BrokerCsvImportTest, AMissingFileFailsAndAFailedMoveStillReportsTheSavedBook) {
   platform::Result<BrokerCsvOutcome> gone = BrokerCsvImport(f_->dir.path() + "/nowhere.csv", ask_, nullptr);
   ASSERT_FALSE(gone);

@@ -197,12 +197,17 @@ TEST_F(CaptionTest, StockDataTakesTheListNameOnlyForItsOwnRecord) {
   EXPECT_EQ(MeigaraData.Name.Get(), "テスト自動車");
   EXPECT_EQ(MeigaraData.Code, 7203);
 
-  // the record in memory is another stock's: nothing is copied or saved
+  // the record in memory is another stock's: the chart reads its own, and
+  // nothing is copied into the other one or saved for it
   MeigaraData.Code = 6758;
   MeigaraData.Name.Set("他社");
   Draw();
-  EXPECT_EQ(MeigaraData.Name.Get(), "他社");
+  EXPECT_EQ(MeigaraData.Code, 7203);
+  EXPECT_EQ(MeigaraData.Name.Get(), "テスト自動車");
   EXPECT_EQ(platform::FileSize(MeigaraDataPath()), 380 * (7203 - 1000 + 1));
+  EXPECT_TRUE(MeigaraDataLoad(6758));
+  EXPECT_NE(MeigaraData.Name.Get(), "他社");
+  EXPECT_NE(MeigaraData.Name.Get(), "テスト自動車");
 }
 
 TEST_F(CaptionTest, DaysWithoutTradesGoToTheListEntry) {

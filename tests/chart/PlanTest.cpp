@@ -173,11 +173,17 @@ TEST_F(PlanTest, PlanSharesAreKeptInTheRecordOfThisStockOnly) {
   EXPECT_TRUE(canvas_.Saw("固定仕掛"));
   EXPECT_EQ(MeigaraData.Shikake1Kabusu, 200);
 
-  // the record in memory belongs to another stock: the panel sizes, keeps nothing
+  // the record in memory belongs to another stock: the chart draws with its
+  // own record (as saved), and keeps nothing in the other one
+  ASSERT_TRUE(MeigaraDataSave(7203));
   MeigaraData.Shikake1Kabusu = 0;
   MeigaraData.Code = 6758;
   Draw();
-  EXPECT_EQ(ValueOf("株数"), FormatNum2(200, 8));
+  EXPECT_EQ(MeigaraData.Code, 7203);
+  EXPECT_EQ(MeigaraData.Shikake1Kabuka, 123400);
+  EXPECT_EQ(MeigaraData.Shikake1Kabusu, 200);
+  MeigaraData = MeigaraDataRecordType{};
+  ASSERT_TRUE(MeigaraDataLoad(6758));
   EXPECT_EQ(MeigaraData.Shikake1Kabusu, 0);
 }
 

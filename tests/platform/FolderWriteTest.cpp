@@ -18,6 +18,7 @@
 #include "platform/Files.h"
 #include "platform/FolderLock.h"
 #include "platform/Journal.h"
+#include "platform/SideFolderLock.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ class FolderWrite : public testing::Test {
   }
   void TearDown() override {
     platform::FolderLockRelease();
+    platform::SideFolderLockRelease();
     platform::ResetJournalState();
     platform::FailCodePageConverters(false);
   }
@@ -198,6 +200,50 @@ TEST_F(FolderWrite, TextTheConverterCannotTurnIntoShiftJisIsNeverWritten) {
   EXPECT_TRUE(platform::WriteTextLines(held / "sjis.txt", {"銘柄"}));
   ASSERT_TRUE(platform::ReadTextLines(held / "sjis.txt", lines));
   EXPECT_EQ(std::vector<std::string>{"銘柄"}, lines);
+}
+
+// A folder outside the data folder that this program holds beside it (a book
+// kept elsewhere) is this program's while it is held: every road writes it,
+// and a save cut short there is rolled back when it is taken again. Let go,
+// it has a lock file of its own and is refused like any other data folder.
+TEST_F(FolderWrite, TheOutsideFolderHeldBesideTheDataFolderIsWrittenWhileItIsHeld) {
+  ASSERT_TRUE(platform::FolderLockTake(held.path()));
+  int n = 0;
+  for (const Road& r : Roads()) {
+    SCOPED_TRACE(r.what);
+    const std::string side = Fill(other / std::to_string(n++));
+    ASSERT_TRUE(platform::SideFolderLockTake(side, ""));
+    std::string before = Contents(side);
+    EXPECT_TRUE(r.write(side, elsewhere.path())) << side;
+    EXPECT_NE(before, Contents(side)) << side;
+    platform::SideFolderLockRelease();
+    Fill(side);
+    before = Contents(side);
+    EXPECT_FALSE(r.write(side, elsewhere.path())) << side;
+    EXPECT_EQ(before, Contents(side)) << side;
+  }
+
+  const std::string side = Fill(other / "torn");
+  ASSERT_TRUE(platform::SideFolderLockTake(side, ""));
+  platform::CrashNextCommitAfterWrites();
+  {
+    platform::RecordFile f(4);
+    ASSERT_TRUE(f.Open(side + "/old.dat"));
+    platform::Transaction tx;
+    ASSERT_TRUE(f.Write(0, "wwww"));
+    ASSERT_TRUE(f.Write(1, "wwww"));
+    EXPECT_FALSE(tx.Commit());
+  }
+  ASSERT_FALSE(platform::FindFiles(side, "*.jnl").empty());
+  // the process ends; the next one takes the data folder, then the outside one
+  platform::ResetJournalState();
+  platform::SideFolderLockRelease();
+  platform::FolderLockRelease();
+  ASSERT_TRUE(platform::FolderLockTake(held.path()));
+  const platform::Status st = platform::SideFolderLockTake(side, "");
+  EXPECT_TRUE(st) << st.Text();
+  EXPECT_EQ("oooooooo", DiskBytes(side + "/old.dat"));
+  EXPECT_TRUE(platform::FindFiles(side, "*.jnl").empty());
 }
 
 }  // namespace

@@ -72,6 +72,35 @@ TEST_F(StoreTest, TradeBlockOfAnotherOwnerIsRefusedAndReported) {
   EXPECT_TRUE(dialogs.Shown().empty());
 }
 
+// An empty block names no owner: it is saved for the stock it was read for,
+// never over the records of the stock that is current by then (a code typed
+// on the chart makes another stock current before the chart saves the block
+// of the trade record window it had open).
+TEST_F(StoreTest, AnEmptyBlockIsSavedForTheStockItWasReadFor) {
+  BaibaiClear(0, 14);
+  BaibaiBlock[1] = Entry(45000, 250000, 100);
+  ASSERT_TRUE(BaibaiWrite(1235));
+  ASSERT_EQ(Owner(1234), 0);  // 1234 has no records
+  EXPECT_EQ(BaibaiBlockCode(), 1234);
+  CurMeigaraCode = 1235;
+  EXPECT_TRUE(BaibaiSave());  // the empty block goes to 1234, which it adopts
+  EXPECT_EQ(Owner(1235), 1235);
+  EXPECT_EQ(BaibaiBlock[1].Kabuka, 250000) << "1235's records were written over";
+  EXPECT_EQ(Owner(1234), 1234);
+  for (int i = 1; i <= 13; ++i) EXPECT_EQ(BaibaiBlock[i].Kabuka, 0) << i;
+
+  // a window's subject: written for it, or refused naming both stocks
+  BaibaiBlock[6] = Entry(45001, 1000, 100);
+  EXPECT_TRUE(BaibaiSave(store::StockSubjectOf(1234)));
+  EXPECT_EQ(Owner(1234), 1234);
+  const platform::Status refused = BaibaiSave(store::StockSubjectOf(1235));
+  EXPECT_FALSE(refused);
+  EXPECT_NE(refused.Text().find("1234"), std::string::npos) << refused.Text();
+  EXPECT_NE(refused.Text().find("1235"), std::string::npos) << refused.Text();
+  EXPECT_EQ(Owner(1235), 1235);
+  EXPECT_EQ(BaibaiBlock[1].Kabuka, 250000);
+}
+
 TEST_F(StoreTest, TradeSaveWritesOnlyStockCodes) {
   ScriptedDialogs dialogs;
   for (int code : {9999, 1000, 0}) {

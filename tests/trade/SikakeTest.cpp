@@ -1,7 +1,10 @@
 // The planned entries: filled from the stock's data record, edited by the
 // buttons and prompts, read back from "銘柄Data.dat" after 保存終了.
+#include <cstring>
+
 #include "BaibaiFixture.h"
 #include "chart/ChartDraw.h"
+#include "chart/ChartPlan.h"
 #include "trade/Sikake.h"
 #include "util/TextAdm.h"
 
@@ -116,13 +119,20 @@ TEST_F(SikakeTest, MarkerCopyKeepsTheChoiceOnADirectionlessMarker) {
   SikakeMark.Kabusu = 300;
   SikakeMark.Direction = 0;
   Plan(1).Direction = -1;  // the user's choice
-  SikakeCopy(1);
+  ASSERT_TRUE(SikakeCopy(1));
   EXPECT_EQ(Plan(1).Direction, -1);
   EXPECT_EQ(Plan(1).Date, newest_ - 3);
   EXPECT_EQ(Trim(Plan(1).Kabuka), "980");
   Plan(2).Direction = 1;
-  SikakeCopy(2);  // stored direction 0: 停止
+  ASSERT_TRUE(SikakeCopy(2));  // stored direction 0: 停止
   EXPECT_EQ(Plan(2).Direction, 0);
+  // a marker set on another stock's chart is not taken into this stock's plan
+  SikakeMarkCode = 1302;
+  Plan(2) = {};
+  const platform::Status st = SikakeCopy(2);
+  EXPECT_FALSE(st);
+  EXPECT_NE(std::string::npos, st.Text().find("1302")) << st.Text();
+  EXPECT_EQ(Plan(2).Date, 0);
 }
 
 TEST_F(SikakeTest, SaveWritesThePlansAndTenkiSwapsThem) {
@@ -144,12 +154,42 @@ TEST_F(SikakeTest, SaveWritesThePlansAndTenkiSwapsThem) {
   EXPECT_EQ(d.ShinanKabuka, 90000);
   EXPECT_EQ(d.ShinanBaibai, 0);  // no choice: the stored direction stays
 
-  // Another stock's record in hand: nothing is saved or erased.
+}
+
+// The window writes the stock it was filled for: another stock's record in
+// hand (the chart stepped on, another window moved the current stock) is
+// neither written nor erased, and stays in hand as it was; the plans go into
+// the subject's own record. A save after the data folder changed is refused.
+TEST_F(SikakeTest, SaveWritesTheSubjectWhateverRecordIsInHand) {
+  ASSERT_TRUE(SikakeFill());
+  ASSERT_EQ(SikakeState.Subject.Code, 1301);
+  Plan(1) = {newest_, "   1,000", "     200", 1};
+  MeigaraData = {};
   MeigaraData.Code = 1302;
-  EXPECT_FALSE(SikakeSave());
   MeigaraData.Shikake1Kabuka = 5;
+  const MeigaraDataRecordType inHand = MeigaraData;
   SikakeEraseAll();
-  EXPECT_EQ(MeigaraData.Shikake1Kabuka, 5);
+  EXPECT_EQ(MeigaraData.Shikake1Kabuka, 5) << "another stock's plans erased in memory";
+  EXPECT_EQ(Plan(1).Date, 0);
+  Plan(1) = {newest_, "   1,000", "     200", 1};
+  ASSERT_TRUE(SikakeSave());
+  EXPECT_EQ(0, std::memcmp(&inHand, &MeigaraData, sizeof inHand)) << "the record in hand changed";
+  MeigaraData = {};
+  const MeigaraDataRecordType d = Reread();
+  EXPECT_EQ(d.Shikake1Date, newest_);
+  EXPECT_EQ(d.Shikake1Kabuka, 100000);
+  EXPECT_EQ(d.Shikake1Kabusu, 200);
+  MeigaraData = {};
+  ASSERT_TRUE(MeigaraDataLoad(1302));
+  EXPECT_EQ(MeigaraData.Shikake1Kabuka, 0) << "the plans landed on 1302";
+
+  // the data folder left since the fill: refused, naming the window's folder
+  const std::string kept = DataFolder;
+  DataFolder = kept + "other/";
+  const platform::Status st = SikakeSave();
+  DataFolder = kept;
+  EXPECT_FALSE(st);
+  EXPECT_NE(std::string::npos, st.Text().find(kept)) << st.Text();
 }
 
 }  // namespace

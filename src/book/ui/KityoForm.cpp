@@ -562,6 +562,7 @@ std::string TKityoForm::Ask(const std::string& caption, const std::string& promp
 }
 
 void TKityoForm::CodeEditMouseUp() {
+  if (!Shown()) return;
   const std::string answer = Ask("銘柄Ｃｏｄｅ記入", "銘柄Ｃｏｄｅを記入", KityoCodeDefault(S(CodeEdit->text())));
   if (answer.empty()) return;
   const platform::Result<int32_t> typed = KityoTyped(answer, "銘柄Ｃｏｄｅ", 0, 9999);
@@ -597,6 +598,7 @@ void TKityoForm::SettleDateShow() {
 }
 
 void TKityoForm::ConameEditChange(const QString& text) {
+  if (!Shown()) return;
   std::string code = S(CodeEdit->text());
   const bool money = KityoNameChange(S(text), code);
   CodeEdit->setText(Q(code));
@@ -608,6 +610,7 @@ void TKityoForm::ConameEditChange(const QString& text) {
 }
 
 void TKityoForm::ConameEditDblClick() {
+  if (!Shown()) return;
   const QSignalBlocker block(ConameEdit);
   ConameEdit->setEditText(Q(KityoNameToggle(S(ConameEdit->currentText()))));
   const std::string answer = Trim(platform::Dialogs().InputBox("銘柄名", "銘柄名を記入", DelComma(S(ConameEdit->currentText()))));
@@ -615,6 +618,7 @@ void TKityoForm::ConameEditDblClick() {
 }
 
 void TKityoForm::KubunEditCombChange() {
+  if (!Shown()) return;
   KityoKindSet(0);
   const std::string group = S(KubunEditComb->currentText());
   const bool shinyo = group == KityoShinyo;
@@ -643,6 +647,7 @@ void TKityoForm::KubunEditCombChange() {
 }
 
 void TKityoForm::BaiBaiEditChange() {
+  if (!Shown()) return;
   const KityoKindChoice c = KityoBaiBaiChoose(S(KubunEditComb->currentText()), S(BaiBaiEdit->currentText()));
   KityoKindSet(c.Kind);
   if (c.Group != S(KubunEditComb->currentText())) {
@@ -653,7 +658,9 @@ void TKityoForm::BaiBaiEditChange() {
 }
 
 void TKityoForm::KindButton(uint8_t kind) {
-  platform::Status st = KityoKindButton(kind, [](const std::string& text) { platform::ShowWarning(text, "記帳"); });
+  if (!Shown()) return;
+  platform::Status st =
+      KityoKindButton(kind, [](const std::string& text) { platform::ShowWarning(text, "記帳"); }, shown_);
   platform::ReportStatus(st, "記帳");
   Disp();
 }
@@ -661,6 +668,7 @@ void TKityoForm::KindButton(uint8_t kind) {
 // Runs on every change of the trade date; a date the user did not change
 // runs nothing, so that a settlement date of its own is not rebuilt.
 void TKityoForm::DateTimePicker1Change() {
+  if (!Shown()) return;
   const int32_t day = DayOf(DateTimePicker1->date());
   if (day == KityoWork().YakujoDate) return;
   KityoTradeDateSet(day);
@@ -673,9 +681,13 @@ void TKityoForm::DateTimePicker1Change() {
   }
 }
 
-void TKityoForm::DateTimePicker2Change() { KityoSettleDateSet(DayOf(DateTimePicker2->date())); }
+void TKityoForm::DateTimePicker2Change() {
+  if (!Shown()) return;
+  KityoSettleDateSet(DayOf(DateTimePicker2->date()));
+}
 
 void TKityoForm::MoneyButton(int32_t code) {
+  if (!Shown()) return;
   KityoMoneyButton(code);
   const QSignalBlocker block(ConameEdit);
   ConameEdit->setEditText(Q(KityoWork().Name.Get()));
@@ -684,6 +696,7 @@ void TKityoForm::MoneyButton(int32_t code) {
 }
 
 void TKityoForm::KabukaEditMouseUp() {
+  if (!Shown()) return;
   const std::string label = S(LabelKabuka->text());
   const std::string answer = Ask(label + "記入", label + "を記入", DelComma(Trim(S(KabukaEdit->text()))));
   // an answer that is no price in range changes nothing, and says why
@@ -693,12 +706,14 @@ void TKityoForm::KabukaEditMouseUp() {
 }
 
 void TKityoForm::VolEditMouseUp() {
+  if (!Shown()) return;
   const std::string answer = Ask("株数記入", "株数を記入", DelComma(Trim(S(VolEdit->text()))));
   if (!platform::ReportStatus(KityoVolAnswer(answer), "株数記入")) return;
   Disp();
 }
 
 void TKityoForm::FeeMouseUp(int which) {
+  if (!Shown()) return;
   const KityoFee f = static_cast<KityoFee>(which);
   if (!KityoFeeApplies(f, KityoWork().Kubun)) return;
   const std::string answer = Ask(KityoFeeCaption(f), KityoFeePrompt(f), KityoFeeDefault(f));
@@ -708,6 +723,7 @@ void TKityoForm::FeeMouseUp(int which) {
 }
 
 void TKityoForm::SayaNenMouseUp() {
+  if (!Shown()) return;
   std::string answer = Trim(Ask("鞘玉番号", "仕掛実行年を記入", S(EditSayaNen->text())));
   if (answer == "0") answer = "00";
   EditSayaNen->setText(Q(answer));
@@ -721,6 +737,7 @@ void TKityoForm::SayaNenMouseUp() {
 }
 
 void TKityoForm::SayaNoMouseUp() {
+  if (!Shown()) return;
   const int32_t from = KityoWork().SayaNo;
   std::string answer = Trim(Ask("鞘玉番号", "鞘玉帳・鞘番号を記入(鞘玉番号を解除の時は「０」を記入)",
                                 DelComma(Trim(S(EditSayaNo->text())))));
@@ -745,6 +762,7 @@ void TKityoForm::SayaNoMouseUp() {
 }
 
 void TKityoForm::SayaUnitMouseUp() {
+  if (!Shown()) return;
   if (!platform::ReportStatus(KityoSayaUnitAnswer(Ask("UNIT記入", "UNITを記入", S(EditSayaUnit->text()))), "UNIT記入"))
     return;
   KityoPanelRule(!PanelAitaiGrid->isHidden());
@@ -752,6 +770,7 @@ void TKityoForm::SayaUnitMouseUp() {
 }
 
 void TKityoForm::RironMouseUp() {
+  if (!Shown()) return;
   const std::string answer = Ask("理論株価記入", "理論株価を記入", DelComma(S(EditRironKabuka->text())));
   if (!platform::ReportStatus(KityoRironAnswer(answer), "理論株価記入")) return;
   KityoPanelRule(!PanelAitaiGrid->isHidden());
@@ -895,12 +914,14 @@ void TKityoForm::ButtonAitaiNomiClick() {
 }
 
 void TKityoForm::ButtonAitaiHyojiClick() {
+  if (!Shown()) return;
   if (!platform::ReportStatus(TamaBackupWrite(), "相対表示")) return;
   KityoAitaiShow = 1;
   Disp();
 }
 
 void TKityoForm::ButtonAitaiKaijoClick() {
+  if (!Shown()) return;
   TamaRecordType& w = KityoWork();
   if (w.KesaiNo[0] == 0 && w.Ref[0] == 0) return;
   if (w.Kotei == 1) {
@@ -921,6 +942,7 @@ void TKityoForm::ButtonAitaiKaijoClick() {
 void TKityoForm::ButtonCHQAitaiClick() { platform::ShowMessage(AitaiCheckText(), "相対CHQ"); }
 
 void TKityoForm::AitaiGridMouseUp(int col, int row) {
+  if (!Shown()) return;
   (void)col;
   if (row < 1 || row >= static_cast<int>(aitai_.RowSlot.size())) return;
   const int32_t slot = aitai_.RowSlot[static_cast<size_t>(row)];
@@ -931,6 +953,7 @@ void TKityoForm::AitaiGridMouseUp(int col, int row) {
 }
 
 void TKityoForm::ButtonKesaiClick() {
+  if (!Shown()) return;
   const std::string caption = S(ButtonKesai->text());
   if (KityoWork().Code == 0) {
     (void)AskYes("銘柄が指定されていません。");
@@ -941,6 +964,7 @@ void TKityoForm::ButtonKesaiClick() {
     return ShareAsk(word + "株数記入", word + "株数を記入", proposal);
   });
   if (!platform::ReportStatus(p.status(), caption)) return;
+  Filled();  // the closing prepared from it: a new entry of the same book
   {
     const QSignalBlocker block(BaiBaiEdit);
     if (p.Value().GenbutsuGroup) KubunEditComb->setCurrentText(QString::fromUtf8(KityoGenbutsu));
@@ -950,6 +974,7 @@ void TKityoForm::ButtonKesaiClick() {
 }
 
 void TKityoForm::ButtonGenbikiWatasiClick() {
+  if (!Shown()) return;
   const std::string caption = S(ButtonGenbikiWatasi->text());
   if (KityoWork().Code == 0) {
     (void)AskYes("銘柄が指定されていません。");
@@ -960,11 +985,13 @@ void TKityoForm::ButtonGenbikiWatasiClick() {
     return ShareAsk(word + "株数記入", word + "株数を記入", proposal);
   });
   if (!platform::ReportStatus(p.status(), caption)) return;
+  Filled();
   platform::ReportStatus(PostnDupeCheck([](const std::string& t) { platform::ShowWarning(t, "記帳"); }), "記帳");
   Disp();
 }
 
 void TKityoForm::ButtonBunkatuClick() {
+  if (!Shown()) return;
   if (VolEdit->isHidden()) return;
   const std::string shown = DelComma(Trim(S(VolEdit->text())));
   const std::optional<int32_t> n = KityoInt(shown);
@@ -988,21 +1015,24 @@ void TKityoForm::ButtonBunkatuClick() {
     answer = platform::Dialogs().InputQuery("売買分割", st.Message(), *answer);
   }
   if (!AskYes(KityoSplitConfirmText(a))) return;
-  if (!platform::ReportStatus(KityoSplit(a), "売買分割")) return;
+  if (!platform::ReportStatus(KityoSplit(a, shown_), "売買分割")) return;
   Esc1Click();
 }
 
 void TKityoForm::ButtonCopyKichoClick() {
+  if (!Shown()) return;
   if (CodeEdit->text().isEmpty()) {
     (void)AskYes("銘柄が指定されていません。");
     return;
   }
   (void)TamaBackupWrite();
   KityoCopy();
+  Filled();  // the copy: a new entry of the same book
   Disp();
 }
 
 void TKityoForm::KichoKoteiClick() {
+  if (!Shown()) return;
   TamaRecordType& w = KityoWork();
   w.YakujoDate = DayOf(DateTimePicker1->date());
   w.UkewatashiDate = DayOf(DateTimePicker2->date());
@@ -1011,7 +1041,7 @@ void TKityoForm::KichoKoteiClick() {
     platform::ShowMessage("銘柄ＣＯＤＥが有りません", "銘柄未指定");
     return;
   }
-  platform::Result<KityoFixAct> r = KityoFix(CurAccountNo);
+  platform::Result<KityoFixAct> r = KityoFix(shown_);
   if (!r) {
     platform::ShowMessage(r.status().Message(), r.status().Detail());
     return;
@@ -1026,6 +1056,7 @@ void TKityoForm::KichoKoteiClick() {
 }
 
 void TKityoForm::ButtonDeleteKichoClick() {
+  if (!Shown()) return;
   TamaRecordType& w = KityoWork();
   if (w.Kotei == 1) {
     if (!AskYes("この銘柄は固定されています。\r\r固定を解除しますか？")) return;
@@ -1035,7 +1066,7 @@ void TKityoForm::ButtonDeleteKichoClick() {
   const std::string t = KityoDeleteText(S(EditLineNbr->text()), S(CodeEdit->text()), S(ConameEdit->currentText()));
   if (!AskYes(t)) return;
   if (!AskYes("本当に " + t + "\r" + "削除したデーターは復活できません。")) return;
-  if (!platform::ReportStatus(KityoDelete(), "削除")) return;
+  if (!platform::ReportStatus(KityoDelete(shown_), "削除")) return;
   closing_ = true;
   (void)FormPlaceSave(kPlaceKey, this);
   close();
@@ -1044,10 +1075,12 @@ void TKityoForm::ButtonDeleteKichoClick() {
 // --- commands -------------------------------------------------------------------
 
 void TKityoForm::KityoToTama() {
+  if (!Shown()) return;
   TamaRecordType& w = KityoWork();
   w.YakujoDate = DayOf(DateTimePicker1->date());
   w.UkewatashiDate = DayOf(DateTimePicker2->date());
-  if (!platform::ReportStatus(::KityoToTama(), "記帳")) return;
+  if (!platform::ReportStatus(::KityoToTama(shown_), "記帳")) return;
+  Filled();  // the stored entry, with the id the store gave it
   Disp();
 }
 
@@ -1061,6 +1094,15 @@ bool TKityoForm::FormKeyDown(int key) {
 }
 
 void TKityoForm::PauseKey() { RunFlag = 0; }
+
+void TKityoForm::Filled() { shown_ = KityoSubjectOf(); }
+
+bool TKityoForm::Shown() {
+  const platform::Status st = KityoSubjectCheck(shown_);
+  if (st) return true;
+  platform::ReportStatus(st, "記帳");
+  return false;
+}
 
 void TKityoForm::keyPressEvent(QKeyEvent* e) {
   if (e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier)
@@ -1082,13 +1124,17 @@ void TKityoForm::Esc1Click() {
 void TKityoForm::NextTamaClick() {
   bool moved = false;
   if (!platform::ReportStatus(KityoStep(+1, &moved), "記帳")) return;
-  if (moved) Disp();
+  if (!moved) return;
+  Filled();
+  Disp();
 }
 
 void TKityoForm::ExTamaClick() {
   bool moved = false;
   if (!platform::ReportStatus(KityoStep(-1, &moved), "記帳")) return;
-  if (moved) Disp();
+  if (!moved) return;
+  Filled();
+  Disp();
 }
 
 void TKityoForm::KityoHelpClick() {
@@ -1139,6 +1185,7 @@ bool TKityoForm::eventFilter(QObject* obj, QEvent* e) {
 
 void KityoDisp() {
   if (!FormExists(KityoForm)) new TKityoForm;
+  KityoForm->Filled();
   KityoForm->Disp();
   platform::ShowActive(KityoForm);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "book/TamaLink.h"
+#include "book/TamaStore.h"
 
 class QAction;
 class QCheckBox;
@@ -71,6 +72,11 @@ class TKityoForm : public QWidget {
   QWidget* PanelSayaData;
   QLineEdit *EditSayaUnit, *EditRironKabuka;
 
+  // Records what the window shows: the book in memory and the working
+  // copy's entry. Every edit and write of the window hands this to the book,
+  // which refuses it once the book or the entry in memory is another.
+  void Filled();
+  const TamaSubject& Subject() const { return shown_; }
   // Fills every control from the working copy and lays the window out.
   void Disp();
   // Enter: stores the working copy into the book.
@@ -146,6 +152,10 @@ class TKityoForm : public QWidget {
 
  private:
   AitaiGridType aitai_;
+  TamaSubject shown_;
+  // The window still shows the book and entry it was filled with; else the
+  // user is told why nothing is done.
+  bool Shown();
   std::string Ask(const std::string& caption, const std::string& prompt, const std::string& def);
 
   struct Click {

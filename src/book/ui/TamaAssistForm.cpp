@@ -457,13 +457,13 @@ bool TTamaAssistForm::GridPick(int row) {
 // ---- fixed balance -------------------------------------------------------------------------------
 
 void TTamaAssistForm::ButtonZandakaKoteiClick() {
-  platform::ReportStatus(TamaZandakaKotei(Fields, TamaCurLine), kCaption);
+  platform::ReportStatus(TamaZandakaKotei(Fields), kCaption);
   FieldsShow();
   if (TTamaWindow* w = TamaWindowGet()) w->TamaGridView->Refresh();
 }
 
 void TTamaAssistForm::ButtonKoteiKaijoClick() {
-  platform::ReportStatus(TamaZandakaKaijo(Fields, TamaCurLine), kCaption);
+  platform::ReportStatus(TamaZandakaKaijo(Fields), kCaption);
   FieldsShow();
   if (TTamaWindow* w = TamaWindowGet()) w->TamaGridView->Refresh();
 }
@@ -704,7 +704,8 @@ void TTamaAssistForm::ButtonExsecClick() {
   int32_t from = 0, to = 0;
   if (!TamaRangeDeleteFields(Fields, from, to)) return;
   std::string backup;
-  platform::Status st = TamaRangeDelete(from, to, backup, [] { return TamaAssistState.TamaRangeRun == 1; });
+  platform::Status st =
+      TamaRangeDelete(Fields.DelShown, from, to, backup, [] { return TamaAssistState.TamaRangeRun == 1; });
   if (!backup.empty()) Fields.HozonFile = backup;
   if (!st) {
     FieldsShow();

@@ -94,6 +94,7 @@ struct Deferred {
   const char* caption;
   nav::Key<void()> key;
   const char* menu;  // "" on the bar itself
+  const char* hint = nullptr;  // shown when the pointer rests on the item
 };
 const Deferred kDeferred[] = {
     {"TamaPrintAll", "全頁印刷", nav::TamaPrintAll, "F11印刷"},
@@ -106,7 +107,7 @@ const Deferred kDeferred[] = {
     {"HokokuRead", "売買報告資金移動読込記帳", nav::TamaHokokuRead, "管理"},
     {"BrokerTradeRead", "証券会社CSV売買読込", nav::TamaBrokerTradeRead, "管理"},
     {"TaxHandling", "税務申告", nav::TamaTaxPanelOpen, "管理"},
-    {"TextRead", "テキストファイル読込", nav::TamaTextRead, "管理"},
+    {"TextRead", "テキストファイル読込", nav::TamaTextRead, "管理", "玉帳で出力した書式での再読込"},
     {"TextWrite", "テキストファイル出力", nav::TamaTextWrite, "管理"},
     {"NendoKoshin", "玉帳年度更新", nav::TamaNendoKoshin, "管理"},
     {"TamaAddLoad", "玉帳追加読込", nav::TamaAddLoad, "管理"},
@@ -257,6 +258,11 @@ void TTamaForm::BuildMenus() {
     const nav::Key<void()> key = d.key;
     connect(a, &QAction::triggered, this, [this, key] { nav::Open(key, [this](const std::string& s) { Tell(s); }); });
     if (std::string(d.name) == "TamaPrintLastPage" || std::string(d.name) == "MenuNearaiPrint") a->setVisible(false);
+    if (d.hint) {
+      a->setToolTip(Q(d.hint));
+      a->setStatusTip(Q(d.hint));
+      if (m) m->setToolTipsVisible(true);
+    }
     if (std::string(d.caption) == "税務申告") {
       QAction* k = menuOf("管理")->addAction(Q("口座管理"));
       k->setObjectName("KouzaKanri");
@@ -398,8 +404,10 @@ void TTamaForm::PlaceWindow() {
     platform::PlaceKept(this, QRect(left, top, w, h));
     boundsStored_ = true;
   } else {
-    const QRect area = platform::WorkArea();  // not where the window manager finds room
-    move(area.x() + 10, area.y() + 10);
+    // near the area's corner, not where the window manager finds room; by
+    // its frame's corner, as a kept place is put back
+    const QRect area = platform::WorkArea();
+    platform::PlaceKept(this, QRect(area.topLeft() + QPoint(10, 10), size()));
   }
 }
 
@@ -513,7 +521,7 @@ void TTamaForm::Tell(const std::string& text) { platform::ShowMessage(text, "玉
 
 void TTamaForm::Rebuild() {
   platform::Status st = TamaGridDispCore();
-  for (const std::string& m : V.Messages) platform::ShowWarning(m, "玉帳");
+  for (const auto& m : V.Messages) platform::ShowWarning(m.Text, m.Caption);
   V.Messages.clear();
   Show();
   platform::ReportStatus(st, "玉帳");
@@ -641,7 +649,7 @@ void TTamaForm::TamaChoBack() {
     TamaChoClose();
     return;
   }
-  for (const std::string& m : V.Messages) platform::ShowWarning(m, "玉帳");
+  for (const auto& m : V.Messages) platform::ShowWarning(m.Text, m.Caption);
   V.Messages.clear();
   Show();
   if (TamaFocusKey != 0) Scroll(TamaPstnFind(TamaFocusKey));

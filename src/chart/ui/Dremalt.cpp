@@ -84,8 +84,8 @@ TDremaltForm::TDremaltForm() {
   Item(nullptr, "MemoShow", "Insﾒﾓ");
   Item(nullptr, "PreviousCode", "前", &TDremaltForm::PreviousCodeClick)->setToolTip("前銘柄（↑と同じ）");
   Item(nullptr, "NextCode", "次", &TDremaltForm::NextCodeClick);
-  Item(nullptr, "HidariYa", "月足", &TDremaltForm::HidariYaClick);
-  Item(nullptr, "MigiYa", "週足", &TDremaltForm::MigiYaClick);
+  Item(nullptr, "HidariYa", "月足", &TDremaltForm::HidariYaClick)->setToolTip("週足表示（←と同じ）");
+  Item(nullptr, "MigiYa", "週足", &TDremaltForm::MigiYaClick)->setToolTip("月足表示（→と同じ）");
   Item(nullptr, "NenAshi", "年足", &TDremaltForm::NenAshiClick)->setToolTip("年足表示（Ｓｈｉｆｔ＋→と同じ）");
   Item(nullptr, "MenuNil", "拡縮", &TDremaltForm::MenuNilClick);
   Item(nullptr, "Owari", "Esc", &TDremaltForm::OwariClick);

@@ -160,7 +160,7 @@ TMeigaraListForm::TMeigaraListForm() {
   Add(nullptr, "CSVMeigaraRead", "鞘銘柄CSV File読込");
   Add(nullptr, "ListPrint", "F11銘柄印刷");
   Add(nullptr, "ListPrint2", "銘柄印刷");
-  Add(nullptr, "CSVMeigaraMake", "銘柄CSV File作成", Qt::Key_F9);
+  Add(nullptr, "CSVMeigaraMake", "銘柄CSV File作成", Qt::Key_F9)->setToolTip(Q("銘柄ファイルを作成します"));
   Add(nullptr, "PrintSet", "印刷設定", Qt::Key_F10);
   Add(nullptr, "Help", "F12Help");
   // The help item is hidden; its key still answers.

@@ -147,11 +147,15 @@ void TSimultnForm::FormKeyDown(int vk, uint8_t) {
 }
 
 void TSimultnForm::Exit1Click() {
-  RunFlag = 0;
+  // A run in hand stops before its next stock, however often Esc is pressed.
   if (running_) {
+    RunFlag = 0;
     releasePending_ = true;
     return;
   }
+  // With no run Esc turns the run flag over: a flag the continuous-run
+  // switch cleared is set again for what runs next.
+  RunFlag = RunFlag == 0 ? 1 : 0;
   Release();
 }
 

@@ -21,6 +21,23 @@ namespace {
 
 QRect areaForTest;
 
+// Set on a window whose frame corner was placed before the platform had made
+// it a native window (see PlaceFrameCorner); cleared when it shows.
+constexpr const char* kFramePending = "velmoraFrameCornerPending";
+
+// The frame the platform has given the window, when it is known.
+QMargins KnownFrame(const QWidget* window) {
+  if (window->isVisible()) {
+    const QRect outer = window->frameGeometry(), inner = window->geometry();
+    const QMargins m(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                     outer.bottom() - inner.bottom());
+    if (!m.isNull()) return m;
+  }
+  if (window->isWindow())
+    if (const QWindow* h = window->windowHandle()) return h->frameMargins();
+  return {};
+}
+
 // One axis: the client span [pos, pos + len) with `before` and `after` frame
 // pixels, inside [lo, lo + room).
 void FitAxis(int& pos, int& len, int before, int after, int lo, int room) {
@@ -45,12 +62,18 @@ class FitOnShow : public QObject {
     const Qt::WindowType type = w->windowType();
     if (!w->isWindow() || (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool)) return false;
     if (t != QEvent::Show && (e->spontaneous() || !w->isVisible())) return false;
+    // A window placed by its frame's corner before its first showing: until
+    // the window manager has framed it, its position is that corner.
+    const bool corner = t == QEvent::Show && w->property(kFramePending).toBool();
+    if (corner) w->setProperty(kFramePending, QVariant());
     const QRect area = AvailableArea();
     if (area.isEmpty()) return false;
     const QMargins frame = FrameOf(w);
-    if (area.contains(w->geometry().marginsAdded(frame))) return false;
+    const QPoint inset = corner ? QPoint(frame.left(), frame.top()) : QPoint();
+    const QRect client = w->geometry().translated(inset);
+    if (area.contains(client.marginsAdded(frame))) return false;
     busy_ = true;
-    w->setGeometry(FitToArea(w->geometry(), area, frame));
+    w->setGeometry(FitToArea(client, area, frame));
     busy_ = false;
     return false;
   }
@@ -95,37 +118,53 @@ QRect WorkArea() {
 }
 
 QMargins FrameOf(const QWidget* window) {
-  if (window->isVisible()) {
-    const QRect outer = window->frameGeometry(), inner = window->geometry();
-    const QMargins m(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                     outer.bottom() - inner.bottom());
-    if (!m.isNull()) return m;
-  }
-  // the frame the platform gives the window (known before it shows on some)
-  if (window->isWindow()) {
-    const_cast<QWidget*>(window)->winId();
-    if (const QWindow* h = window->windowHandle()) {
-      const QMargins m = h->frameMargins();
-      if (!m.isNull()) return m;
-    }
-  }
+  // The native window is not made here to ask for its frame: on X11 its frame
+  // is not known before the window manager has framed the shown window, and a
+  // window made early loses the frame-corner placing of PlaceFrameCorner.
+  if (const QMargins m = KnownFrame(window); !m.isNull()) return m;
   if (QGuiApplication::platformName() == QLatin1String("offscreen")) return QMargins();
   const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
   return QMargins(0, std::max(title, 24), 0, 0);
 }
 
 void PlaceWindow(QWidget* window, const QRect& wanted) {
+  window->setProperty(kFramePending, QVariant());  // placed by its client area now
   window->setGeometry(FitToArea(wanted, AvailableArea(), FrameOf(window)));
 }
 
-void PlaceWindowFrameAt(QWidget* window, const QPoint& frameTopLeft, const QSize& size) {
+namespace {
+
+// Puts the window's frame corner at `corner` with the client size `size`,
+// fitted to the area. The corner is handed to QWidget::move, which places
+// the frame's corner itself (with the window manager's help where the frame
+// is not known yet): a window kept by its corner comes back to that very
+// corner whatever frame the platform draws. Only the fit uses the frame, and
+// a guessed one where the platform has not told it yet. A native window that
+// exists unshown and unframed cannot be placed by its corner: it is placed by
+// its client area with the guessed frame.
+void PlaceFrameCorner(QWidget* window, const QPoint& corner, const QSize& size) {
   const QMargins frame = FrameOf(window);
-  PlaceWindow(window, QRect(frameTopLeft + QPoint(frame.left(), frame.top()), size));
+  const QPoint inset(frame.left(), frame.top());
+  const QRect fitted = FitToArea(QRect(corner + inset, size), AvailableArea(), frame);
+  const bool known = !KnownFrame(window).isNull();
+  if (!known && window->testAttribute(Qt::WA_WState_Created)) {
+    window->setGeometry(fitted);
+    return;
+  }
+  window->resize(fitted.size());
+  window->move(fitted.topLeft() - inset);
+  if (!known && !window->isVisible()) window->setProperty(kFramePending, true);
+}
+
+}  // namespace
+
+void PlaceWindowFrameAt(QWidget* window, const QPoint& frameTopLeft, const QSize& size) {
+  PlaceFrameCorner(window, frameTopLeft, size);
 }
 
 QRect KeptBounds(const QWidget* window) { return QRect(window->pos(), window->size()); }
 
-void PlaceKept(QWidget* window, const QRect& kept) { PlaceWindowFrameAt(window, kept.topLeft(), kept.size()); }
+void PlaceKept(QWidget* window, const QRect& kept) { PlaceFrameCorner(window, kept.topLeft(), kept.size()); }
 
 void RefitWindow(QWidget* window) { PlaceWindow(window, window->geometry()); }
 

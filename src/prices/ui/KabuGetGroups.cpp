@@ -274,6 +274,8 @@ void MeigarOudanPanel::Open() {
 SinyouZanFields::SinyouZanFields(QWidget* parent) : QGroupBox(parent) {
   setObjectName("GroupBoxSinyouZan");
   EditDate = Edit(this, "EditSinyouZanDate", 10, 10, 100);
+  // why the date offered is the Friday before last until Tuesday night
+  Label(this, "火曜日に前週金曜日信用残が発表されます。", 120, 12)->setObjectName("LabelSinyouZanHappyo");
   EditCodeStart = Edit(this, "EditSinyouZanCodeStart", 10, 35, 50);
   EditNameStart = Edit(this, "EditSinyouZanNameStart", 65, 35, 150);
   EditCodeEnd = Edit(this, "EditSinyouZanCodeEnd", 10, 60, 50);

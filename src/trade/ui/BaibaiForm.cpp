@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <set>
@@ -174,8 +175,10 @@ void TBaibaiForm::BuildRows() {
     solid->setGeometry(52, y, 20, 20);
     checks_[10 + k] = solid;
     connect(solid, &QCheckBox::clicked, this, [this, k](bool on) {
-      BaibaiSolidSet(k, on);
-      Tell(BaibaiSave());
+      if (Follow()) {
+        BaibaiSolidSet(k, on);
+        Save();
+      }
       BaibaiDisp();
     });
     auto mk = [&](int n, int x, int w) {
@@ -191,8 +194,10 @@ void TBaibaiForm::BuildRows() {
     counted->setGeometry(324, y, 20, 20);
     checks_[k] = counted;
     connect(counted, &QCheckBox::clicked, this, [this, k](bool on) {
-      BaibaiSyukeiSet(k, on);
-      Tell(BaibaiSave());
+      if (Follow()) {
+        BaibaiSyukeiSet(k, on);
+        Save();
+      }
       BaibaiDisp();
     });
     mk(90 + k, 348, 72);
@@ -336,6 +341,7 @@ void TBaibaiForm::Open() {
   const int32_t shown = BaibaiShownIndex();
   const MeigaraRecordType* e = shown != 0 ? &MeigaraList[shown] : nullptr;
   const int32_t code = BaibaiShownCode();
+  subject_ = store::StockSubjectOf(code);
   MarkCaptionsShow();
   CodeEdit->setText(code > 1000 && code < 9999 ? QString::number(code) : QString());
   CoNameEdit->setText(e ? Q(e->Name.Get()) : QString());
@@ -432,6 +438,7 @@ int32_t TBaibaiForm::WindowCode() const { return CodeEdit->text().toInt(); }
 // ---- clicks ---------------------------------------------------------------------------------
 
 void TBaibaiForm::EditClick(int n) {
+  if (!Follow()) return;
   const BaibaiInputs in = BaibaiInputsNow();
   const int k = ((n - 1) % 10) + 1;
   const int col = (n - 1) / 10;  // 0 price, 1 date, 3 shares, 5 margin, 8 account
@@ -470,8 +477,20 @@ void TBaibaiForm::EditClick(int n) {
     default:
       return;
   }
-  Tell(BaibaiSave());  // an edit is in the file at once, whatever the chart does next
+  Save();  // an edit is in the file at once, whatever the chart does next
   BaibaiDisp();
+}
+
+bool TBaibaiForm::Follow() {
+  if (!subject_.Filled()) return true;  // not filled yet: nothing shown to keep to
+  if (!Tell(store::SubjectFolderCheck(subject_.Folder))) return false;
+  if (BaibaiBlockCode() == subject_.Code) return true;
+  return Tell(BaibaiRead(subject_.Code).status());
+}
+
+bool TBaibaiForm::Save() {
+  if (!subject_.Filled()) return Tell(BaibaiSave());
+  return Tell(BaibaiSave(subject_));
 }
 
 namespace {
@@ -501,10 +520,9 @@ void Trail(TBaibaiForm& f, BaibaiTrailKind kind) {
 }
 
 void OrderButton(TBaibaiForm& f, nav::Key<void()> command) {
-  (void)f;
   auto tell = [](const std::string& t) { platform::ShowMessage(t, kCaption); };
   if (!nav::Ready(nav::OrderDisp, tell) || !nav::Ready(command, tell)) return;
-  if (!Tell(BaibaiSave())) return;
+  if (!f.Save()) return;
   ReturnMeigaraIndex = CurMeigaraIndex;
   nav::Call(nav::OrderDisp);
   nav::Call(command);
@@ -541,14 +559,14 @@ const std::vector<std::pair<std::string, FormCommand>>& Commands() {
       {"ButtonLineErase",
        [](TBaibaiForm& f) {
          BaibaiLineErase();
-         Tell(BaibaiSave());
+         f.Save();
          f.BaibaiDisp();
        }},
       {"OrderGamenCAll",
-       [](TBaibaiForm&) {
+       [](TBaibaiForm& f) {
          auto tell = [](const std::string& t) { platform::ShowMessage(t, kCaption); };
          if (!nav::Ready(nav::OrderDisp, tell)) return;
-         if (!Tell(BaibaiSave())) return;
+         if (!f.Save()) return;
          ReturnMeigaraIndex = CurMeigaraIndex;
          PrevListTitle = ListTitle;
          nav::Call(nav::OrderDisp);
@@ -644,24 +662,27 @@ bool TBaibaiForm::Command(const std::string& name) {
   static const std::set<std::string> onCurrent = {"Delete",         "F2",          "GenbutuBuy", "GenbutuSell",
                                                   "SinyoSell",      "SinyoBuy",    "SinyoSettle", "OrderGamenCAll",
                                                   "OwnChanelHaba", "OwnSaftyBairitu"};
+  const bool mark = std::find(std::begin(kMarkItems), std::end(kMarkItems), name) != std::end(kMarkItems);
+  const bool booking = name.rfind("ButtonTamakityo", 0) == 0 && name.size() == 16;
+  const auto command = std::find_if(Commands().begin(), Commands().end(), [&](const auto& c) { return c.first == name; });
+  if (!mark && !booking && command == Commands().end()) return false;
+  // commands that leave the window or touch no record run as they are; the
+  // others first take the subject's records back in hand
+  static const std::set<std::string> noRecord = {"BaiBaiEsc", "ButtonChartCall", "Pause", "BaiBaiHelp", "NextDayButton"};
+  if (!noRecord.count(name) && !Follow()) return true;
   if (onCurrent.count(name) && !ShownStockIsCurrent()) return true;
-  for (const auto& [n, run] : Commands())
-    if (n == name) {
-      run(*this);
-      if (BaibaiForm == this && !closing_) TargetsShow();
-      return true;
-    }
-  for (int i = 0; i < 7; ++i)
-    if (name == kMarkItems[i]) {
-      MarkCommand(i);
-      return true;
-    }
-  if (name.rfind("ButtonTamakityo", 0) == 0 && name.size() == 16) {
-    const int slot = name[15] - '0';
-    if (slot >= 1 && slot <= 6) BookingClick(slot <= 3 ? slot : slot + 2);
+  if (command != Commands().end()) {
+    command->second(*this);
+    if (BaibaiForm == this && !closing_) TargetsShow();
     return true;
   }
-  return false;
+  for (int i = 0; i < 7; ++i)
+    if (name == kMarkItems[i]) MarkCommand(i);
+  if (booking) {
+    const int slot = name[15] - '0';
+    if (slot >= 1 && slot <= 6) BookingClick(slot <= 3 ? slot : slot + 2);
+  }
+  return true;
 }
 
 void TBaibaiForm::MarkCommand(int item) {
@@ -686,7 +707,7 @@ void TBaibaiForm::BookingClick(int k) {
   auto tell = [](const std::string& t) { platform::ShowMessage(t, kCaption); };
   if (!nav::Ready(nav::TamaChoOpen, tell) || !nav::Ready(nav::KityoDisp, tell)) return;
   ReturnMeigaraIndex = CurMeigaraIndex;
-  if (!Tell(BaibaiSave())) return;
+  if (!Save()) return;
   TamaPrevKoza = static_cast<uint8_t>(CurAccountNo);
   CurAccountNo = BaibaiBlock[k].Koza;
   nav::Call(nav::TamaChoOpen, 1);
@@ -727,8 +748,9 @@ bool TBaibaiForm::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
     if (name == "Label35") {
+      if (!Follow()) return true;
       BaibaiLineAll();
-      Tell(BaibaiSave());
+      Save();
       BaibaiDisp();
       return true;
     }
@@ -747,7 +769,9 @@ void TBaibaiForm::BaibaiFormClose() {
   closing_ = true;
   if (platform::Status st = FormPlaceSave(kPosKey, this); !st)
     platform::ShowWarning(st.Text(), kCaption);
-  Tell(BaibaiSave());
+  // every edit is in the file already; the block in hand is written again
+  // only when it is the subject's (another window may have read another's)
+  if (!subject_.Filled() || BaibaiBlockCode() == subject_.Code) Save();
   BaibaiForm = nullptr;
   hide();
   deleteLater();

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Status.h"
+#include "store/WriteSubject.h"
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -38,8 +41,17 @@ class TBaibaiForm : public QMainWindow {
   QCheckBox *CheckChanel = nullptr, *CheckSafetyBairitu = nullptr;
   QLineEdit *OwnChanelHaba = nullptr, *OwnSaftyBairitu = nullptr;
 
-  // Fills the window for the current stock (the block already read).
+  // Fills the window for the current stock (the block already read) and
+  // records it as the window's subject.
   void Open();
+  // The stock the window was filled for.
+  const store::StockSubject& Subject() const { return subject_; }
+  // Before a command: the subject's block back in hand when another window
+  // read another stock's into it (every edit is in the file at once, so
+  // nothing of the subject's is lost); refused, told, when it cannot be.
+  bool Follow();
+  // The block written for the subject, the failure told.
+  bool Save();
   // Rows and totals from the block.
   void BaibaiDisp();
   // Runs a command by name (menu items, buttons); false when there is none.
@@ -82,6 +94,7 @@ class TBaibaiForm : public QMainWindow {
   void BookingClick(int k);
   void BookingSettle();
   int32_t WindowCode() const;
+  store::StockSubject subject_;
   QWidget* body_ = nullptr;  // the central widget the controls lie on
   QLineEdit* edits_[101] = {};
   QCheckBox* checks_[21] = {};

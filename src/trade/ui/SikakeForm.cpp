@@ -26,9 +26,8 @@ QPointer<TDateKansuForm> DateKansuForm;
 namespace {
 constexpr const char* kCaption = "売買データー記録";
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-int32_t Tani() {
-  return (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) ? MeigaraList[CurMeigaraIndex].Tani : 0;
-}
+// The trading unit of the stock the window was filled for.
+int32_t Tani() { return SikakeState.Tani; }
 void ChartRedraw() {
   if (!nav::Ask(nav::ChartWindowExists).value_or(false)) return;
   ChartDraw();
@@ -197,7 +196,7 @@ bool TDateKansuForm::eventFilter(QObject* watched, QEvent* event) {
     else if (name == "ButtonVolDown" + s) SikakeVolDown(n, Tani());
     else if (name == "ButtonVolUp" + s) SikakeVolUp(n, Tani());
     else if (name == "SpeedButtonFixKabusu" + s) SikakeFix(n);
-    else if (name == "ButtonDataCopy" + s) SikakeCopy(n);
+    else if (name == "ButtonDataCopy" + s) platform::ReportStatus(SikakeCopy(n), kCaption);
     else if (name == "ButtonDataErase" + s) SikakeErase(n);
     else if (name == "EditKabukaShikake" + s) {
       auto a = platform::Dialogs().InputQuery("株価記入", "株価を記入", DelComma(Trim(SikakeState.Plans[n - 1].Kabuka)));

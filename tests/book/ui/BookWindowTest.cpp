@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -453,6 +454,22 @@ TEST_F(BookWindow, F12IsTheHelpTheMenuNames) {
   EXPECT_EQ(0u, shell.opened[0].rfind("https://help.example/", 0));
   Key(platform::VK_F12, platform::ssShift);
   EXPECT_EQ(1, writes);
+}
+
+// 管理 > テキストファイル読込 tells what it reads when the pointer rests on it
+// (its hint was not set).
+TEST_F(BookWindow, TheTextReadItemTellsWhatItReads) {
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  QAction* read = TamaForm->findChild<QAction*>("TextRead");
+  ASSERT_TRUE(read);
+  EXPECT_EQ("玉帳で出力した書式での再読込", read->toolTip().toStdString());
+  EXPECT_EQ("玉帳で出力した書式での再読込", read->statusTip().toStdString());
+  const QList<QObject*> menus = read->associatedObjects();
+  ASSERT_FALSE(menus.isEmpty());
+  auto* menu = qobject_cast<QMenu*>(menus.front());
+  ASSERT_TRUE(menu);
+  EXPECT_TRUE(menu->toolTipsVisible());
 }
 
 // The default brokers carry names but no web address: URL接続 says so; and a

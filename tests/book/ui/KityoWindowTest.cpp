@@ -24,10 +24,13 @@
 #include "book/TamaBookCmd.h"
 #include "book/TamaStore.h"
 #include "book/ui/KityoForm.h"
+#include "book/ui/TamaForm.h"
+#include "platform/VirtualKeys.h"
 #include "platform/ui/WindowPlace.h"
 #include "store/ListIO.h"
 #include "store/WebHosts.h"
 #include "util/DateCalc.h"
+#include "util/TextAdm.h"
 
 using namespace book_test;
 using velmora_test::ScriptedDialogs;
@@ -62,6 +65,8 @@ class KityoWindow : public ::testing::Test {
   }
   void TearDown() override {
     if (KityoForm) delete KityoForm.data();
+    if (TamaForm) delete TamaForm.data();
+    QApplication::processEvents();
   }
   void BookOf(std::initializer_list<E> entries) {
     Book(entries);
@@ -253,27 +258,24 @@ TEST_F(KityoWindow, EscOnANewEntryDropsItsRowAndClosesTheWindow) {
 // 見つかりません」 and Esc no longer kept the date shown for the next F9.
 // Enter without a code stores nothing and says why; the entry stays new.
 TEST_F(KityoWindow, EnterBeforeTheCodeStoresNothingAndTheEntryStaysNew) {
-  // the book window's display: entries without a code are dropped first
-  nav::Register(nav::TamaGridDisp, [] {
-    int32_t removed = 0;
-    EXPECT_TRUE(TamaCodeZeroPurge(removed));
-    TamaGrid.SetSize(tamacol::Count, TamaRecCount + 1);
-    for (int32_t k = 1; k <= TamaRecCount; ++k) TamaGrid.Set(tamacol::Pstn, k, std::to_string(TamaRec(k).Pstn));
-  });
   BookOf({{.pstn = 1, .code = 6758, .date = EncodeDay(2026, 12, 1), .kabuka = 100000, .kabusu = 100}});
   KityoLastDate = 0;
-  const auto f9 = [this] {  // the book window's F9
-    TamaNewEntryPrepare();
-    ASSERT_TRUE(nav::Call(nav::KityoDisp));
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  // the book window itself: its display (which drops entries without a code
+  // before it draws) and its F9
+  RegisterBookWindows();
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  const auto f9 = [this] {
+    ASSERT_TRUE(TamaForm->FormKeyDown(platform::VK_F9, 0));
     ASSERT_TRUE(F());
   };
   f9();
   EXPECT_EQ(QDate(2026, 12, 1), F()->DateTimePicker1->date());  // the last stored entry's
-  {
-    ScriptedDialogs dialogs;
-    Key(Qt::Key_Return);
-    EXPECT_TRUE(dialogs.Saw("銘柄ＣＯＤＥが有りません。記帳しませんでした。"));
-  }
+  dialogs.Clear();
+  Key(Qt::Key_Return);
+  EXPECT_TRUE(dialogs.Saw("銘柄ＣＯＤＥが有りません。記帳しませんでした。"));
   EXPECT_EQ(1, TamaRecCount);
   EXPECT_TRUE(KityoIsNew());
   // Esc keeps the date shown for the next new entry
@@ -284,18 +286,20 @@ TEST_F(KityoWindow, EnterBeforeTheCodeStoresNothingAndTheEntryStaysNew) {
   f9();
   EXPECT_EQ(QDate(2026, 12, 2), F()->DateTimePicker1->date());
   // the same stray Enter, then a buy typed in full and fixed with 記帳可
-  {
-    ScriptedDialogs dialogs;
-    Key(Qt::Key_Return);
-    dialogs.Input("7203").Input("4880").Input("200");
-    Click(F()->CodeEdit);
-    Click(F()->KabukaEdit);
-    Click(F()->VolEdit);
-    Click(F()->KichoKotei);
-    EXPECT_FALSE(dialogs.Saw("訂正する記帳が玉帳に見つかりません"));
-  }
+  dialogs.Clear();
+  Key(Qt::Key_Return);
+  dialogs.Input("7203").Input("4880").Input("200");
+  Click(F()->CodeEdit);
+  Click(F()->KabukaEdit);
+  Click(F()->VolEdit);
+  Click(F()->KichoKotei);
+  EXPECT_FALSE(dialogs.Saw("訂正する記帳が玉帳に見つかりません"));
   Gone();
   EXPECT_FALSE(F());  // fixed: the window is left
+  // the book window shows it
+  bool shown = false;
+  for (int r = 1; r < TamaGrid.RowCount(); ++r) shown = shown || Trim(TamaGrid.Cell(tamacol::Code, r)) == "7203";
+  EXPECT_TRUE(shown);
   ASSERT_TRUE(TamaLoad());
   ASSERT_EQ(2, TamaRecCount);
   const TamaRecordType& r = TamaRec(TamaCodeFind(7203));

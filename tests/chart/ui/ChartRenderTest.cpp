@@ -101,7 +101,7 @@ TEST_F(RenderTest, EveryChartTypeDraws) {
     Save(std::string("chart_type_") + t.name + ".png");
     ASSERT_EQ(ChartDrawDone, 1);
     EXPECT_GT(BarsInk(), 500);
-    EXPECT_EQ(TeisuRec.RosokuFlags, t.rosoku);  // an unset type is read as candles, not stored
+    EXPECT_EQ(TeisuRec.RosokuFlags, t.rosoku == 0 ? 1 : t.rosoku);  // an unset type is drawn and stored as candles
     if (std::string(t.name) == "volume_boxes") {
       EXPECT_NE(ChartCaption.find("出来高チャート"), std::string::npos);
     }
@@ -159,6 +159,33 @@ TEST_F(RenderTest, DrawingLeavesBarsStockListAndSettingsAlone) {
     }
   }
   EXPECT_EQ(MeigaraData.Shikake1Date, 39999);
+}
+
+// Average candles asked for with the volume-proportional spacing are drawn
+// as its boxes and stored back as candles: with the spacing off again the
+// chart draws candles, the very image of a chart set to candles.
+TEST_F(RenderTest, TheVolumeSpacingTurnsAverageCandlesIntoCandlesForGood) {
+  auto draw = [&](uint8_t rosoku, uint8_t dekidaka) {
+    TeisuRec.RosokuFlags = rosoku;
+    TeisuRec.DekidakaChart = dekidaka;
+    TeisuRec.VolDispFlags = dekidaka ? 8 : 1;
+    DrawDaily(120);
+    return canvas_->Image().copy();
+  };
+  const QImage candles = draw(1, 0), average = draw(2, 0);
+  ASSERT_NE(candles, average);
+  draw(2, 1);
+  Save("chart_volume_spacing_from_average.png");
+  EXPECT_GT(BarsInk(), 500);
+  EXPECT_EQ(TeisuRec.RosokuFlags, 1);
+  TeisuRec.DekidakaChart = 0;
+  TeisuRec.VolDispFlags = 1;
+  DrawDaily(120);
+  Save("chart_candles_after_volume_spacing.png");
+  EXPECT_EQ(canvas_->Image(), candles);
+  // other chart-type bits stay as they were
+  draw(2 | 32 | 64, 1);
+  EXPECT_EQ(TeisuRec.RosokuFlags, 1 | 32 | 64);
 }
 
 TEST_F(RenderTest, BarWithoutTradingShowsATickAtTheLastClose) {

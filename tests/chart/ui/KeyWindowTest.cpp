@@ -5,12 +5,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QMenu>
 #include <QMouseEvent>
 
+#include <cstring>
+
+#include "FileHelpers.h"
 #include "KeyFixture.h"
 #include "ScriptedDialogs.h"
 #include "chart/ChartPointer.h"
 #include "chart/ui/Dremalt.h"
+#include "lists/ListMenuTable.h"
 #include "platform/Clock.h"
 #include "platform/ui/Keys.h"
 #include "store/FreeLineIO.h"
@@ -194,6 +199,57 @@ TEST_F(KeyWindow, MenuItemsRunTheirCommands) {
   DremaltForm->MenuItem("MenuNil")->setText(QString::fromUtf8("中央"));
   DremaltForm->MenuItem("MenuNil")->trigger();
   EXPECT_EQ(DremaltForm->MenuItem("MenuNil")->text().toStdString(), "左辺");
+}
+
+// F1記入 lists, after the holding and group items, the marks that have no
+// command: each is there (債務超過 hidden, as the chart hides what it does not
+// offer) and does nothing: no box, no mark, no file written. The bar-kind
+// arrows of the menu bar say in their hints what they show.
+TEST_F(KeyWindow, TheRecordMenuListsItsMarksWithNoCommandAndTheArrowsSayWhatTheyShow) {
+  // the window again, with the menus the lists hand over
+  nav::Register(nav::ListTopMenus, ListTopMenus);
+  nav::Register(nav::ListMenuItems, ListMenuItems);
+  delete DremaltForm.data();
+  QApplication::processEvents();
+  ChartDisp();
+  ASSERT_TRUE(DremaltForm);
+  QMenu* f1 = DremaltForm->findChild<QMenu*>("DataRecord");
+  ASSERT_TRUE(f1);
+  std::vector<std::string> tail;
+  for (QAction* a : f1->actions())
+    if (!a->isSeparator()) tail.push_back(a->objectName().toStdString());
+  const std::vector<std::string> marks = {"SayaMeigara", "FewYearDown", "Down3dan", "Soko2ban", "Triangle",
+                                          "NisshoKessai", "JIninShisanSEiri", "SaimuTyoka"};
+  ASSERT_GE(tail.size(), marks.size() + 1);
+  tail.erase(tail.begin(), tail.end() - static_cast<std::ptrdiff_t>(marks.size() + 1));
+  EXPECT_EQ(tail.front(), "SyoyuGroupC");
+  tail.erase(tail.begin());
+  EXPECT_EQ(tail, marks);
+  const struct {
+    const char* item;
+    const char* caption;
+    bool shown;
+  } items[] = {{"SayaMeigara", "鞘銘柄", true},          {"FewYearDown", "４～５年下げ", true},
+               {"Down3dan", "３段下げ", true},            {"Soko2ban", "２番底", true},
+               {"Triangle", "３角形", true},              {"NisshoKessai", "日証決済", true},
+               {"JIninShisanSEiri", "人整資売却", true}, {"SaimuTyoka", "債務超過", false}};
+  const std::string master = velmora_test::DiskBytes(MeigaraListPath());
+  const MeigaraRecordType entry = MeigaraList[CurMeigaraIndex];
+  velmora_test::ScriptedDialogs dialogs;  // any box would fail the test
+  for (const auto& i : items) {
+    SCOPED_TRACE(i.item);
+    QAction* a = DremaltForm->MenuItem(i.item);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->text().toStdString(), i.caption);
+    EXPECT_EQ(a->isVisible(), i.shown);
+    a->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(std::memcmp(&entry, &MeigaraList[CurMeigaraIndex], sizeof entry), 0);
+  }
+  EXPECT_EQ(velmora_test::DiskBytes(MeigaraListPath()), master);
+  EXPECT_TRUE(dialogs.Shown().empty());
+  EXPECT_EQ(DremaltForm->MenuItem("HidariYa")->toolTip().toStdString(), "週足表示（←と同じ）");
+  EXPECT_EQ(DremaltForm->MenuItem("MigiYa")->toolTip().toStdString(), "月足表示（→と同じ）");
 }
 
 }  // namespace

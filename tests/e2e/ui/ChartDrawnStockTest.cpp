@@ -30,6 +30,7 @@
 
 #include "../../book/BookFixture.h"
 #include "DemoStart.h"
+#include "WindowsRelease.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "app/AppState.h"
@@ -208,8 +209,7 @@ class ChartDrawnStock : public ::testing::TestWithParam<std::tuple<int, int>> {
     Flush();
   }
   void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isWindow() && w->windowType() != Qt::Desktop) w->deleteLater();
+    velmora_test::WindowsRelease();
     Flush();
     QDir::setCurrent(oldDir_);
   }

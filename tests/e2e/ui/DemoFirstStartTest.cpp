@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "WindowsRelease.h"
 #include "TextProbe.h"
 #include "app/AppState.h"
 #include "frame/ui/Velmora.h"
@@ -114,8 +115,7 @@ class DemoFirstStart : public ::testing::Test {
     platform::SetEventPump(&pump_);
   }
   void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isWindow() && w->windowType() != Qt::Desktop) w->deleteLater();
+    velmora_test::WindowsRelease();
     Settle();
     platform::SetDialogService(nullptr);
     platform::SetEventPump(nullptr);

@@ -24,6 +24,7 @@
 
 #include "../../book/BookFixture.h"
 #include "LayoutProbe.h"
+#include "WindowsRelease.h"
 #include "DemoStart.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
@@ -106,8 +107,7 @@ class NewUserRoad : public ::testing::Test {
   }
   void TearDown() override {
     screen = kScreen;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isWindow() && w->windowType() != Qt::Desktop) w->deleteLater();
+    velmora_test::WindowsRelease();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     QDir::setCurrent(oldDir_);

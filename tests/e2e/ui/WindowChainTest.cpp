@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <cstdlib>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "DemoStart.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
+#include "WindowsRelease.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "book/TamaBookFile.h"
@@ -96,8 +98,7 @@ class WindowChain : public ::testing::Test {
     ASSERT_EQ("VelmoraForm", KeyboardWindow());
   }
   void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isWindow() && w->windowType() != Qt::Desktop) w->deleteLater();
+    velmora_test::WindowsRelease();
     Settle();
     QDir::setCurrent(oldDir_);
   }
@@ -212,6 +213,32 @@ TEST_F(WindowChain, TradeRecordOrderWindowAndItsStocksChartCloseBackToTheTitle) 
   EXPECT_FALSE(DremaltForm);
   EXPECT_FALSE(OrderForm);
   EXPECT_FALSE(BaibaiForm);
+}
+
+// F7 on a folder where no stock is held: the first-use notice, and under
+// it the chart of the valid stocks. Its caption names the list, the bar kind,
+// the scale and the chart type as for any stock: the same as when the stock
+// is shown again after the next one (the automatic scale's multiplier aside,
+// which follows the bars drawn before).
+TEST_F(WindowChain, TheChartAfterTheFirstUseNoticeHasTheCaptionOfAnyStock) {
+  ASSERT_NO_FATAL_FAILURE(Chart());
+  EXPECT_TRUE(dialogs_.Saw("初使用の方へ"));
+  auto caption = [] {
+    static const QRegularExpression multiplier("\\(倍数 [0-9.]+\\)");
+    return DremaltForm->windowTitle().replace(multiplier, "(倍数)").toStdString();
+  };
+  const std::string first = caption();
+  EXPECT_EQ(first.rfind("有効銘柄参考表示(新規ユーザーの方へ：最初に保有銘柄登録を行ってください) [日足242日] ", 0), 0u)
+      << first;
+  EXPECT_NE(first.find("等比"), std::string::npos) << first;
+  EXPECT_NE(first.find("平均足(ＲKey)"), std::string::npos) << first;
+  Press(platform::VK_DOWN);
+  ASSERT_TRUE(DremaltForm);
+  EXPECT_NE(CurMeigaraIndex, 1);
+  Press(platform::VK_UP);
+  ASSERT_TRUE(DremaltForm);
+  EXPECT_EQ(CurMeigaraIndex, 1);
+  EXPECT_EQ(caption(), first);
 }
 
 // The other chains that start on the title screen: each window opened from

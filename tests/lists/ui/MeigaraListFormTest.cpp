@@ -245,6 +245,17 @@ TEST_F(MeigaraListFormTest, LayoutItemsAndTheSilentShortSellingFeeItem) {
   EXPECT_FALSE(f->AdmMenu()->menuAction()->isVisible());
 }
 
+// The detailed list offers its CSV file with a hint of what the item makes.
+TEST_F(MeigaraListFormTest, TheDetailedListsCsvItemSaysWhatItMakes) {
+  ShosaiMeigaraListDisp();
+  ASSERT_TRUE(MeigaraListForm);
+  QAction* csv = MeigaraListForm->Item("CSVMeigaraMake");
+  ASSERT_TRUE(csv);
+  EXPECT_TRUE(csv->isVisible());
+  EXPECT_TRUE(csv->isEnabled());
+  EXPECT_EQ(csv->toolTip().toStdString(), "銘柄ファイルを作成します");
+}
+
 // Every item of every menu of the window runs a command or is one of the
 // items named as having no action: none answers "この機能はまだ使えません。".
 TEST_F(MeigaraListFormTest, EveryMenuItemRunsACommandOrIsNamedAsHavingNone) {

@@ -158,10 +158,10 @@ TEST_F(SimultnFormTest, TheSwitchTogglesOnlyTheRunsOwnValueAndSavesIt) {
     EXPECT_EQ(TeisuRec.AfterLoadRunFlags, inMemory);
   }
   Shot("simultn-switch.png");
-  // Esc with the flag clear does not set it
+  // Esc with no run turns the flag over: the switch cleared it, Esc sets it again
   SimultnForm->FormKeyDown(platform::VK_ESCAPE, 0);
   QApplication::processEvents();
-  EXPECT_EQ(RunFlag, 0);
+  EXPECT_EQ(RunFlag, 1);
   EXPECT_EQ(SimultnForm, nullptr);
   EXPECT_EQ(titles_, 1);
 }
@@ -216,6 +216,39 @@ TEST_F(SimultnFormTest, EscStopsBeforeTheNextStockWithNothingSaved) {
   QApplication::processEvents();
   EXPECT_EQ(SimultnForm, nullptr);
   EXPECT_EQ(titles_, 1);
+}
+
+// Esc pressed twice during a run: the run stays stopped (a second press
+// does not turn the flag back over), nothing is saved; with no run in hand a
+// set flag is cleared.
+TEST_F(SimultnFormTest, EscTwiceDuringARunKeepsItStoppedAndEscWithNoRunTurnsTheFlagOver) {
+  const std::string master = FileBytes(MeigaraListPath());
+  struct TwoEsc : platform::EventPump {
+    int calls = 0;
+    void ProcessMessages() override {
+      ++calls;
+      if ((calls == 15 || calls == 16) && SimultnForm) SimultnForm->FormKeyDown(platform::VK_ESCAPE, 0);
+    }
+    bool EscapePressed() override { return false; }
+  } pump;
+  platform::SetEventPump(&pump);
+  dialogs_.Input(DateToYmdPad(date990_)).Input("1001 日経平均");
+  nav::Call(nav::SantenChrgSimRun, uint8_t{0});
+  EXPECT_EQ(RunFlag, 0);
+  EXPECT_EQ(FileBytes(MeigaraListPath()), master);
+  for (int32_t i = 15; i <= MeigaraCount; ++i) EXPECT_EQ(MeigaraList[i].Flags93, 0x80) << i;
+  QApplication::processEvents();
+  EXPECT_EQ(SimultnForm, nullptr);
+  // no run: a set flag is cleared by Esc
+  platform::SetEventPump(nullptr);
+  nav::Call(nav::SimultnForm);
+  ASSERT_NE(SimultnForm, nullptr);
+  RunFlag = 1;
+  SimultnForm->FormKeyDown(platform::VK_ESCAPE, 0);
+  QApplication::processEvents();
+  EXPECT_EQ(RunFlag, 0);
+  EXPECT_EQ(SimultnForm, nullptr);
+  EXPECT_EQ(titles_, 2);
 }
 
 TEST_F(SimultnFormTest, EscInTheChainAfterAReadEndsTheWholeChain) {

@@ -15,6 +15,7 @@
 
 #include "../ShikakeFixture.h"
 #include "ScriptedDialogs.h"
+#include "WindowsRelease.h"
 #include "app/Navigator.h"
 #include "app/PairsState.h"
 #include "chart/ChartCal.h"
@@ -64,10 +65,7 @@ struct FormTest : ::testing::Test {
     KabukaState.SayaBarDateLink = [](int32_t row) { return row == 1000 ? EncodeDay(2024, 5, 9) : 0; };
   }
   ~FormTest() override {
-    // a window deleted first takes its own dialogs (also top-level) with it
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets()) windows.append(w);
-    for (const QPointer<QWidget>& w : windows) delete w.data();
+    velmora_test::WindowsRelease();
     PairsShikakeState.SayaRowLink = rowLinkBefore;
     KabukaState.SayaBarDateLink = barDateLinkBefore;
     // the fixture's fixed day goes too: a later test of the same program

@@ -25,14 +25,19 @@
 #include <QSignalSpy>
 #include <QStyleOptionViewItem>
 #include <QAbstractItemDelegate>
+#include <QAbstractItemView>
 #include <QTimer>
+
+#include <malloc.h>
 
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "LayoutProbe.h"
 #include "TempDir.h"
+#include "WindowsRelease.h"
 
 #include "platform/VirtualKeys.h"
 #include "platform/ui/Keys.h"
@@ -262,6 +267,35 @@ TEST(QtCatalogue, TheFileDialogsListIsInJapanese) {
   EXPECT_EQ(file[1], QString::fromUtf8("CSV ファイル"));
   EXPECT_EQ(file[2], "2026/12/14 11:41");
   EXPECT_FALSE(file[0].contains("bytes")) << file[0].toStdString();
+}
+
+// The tests' end releases the windows as the program does: a combo box's
+// list (a window of its own, belonging to the box) goes with its window and
+// is never deleted before it; the box would read the freed list when its
+// window hides. Freed memory is overwritten here, so that such a read fails
+// at once instead of now and then.
+TEST(WindowsRelease, AComboBoxsListGoesWithItsWindow) {
+  std::vector<QPointer<QWidget>> windows, lists;
+  for (bool open : {false, true}) {
+    auto* w = new QWidget;
+    auto* box = new QComboBox(w);
+    box->setEditable(true);
+    box->addItems({"a", "b", "c"});
+    w->show();
+    box->showPopup();
+    QApplication::processEvents();
+    if (!open) box->hidePopup();
+    QWidget* list = box->view()->window();
+    ASSERT_TRUE(list->isWindow());
+    ASSERT_NE(list, w);
+    windows.emplace_back(w);
+    lists.emplace_back(list);
+  }
+  mallopt(M_PERTURB, 0xA5);
+  velmora_test::WindowsRelease();
+  mallopt(M_PERTURB, 0);
+  for (const auto& w : windows) EXPECT_FALSE(w);
+  for (const auto& l : lists) EXPECT_FALSE(l);
 }
 
 // A window opened over another takes the keyboard and gives it back when it

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -173,6 +174,10 @@ TEST_F(KabuGetWindowTest, CommandsThatHandOverOrPresetFields) {
   KabuGetForm->YahooSinyouZanndakaSyutoku->trigger();
   EXPECT_EQ(KabukaStopFlag, 0);
   EXPECT_EQ(KabuGetForm->GroupBoxSinyouZan->EditDate->text(), "23/10/20");
+  // beside the date, why it is that Friday
+  const auto* published = KabuGetForm->GroupBoxSinyouZan->findChild<QLabel*>("LabelSinyouZanHappyo");
+  ASSERT_TRUE(published);
+  EXPECT_EQ(published->text().toStdString(), "火曜日に前週金曜日信用残が発表されます。");
   EXPECT_EQ(KabuGetForm->GroupBoxSinyouZan->EditCodeStart->text(), "1301");
   EXPECT_EQ(KabuGetForm->GroupBoxSinyouZan->EditCodeEnd->text(), "9997");
   EXPECT_FALSE(KabuGetForm->GroupBoxSinyouZan->isVisible());

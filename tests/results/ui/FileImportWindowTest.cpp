@@ -30,6 +30,13 @@ std::vector<std::string> Export(int code) {
           "【ご注意】"};
 }
 
+// The text the window shows at (x, y), "<none>" when nothing is there.
+std::string TextAt(const TGyskGetForm* form, int x, int y) {
+  for (const OverlayText& t : form->Texts())
+    if (t.x == x && t.y == y) return t.text;
+  return "<none>";
+}
+
 class FileImportWindowTest : public ResultsTest {
  protected:
   void SetUp() override {
@@ -74,6 +81,45 @@ TEST_F(FileImportWindowTest, PublisherExportsFromTheMenu) {
   EXPECT_TRUE(platform::FileExists(folder + "業績誌読込済/2001G.txt"));
   ASSERT_TRUE(MeigaraDataLoad(2001));
   EXPECT_EQ(MeigaraData.Name.Get(), "会社2001");
+}
+
+// The financial section of an export: every kind of row tells what it took
+// on its own line of the frame, one under the other.
+TEST_F(FileImportWindowTest, TheFinancialSectionShowsALineForEachKindOfRow) {
+  const std::string folder = ResultsFetchFolder();
+  ASSERT_TRUE(platform::ForceDirectories(folder));
+  std::vector<std::string> text = Export(1301);
+  text.pop_back();  // 【ご注意】 after the section
+  for (const char* l : {"【財務】", "内容\t<連24.3>\t百万円",
+                        "総資産\t10,000\tROE\t5.5%\t予連6.0%\t営業CF\t1,200\t800",
+                        "株主資本\t5,000\tROA\t2.5%\t予3.0%\t投資CF\t-300\t-200",
+                        "株主資本比率\t50.0%\t調整１株益\t45.5円\t50.0円\t財務CF\t100\t90",
+                        "資本金\t1,000\t最高純益\t700\t現金等\t2,000\t1,500",
+                        "利益剰余金\t3,000\t設備投資\t400\t予500", "有利子負債\t1,500\t減価償却\t300\t予350",
+                        "研究開発\t100\t予120", "【ご注意】"})
+    text.push_back(l);
+  ASSERT_TRUE(platform::WriteTextLines(folder + PublisherExportName(1301), text));
+  velmora_test::ScriptedDialogs d;
+  d.File(folder + "1301G.txt").Input("1301").Yes();
+  Trigger("PublisherReadFromExcel");
+  EXPECT_TRUE(d.Saw("終わったよ！"));
+  const struct {
+    int y;
+    std::vector<std::string> parts;
+  } lines[] = {
+      {300, {"総資産:10000", ",   当期ＲＯＥ  5.5", ",   次期ＲＯＥ  6.0", ",   営業ＣＦ当期1200", ",   営業ＣＦ前期800"}},
+      {320, {"株主資本:5000", ",   当期ＲＯＡ  2.5", ",   次期ＲＯＡ  3.0", ",   投資ＣＦ当期-300", ",   投資ＣＦ前期-200"}},
+      {340, {"株主資本比率: 50.0", ",   調整１株益45.5/50.0", ",   財務ＣＦ当期100", ",   財務ＣＦ前期90"}},
+      {360, {"資本金:1000", ",   最高純益当期0", ",   最高純益次期700", ",   現金等当期2000", ",   現金等前期1500"}},
+      {380, {"利益剰余金:3000", ",   設備投資当期", ",   設備投資次期"}},
+      {400, {"有利子負債:1500", ",   減価償却当期300", ",   減価償却次期350"}},
+      {420, {",   研究開発当期100", ",   研究開発次期120"}},
+  };
+  for (const auto& l : lines) {
+    const std::string shown = TextAt(form_, 50, l.y);
+    EXPECT_EQ(shown.rfind(l.parts.front(), 0), 0u) << shown;
+    for (const std::string& p : l.parts) EXPECT_NE(shown.find(p), std::string::npos) << p << " in " << shown;
+  }
 }
 
 // The start code is read as typed: in full width it is the same code; a text
@@ -226,6 +272,50 @@ TEST_F(FileImportWindowTest, OldFilesStopAtADateThatNamesNoDay) {
     EXPECT_EQ(MeigaraData.GyosekiNyuryokubi, 0);
     ASSERT_TRUE(platform::DeleteFile(DataFolder + "株価/" + c.file));
   }
+}
+
+// F4 over an old results line: each year's row stands beside its label
+// (period, kind, sales, ordinary and net profit, EPS, dividend; a forecast's
+// kind is its input date), with the stock's figures and its input date.
+TEST_F(FileImportWindowTest, OldResultsShowEachYearsRowBesideItsLabel) {
+  std::vector<std::string> f(60, "0");
+  f[0] = "2001";
+  f[1] = "\"x\"";
+  f[2] = "12000";
+  f[3] = "1000";
+  f[7] = "2024/5/1";
+  f[11] = "100";
+  f[13] = "150000";
+  const char* rows[3][7] = {{"2022/3/31", "2", "1000", "100", "60", "3050", "1000"},
+                            {"2023/3/31", "4", "1100", "110", "66", "3300", "1000"},
+                            {"2024/3/31", "6", "1200", "120", "70", "3530", "1250"}};
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 7; ++k) f[36 + 8 * r + k] = rows[r][k];
+  std::string line;
+  for (size_t k = 0; k < f.size(); ++k) line += (k ? "," : "") + f[k];
+  ASSERT_TRUE(platform::ForceDirectories(DataFolder + "株価"));
+  ASSERT_TRUE(platform::WriteTextLines(DataFolder + "株価/G240502.DAT", {line}));
+  {
+    velmora_test::ScriptedDialogs d;
+    Trigger("GyoSekiOldRead");
+    EXPECT_TRUE(d.Shown().empty());
+  }
+  const struct {
+    int y;
+    const char* label;
+    std::vector<std::string> row;  // at x 350, 420, 480, 530, 580, 630, 680
+  } years[] = {{60, "前々期=", {"22/3/31", "2", "1000", "100", "60", " 30.5", " 10.0"}},
+               {80, "前　期=", {"23/3/31", "4", "1100", "110", "66", " 33.0", " 10.0"}},
+               {100, "当　期=", {"24/3/31", "24/5/1", "1200", "120", "70", " 35.3", " 12.5"}}};
+  const int xs[] = {350, 420, 480, 530, 580, 630, 680};
+  for (const auto& y : years) {
+    SCOPED_TRACE(y.label);
+    EXPECT_EQ(TextAt(form_, 300, y.y), y.label);
+    for (size_t k = 0; k < y.row.size(); ++k) EXPECT_EQ(TextAt(form_, xs[k], y.y), y.row[k]) << "x " << xs[k];
+  }
+  EXPECT_EQ(TextAt(form_, 400, 120), "株数=12000");
+  EXPECT_EQ(TextAt(form_, 680, 120), "一株資産=1500");
+  EXPECT_EQ(TextAt(form_, 580, 140), "入力日=24/5/1");
 }
 
 // Esc in the middle of a stock: the run stops, the stock in hand is not

@@ -23,6 +23,7 @@
 #include "DialogsAsker.h"
 #include "FileHelpers.h"
 #include "LayoutProbe.h"
+#include "WindowsRelease.h"
 #include "RecordingPrinter.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
@@ -96,8 +97,7 @@ class BaibaiFormTest : public ::testing::Test {
   }
   void TearDown() override {
     platform::SetDialogService(nullptr);  // a test's own service is gone with it
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isWindow() && w->windowType() != Qt::Desktop) w->deleteLater();
+    velmora_test::WindowsRelease();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     platform::SetClock(nullptr);
@@ -395,6 +395,41 @@ TEST_F(BaibaiFormTest, PlanWindowOpensAndClosesWithO) {
   Key(surface, 'O');
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(DateKansuForm);
+}
+
+// The 指南 shares are typed into their box and read only at the save: a
+// text that is no share count is refused naming the box and the text, the
+// window stays open with the text to correct, and the record keeps its
+// plans; a count then saves.
+TEST_F(BaibaiFormTest, PlanWindowReadsTheTypedShinanSharesAtTheSave) {
+  ChartOpenOnStock();
+  Key(DremaltForm->Surface(), 'O');
+  ASSERT_TRUE(DateKansuForm);
+  struct Case {
+    const char* typed;
+    int32_t stored;  // -1: refused
+  };
+  for (const Case& c : {Case{"abc", -1}, Case{"1.5", -1}, Case{"3,00", -1}, Case{"３００", 300}}) {
+    SCOPED_TRACE(c.typed);
+    ASSERT_TRUE(DateKansuForm);
+    velmora_test::ScriptedDialogs dlg;
+    DateKansuForm->Plan[3].Kabusu->setText(QString::fromStdString(c.typed));
+    Key(DateKansuForm, platform::VK_ESCAPE);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    MeigaraData = {};
+    ASSERT_TRUE(MeigaraDataLoad(kCode));
+    if (c.stored < 0) {
+      EXPECT_TRUE(dlg.Saw("指南の株数")) << ::testing::PrintToString(dlg.Texts());
+      EXPECT_TRUE(dlg.Saw(c.typed)) << ::testing::PrintToString(dlg.Texts());
+      EXPECT_TRUE(dlg.Saw("保存しませんでした"));
+      EXPECT_TRUE(DateKansuForm) << "the window closed on a refused box";
+      EXPECT_EQ(MeigaraData.ShinanKabusu, 0);
+    } else {
+      EXPECT_FALSE(DateKansuForm);
+      EXPECT_EQ(MeigaraData.ShinanKabusu, c.stored);
+    }
+  }
 }
 
 TEST_F(BaibaiFormTest, PortfolioFromTheChartAndBack) {

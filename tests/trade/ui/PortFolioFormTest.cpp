@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ScriptedDialogs.h"
+#include "WindowsRelease.h"
 #include "TempDir.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
@@ -88,8 +89,7 @@ class PortFolioFormTest : public ::testing::Test {
     RegisterTradeWindows();
   }
   void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isWindow() && w->windowType() != Qt::Desktop) w->deleteLater();
+    velmora_test::WindowsRelease();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     platform::SetClock(nullptr);

@@ -1,0 +1,29 @@
+#pragma once
+// A folder outside the data folder that this program writes into (a book
+// file the user keeps elsewhere) is held the way the data folder is
+// (FolderLock.h): the system's lock on its "Velmora.lock", which goes with
+// the process however it ends. Two programs writing one book through their
+// own copies of it in memory lose each other's entries; the second is
+// refused. A save cut short leaves its journal in that folder: it is rolled
+// back when the folder is taken, since then no other program can be making
+// that save.
+#include <string>
+
+#include "platform/Status.h"
+
+namespace platform {
+
+// Takes `folder` for this process, lets the side folder held before go, and
+// rolls back the journals left in the folder (JournalRecover). Taking the
+// folder already held again only rolls back its journals (one a save of this
+// program left when it failed and could not undo itself). Fails, naming the folder, when
+// another process holds it (`refusedTail` ends that message: what is not
+// done instead), when the lock file cannot be made, or when a journal cannot
+// be rolled back (the folder stays held: its files are not to be read).
+Status SideFolderLockTake(const std::string& folder, const std::string& refusedTail);
+// Lets the side folder go (a book inside the data folder is in use again).
+void SideFolderLockRelease();
+// Whether `folder` is the side folder held, or lies inside it.
+bool SideFolderLockCovers(const std::string& folder);
+
+}  // namespace platform

@@ -1,0 +1,491 @@
+// A window that stays open beside the chart, the list or another window is
+// filled for one stock and writes that stock's record, whatever moves the
+// current stock and the shared records underneath it: the chart stepping on
+// (↓, ↑, four digits typed), a click in the list window, the results window's
+// 次銘柄 and 他銘柄, the portfolio valuing the held stocks through the shared
+// bars and records, the spread chart stepping on under a leg chart. Each
+// window is filled on the demo data, the subject moved by each mover, then
+// the window's write is made; the files are read back: only the stock the
+// window was filled for is written, or nothing when the mover closed the
+// window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "DemoStart.h"
+#include "FileHelpers.h"
+#include "ScriptedDialogs.h"
+#include "TempDir.h"
+#include "app/AppState.h"
+#include "app/Navigator.h"
+#include "chart/ChartDraw.h"
+#include "chart/ChartDrawState.h"
+#include "chart/ChartPlan.h"
+#include "chart/ui/Dremalt.h"
+#include "frame/ui/Velmora.h"
+#include "lists/MasterList.h"
+#include "lists/ui/MeigaraListForm.h"
+#include "pairs/ui/SayaChartForm.h"
+#include "platform/VirtualKeys.h"
+#include "platform/ui/Keys.h"
+#include "results/ui/GyosekiDispForm.h"
+#include "store/BaibaiIO.h"
+#include "store/KabukaIO.h"
+#include "store/ListIO.h"
+#include "store/MeigaraDataIO.h"
+#include "store/Saya_IO.h"
+#include "store/TeisuIO.h"
+#include "trade/ui/BaibaiForm.h"
+#include "trade/ui/PortFolioForm.h"
+#include "trade/ui/SikakeForm.h"
+#include "util/TextAdm.h"
+
+namespace {
+
+using velmora_test::ScriptedDialogs;
+using velmora_test::TempDir;
+
+void Flush() {
+  for (int k = 0; k < 3; ++k) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+  }
+}
+
+void KeyOn(QWidget* w, int vk, uint8_t shift = 0) {
+  ASSERT_TRUE(w);
+  auto down = platform::VkToQKeyEvent(vk, shift, QEvent::KeyPress);
+  QApplication::sendEvent(w, down.get());
+  auto up = platform::VkToQKeyEvent(vk, shift, QEvent::KeyRelease);
+  QApplication::sendEvent(w, up.get());
+  Flush();
+}
+
+// A key typed on the chart while another window may keep the keyboard.
+void ChartKey(int vk, uint8_t shift = 0) {
+  ASSERT_TRUE(DremaltForm);
+  KeyOn(DremaltForm->Surface(), vk, shift);
+}
+
+// The list position of the n-th stock (1, 2, ...) of the list in hand,
+// after the index and currency codes it starts with.
+int32_t StockAt(int n) {
+  for (int32_t i = 1; i <= MeigaraCount; ++i)
+    if (MeigaraList[i].Code > 1300 && --n == 0) return i;
+  ADD_FAILURE() << "too few stocks";
+  return 1;
+}
+
+// ---- what the files hold, per stock -------------------------------------------------------
+
+using PerStock = std::map<int32_t, std::string>;
+
+// The stock data records of the codes, as the data file holds them.
+PerStock DataRecords(const std::set<int32_t>& codes) {
+  const std::string bytes = velmora_test::DiskBytes(MeigaraDataPath());
+  PerStock out;
+  for (int32_t code : codes) {
+    if (code < 1000 || code > 9998) continue;
+    const size_t at = size_t(code - 1000) * sizeof(MeigaraDataRecordType);
+    out[code] = at < bytes.size() ? bytes.substr(at, sizeof(MeigaraDataRecordType)) : "";
+  }
+  return out;
+}
+
+MeigaraDataRecordType DataRecordOf(int32_t code) {
+  MeigaraDataRecordType r{};
+  const std::string rec = DataRecords({code})[code];
+  if (rec.size() == sizeof r) std::memcpy(static_cast<void*>(&r), rec.data(), sizeof r);
+  return r;
+}
+
+// The trade-record blocks of the codes, as the trade file holds them.
+PerStock TradeBlocks(const std::set<int32_t>& codes) {
+  const std::string bytes = velmora_test::DiskBytes(BaibaiPath());
+  PerStock out;
+  for (int32_t code : codes) {
+    if (code < 1001 || code > 9998) continue;
+    const size_t at = (size_t(code - 1001) * BaibaiBlockSize + 1) * sizeof(BaibaiRecordType);
+    out[code] = at < bytes.size() ? bytes.substr(at, BaibaiBlockSize * sizeof(BaibaiRecordType)) : "";
+  }
+  return out;
+}
+
+BaibaiRecordType TradeRecordOf(int32_t code, int k) {
+  BaibaiRecordType r{};
+  const std::string block = TradeBlocks({code})[code];
+  if (block.size() >= size_t(k) * sizeof r) std::memcpy(static_cast<void*>(&r), block.data() + (k - 1) * sizeof r, sizeof r);
+  return r;
+}
+
+std::set<int32_t> Changed(const PerStock& before, const PerStock& after) {
+  std::set<int32_t> out;
+  for (const auto& [code, bytes] : after) {
+    auto it = before.find(code);
+    if (it == before.end() || it->second != bytes) out.insert(code);
+  }
+  return out;
+}
+
+class StockWindowSubject : public ::testing::TestWithParam<std::tuple<int, int>> {
+ public:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderEnter(dir_.path() + "/", &oldDir_));
+    RegisterAllWindows();
+    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoTitleRead(dialogs_));
+    dialogs_.AllowUnexpected(true);
+    Flush();
+  }
+  void TearDown() override {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isWindow() && w->windowType() != Qt::Desktop) w->deleteLater();
+    Flush();
+    QDir::setCurrent(oldDir_);
+  }
+
+  // F7 on the title screen, then the chart on the master list's stock `index`.
+  void ChartOn(int32_t index) {
+    AppMode = 0;
+    if (!DremaltForm) {
+      VelmoraForm->MenuChartDirectClick();
+      Flush();
+    }
+    ASSERT_TRUE(DremaltForm);
+    ASSERT_TRUE(MeigaraListLoad().Ok());
+    ASSERT_GT(MeigaraCount, 6);
+    CurMeigaraIndex = index;
+    PrevMeigaraCode = 0;
+    ChartDisp();
+    Flush();
+    ASSERT_EQ(MeigaraList[index].Code, BarArray.Owner.Code);
+  }
+
+  // The stocks `codes` held, and no other, as the master list records them.
+  static void Hold(const std::set<int32_t>& codes) {
+    MasterListImage img;
+    ASSERT_TRUE(img.Load());
+    img.ForEach([&codes](MeigaraRecordType& r) {
+      r.Hoyu = codes.count(r.Code) ? 1 : 0;
+      r.Flags59 &= uint8_t(~1);
+    });
+    ASSERT_TRUE(img.Commit().Ok());
+  }
+
+  TempDir dir_;
+  QString oldDir_;
+  ScriptedDialogs dialogs_;
+};
+
+// A window filled for the stock the chart shows; gives that stock.
+struct Window {
+  const char* what;
+  std::function<int32_t(StockWindowSubject&)> fill;
+  std::function<bool()> open;                     // the window still stands
+  std::function<void(StockWindowSubject&)> write;  // its write, made as a user makes it
+  std::function<PerStock(const std::set<int32_t>&)> files;
+  std::function<void(int32_t subject)> written;   // what the subject's record holds after the write
+  bool leg = false;                               // filled on a leg chart of the spread chart
+};
+
+// What moves the subject underneath the window; gives the stock shown after.
+struct Mover {
+  const char* what;
+  std::function<int32_t(StockWindowSubject&)> move;
+  bool leg = false;  // moves a leg chart (the spread chart and the leg keys)
+};
+
+// The plan window's 仕掛１: 本日, 単位株, 買; then `save` (Esc or 保存終了).
+void PlanEntered(QWidget* save) {
+  ASSERT_TRUE(DateKansuForm);
+  QTest::mouseClick(DateKansuForm->Plan[1].DateButton, Qt::LeftButton);
+  QTest::mouseClick(DateKansuForm->Plan[1].VolDown, Qt::LeftButton);
+  DateKansuForm->Plan[1].Baibai[0]->setChecked(true);
+  if (save) QTest::mouseClick(save, Qt::LeftButton);
+  else KeyOn(DateKansuForm, platform::VK_ESCAPE);
+  Flush();
+}
+
+void PlanWritten(int32_t subject) {
+  const MeigaraDataRecordType d = DataRecordOf(subject);
+  EXPECT_EQ(d.Code, subject);
+  EXPECT_NE(d.Shikake1Date, 0);
+  EXPECT_GT(d.Shikake1Kabusu, 0);
+  EXPECT_EQ(d.Shikake1Baibai, 1);
+}
+
+int32_t PlanWindowOpened() {
+  ChartKey('O');
+  EXPECT_TRUE(DateKansuForm);
+  return DateKansuForm ? DateKansuForm->LabelCode->text().toInt() : 0;
+}
+
+const std::vector<Window>& Windows() {
+  static const std::vector<Window> windows = {
+      {"the plan window (O), saved with Esc",
+       [](StockWindowSubject& t) {
+         t.ChartOn(StockAt(1));
+         return PlanWindowOpened();
+       },
+       [] { return bool(DateKansuForm); }, [](StockWindowSubject&) { PlanEntered(nullptr); },
+       [](const std::set<int32_t>& c) { return DataRecords(c); }, PlanWritten},
+      {"the plan window (O), saved with 保存終了",
+       [](StockWindowSubject& t) {
+         t.ChartOn(StockAt(1));
+         return PlanWindowOpened();
+       },
+       [] { return bool(DateKansuForm); },
+       [](StockWindowSubject&) { PlanEntered(DateKansuForm ? DateKansuForm->ButtonDataSet : nullptr); },
+       [](const std::set<int32_t>& c) { return DataRecords(c); }, PlanWritten},
+      {"the trade record window (F1), a buy's price typed",
+       [](StockWindowSubject& t) {
+         // the stocks the movers go to hold a buy each; the window's stock holds none
+         EXPECT_TRUE(MeigaraListLoad().Ok());
+         for (int32_t i : {StockAt(2), StockAt(3), StockAt(4), StockAt(5), MeigaraCount}) {
+           BaibaiClear(0, BaibaiBlockSize);
+           BaibaiBlock[1].Hizuke = static_cast<uint16_t>(TodayDate - 20);
+           BaibaiBlock[1].Kabuka = 70000;
+           BaibaiBlock[1].Kabusu = 100;
+           EXPECT_TRUE(BaibaiWrite(MeigaraList[i].Code).Ok());
+         }
+         t.ChartOn(StockAt(1));
+         ChartKey(platform::VK_F1);
+         EXPECT_TRUE(BaibaiForm);
+         return BaibaiForm ? BaibaiForm->CodeEdit->text().toInt() : 0;
+       },
+       [] { return bool(BaibaiForm); },
+       [](StockWindowSubject& t) {
+         t.dialogs_.Input("950");
+         QTest::mouseClick(BaibaiForm->Edit(1), Qt::LeftButton);
+         Flush();
+       },
+       [](const std::set<int32_t>& c) { return TradeBlocks(c); },
+       [](int32_t subject) { EXPECT_EQ(TradeRecordOf(subject, 1).Kabuka, 95000); }},
+      {"the plan window of a leg chart (F1 on the spread chart, O), saved with Esc",
+       [](StockWindowSubject&) {
+         AppMode = 1;
+         velmora_test::DemoSpreadChartOpen();
+         KeyOn(SayaChartForm->Surface(), platform::VK_F1);  // leg A's chart
+         EXPECT_TRUE(DremaltForm);
+         return DremaltForm ? PlanWindowOpened() : 0;
+       },
+       [] { return bool(DateKansuForm); }, [](StockWindowSubject&) { PlanEntered(nullptr); },
+       [](const std::set<int32_t>& c) { return DataRecords(c); }, PlanWritten, true},
+  };
+  return windows;
+}
+
+const std::vector<Mover>& Movers() {
+  static const std::vector<Mover> movers = {
+      {"chart ↓", [](StockWindowSubject&) {
+         ChartKey(platform::VK_DOWN);
+         return BarArray.Owner.Code;
+       }},
+      {"chart ↑", [](StockWindowSubject&) {
+         ChartKey(platform::VK_UP);
+         return BarArray.Owner.Code;
+       }},
+      {"four digits typed on the chart",
+       [](StockWindowSubject&) {
+         const int32_t other = MeigaraList[StockAt(4)].Code;
+         for (char ch : std::to_string(other)) ChartKey(ch);
+         EXPECT_EQ(other, BarArray.Owner.Code);
+         return other;
+       }},
+      {"a click in the list window (Ctrl+L)",
+       [](StockWindowSubject&) {
+         DremaltForm->MenuItem("Meigaranomi")->trigger();
+         Flush();
+         EXPECT_TRUE(MeigaraListForm);
+         if (!MeigaraListForm) return 0;
+         const int32_t row = StockAt(3);
+         const int32_t other = MeigaraList[row].Code;
+         MeigaraListForm->MeigaraGridMouseUp(1, row, 0);
+         Flush();
+         EXPECT_EQ(other, BarArray.Owner.Code);
+         return other;
+       }},
+      {"the results window's 次銘柄 (Home)",
+       [](StockWindowSubject&) {
+         ChartKey(platform::VK_HOME);
+         EXPECT_TRUE(GyosekiDispForm);
+         if (GyosekiDispForm) GyosekiDispForm->NextCodeClick();
+         Flush();
+         return BarArray.Owner.Code;
+       }},
+      {"the results window's 他銘柄 (Home)",
+       [](StockWindowSubject& t) {
+         const int32_t other = MeigaraList[StockAt(5)].Code;
+         ChartKey(platform::VK_HOME);
+         EXPECT_TRUE(GyosekiDispForm);
+         t.dialogs_.Input(std::to_string(other));
+         if (GyosekiDispForm) GyosekiDispForm->TaMeigaraClick();
+         Flush();
+         return BarArray.Owner.Code;
+       }},
+      {"the portfolio over the chart (Shift+F3): it values other held stocks through the shared records",
+       [](StockWindowSubject& t) {
+         const int32_t shown = BarArray.Owner.Code;
+         t.Hold({MeigaraList[StockAt(2)].Code, MeigaraList[StockAt(3)].Code});
+         QAction* item = DremaltForm->MenuItem("PortFolio");  // F3玉帳 > ﾎﾟｰﾄﾌｫﾘｵ
+         EXPECT_TRUE(item);
+         if (item) item->trigger();
+         Flush();
+         EXPECT_TRUE(PortFolioForm) << ::testing::PrintToString(t.dialogs_.Texts());
+         return shown;
+       }},
+      {"the spread chart stepped on (↓) under the leg chart",
+       [](StockWindowSubject&) {
+         EXPECT_TRUE(SayaChartForm);
+         if (SayaChartForm) KeyOn(SayaChartForm->Surface(), platform::VK_DOWN);
+         return DremaltForm ? BarArray.Owner.Code : 0;
+       },
+       true},
+      {"the leg chart switched to the other leg (F1)",
+       [](StockWindowSubject&) {
+         ChartKey(platform::VK_F1);
+         return DremaltForm ? BarArray.Owner.Code : 0;
+       },
+       true},
+  };
+  return movers;
+}
+
+// Each window that can stay open beside the chart, times each mover, times its write.
+TEST_P(StockWindowSubject, TheWindowWritesOnlyTheStockItWasFilledFor) {
+  const Window& w = Windows()[size_t(std::get<0>(GetParam()))];
+  const Mover& m = Movers()[size_t(std::get<1>(GetParam()))];
+  ASSERT_EQ(w.leg, m.leg) << "a leg mover moves only a leg chart";
+  SCOPED_TRACE(std::string(w.what) + " / " + m.what);
+  const int32_t subject = w.fill(*this);
+  if (HasFatalFailure()) return;
+  ASSERT_GT(subject, 1000);
+  const int32_t moved = m.move(*this);
+  if (HasFatalFailure()) return;
+  // the stocks the write could take for the current one
+  const std::set<int32_t> candidates = {subject, moved, BarArray.Owner.Code, int32_t(MeigaraData.Code),
+                                        CurMeigaraCode, int32_t(BaibaiBlock[14].Hizuke)};
+  const PerStock before = w.files(candidates);
+  const bool standing = w.open();
+  if (standing) w.write(*this);
+  if (HasFatalFailure()) return;
+  const PerStock after = w.files(candidates);
+  if (!standing) {
+    // the mover closed the window: nothing of it is written anywhere
+    EXPECT_EQ(std::set<int32_t>{}, Changed(before, after));
+    return;
+  }
+  EXPECT_EQ(std::set<int32_t>{subject}, Changed(before, after)) << "moved to " << moved;
+  w.written(subject);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+  static const char* const windows[] = {"PlanEsc", "PlanSaveButton", "TradeRecordPrice", "LegPlanEsc"};
+  static const char* const movers[] = {"ChartDown",    "ChartUp",   "TypedCode",  "ListClick", "ResultsNext",
+                                       "ResultsOther", "Portfolio", "SpreadDown", "LegSwitch"};
+  return std::string(windows[std::get<0>(info.param)]) + "_" + movers[std::get<1>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(BesideTheChart, StockWindowSubject,
+                         ::testing::Combine(::testing::Range(0, 3), ::testing::Range(0, 7)), CaseName);
+INSTANTIATE_TEST_SUITE_P(BesideTheSpreadChart, StockWindowSubject,
+                         ::testing::Combine(::testing::Values(3), ::testing::Range(7, 9)), CaseName);
+
+// ---- the chart under the portfolio, and the what-if marker of another stock ----------------
+
+using ChartUnderPortfolio = StockWindowSubject;
+
+// With the portfolio open over the chart of a stock it does not hold, the
+// chart's A and Ctrl+Del act on the stock shown or say why; nothing is
+// written for another stock.
+TEST_F(ChartUnderPortfolio, MarkAndDeleteOnAStockNotHeldSayWhy) {
+  ASSERT_TRUE(MeigaraListLoad().Ok());
+  const int32_t shown = MeigaraList[StockAt(1)].Code;
+  Hold({MeigaraList[StockAt(2)].Code, MeigaraList[StockAt(3)].Code});
+  ChartOn(StockAt(1));
+  ListTitle = "総銘柄";  // the master list in hand: the portfolio narrows it to the held stocks
+  ChartKey(platform::VK_F3, platform::ssShift);
+  ASSERT_TRUE(PortFolioForm) << ::testing::PrintToString(dialogs_.Texts());
+  const std::string master = velmora_test::DiskBytes(MeigaraListPath());
+  dialogs_.Clear();
+  ASSERT_TRUE(CurMeigaraIndex < 1 || CurMeigaraIndex > MeigaraCount || MeigaraList[CurMeigaraIndex].Code != shown)
+      << "the list in hand holds the stock shown: " << ListTitle;
+  ChartKey('A');
+  EXPECT_TRUE(dialogs_.Saw(std::to_string(shown))) << ::testing::PrintToString(dialogs_.Texts());
+  dialogs_.Clear();
+  QAction* del = DremaltForm->findChild<QAction*>("KobetuMeigaraSakjyoKey");  // Ctrl+Del
+  ASSERT_TRUE(del);
+  del->trigger();
+  Flush();
+  EXPECT_TRUE(dialogs_.Saw(std::to_string(shown))) << ::testing::PrintToString(dialogs_.Texts());
+  EXPECT_FALSE(dialogs_.Saw("削除する銘柄がありません"));
+  EXPECT_TRUE(master == velmora_test::DiskBytes(MeigaraListPath())) << "the master list was written";
+  ASSERT_TRUE(DremaltForm);
+  EXPECT_EQ(shown, BarArray.Owner.Code);
+}
+
+// Space and Esc on a stock's chart leave the what-if marker set on another
+// stock alone; Esc leaves the chart.
+TEST_F(ChartUnderPortfolio, SpaceAndEscLeaveAnotherStocksWhatIfMarker) {
+  ASSERT_TRUE(MeigaraListLoad().Ok());
+  ChartOn(StockAt(2));
+  const int32_t other = MeigaraList[StockAt(1)].Code;
+  TeisuRec.SimDispFlags |= 1;  // the what-if display
+  PlanPanelFlags |= 1;
+  SikakeMark.ShikakeDay = BarArray[990].Date;
+  SikakeMark.ShikakePrice = BarArray[990].Close * 100;
+  SikakeMarkCode = other;
+  ChartKey(platform::VK_SPACE);
+  EXPECT_NE(0, SikakeMark.ShikakeDay) << "Space dropped another stock's marker";
+  ChartKey(platform::VK_ESCAPE);
+  EXPECT_NE(0, SikakeMark.ShikakeDay) << "Esc dropped another stock's marker";
+  EXPECT_FALSE(DremaltForm) << "Esc did not leave the chart";
+}
+
+// The chart draws a stock only with its own stock data and trade records,
+// also when a road has named it as the stock in memory (as the book's entry
+// window does for the stock of the entry it stored): F1 opens its records.
+TEST_F(ChartUnderPortfolio, AChartNamedInMemoryReadsItsOwnRecords) {
+  ASSERT_TRUE(MeigaraListLoad().Ok());
+  ChartOn(StockAt(1));
+  const int32_t v = MeigaraList[StockAt(1)].Code;
+  const int32_t index = StockAt(3);
+  const int32_t w = MeigaraList[index].Code;
+  // W holds a buy; V's records are in memory
+  BaibaiClear(0, BaibaiBlockSize);
+  BaibaiBlock[1].Hizuke = static_cast<uint16_t>(TodayDate - 20);
+  BaibaiBlock[1].Kabuka = 70000;
+  BaibaiBlock[1].Kabusu = 100;
+  ASSERT_TRUE(BaibaiWrite(w).Ok());
+  ASSERT_TRUE(BaibaiRead(v).Ok());
+  ASSERT_EQ(v, MeigaraData.Code);
+  PrevMeigaraCode = w;  // the road says W's are in memory; V's are
+  CurMeigaraIndex = index;
+  ChartDisp();
+  Flush();
+  ASSERT_TRUE(DremaltForm);
+  EXPECT_EQ(w, BarArray.Owner.Code);
+  EXPECT_EQ(w, MeigaraData.Code);
+  EXPECT_EQ(w, BaibaiBlock[14].Hizuke);
+  EXPECT_EQ(70000, BaibaiBlock[1].Kabuka);
+  ChartKey(platform::VK_F1);
+  ASSERT_TRUE(BaibaiForm);
+  EXPECT_EQ(w, BaibaiForm->CodeEdit->text().toInt());
+}
+
+}  // namespace
