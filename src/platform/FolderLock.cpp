@@ -10,8 +10,6 @@
 #include <mutex>
 #include <set>
 
-#include "platform/SideFolderLock.h"
-
 namespace platform {
 
 const char* const FolderLockFileName = "Velmora.lock";
@@ -40,6 +38,8 @@ Hold Next;  // taken for a change of folder, not written yet
 Hold Left;  // the folder a change left, still locked until the change is done
 // Every folder this process held and left: never written again by it.
 std::set<std::string> LeftFolders;
+// The folder held beside the data folder (SideFolderLock.h), "" when none.
+std::string SideFolder;
 
 std::string Normal(const std::string& folder) {
   std::error_code ec;
@@ -205,6 +205,21 @@ bool FolderLockCovers(const std::string& folder) {
   return true;
 }
 
+void FolderLockSideSet(const std::string& folder) {
+  const std::string key = folder.empty() ? std::string() : Normal(folder);
+  const std::lock_guard<std::mutex> hold(HeldMutex);
+  SideFolder = key;
+}
+
+bool FolderLockSideCovers(const std::string& folder) {
+  std::string side;
+  {
+    const std::lock_guard<std::mutex> hold(HeldMutex);
+    side = SideFolder;
+  }
+  return !side.empty() && Within(Normal(folder), side);
+}
+
 Status FolderWriteCheck(const std::string& path) {
   std::string held;
   std::set<std::string> left;
@@ -219,7 +234,7 @@ Status FolderWriteCheck(const std::string& path) {
   // program holds beside the data folder (SideFolderLock.h) is its own too
   for (std::string d = Parent(file);; d = Parent(d)) {
     if (d == held) return {};
-    if (SideFolderLockCovers(d)) return {};
+    if (FolderLockSideCovers(d)) return {};
     if (left.count(d) || HasLockFile(d))
       return Status::Error("データフォルダー " + d + " は、この Velmora が使用中のフォルダーではないため、書き込みませんでした。",
                            "（使用中のデータフォルダー：" + held + "）\n" + path);

@@ -55,11 +55,17 @@ bool FolderLockHolds(const std::string& folder);
 // another program's data folder, whose saves in progress are that
 // program's alone.
 bool FolderLockCovers(const std::string& folder);
+// The folder outside the data folder that this process holds beside it
+// (SideFolderLock.h sets it as it takes and lets it go; "" for none): its
+// files are this process's to write and repair as well.
+void FolderLockSideSet(const std::string& folder);
+bool FolderLockSideCovers(const std::string& folder);
 // Fails, naming the data folder, when writing the file `path` would write
 // into a data folder this process does not hold: the nearest folder above
 // the file that is a data folder (it has a lock file, or this process left
-// it) is not the one held. Succeeds for files of the folder held and of
-// plain folders, and for every file while the process holds no folder.
+// it) is not the one held. Succeeds for files of the folder held, of the
+// folder held beside it and of plain folders, and for every file while the
+// process holds no folder.
 Status FolderWriteCheck(const std::string& path);
 
 }  // namespace platform

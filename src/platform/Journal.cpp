@@ -24,7 +24,6 @@
 #include "platform/FolderLock.h"
 #include "platform/MadeForSave.h"
 #include "platform/PendingWrites.h"
-#include "platform/SideFolderLock.h"
 
 namespace fs = std::filesystem;
 
@@ -360,7 +359,7 @@ bool Within(const std::string& path, const std::string& folder) {
 
 // Whether a file of `folder` is this program's to write back: the data folder
 // held covers it, or the outside folder held beside it does.
-bool OwnFolder(const std::string& folder) { return FolderLockCovers(folder) || SideFolderLockCovers(folder); }
+bool OwnFolder(const std::string& folder) { return FolderLockCovers(folder) || FolderLockSideCovers(folder); }
 
 // A name of a file in the journal's folder or below it: relative, no step up.
 bool BelowName(const std::string& p) {
