@@ -271,7 +271,7 @@ TEST_F(FolderChange, EveryWindowWritesOnlyTheFolderAndStockItShows) {
   dialogs_.File(y_ + "/銘柄Data.dat");
   TeisuSetForm->DirSettei->trigger();
   Flush();
-  ASSERT_EQ(y_ + "/", DataFolder);
+  ASSERT_EQ(y_ + "/", DataFolder) << ::testing::PrintToString(dialogs_.Texts());
   ASSERT_TRUE(TeisuSetForm);
   TeisuSetForm->EscClick();
   Flush();
