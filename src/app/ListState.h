@@ -17,6 +17,7 @@ struct ListMakeStateType {
 };
 inline ListMakeStateType ListMakeState;
 inline const app::StateReset ListMakeStateReset{"lists/ListMake", [] { app::Renew(ListMakeState); }};
+inline const app::FolderLeave ListMakeFolderLeave{"lists/ListMake", [] { app::Renew(ListMakeState); }};
 inline std::string& ListSubTitle = ListMakeState.ListSubTitle;
 inline std::string& TempDatPath = ListMakeState.TempDatPath;
 inline uint8_t& SantenChargeKind = ListMakeState.SantenChargeKind;

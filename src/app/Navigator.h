@@ -22,6 +22,7 @@
 
 namespace platform {
 class Canvas;
+class Status;
 }
 struct SayaPrintSourceType;
 struct ListMenuItem;
@@ -141,12 +142,21 @@ NAV_KEY(HideMainForm, void());    // remembers the main window's bounds, hides i
 NAV_KEY(MainFormRestore, bool());
 NAV_KEY(MemoFormOpen, void(const std::string& file, const std::string& caption));
 NAV_KEY(MemoFormRelease, void());  // the memo window released when open
+// The data folder changed to `folder` as a start on it would take it: the
+// folder taken, every window of the folder left closed through its own way
+// out, every store read again from the new folder, the chart following. A
+// refusal (another program holds the folder, a window would not close)
+// changes nothing.
+NAV_KEY(DataFolderChange, platform::Status(const std::string& folder));
 
 // The stock chart (RegisterChartWindows).
 NAV_KEY(ChartFirstUseSetup, void());  // the chart from the main menu
 NAV_KEY(ChartDisp, void());                    // the current list entry on the chart
 NAV_KEY(HiashiSelect, void());              // the chart window on daily bars
 NAV_KEY(DremaltFormRelease, void());  // the chart window released when open
+// After a change of data folder: the chart window (when open) shows the stock
+// it showed, found by its code in the new folder's list.
+NAV_KEY(ChartFolderFollow, void());
 NAV_KEY(ChymokuListClick, void());      // the chart's attention list
 // The 5-day QVZ trade table window: created when absent, shown with the
 // caption; the canvas the table is written on.

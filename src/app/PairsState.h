@@ -189,6 +189,8 @@ struct PairsStateType {
 };
 inline PairsStateType PairsState;
 inline const app::StateReset PairsStateReset{"pairs", [] { app::Renew(PairsState); }};
+// the spread series of a pair of the folder's list
+inline const app::FolderLeave PairsFolderLeave{"pairs", [] { app::Renew(PairsState); }};
 
 // The process-wide names of the values, the ones the code uses.
 inline SayaSeriesType& SayaSeries = PairsState.SayaSeries;

@@ -15,6 +15,7 @@ struct ResultsStateType {
 };
 inline ResultsStateType ResultsState;
 inline const app::StateReset ResultsStateReset{"results", [] { app::Renew(ResultsState); }};
+inline const app::FolderLeave ResultsFolderLeave{"results", [] { app::Renew(ResultsState); }};
 inline uint16_t& GyosekiKijunDate = ResultsState.GyosekiKijunDate;
 inline std::string& KihoTextFile = ResultsState.KihoTextFile;
 inline std::string& KihoStartCodeText = ResultsState.KihoStartCodeText;

@@ -18,6 +18,7 @@ struct SayaPrintStateType {
 };
 inline SayaPrintStateType SayaPrintState;
 inline const app::StateReset SayaPrintStateReset{"print/saya", [] { app::Renew(SayaPrintState); }};
+inline const app::FolderLeave SayaPrintFolderLeave{"print/saya", [] { app::Renew(SayaPrintState); }};
 
 inline uint8_t& SayaPrintNarrow = SayaPrintState.SayaPrintNarrow;
 inline int32_t& SpreadPrintRowHeight = SayaPrintState.SpreadPrintRowHeight;

@@ -23,4 +23,23 @@ std::vector<std::string> ResetNames() {
   return names;
 }
 
+namespace {
+std::map<std::string, FolderLeaveFn>& Leaves() {
+  static std::map<std::string, FolderLeaveFn> leaves;
+  return leaves;
+}
+}  // namespace
+
+void RegisterFolderLeave(const std::string& name, FolderLeaveFn leave) { Leaves()[name] = leave; }
+
+void LeaveDataFolder() {
+  for (const auto& [name, leave] : Leaves()) leave();
+}
+
+std::vector<std::string> FolderLeaveNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : Leaves()) names.push_back(entry.first);
+  return names;
+}
+
 }  // namespace app

@@ -29,6 +29,23 @@ struct StateReset {
   StateReset(const char* name, ResetFn reset) { RegisterReset(name, reset); }
 };
 
+// A change of data folder. What an area holds of the folder in use (records
+// read from it, files open in it, paths into it, a window's working copy) is
+// let go before the program takes the new folder, so that nothing of the
+// folder left is shown or written again; the new folder's stores are then read
+// as at a start. Each area registers what it lets go next to that state, as
+// it registers its reset:
+//
+//   inline const app::FolderLeave ListFolderLeave{"store/ListIO", [] { app::Renew(ListState); }};
+using FolderLeaveFn = void (*)();
+void RegisterFolderLeave(const std::string& name, FolderLeaveFn leave);
+// Runs every registered one (the folder change does, before it reads the new folder).
+void LeaveDataFolder();
+std::vector<std::string> FolderLeaveNames();
+struct FolderLeave {
+  FolderLeave(const char* name, FolderLeaveFn leave) { RegisterFolderLeave(name, leave); }
+};
+
 // A state struct back to its member initialisers, in place: no copy of a large
 // struct on the stack, and references to its members stay valid.
 template <class T>

@@ -739,7 +739,12 @@ struct CsvImport {
     {
       std::string bytes;
       if (platform::Status st = platform::ReadWholeFile(path, bytes); !st) return st;
-      for (const std::string& l : platform::SplitLines(bytes)) lines.push_back(platform::SjisToUtf8(l));
+      for (const std::string& l : platform::SplitLines(bytes)) {
+        // names the book cannot hold in its own code page are not booked
+        platform::Result<std::string> line = platform::SjisToUtf8Strict(l);
+        if (!line) return platform::Status::Error(line.status().Message(), path);
+        lines.push_back(std::move(line).Value());
+      }
     }
     platform::Result<std::vector<BrokerCsvRecordType>> read = BrokerCsvRead(lines);
     if (!read) return read.status();

@@ -29,6 +29,7 @@ struct KityoStateType {
 };
 inline KityoStateType KityoState;
 inline const app::StateReset KityoStateReset{"book/Kityo", [] { app::Renew(KityoState); }};
+inline const app::FolderLeave KityoFolderLeave{"book/Kityo", [] { app::Renew(KityoState); }};
 inline int32_t& KityoLastDate = KityoState.KityoLastDate;
 inline uint8_t& KityoAitaiShow = KityoState.KityoAitaiShow;
 inline AitaiTotalsType& AitaiTotals = KityoState.AitaiTotals;

@@ -107,6 +107,8 @@ platform::Status TamaHeaderNameWrite(const std::string& path, const std::string&
 
 platform::Status TamaBookRename(const std::string& from, const std::string& to) {
   const std::string src = platform::ResolvePath(from);
+  for (const std::string& end : {src, to})
+    if (platform::Status st = platform::FolderWriteCheck(end); !st) return st;
   if (platform::FileExists(to)) return platform::Status::Error("同じ名前の玉帳ファイルがあります。", to);
   // The kernel refuses to replace an existing target; where it cannot be asked
   // to, the test above is the guard.

@@ -32,6 +32,7 @@ struct SayaPairBookResultType {
 };
 inline SayaPairBookResultType SayaPairBookResult;
 inline const app::StateReset SayaPairBookResultReset{"book/TamaPair", [] { app::Renew(SayaPairBookResult); }};
+inline const app::FolderLeave SayaPairBookResultFolderLeave{"book/TamaPair", [] { app::Renew(SayaPairBookResult); }};
 
 // Pair book columns: the titles and widths of the pair view over the layout
 // TamaGridHeaderSet made.

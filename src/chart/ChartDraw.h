@@ -39,6 +39,9 @@ void TukiashiSelect();
 void NenashiSelect();
 // Calls the window's ChartDisp when a window is installed, else ChartDispCore.
 void ChartDispAny();
+// After a change of data folder: the list position, in the new folder's list,
+// of the stock the chart showed (its first stock when the list lacks it).
+int32_t ChartFolderFollowIndex();
 
 // ---- window events and paging -------------------------------------------------------------------
 // Paint: draws only once a full draw has finished.

@@ -103,6 +103,9 @@ struct ChartDrawStateType {
   std::string ListSortName;
   uint8_t JyotaiSortMode = 0;
   std::vector<ChartStatusTextType> CommandTexts;  // written again by each redraw of the command
+  // The stock the chart showed when the data folder changed: shown again
+  // from the new folder's list.
+  int32_t FolderChangeCode = 0;
 };
 inline ChartDrawStateType ChartDrawState;
 inline const app::StateReset ChartDrawStateReset{"chart/ChartDraw", [] { app::Renew(ChartDrawState); }};

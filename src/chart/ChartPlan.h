@@ -29,6 +29,7 @@ struct ChartPlanStateType {
 };
 inline ChartPlanStateType ChartPlanState;
 inline const app::StateReset ChartPlanStateReset{"chart/ChartPlan", [] { app::Renew(ChartPlanState); }};
+inline const app::FolderLeave ChartPlanFolderLeave{"chart/ChartPlan", [] { app::Renew(ChartPlanState); }};
 inline int32_t& PlanEntryDay = ChartPlanState.PlanEntryDay;
 inline int32_t& PlanEntryPrice = ChartPlanState.PlanEntryPrice;
 inline int32_t& PlanShares = ChartPlanState.PlanShares;

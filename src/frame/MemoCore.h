@@ -14,6 +14,7 @@ struct MemoStateType {
 };
 inline MemoStateType MemoState;
 inline const app::StateReset MemoStateReset{"frame/MemoCore", [] { app::Renew(MemoState); }};
+inline const app::FolderLeave MemoFolderLeave{"frame/MemoCore", [] { MemoState.MemoFile.clear(); }};
 inline std::string& MemoFile = MemoState.MemoFile;
 inline int32_t& MemoFormHeight = MemoState.MemoFormHeight;
 inline int32_t& MemoFormWidth = MemoState.MemoFormWidth;

@@ -256,6 +256,14 @@ platform::Status StartUpOnce(const std::string& currentDir, StartUpView& view) {
   if (StartupDone == 1) return {};
   SetDataFolder(currentDir);
   AppDrive.clear();  // no drive letters here
+  if (platform::Status st = DataFolderStart(view, true); !st) return st;
+  std::string news = NewsletterCheck(DataFolder);
+  if (!news.empty()) view.ShowNewsletter(news);
+  StartupDone = 1;
+  return {};
+}
+
+platform::Status DataFolderStart(StartUpView& view, bool firstStart) {
   platform::JournalHomeSet(DataFolder);  // saves touching the data folder keep their journals in it
   // Saves that the end of the last run cut short are undone before any file is read.
   if (platform::Status st = platform::JournalRecoverWithSubfolders(DataFolder); !st) view.StartWarn(st.Text(), "");
@@ -281,13 +289,11 @@ platform::Status StartUpOnce(const std::string& currentDir, StartUpView& view) {
     view.StartInform(moved.Value(), "");
   VersionText = MakeVersionText(VersionNo, VersionSubNo);
   TodayDate = platform::Today();
-  CurAshi = AshiType::Day;
+  // a change of folder keeps the bar kind the chart shows
+  if (firstStart) CurAshi = AshiType::Day;
   // A start value that could not be saved is told; the run goes on.
   if (platform::Status st = StartValuesSet(); !st) view.StartWarn(st.Text(), "");
   // Without the file every web source counts as not configured.
   if (platform::Status st = WebHostsLoad(DataFolder); !st) view.StartWarn(st.Text(), "");
-  std::string news = NewsletterCheck(DataFolder);
-  if (!news.empty()) view.ShowNewsletter(news);
-  StartupDone = 1;
   return {};
 }

@@ -31,6 +31,7 @@ struct StartUpStateType {
   std::string MenuCheckPath;  // the file the installed-prices guard tested last
   uint8_t PrevDayWarned = 0;  // the missing-prices message was shown this run
   FetchFn NewsletterFetch = NewsletterFetchDefault;
+  std::string FolderChangeNext;  // the folder a change of data folder has taken and not entered yet
 };
 inline StartUpStateType StartUpState;
 inline const app::StateReset StartUpStateReset{"frame/StartUp", [] { app::Renew(StartUpState); }};
@@ -126,6 +127,11 @@ struct StartUpView : StartUpAsker {
 // The once-per-run block of the main window's creation. `currentDir` is the
 // data folder.
 platform::Status StartUpOnce(const std::string& currentDir, StartUpView& view);
+// What a start does on the data folder (DataFolder set): journals and
+// left-over temporary files of a run cut short, the settings, a delivered
+// distribution or a first installation, the start values and the web hosts.
+// `firstStart` false: a change of data folder, which keeps the bar kind.
+platform::Status DataFolderStart(StartUpView& view, bool firstStart);
 // Take-over of a delivered distribution (runs when "銘柄New.dat" lies in the data folder).
 platform::Status DeliveredTakeOver(StartUpView& view);
 // The first installation's question and, when answered Yes, the data files.

@@ -51,7 +51,12 @@ void BookPathsAdopt(StartUpAsker& ask, const std::string& settingsPath) {
 }  // namespace
 
 void SettingsLoadAtStart(StartUpAsker& ask) {
-  if (!Exists(TeisuFilePath)) return;
+  if (!Exists(TeisuFilePath)) {
+    // the record in hand goes on (after a change of folder: the folder
+    // left's), its books those of this folder
+    BookPathsAdopt(ask, TeisuFilePath);
+    return;
+  }
   const std::string path = platform::ResolvePath(TeisuFilePath);
   if (TeisuLoad(path)) {
     BookPathsAdopt(ask, path);

@@ -61,6 +61,7 @@ struct MeigaraListStateType {
 inline MeigaraListStateType MeigaraListState;
 inline const app::StateReset MeigaraListStateReset{"lists/MeigaraList",
                                                    [] { app::Renew(MeigaraListState); }};
+inline const app::FolderLeave MeigaraListFolderLeave{"lists/MeigaraList", [] { app::Renew(MeigaraListState); }};
 inline uint8_t& MeigaraListMode = MeigaraListState.MeigaraListMode;
 inline std::string& MeigaraSortName = MeigaraListState.MeigaraSortName;
 inline uint8_t& MeigaraSortOrder = MeigaraListState.MeigaraSortOrder;

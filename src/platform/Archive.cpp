@@ -18,6 +18,7 @@ extern "C" {
 
 #include "platform/CodePage.h"
 #include "platform/Files.h"
+#include "platform/FolderLock.h"
 #include "platform/Pump.h"
 
 namespace fs = std::filesystem;
@@ -437,8 +438,19 @@ LzhResult LzhPack(const std::string& archive, const std::vector<LzhSource>& file
       return r;
     }
   }
+  if (Status st = FolderWriteCheck(archive); !st) {
+    r.error = st.Text();
+    return r;
+  }
   std::vector<std::string> names;
-  for (const LzhSource& s : files) names.push_back(Utf8ToSjis(s.memberName));
+  for (const LzhSource& s : files) {
+    Result<std::string> name = Utf8ToSjisStrict(s.memberName);
+    if (!name) {
+      r.error = name.status().Text();
+      return r;
+    }
+    names.push_back(std::move(name).Value());
+  }
 
   // Members of an existing archive that stay.
   std::vector<RawMember> keep;
@@ -527,6 +539,10 @@ LzhResult LzhTest(const std::string& archive, std::vector<LzhEntry>* entries, ui
 LzhExtractResult LzhExtract(const std::string& archive, const std::string& destFolder, uint64_t maxBytes) {
   LzhExtractResult r;
   const std::string dest = IncludeTrailingSlash(destFolder);
+  if (Status st = FolderWriteCheck(dest + "x"); !st) {
+    r.error = st.Text();
+    return r;
+  }
   if (Status st = ForceDirectories(dest); !st) {
     r.error = st.Text();
     return r;

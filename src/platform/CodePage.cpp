@@ -2,35 +2,52 @@
 
 #include <iconv.h>
 
+#include <atomic>
 #include <cerrno>
 #include <mutex>
+#include <utility>
 
 namespace platform {
 namespace {
 
+// Set by the tests: the converters count as not opened.
+std::atomic<bool> FailConverters{false};
+// A conversion this thread could not make since its last write check. Kept
+// per thread, as the converters are: the text passed through is in the hands
+// of the thread that asked for it, and a converter that cannot be opened
+// fails every thread's conversions anyway.
+thread_local bool Unconverted = false;
+
 // A converter opened once per thread and direction: opening one costs far
-// more than converting a name. Its shift state is reset before each use.
+// more than converting a name. Its shift state is reset before each use. One
+// that could not be opened (no memory, no descriptor left) is tried again at
+// the next use.
 class Converter {
  public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  Converter(const char* to, const char* from) : to_(to), from_(from), cd_(iconv_open(to, from)) {}
   ~Converter() {
-    if (Ok()) iconv_close(cd_);
+    if (Opened()) iconv_close(cd_);
   }
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
-  bool Ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  bool Ok() {
+    if (!Opened()) cd_ = iconv_open(to_, from_);
+    return Opened() && !FailConverters.load(std::memory_order_relaxed);
+  }
   iconv_t Fresh() {
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     return cd_;
   }
 
  private:
+  bool Opened() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  const char* to_;
+  const char* from_;
   iconv_t cd_;
 };
 
 // Converts with iconv, replacing what cannot be converted by '?' and going on.
 std::string Convert(Converter& conv, std::string_view in, size_t badStep) {
-  if (!conv.Ok()) return std::string(in);
   iconv_t cd = conv.Fresh();
   std::string out;
   out.resize(in.size() * 4 + 16);
@@ -82,18 +99,61 @@ bool IsAscii(std::string_view s) {
   return true;
 }
 
+Converter& ToUtf8() {
+  thread_local Converter conv("UTF-8", "CP932");
+  return conv;
+}
+
+Converter& ToSjis() {
+  thread_local Converter conv("CP932", "UTF-8");
+  return conv;
+}
+
+Status NoConverter() {
+  return Status::Error("文字コード（Shift-JIS）の変換機能を開けないため、書き込みませんでした。",
+                       "システムの文字コード変換（iconv の CP932）を使えるようにしてから、もう一度実行してください。");
+}
+
 }  // namespace
 
 std::string SjisToUtf8(std::string_view sjis) {
   if (IsAscii(sjis)) return std::string(sjis);
-  thread_local Converter toUtf8("UTF-8", "CP932");
-  return Convert(toUtf8, sjis, 1);
+  if (!ToUtf8().Ok()) {
+    Unconverted = true;
+    return std::string(sjis);
+  }
+  return Convert(ToUtf8(), sjis, 1);
 }
 
 std::string Utf8ToSjis(std::string_view utf8) {
   if (IsAscii(utf8)) return std::string(utf8);
-  thread_local Converter toSjis("CP932", "UTF-8");
-  return Convert(toSjis, utf8, 0);
+  if (!ToSjis().Ok()) {
+    Unconverted = true;
+    return std::string(utf8);
+  }
+  return Convert(ToSjis(), utf8, 0);
+}
+
+Result<std::string> SjisToUtf8Strict(std::string_view sjis) {
+  if (IsAscii(sjis)) return std::string(sjis);
+  if (!ToUtf8().Ok()) return Status::Error("文字コード（Shift-JIS）の変換機能を開けないため、読み込めません。", NoConverter().Detail());
+  return Convert(ToUtf8(), sjis, 1);
+}
+
+Result<std::string> Utf8ToSjisStrict(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
+  if (!ToSjis().Ok()) return NoConverter();
+  return Convert(ToSjis(), utf8, 0);
+}
+
+Status CodePageWriteCheck() {
+  if (std::exchange(Unconverted, false)) return NoConverter();
+  return {};
+}
+
+void FailCodePageConverters(bool fail) {
+  FailConverters = fail;
+  Unconverted = false;
 }
 
 size_t SjisLength(std::string_view utf8) {

@@ -4,12 +4,27 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Status.h"
+
 namespace platform {
 
 // CP932 bytes to UTF-8. Bytes that do not decode become "?".
 std::string SjisToUtf8(std::string_view sjis);
 // UTF-8 to CP932 bytes. Characters CP932 lacks become '?'.
 std::string Utf8ToSjis(std::string_view utf8);
+// When the system's converter cannot be opened, text that is not plain ASCII
+// cannot be converted: the two above give it back as it is, and the failure
+// is kept (for the thread that asked) until its next write, which it refuses
+// (CodePageWriteCheck), so that no file gets text in the wrong code page. The
+// strict forms fail at once.
+Result<std::string> SjisToUtf8Strict(std::string_view sjis);
+Result<std::string> Utf8ToSjisStrict(std::string_view utf8);
+// Fails, telling why, when a conversion could not be made since the last
+// check (the check forgets it): every record commit and every text or
+// whole-file write asks before it writes anything.
+Status CodePageWriteCheck();
+// Tests: while set, the converters count as not opened.
+void FailCodePageConverters(bool fail);
 // Appends the UTF-8 form of code point cp.
 void AppendUtf8(std::string& out, char32_t cp);
 // Length in Shift-JIS bytes of a UTF-8 text.

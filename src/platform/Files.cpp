@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "platform/CodePage.h"
+#include "platform/FolderLock.h"
 #include "platform/PendingWrites.h"
 
 namespace fs = std::filesystem;
@@ -81,6 +82,13 @@ namespace {
 // Journals of the file's folder are rolled back before the file is used.
 Status Recovered(const std::string& path) { return JournalRecoverOnce(ExtractFileDir(path)); }
 
+// What every write of a whole file asks first: the file is in no data folder
+// this program does not hold, and no text of it failed to convert.
+Status Writable(const std::string& path) {
+  if (Status st = FolderWriteCheck(path); !st) return st;
+  return CodePageWriteCheck();
+}
+
 // A file whose writes an open transaction holds cannot be moved or replaced
 // until the transaction ends.
 Status NotHeld(const std::string& path) {
@@ -93,6 +101,7 @@ Status NotHeld(const std::string& path) {
 
 Status DeleteFile(const std::string& path) {
   const std::string p = ResolvePath(path);
+  if (Status st = FolderWriteCheck(p); !st) return st;
   if (Status st = NotHeld(p); !st) return st;
   if (::unlink(p.c_str()) != 0) return Status::FileError("ファイルを削除できません。", path);
   return {};
@@ -100,6 +109,8 @@ Status DeleteFile(const std::string& path) {
 
 Status RenameFile(const std::string& from, const std::string& to) {
   const std::string src = ResolvePath(from);
+  if (Status st = FolderWriteCheck(src); !st) return st;
+  if (Status st = FolderWriteCheck(to); !st) return st;
   if (Status st = NotHeld(src); !st) return st;
   if (Status st = NotHeld(to); !st) return st;
   if (Status st = Recovered(to); !st) return st;
@@ -109,6 +120,7 @@ Status RenameFile(const std::string& from, const std::string& to) {
 
 Status CopyFile(const std::string& from, const std::string& to) {
   const std::string src = ResolvePath(from), dst = ResolvePath(to);
+  if (Status st = FolderWriteCheck(dst); !st) return st;
   if (Status st = NotHeld(src); !st) return st;
   if (Status st = NotHeld(dst); !st) return st;
   if (Status st = Recovered(dst); !st) return st;
@@ -228,6 +240,7 @@ bool WriteAll(int fd, const char* p, size_t n) {
 
 Status WriteWholeFile(const std::string& path, const std::string& bytes) {
   const std::string p = ResolvePath(path);
+  if (Status st = Writable(p); !st) return st;
   if (Status st = Recovered(p); !st) return st;
   if (Status st = NotHeld(p); !st) return st;
   const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -268,7 +281,9 @@ Status RemoveLeftoversIn(const std::string& dir, std::vector<std::string>* subfo
     if (it->is_symlink(e2)) continue;
     const std::string name = it->path().filename().string();
     if (it->is_directory(e2)) {
-      if (subfolders) subfolders->push_back(it->path().string());
+      // a folder with a lock file of its own is another data folder: its saves are its program's
+      if (subfolders && !std::filesystem::exists(it->path() / FolderLockFileName, e2))
+        subfolders->push_back(it->path().string());
     } else if (it->is_regular_file(e2) && IsAtomicLeftover(name)) {
       if (::unlink(it->path().c_str()) != 0 && errno != ENOENT)
         st.Keep(Status::FileError("書きかけの一時ファイルを削除できません。", it->path().string()));
@@ -288,6 +303,7 @@ Status RemoveAtomicSaveLeftovers(const std::string& folder) {
 
 Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
   const std::string target = ResolvePath(path);
+  if (Status st = Writable(target); !st) return st;
   if (Status st = Recovered(target); !st) return st;
   if (pending::Active() && FileExists(target)) return pending::Replace(target, bytes);
   const std::string tmp = target + ".tmp~";
@@ -364,6 +380,9 @@ RecordFile& RecordFile::operator=(RecordFile&& o) noexcept {
 Status RecordFile::OpenMode(const std::string& path, int flags) {
   Close();
   path_ = ResolvePath(path);
+  // a file made is a write (the writes into one opened go through the commit's check)
+  if (flags & O_CREAT)
+    if (Status st = FolderWriteCheck(path_); !st) return st;
   if (Status st = Recovered(path_); !st) return st;
   fd_ = ::open(path_.c_str(), flags | O_CLOEXEC, 0644);
   if (fd_ < 0) {
@@ -521,29 +540,44 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
 Status ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
   std::string bytes;
   if (Status st = ReadWholeFile(path, bytes); !st) return st;
-  lines.clear();
-  for (auto& l : SplitLines(bytes)) lines.push_back(SjisToUtf8(l));
+  std::vector<std::string> read;
+  for (auto& l : SplitLines(bytes)) {
+    Result<std::string> text = SjisToUtf8Strict(l);
+    if (!text) return Status::Error(text.status().Message(), path);
+    read.push_back(std::move(text).Value());
+  }
+  lines = std::move(read);
   return {};
 }
 
-Status WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {
+namespace {
+// The lines in Shift-JIS with CR LF; a converter that cannot be opened fails.
+Result<std::string> SjisLines(const std::vector<std::string>& lines) {
   std::string bytes;
   for (auto& l : lines) {
-    bytes += Utf8ToSjis(l);
+    Result<std::string> sjis = Utf8ToSjisStrict(l);
+    if (!sjis) return sjis.status();
+    bytes += sjis.Value();
     bytes += "\r\n";
   }
-  return WriteFileAtomic(path, bytes);
+  return bytes;
+}
+}  // namespace
+
+Status WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {
+  Result<std::string> bytes = SjisLines(lines);
+  if (!bytes) return Status::Error(bytes.status().Message(), path);
+  return WriteFileAtomic(path, bytes.Value());
 }
 
 Result<bool> WriteTextLinesNew(const std::string& path, const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (auto& l : lines) {
-    bytes += Utf8ToSjis(l);
-    bytes += "\r\n";
-  }
+  Result<std::string> sjis = SjisLines(lines);
+  if (!sjis) return Status::Error(sjis.status().Message(), path);
+  const std::string& bytes = sjis.Value();
   // A temporary file of its own, then a hard link under the name: the link
   // fails when the name exists, so nothing is ever written over.
   const std::string target = ResolvePath(path);
+  if (Status st = Writable(target); !st) return st;
   std::string tmp;
   int fd = -1;
   for (int n = 0; n < 100 && fd < 0; ++n) {
@@ -579,10 +613,14 @@ Result<bool> WriteTextLinesNew(const std::string& path, const std::vector<std::s
 }
 
 Status AppendTextLine(const std::string& path, const std::string& line) {
-  const int fd = ::open(ResolvePath(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  Result<std::string> sjis = Utf8ToSjisStrict(line);
+  if (!sjis) return Status::Error(sjis.status().Message(), path);
+  const std::string p = ResolvePath(path);
+  if (Status st = Writable(p); !st) return st;
+  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return CannotOpen(path);
   // One write call, so the line is not cut by an interruption.
-  const std::string b = Utf8ToSjis(line) + "\r\n";
+  const std::string b = sjis.Value() + "\r\n";
   const bool ok = WriteAll(fd, b.data(), b.size());
   const int err = errno;
   if (::close(fd) != 0 || !ok) return CannotWrite(path, ok ? errno : err);

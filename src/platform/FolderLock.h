@@ -3,9 +3,16 @@
 // list (or any store) tear it: the first start takes the folder for the rest
 // of its life, a second start on the same folder is refused.
 //
-// The hold is the system's lock on a file in the folder ("Velmora.lock"): it
-// goes with the process however the process ends, so a program that was
-// killed leaves nothing that stops the next start. The file itself stays.
+// The hold is the system's lock on the folder itself and on a file in it
+// ("Velmora.lock"): both go with the process however the process ends, so a
+// program that was killed leaves nothing that stops the next start. The file
+// stays, and marks the folder as a data folder; the lock on the folder holds
+// even when the file is deleted or replaced while the program runs.
+//
+// A program writes only into the folder it holds: a record or file write
+// into another data folder (one with its own lock file, or one this program
+// has left) is refused, naming the folder (FolderWriteCheck). Plain folders
+// (exports the user chose: CSV, PDF) are written as ever.
 #include <string>
 
 #include "platform/Status.h"
@@ -21,12 +28,44 @@ extern const char* const FolderLockStartRefused;
 // cannot be made. `refusedTail` ends the message of a folder in use: what
 // this program does instead (the start ends; a folder choice keeps the old one).
 Status FolderLockTake(const std::string& folder, const std::string& refusedTail = FolderLockStartRefused);
-// Lets the folder go (tests; the end of the process does it otherwise).
+// Lets the folder go (tests; the end of the process does it otherwise), with
+// every folder of a change of folder in progress, and forgets the folders left.
 void FolderLockRelease();
+
+// A change of data folder, in three steps:
+//   FolderLockTakeNext(y)   y taken beside the folder held (refused: nothing changes);
+//   FolderLockAdvance()     y is the folder held; the old one stays locked, so
+//                           no other program takes it yet, but is not written;
+//   FolderLockLeftRelease() the old one goes to whoever wants it.
+// FolderLockNextRelease() gives y back when the change does not happen.
+Status FolderLockTakeNext(const std::string& folder, const std::string& refusedTail);
+void FolderLockAdvance();
+void FolderLockLeftRelease();
+void FolderLockNextRelease();
+
+// The folder held ("" when none), as the lock names it (absolute, no "/" at the end).
+std::string FolderLockHeld();
+// Whether `folder` is exactly the folder this process holds (named any way).
+// A process that holds none (a tool, a test) answers true for every folder.
+bool FolderLockHolds(const std::string& folder);
 // Whether `folder` is this process's to repair: it is the folder held, or
-// lies inside it. A process that holds none (a tool, a test) answers true for
-// every folder. A folder outside the one held may be another program's data
-// folder, whose saves in progress are that program's alone.
+// lies inside it and is no data folder of its own (no folder from it up to
+// the one held has a lock file of its own). A process that holds none
+// answers true for every folder. A folder outside the one held may be
+// another program's data folder, whose saves in progress are that
+// program's alone.
 bool FolderLockCovers(const std::string& folder);
+// The folder outside the data folder that this process holds beside it
+// (SideFolderLock.h sets it as it takes and lets it go; "" for none): its
+// files are this process's to write and repair as well.
+void FolderLockSideSet(const std::string& folder);
+bool FolderLockSideCovers(const std::string& folder);
+// Fails, naming the data folder, when writing the file `path` would write
+// into a data folder this process does not hold: the nearest folder above
+// the file that is a data folder (it has a lock file, or this process left
+// it) is not the one held. Succeeds for files of the folder held, of the
+// folder held beside it and of plain folders, and for every file while the
+// process holds no folder.
+Status FolderWriteCheck(const std::string& path);
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "platform/FolderLock.h"
 #include "platform/Pump.h"
 
 namespace platform {
@@ -82,6 +83,10 @@ const std::string& HttpUserAgent() {
 HttpGetResult HttpGetToFile(const std::string& url, const std::string& path) {
   GlobalInit();
   HttpGetResult r;
+  if (Status st = FolderWriteCheck(path); !st) {
+    r.error = st.Text();
+    return r;
+  }
   CURL* c = curl_easy_init();
   if (!c) {
     r.error = "通信を開始できません（libcurl）。";

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/CodePage.h"
 #include "platform/FolderLock.h"
 #include "platform/MadeForSave.h"
 #include "platform/PendingWrites.h"
@@ -356,6 +357,10 @@ bool Within(const std::string& path, const std::string& folder) {
   return path.compare(0, folder.size(), folder) == 0 && (path.size() == folder.size() || path[folder.size()] == '/');
 }
 
+// Whether a file of `folder` is this program's to write back: the data folder
+// held covers it, or the outside folder held beside it does.
+bool OwnFolder(const std::string& folder) { return FolderLockCovers(folder) || FolderLockSideCovers(folder); }
+
 // A name of a file in the journal's folder or below it: relative, no step up.
 bool BelowName(const std::string& p) {
   if (p.empty() || p[0] == '/') return false;
@@ -382,11 +387,27 @@ Status Resolve(const ParsedJournal& j, const std::string& folder, const std::opt
   const std::string limit = bound ? Absolute(*bound) : std::string();
   for (const JournalFile& f : j.files) {
     if (BelowName(f.path)) {
-      paths.push_back(folder + "/" + f.path);
+      const std::string below = folder + "/" + f.path;
+      // a data folder of its own below the journal's is another program's
+      if (bound && !OwnFolder(FolderOf(Absolute(below))))
+        return Status::Error("中断された保存を元に戻せません。",
+                             "控えファイル " + journal + " は、別のデータフォルダーのファイル " + below +
+                                 " を元に戻すものです。元に戻さずに使う時は、この控えファイルを削除してください。");
+      paths.push_back(below);
       continue;
     }
     const std::string full = f.path[0] == '/' ? fs::path(f.path).lexically_normal().string()
                                               : Absolute(folder + "/" + f.path);
+    // A file outside the folder this program holds (or in a data folder of
+    // its own inside it) may be another program's, or the file of a folder
+    // this program has left: the journal is not applied, and stays for the
+    // user to decide.
+    if (bound && !OwnFolder(FolderOf(full)))
+      return Status::Error("中断された保存を元に戻せません。",
+                           "控えファイル " + journal + " は、使用中のデータフォルダーの外のファイル " + full +
+                               " を元に戻すものです。\n"
+                               "別のデータフォルダーのファイルは書き換えないため、元に戻しませんでした。"
+                               "元に戻さずに使う時は、この控えファイルを削除してください。");
     if (!j.first) {
       if (!bound || here == j.origin) {
         paths.push_back(full);
@@ -1019,6 +1040,17 @@ Status DoCommit(CommitRun& run) {
     Drop();
     return Status::Error("保存の途中で失敗したため、書き込みを取り消しました。");
   }
+  // Nothing is written into a data folder this program does not hold, nor
+  // text a converter could not turn into Shift-JIS.
+  for (const Held& h : S.files)
+    if (Status st = FolderWriteCheck(h.path); !st) {
+      Drop();
+      return st;
+    }
+  if (Status st = CodePageWriteCheck(); !st) {
+    Drop();
+    return st;
+  }
   if (Status st = run.PlanFiles(); !st) {
     run.CloseAll();
     Drop();
@@ -1185,7 +1217,9 @@ Status JournalRecoverWithSubfolders(const std::string& folder) {
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code e2;
-    if (it->is_directory(e2) && !it->is_symlink(e2)) st.Keep(RecoverFolder(it->path().string(), dir));
+    // a folder with a lock file of its own is another data folder: its saves are its program's
+    if (it->is_directory(e2) && !it->is_symlink(e2) && !fs::exists(it->path() / FolderLockFileName, e2))
+      st.Keep(RecoverFolder(it->path().string(), dir));
   }
   return st;
 }

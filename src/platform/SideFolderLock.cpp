@@ -52,15 +52,19 @@ Status SideFolderLockTake(const std::string& folder, const std::string& refusedT
     HeldFd = fd;
     HeldFolder = key;
   }
+  FolderLockSideSet(key);  // written and repaired as the data folder is
   // Held now: a journal here is a save of this program's that was cut short.
   return JournalRecover(key);
 }
 
 void SideFolderLockRelease() {
-  const std::lock_guard<std::mutex> hold(HeldMutex);
-  if (HeldFd >= 0) ::close(HeldFd);
-  HeldFd = -1;
-  HeldFolder.clear();
+  {
+    const std::lock_guard<std::mutex> hold(HeldMutex);
+    if (HeldFd >= 0) ::close(HeldFd);
+    HeldFd = -1;
+    HeldFolder.clear();
+  }
+  FolderLockSideSet("");
 }
 
 bool SideFolderLockCovers(const std::string& folder) {

@@ -133,6 +133,10 @@ struct KabukaGtStateType {
 };
 inline KabukaGtStateType KabukaGtState;
 inline const app::StateReset KabukaGtStateReset{"prices/KabukaGt", [] { app::Renew(KabukaGtState); }};
+inline const app::FolderLeave KabukaGtFolderLeave{"prices/KabukaGt", [] {
+  KabukaGtState.KabukaArchivePath.clear();
+  KabukaGtState.KabukaDayFilePath.clear();
+}};
 inline int32_t& KabukaYomikomiDate = KabukaGtState.KabukaYomikomiDate;
 inline int32_t& NikeiLastReadDate = KabukaGtState.NikeiLastReadDate;
 inline std::string& KabukaArchivePath = KabukaGtState.KabukaArchivePath;

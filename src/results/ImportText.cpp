@@ -11,6 +11,7 @@
 #include "app/AppState.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
+#include "platform/FolderLock.h"
 #include "platform/Journal.h"
 #include "results/GyosekiCalc.h"
 #include "store/GyosekIO.h"
@@ -144,6 +145,8 @@ platform::Status MoveReplacing(const std::string& from, const std::string& to) {
   namespace fs = std::filesystem;
   const std::string message = "「" + platform::ExtractFileName(from) + "」を移動できません。";
   const std::string both = from + " → " + to;
+  for (const std::string& end : {from, to})
+    if (platform::Status st = platform::FolderWriteCheck(end); !st) return st;
   if (auto s = platform::ForceDirectories(platform::ExtractFileDir(to)); !s)
     return platform::Status::Error(message, s.Text());
   // One step: a file already at the target is replaced, never removed first.

@@ -11,8 +11,7 @@
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "platform/Canvas.h"
-#include "platform/FolderLock.h"
-#include "platform/Journal.h"
+#include "platform/Status.h"
 #include "platform/Shell.h"
 #include "platform/VirtualKeys.h"
 #include "store/KabukaIO.h"
@@ -783,23 +782,14 @@ platform::Status TeisuDirSettei(const std::optional<std::string>& chosen) {
   if (!chosen || chosen->empty()) return {};
   const std::string folder = FolderOf(*chosen);
   if (folder.empty()) return {};
-  // The folder chosen is taken as the start folder is: a folder another
-  // program works in is refused and the data folder stays; the folder left
-  // is free for another program once this one has the new one.
-  if (platform::Status st = platform::FolderLockTake(
-          folder, "同じフォルダーを二つの Velmora で使うとデータが壊れるため、データフォルダーは変更しません。");
-      !st)
-    return st;
-  // Saves the end of an earlier run cut short in that folder are undone before
-  // anything of it is read; saves from now on keep their journals in it.
-  platform::Status recovered = platform::JournalRecoverWithSubfolders(folder);
-  // Every path built from the data folder (book folder, pair folder and
-  // settings file) follows it: the folder left is free for another program,
-  // so nothing of it is written again. Every later save of the settings
-  // (Esc, F1登録, the other windows) writes the new folder's file.
-  SetDataFolder(folder);
-  platform::JournalHomeSet(DataFolder);
-  return recovered;
+  // The folder chosen is taken as a start takes its folder: a folder another
+  // program works in is refused and nothing changes. Else every window of the
+  // folder in use closes (saving into it), the stores are read again from the
+  // new one and every later save (Esc, F1登録, the other windows) writes
+  // there; the folder left is free for another program.
+  std::optional<platform::Status> changed = nav::Ask(nav::DataFolderChange, folder);
+  if (!changed) return platform::Status::Error(nav::NotAvailableText);
+  return *changed;
 }
 
 void TeisuHelp(platform::Asker& ask) { (void)HelpPageOpen(ask, "qvz/teisu.html"); }

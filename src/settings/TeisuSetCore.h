@@ -214,9 +214,12 @@ platform::Status TeisuTouroku(TeisuSetView& view);
 // Esc終了, the keys Esc and T, the close box. Fails when the save failed.
 platform::Status TeisuEscape(TeisuSetView& view);
 // F2Dir設定: the window's file dialog (caption, folder, filter below); the
-// chosen file's folder becomes the data folder with every path built from
-// it, the settings file's included (nothing chosen: no change). Fails, the
-// data folder unchanged, when another program uses the folder chosen.
+// chosen file's folder becomes the data folder as at a start on it
+// (nav::DataFolderChange): the windows of the folder left close saving into
+// it, every store is read again, and every path is built from the new folder,
+// the settings file's included (nothing chosen: no change). Fails, the data
+// folder unchanged, when another program uses the folder chosen or a window
+// would not close.
 extern const char* const TeisuDirCaption;  // "データフォルダーの指定"
 extern const char* const TeisuDirFilter;   // "すべてのファイル (*.*)|*.*"
 platform::Status TeisuDirSettei(const std::optional<std::string>& chosen);

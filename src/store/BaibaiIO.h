@@ -69,6 +69,7 @@ struct BaibaiStateType {
 };
 inline BaibaiStateType BaibaiState;
 inline const app::StateReset BaibaiStateReset{"trade/BaibaiIO", [] { app::Renew(BaibaiState); }};
+inline const app::FolderLeave BaibaiFolderLeave{"trade/BaibaiIO", [] { app::Renew(BaibaiState); }};
 inline auto& BaibaiBlock = BaibaiState.BaibaiBlock;
 inline platform::RecordFile& BaibaiFile = BaibaiState.BaibaiFile;
 

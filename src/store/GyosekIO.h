@@ -66,6 +66,7 @@ struct GyosekiStateType {
 };
 inline GyosekiStateType GyosekiState;
 inline const app::StateReset GyosekiStateReset{"store/GyosekIO", [] { app::Renew(GyosekiState); }};
+inline const app::FolderLeave GyosekiFolderLeave{"store/GyosekIO", [] { app::Renew(GyosekiState); }};
 inline auto& GyosekiBuf = GyosekiState.GyosekiBuf;
 inline auto& GyosekiFiles = GyosekiState.GyosekiFiles;
 inline GyosekiOwnerType& GyosekiOwner = GyosekiState.Owner;

@@ -40,6 +40,7 @@ struct SimSeisekiStateType {
 };
 inline SimSeisekiStateType SimSeisekiState;
 inline const app::StateReset SimSeisekiStateReset{"trade/SimSeiseki", [] { app::Renew(SimSeisekiState); }};
+inline const app::FolderLeave SimSeisekiFolderLeave{"trade/SimSeiseki", [] { app::Renew(SimSeisekiState); }};
 inline std::string& WorkFolder = SimSeisekiState.WorkFolder;
 inline auto& SimRecordRows = SimSeisekiState.SimRecordRows;
 inline int32_t& SimRecordCount = SimSeisekiState.SimRecordCount;

@@ -481,6 +481,9 @@ struct TeisuStateType {
 };
 inline TeisuStateType TeisuState;
 inline const app::StateReset TeisuStateReset{"store/TeisuIO", [] { app::Renew(TeisuState); }};
+// The record itself goes on into the new folder (the folder change saves it
+// into the folder left and reads the new folder's file over it when there is one).
+inline const app::FolderLeave TeisuFolderLeave{"store/TeisuIO", [] { TeisuState.TeisuSaveBlockedPath.clear(); }};
 inline TeisuRecordType& TeisuRec = TeisuState.TeisuRec;
 inline std::string& TeisuSaveBlockedPath = TeisuState.TeisuSaveBlockedPath;
 

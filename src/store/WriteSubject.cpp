@@ -23,7 +23,7 @@ StockSubject StockSubjectOf(int32_t code) { return StockSubject{DataFolder, code
 platform::Status SubjectFolderCheck(const std::string& folder) {
   if (folder.empty())
     return platform::Status::Error("この画面はデータフォルダーを読む前に開かれたため、保存できません。");
-  if (Normal(folder) != Normal(DataFolder) || !platform::FolderLockCovers(folder))
+  if (Normal(folder) != Normal(DataFolder) || !platform::FolderLockHolds(folder))
     return platform::Status::Error("この画面はデータフォルダー " + folder + " のものです。\n" +
                                    "今のデータフォルダー " + DataFolder + " には書き込みませんでした。");
   return {};

@@ -61,6 +61,8 @@ struct OrderStateType {
 };
 inline OrderStateType OrderState;
 inline const app::StateReset OrderStateReset{"trade/Order", [] { app::Renew(OrderState); }};
+// the order lines read from the folder's order file
+inline const app::FolderLeave OrderFolderLeave{"trade/Order", [] { app::Renew(OrderState); }};
 
 inline TextGrid& OrderGrid = OrderState.OrderGrid;
 inline int32_t& OrderLineCount = OrderState.OrderLineCount;

@@ -38,6 +38,7 @@ struct SikakeStateType {
 };
 inline SikakeStateType SikakeState;
 inline const app::StateReset SikakeStateReset{"trade/Sikake", [] { app::Renew(SikakeState); }};
+inline const app::FolderLeave SikakeFolderLeave{"trade/Sikake", [] { app::Renew(SikakeState); }};
 
 // Fills the plans for the current stock (the list entry, else the stock the
 // chart shows outside the list), loading its data record when another

@@ -68,6 +68,8 @@ struct SimRecordStateType {
 };
 inline SimRecordStateType SimRecordState;
 inline const app::StateReset SimRecordStateReset{"trade/SimRecord", [] { app::Renew(SimRecordState); }};
+// the results book and its file
+inline const app::FolderLeave SimRecordFolderLeave{"trade/SimRecord", [] { app::Renew(SimRecordState); }};
 
 constexpr int SimGridRowHeight = 18;
 

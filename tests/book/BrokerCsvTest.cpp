@@ -642,6 +642,25 @@ TEST_F(BrokerCsvImportTest, AMissingFileFailsAndAFailedMoveStillReportsTheSavedB
   EXPECT_GT(r.Value().Posted, 0);
 }
 
+// Without a Shift-JIS converter the file's names cannot be read, nor the
+// book's be written: the import is refused, and the book, its backup folder,
+// the plans and the file stay as they were (no UTF-8 name reaches the book).
+TEST_F(BrokerCsvImportTest, AConverterThatCannotBeOpenedRefusesTheImportAndWritesNothing) {
+  const std::string book = ReadAll(TamaFilePath);
+  const int32_t count = TamaRecCount;
+  platform::FailCodePageConverters(true);
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+  platform::FailCodePageConverters(false);
+  ASSERT_FALSE(r);
+  EXPECT_NE(std::string::npos, r.status().Text().find("Shift-JIS")) << r.status().Text();
+  EXPECT_EQ(book, ReadAll(TamaFilePath));
+  EXPECT_EQ(count, TamaRecCount);
+  EXPECT_TRUE(platform::FindFiles(FolderOf(TamaFilePath) + "退避", "*").empty());
+  EXPECT_TRUE(platform::FileExists(csv_));
+  ASSERT_TRUE(MeigaraDataLoad(1302));
+  EXPECT_EQ(0, MeigaraData.Shikake1Date);
+}
+
 // An amount the book cannot hold, or a trade without its price or its
 // shares, is refused by its row before anything changes.
 TEST_F(BrokerCsvImportTest, AnAmountBeyondTheBookFieldIsRefusedByItsRowBeforeAnythingChanges) {

@@ -1,11 +1,16 @@
 // One program per data folder, tried with separate processes: the one that
 // holds the folder keeps it, a second is refused with the folder's name, and
-// a holder that was killed leaves nothing behind that refuses the next.
+// a holder that was killed leaves nothing behind that refuses the next. The
+// hold stays when its lock file is deleted or replaced; a change of folder
+// takes the new folder before it lets the old one go; a data folder inside
+// the one held is not this program's to write or repair.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,6 +98,127 @@ TEST(FolderLock, ASecondProgramOnTheFolderIsRefusedUntilTheFirstIsGone) {
   holders.pids.push_back(d);
   EXPECT_EQ(second, 1);
   platform::FolderLockRelease();
+}
+
+// Whether a second program (a child process) could take `folder` now.
+bool SecondTakes(const std::string& folder) {
+  int answer = -1;
+  const pid_t pid = Holder(folder, answer);
+  if (pid <= 0) return false;
+  ::kill(pid, SIGKILL);
+  Reap(pid);
+  return answer == 1;
+}
+
+TEST(FolderLock, TheHoldStaysWhenTheLockFileIsDeletedOrReplaced) {
+  const struct {
+    const char* what;
+    std::function<void(const std::string& lockFile)> touch;
+  } cases[] = {
+      {"deleted", [](const std::string& f) { std::filesystem::remove(f); }},
+      {"replaced by a new file",
+       [](const std::string& f) {
+         std::filesystem::remove(f);
+         ASSERT_TRUE(platform::WriteWholeFile(f, ""));
+       }},
+      {"moved away and another put in its place",
+       [](const std::string& f) {
+         std::filesystem::rename(f, f + ".old");
+         ASSERT_TRUE(platform::WriteWholeFile(f, ""));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::FolderLockRelease();
+    velmora_test::TempDir dir;
+    ASSERT_TRUE(platform::FolderLockTake(dir.path()));
+    c.touch(dir / platform::FolderLockFileName);
+    EXPECT_FALSE(SecondTakes(dir.path()));
+    EXPECT_TRUE(platform::FolderLockHolds(dir.path()));
+    platform::FolderLockRelease();
+    EXPECT_TRUE(SecondTakes(dir.path()));
+  }
+}
+
+TEST(FolderLock, AChangeOfFolderTakesTheNewOneFirstAndLetsTheOldOneGoLast) {
+  platform::FolderLockRelease();
+  velmora_test::TempDir x, y, busy;
+  Holders holders;
+  ASSERT_TRUE(platform::FolderLockTake(x.path()));
+  // another program's folder: refused, and this one still holds x alone
+  int answer = -1;
+  const pid_t other = Holder(busy.path(), answer);
+  holders.pids.push_back(other);
+  ASSERT_EQ(1, answer);
+  const platform::Status refused = platform::FolderLockTakeNext(busy.path(), "変更しません。");
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.Text().find(busy.path()), std::string::npos) << refused.Text();
+  EXPECT_TRUE(platform::FolderLockHolds(x.path()));
+
+  // taken beside x: no one else gets y, x is still the one written
+  ASSERT_TRUE(platform::FolderLockTakeNext(y.path(), "変更しません。"));
+  EXPECT_FALSE(SecondTakes(y.path()));
+  EXPECT_TRUE(platform::FolderWriteCheck(x / "a.dat"));
+  EXPECT_FALSE(platform::FolderWriteCheck(y / "a.dat"));
+  // advanced: y is written, x is not, and no other program has x yet
+  platform::FolderLockAdvance();
+  EXPECT_TRUE(platform::FolderLockHolds(y.path()));
+  EXPECT_FALSE(platform::FolderLockHolds(x.path()));
+  EXPECT_TRUE(platform::FolderWriteCheck(y / "a.dat"));
+  const platform::Status left = platform::FolderWriteCheck(x / "sub/a.dat");
+  ASSERT_FALSE(left);
+  EXPECT_NE(left.Text().find(x.path()), std::string::npos) << left.Text();
+  EXPECT_FALSE(SecondTakes(x.path()));
+  // let go: another program may take x, this one still never writes there
+  platform::FolderLockLeftRelease();
+  EXPECT_TRUE(SecondTakes(x.path()));
+  std::filesystem::remove(x / platform::FolderLockFileName);
+  EXPECT_FALSE(platform::FolderWriteCheck(x / "a.dat"));
+  EXPECT_FALSE(SecondTakes(y.path()));
+
+  // a change given up: the next folder goes back, nothing else changes
+  velmora_test::TempDir z;
+  ASSERT_TRUE(platform::FolderLockTakeNext(z.path(), "変更しません。"));
+  platform::FolderLockNextRelease();
+  EXPECT_TRUE(SecondTakes(z.path()));
+  EXPECT_TRUE(platform::FolderLockHolds(y.path()));
+  EXPECT_FALSE(platform::FolderLockHolds(x.path()));
+  platform::FolderLockRelease();
+}
+
+TEST(FolderLock, ADataFolderInsideTheHeldOneIsNotThisProgramsToWriteOrRepair) {
+  platform::FolderLockRelease();
+  velmora_test::TempDir held, plain;
+  const std::string inner = held / "inner";          // another data folder
+  const std::string sub = held / "株価";              // a folder of the held one
+  std::filesystem::create_directories(inner + "/deep");
+  std::filesystem::create_directories(sub);
+  ASSERT_TRUE(platform::WriteWholeFile(inner + "/" + platform::FolderLockFileName, ""));
+  ASSERT_TRUE(platform::FolderLockTake(held.path()));
+  const struct {
+    std::string file;
+    bool written;
+  } cases[] = {
+      {held / "銘柄List070615.dat", true},
+      {sub + "/Y231215.csv", true},
+      {sub + "/new/x.csv", true},          // a folder not made yet inside the held one
+      {plain / "export.csv", true},         // a folder the user chose outside: an export
+      {inner + "/銘柄List070615.dat", false},
+      {inner + "/deep/x.dat", false},
+  };
+  for (const auto& c : cases) {
+    const platform::Status st = platform::FolderWriteCheck(c.file);
+    EXPECT_EQ(c.written, st.Ok()) << c.file << " " << st.Text();
+    if (!c.written) {
+      EXPECT_NE(st.Text().find(inner), std::string::npos) << st.Text();
+    }
+    EXPECT_EQ(c.written && c.file.rfind(held.path(), 0) == 0,
+              platform::FolderLockCovers(std::filesystem::path(c.file).parent_path().string()))
+        << c.file;
+  }
+  platform::FolderLockRelease();
+  // holding nothing (a tool, a test), every folder is written
+  EXPECT_TRUE(platform::FolderWriteCheck(inner + "/x.dat"));
 }
 
 }  // namespace

@@ -7,14 +7,18 @@
 #include "TestMain.h"
 #include "app/State.h"
 #include "platform/Clock.h"
+#include "platform/CodePage.h"
+#include "platform/FolderLock.h"
 
 namespace velmora_test {
 namespace {
 // Every test starts from the start values of every area's state, on the
-// system clock and in the folder the program started in. The clock and the
-// current folder are the process's, not an area's: a test that fixes the day
-// or changes the folder and does not put it back would otherwise hand them to
-// the next test of the same program (ctest may run a whole program at once).
+// system clock and in the folder the program started in, holding no data
+// folder, with working code-page converters. The clock, the current folder,
+// the folder lock and the converters are the process's, not an area's: a test
+// that fixes the day, changes the folder, takes a data folder or breaks the
+// converters and does not put it back would otherwise hand them to the next
+// test of the same program (ctest may run a whole program at once).
 struct StateResetListener : testing::EmptyTestEventListener {
   std::filesystem::path startFolder;
   StateResetListener() {
@@ -23,6 +27,8 @@ struct StateResetListener : testing::EmptyTestEventListener {
   }
   void OnTestStart(const testing::TestInfo&) override {
     platform::SetClock(nullptr);
+    platform::FolderLockRelease();
+    platform::FailCodePageConverters(false);
     if (!startFolder.empty()) {
       std::error_code ec;
       std::filesystem::current_path(startFolder, ec);

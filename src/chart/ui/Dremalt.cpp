@@ -39,6 +39,7 @@
 #include "platform/ui/WindowPlace.h"
 #include "platform/ui/WindowShow.h"
 #include "platform/ui/DialogAsker.h"
+#include "platform/ui/FolderWindows.h"
 
 QPointer<TDremaltForm> DremaltForm;
 
@@ -51,6 +52,7 @@ QSize Screen() {
 TDremaltForm::TDremaltForm() {
   setObjectName("DremaltForm");
   setAttribute(Qt::WA_DeleteOnClose);
+  platform::StayOverFolderChange(this);  // it follows a change of data folder (ChartFolderFollow)
   ChartDrawDone = 0;
   ChartMenu = new QMenuBar(this);
   ChartMenu->setObjectName("ChartMenu");
@@ -487,6 +489,17 @@ void RegisterChartWindows() {
   });
   nav::Register(nav::DremaltFormRelease, [] {
     if (FormExists(DremaltForm)) delete DremaltForm.data();
+  });
+  nav::Register(nav::ChartFolderFollow, [] {
+    if (!FormExists(DremaltForm)) return;
+    // a pair's leg: its pair list went with the folder left
+    if (IsSayaLegKind(ChartKind)) {
+      delete DremaltForm.data();
+      return;
+    }
+    CurMeigaraIndex = ChartFolderFollowIndex();
+    PrevMeigaraCode = 0;
+    ChartDisp();
   });
   nav::Register(nav::ChartMeigaraNext, MeigaraNextDisp);
   nav::Register(nav::ChartMeigaraPrev, MeigaraPrevDisp);

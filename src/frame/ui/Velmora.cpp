@@ -17,10 +17,12 @@
 
 #include "app/AppState.h"
 #include "app/Navigator.h"
+#include "frame/FolderChange.h"
 #include "frame/ui/Memo.h"
 #include "frame/ui/SeasonPictures.h"
 #include "platform/Canvas.h"
 #include "platform/ui/DialogAsker.h"
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtCanvas.h"
 #include "platform/Shell.h"
@@ -363,6 +365,53 @@ void SayaChartOpenFirstList() {
   if (!nav::Call(nav::SayaChartClose)) TitleDisp();
 }
 
+namespace {
+
+// What a change of folder asks of the start when the main window is not
+// there to draw on: the questions and messages in boxes, nothing drawn.
+struct BoxStartView : StartUpView {
+  bool StartAsk(const std::string& question, const std::string& caption) override {
+    return platform::AskYesNo(question, caption);
+  }
+  void StartInform(const std::string& text, const std::string& caption) override { platform::ShowMessage(text, caption); }
+  void StartWarn(const std::string& text, const std::string& caption) override { platform::ShowWarning(text, caption); }
+  int FormWidth() override { return 1024; }
+  int FormHeight() override { return 748; }
+  int CanvasFontSize() override { return 12; }
+  void SetCanvasFontSize(int) override {}
+  std::string CanvasFontName() override { return kTitleFont; }
+  void SetCanvasFontName(const std::string&) override {}
+  void CanvasTextOut(int, int, const std::string&) override {}
+  platform::Canvas* MainCanvas() override { return nullptr; }
+  void ShowFontHint(const std::string&) override {}
+  void ShowNewsletter(const std::string& text) override { platform::ShowMessage(text); }
+};
+
+// The change of data folder: the new folder taken, the windows of the folder
+// in use closed through their own ways out (they save into it while it is
+// still held), then the new folder entered as at a start and the chart
+// following. A window that will not close stops the change before anything
+// of the folder in use is let go.
+platform::Status DataFolderChangeRun(const std::string& folder) {
+  if (FolderChangeIsCurrent(folder)) return {};
+  if (platform::Status st = FolderChangeTake(folder); !st) return st;
+  const std::vector<std::string> open = platform::CloseFolderWindows();
+  if (!open.empty()) {
+    FolderChangeDrop();
+    std::string names;
+    for (const std::string& n : open) names += (names.empty() ? "" : "\n") + n;
+    return platform::Status::Error("閉じられない画面があるため、データフォルダーは変更しません。", names);
+  }
+  BoxStartView boxes;
+  StartUpView& view = FormExists(VelmoraForm) ? static_cast<StartUpView&>(*VelmoraForm) : boxes;
+  platform::Status st = FolderChangeEnter(view);
+  if (FormExists(VelmoraForm)) VelmoraForm->setWindowTitle(Q(AppFolderName + VersionText));
+  nav::Call(nav::ChartFolderFollow);
+  return st;
+}
+
+}  // namespace
+
 void RegisterFrameWindows() {
   ProgramEnding = false;
   StartingUp = false;
@@ -380,6 +429,7 @@ void RegisterFrameWindows() {
   nav::Register(nav::MemoFormRelease, [] {
     if (MemoForm) MemoForm->deleteLater();
   });
+  nav::Register(nav::DataFolderChange, DataFolderChangeRun);
 }
 
 // ---------------------------------------------------------------- the window
@@ -393,6 +443,7 @@ TVelmoraForm::TVelmoraForm(QWidget* parent) : QWidget(parent) {
   }
   setObjectName("VelmoraForm");
   setAttribute(Qt::WA_DeleteOnClose, false);
+  platform::StayOverFolderChange(this);  // the title screen holds nothing of a data folder
   setFocusPolicy(Qt::StrongFocus);
   QFont f(Q(kTitleFont));
   f.setPixelSize(19);

@@ -22,6 +22,7 @@
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "platform/ui/DialogAsker.h"
+#include "platform/ui/FolderWindows.h"
 #include "platform/Dialogs.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtCanvas.h"
@@ -175,6 +176,7 @@ const char* const kOscBoxes[7] = {"KairiBox", "VRBox", "RSIBox", "EnergyBox", "S
 TTeisuSetForm::TTeisuSetForm() : QWidget(nullptr, Qt::Window | Qt::Tool) {
   setObjectName("TeisuSetForm");
   setAttribute(Qt::WA_DeleteOnClose, false);
+  platform::StayOverFolderChange(this);  // it makes the change, and then shows the new folder's settings
   setWindowTitle(QString::fromUtf8("定数設定（指標パラメーター設定）"));
   setFont(platform::MakeQFont("ＭＳ Ｐゴシック", -12));
   TeisuSetForm = this;
@@ -1172,6 +1174,11 @@ void TTeisuSetForm::FormCreate() {
     QSignalBlocker block(PageControl1);
     ShowPage(TeisuSetPage >= 1 && TeisuSetPage <= 7 ? int(TeisuSetPage) : int(PageHyoji));
   }
+  FillAll();
+}
+
+void TTeisuSetForm::FillAll() {
+  TeisuChartDrawHold(true);
   auto select = [](QTabBar* bar, int tab) {
     QSignalBlocker block(bar);
     if (tab >= 0) bar->setCurrentIndex(tab);
@@ -1239,7 +1246,12 @@ void TTeisuSetForm::EscClick() {
 
 void TTeisuSetForm::DirSetteiClick() {
   TeisuDialogFolder = DataFolder;
-  platform::ReportStatus(TeisuDirSettei(platform::Dialogs().OpenFileName(TeisuDirCaption, DataFolder, TeisuDirFilter)));
+  const std::string before = DataFolder;
+  const platform::Status st =
+      TeisuDirSettei(platform::Dialogs().OpenFileName(TeisuDirCaption, DataFolder, TeisuDirFilter));
+  // the record in hand is now the new folder's settings: every page shows it
+  if (DataFolder != before && !released_) FillAll();
+  platform::ReportStatus(st);
 }
 
 void TTeisuSetForm::HelpClick() {

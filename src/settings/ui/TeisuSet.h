@@ -73,6 +73,8 @@ class TTeisuSetForm : public QWidget, public TeisuSetView {
 
   // Handlers (the form's own names).
   void FormCreate();
+  // Every page filled from the settings record (at creation, and after a change of data folder).
+  void FillAll();
   void FormShow();
   void PageControl1Change();
   void TeisuTourokuClick();

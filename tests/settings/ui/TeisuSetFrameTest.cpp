@@ -5,6 +5,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include <QAction>
 #include <QDir>
 #include <QMenuBar>
@@ -257,6 +259,7 @@ TEST_F(Frame, EscKeyLeavesFromAnyControl) {
 }
 
 TEST_F(Frame, DirSetteiMovesTheDataFolderAndHelpOpensOnlyAConfiguredPage) {
+  RegisterFrameWindows();  // the change of data folder is the frame's
   Open();
   const std::string other = dir_ / "other";
   ASSERT_TRUE(platform::ForceDirectories(other));
@@ -298,6 +301,7 @@ TEST_F(Frame, DirSetteiMovesTheDataFolderAndHelpOpensOnlyAConfiguredPage) {
 // another program works in it the choice is refused and the data folder stays;
 // once taken, the folder left is free for another program.
 TEST_F(Frame, DirSetteiTakesTheNewFolderOnlyWhenNoOtherProgramUsesIt) {
+  RegisterFrameWindows();
   Open();
   const std::string before = DataFolder;
   const std::string other = dir_ / "other";
@@ -337,6 +341,7 @@ TEST_F(Frame, DirSetteiTakesTheNewFolderOnlyWhenNoOtherProgramUsesIt) {
 // no save of the settings writes its file again, Esc of the window as little
 // as the other windows' saves; the new folder's file takes them.
 TEST_F(Frame, AfterDirSetteiNoSettingsSaveWritesTheFolderLeft) {
+  RegisterFrameWindows();
   Open();
   const std::string before = DataFolder;
   const std::string other = dir_ / "other";
@@ -347,7 +352,7 @@ TEST_F(Frame, AfterDirSetteiNoSettingsSaveWritesTheFolderLeft) {
   F()->DirSettei->trigger();
   ASSERT_EQ(other + "/", DataFolder);
   // the folder left, as another program taking it over would find it
-  (void)platform::DeleteFile(before + "定数List141129.Dat");
+  std::filesystem::remove(before + "定数List141129.Dat");
   TeisuRec.SafetyZoneBairitu = 37;
   F()->EscClick();
   QApplication::processEvents();

@@ -1,0 +1,74 @@
+#include "frame/FolderChange.h"
+
+#include <filesystem>
+#include <optional>
+
+#include "app/AppState.h"
+#include "app/State.h"
+#include "platform/Files.h"
+#include "platform/FolderLock.h"
+#include "store/ListIO.h"
+#include "store/TeisuIO.h"
+
+const char* const FolderChangeRefusedTail =
+    "同じフォルダーを二つの Velmora で使うとデータが壊れるため、データフォルダーは変更しません。";
+
+namespace {
+std::string Normal(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::weakly_canonical(folder, ec);
+  if (ec) p = std::filesystem::absolute(folder, ec).lexically_normal();
+  std::string s = p.string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+}  // namespace
+
+std::string FolderChangeChosenFolder(const std::optional<std::string>& chosenFile) {
+  if (!chosenFile || chosenFile->empty()) return {};
+  return platform::ExtractFileDir(*chosenFile);
+}
+
+bool FolderChangeIsCurrent(const std::string& folder) {
+  return !DataFolder.empty() && Normal(folder) == Normal(DataFolder);
+}
+
+platform::Status FolderChangeTake(const std::string& folder) {
+  if (!platform::DirectoryExists(folder))
+    return platform::Status::Error("データフォルダーにできるフォルダーではありません。", folder);
+  if (platform::Status st = platform::FolderLockTakeNext(folder, FolderChangeRefusedTail); !st) return st;
+  StartUpState.FolderChangeNext = folder;
+  return {};
+}
+
+void FolderChangeDrop() {
+  platform::FolderLockNextRelease();
+  StartUpState.FolderChangeNext.clear();
+}
+
+platform::Status FolderChangeEnter(StartUpView& view) {
+  const std::string next = StartUpState.FolderChangeNext;
+  if (next.empty()) return platform::Status::Error("変更先のデータフォルダーが決まっていません。");
+  // The settings in hand are the folder's in use until it is left: saved
+  // there, as the settings window's Esc saves them (not over a file that
+  // could not be read at the start).
+  if (TeisuFilePath != TeisuSaveBlockedPath)
+    if (platform::Status st = TeisuSave(TeisuFilePath); !st) {
+      FolderChangeDrop();
+      return platform::Status::Error(st.Message() + "\nデータフォルダーは変更しません。", st.Detail());
+    }
+  // From here on the folder left is not written; it stays locked until the
+  // new one is read, so no other program takes it half way.
+  platform::FolderLockAdvance();
+  StartUpState.FolderChangeNext.clear();
+  app::LeaveDataFolder();
+  SetDataFolder(next);
+  platform::Status st = DataFolderStart(view, false);
+  // the every-run values of the main window, and the master list in hand
+  st.Keep(EveryRunStores());
+  st.Keep(PairSettingsEveryRun());
+  ListTitle = "活動銘柄";
+  st.Keep(MeigaraListLoad());
+  platform::FolderLockLeftRelease();
+  return st;
+}

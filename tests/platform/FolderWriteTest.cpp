@@ -1,0 +1,249 @@
+// Every road of the file helpers that writes refuses a data folder this
+// program does not hold (another program's, one nested in the folder held,
+// one this program has left), naming it, and leaves its files as they were;
+// the folder held and plain folders (an export the user chose) are written
+// as ever. Text that could not be converted to Shift-JIS is written nowhere.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "FileHelpers.h"
+#include "TempDir.h"
+#include "platform/Archive.h"
+#include "platform/CodePage.h"
+#include "platform/Files.h"
+#include "platform/FolderLock.h"
+#include "platform/Journal.h"
+#include "platform/SideFolderLock.h"
+
+namespace {
+
+using velmora_test::DiskBytes;
+using velmora_test::TempDir;
+
+// A write into `folder` that has "old.dat" (8 bytes "oooooooo") and
+// "text.txt" there; true when it reports success.
+struct Road {
+  const char* what;
+  std::function<bool(const std::string& folder, const std::string& elsewhere)> write;
+};
+
+const std::vector<Road>& Roads() {
+  static const std::vector<Road> roads = {
+      {"RecordFile::Write into an existing file",
+       [](const std::string& f, const std::string&) {
+         platform::RecordFile r(4);
+         return r.Open(f + "/old.dat").Ok() && r.Write(0, "wwww").Ok();
+       }},
+      {"records of two files in one transaction",
+       [](const std::string& f, const std::string& elsewhere) {
+         platform::RecordFile a(4), b(4);
+         if (!a.OpenOrCreate(elsewhere + "/other.dat") || !b.Open(f + "/old.dat")) return false;
+         platform::Transaction tx;
+         return a.Write(0, "aaaa").Ok() && b.Write(1, "bbbb").Ok() && tx.Commit().Ok();
+       }},
+      {"RecordFile::Create", [](const std::string& f, const std::string&) {
+         platform::RecordFile r(4);
+         return r.Create(f + "/new.dat").Ok();
+       }},
+      {"WriteFileAtomic", [](const std::string& f, const std::string&) {
+         return platform::WriteFileAtomic(f + "/old.dat", "atomic").Ok();
+       }},
+      {"WriteFileAtomic in a transaction", [](const std::string& f, const std::string&) {
+         platform::Transaction tx;
+         return platform::WriteFileAtomic(f + "/old.dat", "held").Ok() && tx.Commit().Ok();
+       }},
+      {"WriteWholeFile", [](const std::string& f, const std::string&) {
+         return platform::WriteWholeFile(f + "/old.dat", "whole").Ok();
+       }},
+      {"WriteTextLines", [](const std::string& f, const std::string&) {
+         return platform::WriteTextLines(f + "/text.txt", {"株価"}).Ok();
+       }},
+      {"WriteTextLinesNew", [](const std::string& f, const std::string&) {
+         const platform::Result<bool> r = platform::WriteTextLinesNew(f + "/new.txt", {"株価"});
+         return r.Ok() && r.Value();
+       }},
+      {"AppendTextLine", [](const std::string& f, const std::string&) {
+         return platform::AppendTextLine(f + "/text.txt", "株価").Ok();
+       }},
+      {"DeleteFile", [](const std::string& f, const std::string&) { return platform::DeleteFile(f + "/old.dat").Ok(); }},
+      {"RenameFile out of it", [](const std::string& f, const std::string& elsewhere) {
+         return platform::RenameFile(f + "/old.dat", elsewhere + "/moved.dat").Ok();
+       }},
+      {"RenameFile into it", [](const std::string& f, const std::string& elsewhere) {
+         return platform::WriteWholeFile(elsewhere + "/in.dat", "in").Ok() &&
+                platform::RenameFile(elsewhere + "/in.dat", f + "/old.dat").Ok();
+       }},
+      {"CopyFile into it", [](const std::string& f, const std::string& elsewhere) {
+         return platform::WriteWholeFile(elsewhere + "/in.dat", "in").Ok() &&
+                platform::CopyFile(elsewhere + "/in.dat", f + "/old.dat").Ok();
+       }},
+      {"LzhPack", [](const std::string& f, const std::string& elsewhere) {
+         return platform::WriteWholeFile(elsewhere + "/in.dat", "in").Ok() &&
+                platform::LzhPack(f + "/new.lzh", {{elsewhere + "/in.dat", "in.dat"}}).ok;
+       }},
+      {"LzhExtract", [](const std::string& f, const std::string& elsewhere) {
+         return platform::WriteWholeFile(elsewhere + "/old.dat", "packed").Ok() &&
+                platform::LzhPack(elsewhere + "/a.lzh", {{elsewhere + "/old.dat", "old.dat"}}).ok &&
+                platform::LzhExtract(elsewhere + "/a.lzh", f).ok;
+       }},
+  };
+  return roads;
+}
+
+// What "folder" holds, file by file.
+std::string Contents(const std::string& folder) {
+  std::string all;
+  for (const char* name : {"old.dat", "text.txt", "new.dat", "new.txt", "new.lzh"})
+    all += std::string(name) + "=" + DiskBytes(folder + "/" + name) + ";";
+  return all;
+}
+
+class FolderWrite : public testing::Test {
+ protected:
+  void SetUp() override {
+    platform::FolderLockRelease();
+    platform::ResetJournalState();
+  }
+  void TearDown() override {
+    platform::FolderLockRelease();
+    platform::SideFolderLockRelease();
+    platform::ResetJournalState();
+    platform::FailCodePageConverters(false);
+  }
+  // `folder` made, with the two files.
+  // (written as another program would write them, past this one's checks)
+  static std::string Fill(const std::string& folder) {
+    std::filesystem::create_directories(folder);
+    Put(folder + "/old.dat", "oooooooo");
+    Put(folder + "/text.txt", "t\r\n");
+    return folder;
+  }
+  static void Put(const std::string& path, const std::string& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f) << path;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  TempDir held, other, plain, elsewhere;
+};
+
+TEST_F(FolderWrite, NoRoadWritesIntoADataFolderThisProgramDoesNotHold) {
+  ASSERT_TRUE(platform::FolderLockTake(held.path()));
+  Put(other / platform::FolderLockFileName, "");
+  int n = 0;
+  for (const Road& r : Roads()) {
+    SCOPED_TRACE(r.what);
+    const std::string tag = std::to_string(n++);
+    // another program's data folder, and one inside the folder held
+    for (const std::string& refused : {Fill(other / tag), Fill(held / ("nested" + tag))}) {
+      Put(refused + "/" + platform::FolderLockFileName, "");
+      const std::string before = Contents(refused);
+      EXPECT_FALSE(r.write(refused, elsewhere.path())) << refused;
+      EXPECT_EQ(before, Contents(refused)) << refused;
+    }
+    // the folder held (a folder of it too) and a plain folder are written
+    for (const std::string& written : {Fill(held / ("own" + tag)), Fill(plain / tag)}) {
+      const std::string before = Contents(written);
+      EXPECT_TRUE(r.write(written, elsewhere.path())) << written;
+      EXPECT_NE(before, Contents(written)) << written;
+    }
+  }
+}
+
+TEST_F(FolderWrite, TheRefusalNamesTheFolder) {
+  ASSERT_TRUE(platform::FolderLockTake(held.path()));
+  Put(other / platform::FolderLockFileName, "");
+  const platform::Status st = platform::WriteFileAtomic(other / "a.dat", "x");
+  ASSERT_FALSE(st);
+  EXPECT_NE(st.Text().find(other.path()), std::string::npos) << st.Text();
+  EXPECT_NE(st.Text().find("書き込みませんでした"), std::string::npos) << st.Text();
+}
+
+// A converter that cannot be opened: the text that needs it is written
+// nowhere, not passed through in UTF-8; what needs no conversion is written.
+TEST_F(FolderWrite, TextTheConverterCannotTurnIntoShiftJisIsNeverWritten) {
+  ASSERT_TRUE(platform::WriteTextLines(held / "sjis.txt", {"株価"}));
+  const std::string sjis = DiskBytes(held / "sjis.txt");
+  platform::FailCodePageConverters(true);
+  // the roads that convert text themselves
+  EXPECT_FALSE(platform::WriteTextLines(held / "sjis.txt", {"銘柄"}));
+  EXPECT_FALSE(platform::AppendTextLine(held / "sjis.txt", "銘柄"));
+  EXPECT_FALSE(platform::WriteTextLinesNew(held / "new.txt", {"銘柄"}).Ok());
+  EXPECT_EQ(sjis, DiskBytes(held / "sjis.txt"));
+  EXPECT_EQ("<missing>", DiskBytes(held / "new.txt"));
+  std::vector<std::string> lines;
+  const platform::Status read = platform::ReadTextLines(held / "sjis.txt", lines);
+  EXPECT_FALSE(read);
+  EXPECT_NE(read.Text().find("Shift-JIS"), std::string::npos) << read.Text();
+  // a record whose name was converted before the write: the commit refuses
+  {
+    ASSERT_TRUE(platform::WriteWholeFile(held / "rec.dat", std::string(8, '\0')));
+    const std::string name = platform::Utf8ToSjis("株価");
+    platform::RecordFile f(8);
+    ASSERT_TRUE(f.Open(held / "rec.dat"));
+    EXPECT_FALSE(f.Write(0, (name + std::string(8, ' ')).data()));
+    EXPECT_EQ(std::string(8, '\0'), DiskBytes(held / "rec.dat"));
+  }
+  // bytes converted before a whole-file save: refused
+  const std::string bytes = platform::Utf8ToSjis("銘柄,1301\r\n");
+  EXPECT_FALSE(platform::WriteFileAtomic(held / "out.csv", bytes));
+  EXPECT_EQ("<missing>", DiskBytes(held / "out.csv"));
+  // plain ASCII needs no converter
+  EXPECT_TRUE(platform::WriteTextLines(held / "ascii.txt", {"1301,100"}));
+  EXPECT_TRUE(platform::ReadTextLines(held / "ascii.txt", lines));
+  platform::FailCodePageConverters(false);
+  EXPECT_TRUE(platform::WriteTextLines(held / "sjis.txt", {"銘柄"}));
+  ASSERT_TRUE(platform::ReadTextLines(held / "sjis.txt", lines));
+  EXPECT_EQ(std::vector<std::string>{"銘柄"}, lines);
+}
+
+// A folder outside the data folder that this program holds beside it (a book
+// kept elsewhere) is this program's while it is held: every road writes it,
+// and a save cut short there is rolled back when it is taken again. Let go,
+// it has a lock file of its own and is refused like any other data folder.
+TEST_F(FolderWrite, TheOutsideFolderHeldBesideTheDataFolderIsWrittenWhileItIsHeld) {
+  ASSERT_TRUE(platform::FolderLockTake(held.path()));
+  int n = 0;
+  for (const Road& r : Roads()) {
+    SCOPED_TRACE(r.what);
+    const std::string side = Fill(other / std::to_string(n++));
+    ASSERT_TRUE(platform::SideFolderLockTake(side, ""));
+    std::string before = Contents(side);
+    EXPECT_TRUE(r.write(side, elsewhere.path())) << side;
+    EXPECT_NE(before, Contents(side)) << side;
+    platform::SideFolderLockRelease();
+    Fill(side);
+    before = Contents(side);
+    EXPECT_FALSE(r.write(side, elsewhere.path())) << side;
+    EXPECT_EQ(before, Contents(side)) << side;
+  }
+
+  const std::string side = Fill(other / "torn");
+  ASSERT_TRUE(platform::SideFolderLockTake(side, ""));
+  platform::CrashNextCommitAfterWrites();
+  {
+    platform::RecordFile f(4);
+    ASSERT_TRUE(f.Open(side + "/old.dat"));
+    platform::Transaction tx;
+    ASSERT_TRUE(f.Write(0, "wwww"));
+    ASSERT_TRUE(f.Write(1, "wwww"));
+    EXPECT_FALSE(tx.Commit());
+  }
+  ASSERT_FALSE(platform::FindFiles(side, "*.jnl").empty());
+  // the process ends; the next one takes the data folder, then the outside one
+  platform::ResetJournalState();
+  platform::SideFolderLockRelease();
+  platform::FolderLockRelease();
+  ASSERT_TRUE(platform::FolderLockTake(held.path()));
+  const platform::Status st = platform::SideFolderLockTake(side, "");
+  EXPECT_TRUE(st) << st.Text();
+  EXPECT_EQ("oooooooo", DiskBytes(side + "/old.dat"));
+  EXPECT_TRUE(platform::FindFiles(side, "*.jnl").empty());
+}
+
+}  // namespace
