@@ -58,7 +58,9 @@ std::vector<std::string> CloseFolderWindows() {
       tried.push_back(w);
       const QString caption = w->windowTitle().isEmpty() ? w->objectName() : w->windowTitle();
       if (!w->close()) {
-        refused.push_back(caption.toStdString());
+        // a window the program keeps hides itself instead of closing: it is
+        // out of the way; one still shown would not let go
+        if (w && w->isVisible()) refused.push_back(caption.toStdString());
         continue;
       }
       if (w) w->deleteLater();

@@ -16,6 +16,7 @@
 #include "ScriptedDialogs.h"
 #include "DemoStart.h"
 #include "TempDir.h"
+#include "WindowsRelease.h"
 #include "chart/ChartCal.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartKey.h"
@@ -254,6 +255,8 @@ TEST(DemoRoad, FirstStartPriceReadChartAndBack) {
 
   delete VelmoraForm.data();
   QApplication::processEvents();
+  // the random keys may have left the chart's tables and windows of the index open
+  velmora_test::WindowsRelease();
   QDir::setCurrent(oldDir);
 }
 
