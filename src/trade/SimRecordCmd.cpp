@@ -81,9 +81,10 @@ platform::Status SimRecordKindSet(uint8_t kind, const std::string& caption) {
     const SimLoadOutcome o = KabukaSimSeisekiReload();
     if (!o.message.empty()) st.Notices.push_back(o.message);
   } else if (st.Mode == SimBookMode::Saya) {
-    if (CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount)
+    if (CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount) {
       st.FilePath = SimSeisekiPathOf(true, SimPairFileNumber(SayaListTable[CurSayaIndex].PairCode));
       st.Folder = DataFolder;
+    }
     st.FileName = st.FilePath;
     const SimLoadOutcome o = SimSeisekiLoad();
     if (!o.message.empty()) st.Notices.push_back(o.message);
