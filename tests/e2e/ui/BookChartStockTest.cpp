@@ -15,6 +15,7 @@
 
 #include <set>
 
+#include "WindowsRelease.h"
 #include "DemoStart.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
@@ -58,8 +59,7 @@ class BookChartStock : public ::testing::Test {
     Flush();
   }
   void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isWindow() && w->windowType() != Qt::Desktop) w->deleteLater();
+    velmora_test::WindowsRelease();
     Flush();
     QDir::setCurrent(oldDir_);
   }

@@ -26,6 +26,7 @@
 #include <set>
 #include <string>
 
+#include "WindowsRelease.h"
 #include "DemoStart.h"
 #include "FileHelpers.h"
 #include "ScriptedDialogs.h"
@@ -173,8 +174,7 @@ class FolderChange : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(MakeFolders());
   }
   void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isWindow() && w->windowType() != Qt::Desktop) w->deleteLater();
+    velmora_test::WindowsRelease();
     Flush();
     platform::FolderLockRelease();
     QDir::setCurrent(oldDir_);

@@ -27,6 +27,7 @@
 #include <tuple>
 #include <vector>
 
+#include "WindowsRelease.h"
 #include "DemoStart.h"
 #include "FileHelpers.h"
 #include "ScriptedDialogs.h"
@@ -153,8 +154,7 @@ class StockWindowSubject : public ::testing::TestWithParam<std::tuple<int, int>>
     Flush();
   }
   void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isWindow() && w->windowType() != Qt::Desktop) w->deleteLater();
+    velmora_test::WindowsRelease();
     Flush();
     QDir::setCurrent(oldDir_);
   }

@@ -28,6 +28,7 @@
 #include <tuple>
 #include <vector>
 
+#include "WindowsRelease.h"
 #include "../../book/BookFixture.h"
 #include "DemoStart.h"
 #include "ScriptedDialogs.h"
@@ -280,8 +281,7 @@ class ViewWindowSubject : public ::testing::TestWithParam<std::tuple<int, int>> 
     };
   }
   void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isWindow() && w->windowType() != Qt::Desktop) w->deleteLater();
+    velmora_test::WindowsRelease();
     Flush();
     platform::SetDialogService(&dialogs_);
     QDir::setCurrent(oldDir_);
