@@ -15,6 +15,7 @@
 #include <QTreeView>
 #include <QMenu>
 #include <QCalendarWidget>
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QLocale>
 #include <QToolButton>
@@ -40,6 +41,7 @@
 #include "WindowsRelease.h"
 
 #include "platform/VirtualKeys.h"
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtApplication.h"
 #include "platform/ui/QtDialogs.h"
@@ -493,3 +495,42 @@ TEST(QtCatalogue, WidgetsSpeakJapaneseOnAMachineOfAnotherLocale) {
 }
 
 }  // namespace
+
+// The windows of a data folder closed before a change of folder: a window
+// that hides itself instead of closing (one the program keeps) is out of the
+// way; one that stays shown stops the change and is named; one marked to
+// stay is left alone.
+namespace {
+class KeptWindow : public QWidget {
+ public:
+  explicit KeptWindow(bool hides) : hides_(hides) {}
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    if (hides_) hide();
+  }
+
+ private:
+  bool hides_;
+};
+}  // namespace
+
+TEST(FolderWindowsClose, AWindowThatHidesItselfIsOutOfTheWayAndOneStillShownIsNamed) {
+  QPointer<QWidget> plain = new QWidget;
+  QPointer<KeptWindow> kept = new KeptWindow(true);
+  QPointer<KeptWindow> stuck = new KeptWindow(false);
+  QPointer<QWidget> stays = new QWidget;
+  stuck->setWindowTitle(QString::fromUtf8("保存できない画面"));
+  platform::StayOverFolderChange(stays);
+  for (QWidget* w : {plain.data(), static_cast<QWidget*>(kept.data()), static_cast<QWidget*>(stuck.data()), stays.data()})
+    w->show();
+  const std::vector<std::string> refused = platform::CloseFolderWindows();
+  EXPECT_EQ(std::vector<std::string>{"保存できない画面"}, refused);
+  EXPECT_FALSE(plain);
+  ASSERT_TRUE(kept);
+  EXPECT_FALSE(kept->isVisible());
+  ASSERT_TRUE(stuck);
+  EXPECT_TRUE(stuck->isVisible());
+  ASSERT_TRUE(stays);
+  EXPECT_TRUE(stays->isVisible());
+  velmora_test::WindowsRelease();
+}
