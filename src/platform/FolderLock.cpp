@@ -38,8 +38,7 @@ Hold Next;  // taken for a change of folder, not written yet
 Hold Left;  // the folder a change left, still locked until the change is done
 // Every folder this process held and left: never written again by it.
 std::set<std::string> LeftFolders;
-// The folder held beside the data folder (SideFolderLock.h), "" when none.
-std::string SideFolder;
+Hold Side;  // the folder held beside the data folder (SideFolderLock.h)
 
 std::string Normal(const std::string& folder) {
   std::error_code ec;
@@ -77,23 +76,25 @@ int LockNoWait(int fd) {
   return 0;
 }
 
-Status Refused(const std::string& key, const std::string& refusedTail) {
-  return Status::Error("データフォルダー " + key + " は、別に起動している Velmora が使用中です。\n" + refusedTail);
+Status Refused(const char* noun, const std::string& key, const std::string& refusedTail) {
+  return Status::Error(std::string(noun) + " " + key + " は、別に起動している Velmora が使用中です。\n" + refusedTail);
 }
 
 // Takes the folder `key` (normalised): the folder's own lock first, then the
 // lock file's. A lock on the folder holds when its file is deleted or
 // replaced; the file's is what programs of earlier versions take. A file
 // system that cannot lock a folder leaves the file's lock alone in charge.
-Status TakeInto(Hold& into, const std::string& key, const std::string& refusedTail) {
+Status TakeInto(Hold& into, const std::string& key, const std::string& refusedTail,
+                const char* noun = "データフォルダー") {
+  const std::string unusable = std::string(noun) + "を使用中にできません。";
   Hold h;
   h.folder = key;
   h.dirFd = ::open(key.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (h.dirFd < 0) return Status::FileError("データフォルダーを使用中にできません。", key);
+  if (h.dirFd < 0) return Status::FileError(unusable, key);
   if (const int err = LockNoWait(h.dirFd); err != 0) {
     if (Busy(err)) {
       h.Let();
-      return Refused(key, refusedTail);
+      return Refused(noun, key, refusedTail);
     }
     ::close(h.dirFd);
     h.dirFd = -1;
@@ -105,12 +106,12 @@ Status TakeInto(Hold& into, const std::string& key, const std::string& refusedTa
   if (h.fileFd < 0) {
     const int err = errno;
     h.Let();
-    return Status::FileError("データフォルダーを使用中にできません。", path, err);
+    return Status::FileError(unusable, path, err);
   }
   if (const int err = LockNoWait(h.fileFd); err != 0) {
     h.Let();
-    if (Busy(err)) return Refused(key, refusedTail);
-    return Status::FileError("データフォルダーを使用中にできません。", path, err);
+    if (Busy(err)) return Refused(noun, key, refusedTail);
+    return Status::FileError(unusable, path, err);
   }
   into = h;
   return {};
@@ -205,18 +206,32 @@ bool FolderLockCovers(const std::string& folder) {
   return true;
 }
 
-void FolderLockSideSet(const std::string& folder) {
-  const std::string key = folder.empty() ? std::string() : Normal(folder);
+Status FolderLockSideTake(const std::string& folder, const std::string& refusedTail) {
+  const std::string key = Normal(folder);
+  {
+    const std::lock_guard<std::mutex> hold(HeldMutex);
+    if (Side.Taken() && Side.folder == key) return {};
+  }
+  Hold taken;
+  if (Status st = TakeInto(taken, key, refusedTail, "フォルダー"); !st) return st;
   const std::lock_guard<std::mutex> hold(HeldMutex);
-  SideFolder = key;
+  Side.Let();
+  Side = taken;
+  return {};
+}
+
+void FolderLockSideRelease() {
+  const std::lock_guard<std::mutex> hold(HeldMutex);
+  Side.Let();
+}
+
+std::string FolderLockSideHeld() {
+  const std::lock_guard<std::mutex> hold(HeldMutex);
+  return Side.folder;
 }
 
 bool FolderLockSideCovers(const std::string& folder) {
-  std::string side;
-  {
-    const std::lock_guard<std::mutex> hold(HeldMutex);
-    side = SideFolder;
-  }
+  const std::string side = FolderLockSideHeld();
   return !side.empty() && Within(Normal(folder), side);
 }
 

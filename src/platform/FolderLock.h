@@ -56,9 +56,14 @@ bool FolderLockHolds(const std::string& folder);
 // program's alone.
 bool FolderLockCovers(const std::string& folder);
 // The folder outside the data folder that this process holds beside it
-// (SideFolderLock.h sets it as it takes and lets it go; "" for none): its
-// files are this process's to write and repair as well.
-void FolderLockSideSet(const std::string& folder);
+// (SideFolderLock.h takes it and lets it go), held as the data folder is:
+// its files are this process's to write and repair as well. Taking the
+// folder already held succeeds at once; taking another lets the one held
+// before go once the new one is taken.
+Status FolderLockSideTake(const std::string& folder, const std::string& refusedTail);
+void FolderLockSideRelease();
+// The side folder held, normalised; "" for none.
+std::string FolderLockSideHeld();
 bool FolderLockSideCovers(const std::string& folder);
 // Fails, naming the data folder, when writing the file `path` would write
 // into a data folder this process does not hold: the nearest folder above

@@ -1,8 +1,8 @@
 #pragma once
 // A folder outside the data folder that this program writes into (a book
 // file the user keeps elsewhere) is held the way the data folder is
-// (FolderLock.h): the system's lock on its "Velmora.lock", which goes with
-// the process however it ends. Two programs writing one book through their
+// (FolderLock.h): the system's locks on the folder and on its
+// "Velmora.lock", which go with the process however it ends. Two programs writing one book through their
 // own copies of it in memory lose each other's entries; the second is
 // refused. A save cut short leaves its journal in that folder: it is rolled
 // back when the folder is taken, since then no other program can be making

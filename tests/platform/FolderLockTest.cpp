@@ -137,6 +137,15 @@ TEST(FolderLock, TheHoldStaysWhenTheLockFileIsDeletedOrReplaced) {
     EXPECT_TRUE(platform::FolderLockHolds(dir.path()));
     platform::FolderLockRelease();
     EXPECT_TRUE(SecondTakes(dir.path()));
+
+    // a folder held beside the data folder (a book kept elsewhere) holds the same way
+    velmora_test::TempDir side;
+    ASSERT_TRUE(platform::FolderLockSideTake(side.path(), ""));
+    c.touch(side / platform::FolderLockFileName);
+    EXPECT_FALSE(SecondTakes(side.path()));
+    EXPECT_TRUE(platform::FolderLockSideCovers(side.path()));
+    platform::FolderLockSideRelease();
+    EXPECT_TRUE(SecondTakes(side.path()));
   }
 }
 
