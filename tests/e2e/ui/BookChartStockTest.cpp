@@ -15,6 +15,7 @@
 
 #include <set>
 
+#include "ChartDrive.h"
 #include "WindowsRelease.h"
 #include "DemoStart.h"
 #include "ScriptedDialogs.h"
@@ -39,16 +40,10 @@
 
 namespace {
 
+using velmora_test::Flush;
+
 using velmora_test::ScriptedDialogs;
 using velmora_test::TempDir;
-
-void Flush() {
-  for (int k = 0; k < 3; ++k) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-  }
-}
 
 class BookChartStock : public ::testing::Test {
  public:

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "ChartDrive.h"
 #include "../../book/BookFixture.h"
 #include "DemoStart.h"
 #include "WindowsRelease.h"
@@ -64,34 +65,12 @@
 
 namespace {
 
+using velmora_test::Flush;
+using velmora_test::ChartKey;
+using velmora_test::ChartItem;
+
 using velmora_test::ScriptedDialogs;
 using velmora_test::TempDir;
-
-void Flush() {
-  for (int k = 0; k < 3; ++k) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-  }
-}
-
-// A key typed on the chart while another window may keep the keyboard.
-void ChartKey(int vk, uint8_t shift = 0) {
-  ASSERT_TRUE(DremaltForm);
-  auto down = platform::VkToQKeyEvent(vk, shift, QEvent::KeyPress);
-  QApplication::sendEvent(DremaltForm->Surface(), down.get());
-  auto up = platform::VkToQKeyEvent(vk, shift, QEvent::KeyRelease);
-  if (DremaltForm) QApplication::sendEvent(DremaltForm->Surface(), up.get());
-  Flush();
-}
-
-void ChartItem(const char* name) {
-  ASSERT_TRUE(DremaltForm);
-  QAction* a = DremaltForm->MenuItem(name);
-  ASSERT_TRUE(a) << name;
-  a->trigger();
-  Flush();
-}
 
 // The code the list position names (the position may lie outside the list).
 int32_t PositionCode() {

@@ -26,6 +26,7 @@
 #include <set>
 #include <string>
 
+#include "ChartDrive.h"
 #include "WindowsRelease.h"
 #include "DemoStart.h"
 #include "FileHelpers.h"
@@ -55,33 +56,12 @@
 
 namespace {
 
+using velmora_test::Flush;
+using velmora_test::ChartKey;
+using velmora_test::ChartItem;
+
 namespace fs = std::filesystem;
 using velmora_test::DiskBytes;
-
-void Flush() {
-  for (int k = 0; k < 3; ++k) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-  }
-}
-
-void ChartKey(int vk, uint8_t shift = 0) {
-  ASSERT_TRUE(DremaltForm);
-  auto down = platform::VkToQKeyEvent(vk, shift, QEvent::KeyPress);
-  QApplication::sendEvent(DremaltForm->Surface(), down.get());
-  auto up = platform::VkToQKeyEvent(vk, shift, QEvent::KeyRelease);
-  if (DremaltForm) QApplication::sendEvent(DremaltForm->Surface(), up.get());
-  Flush();
-}
-
-void ChartItem(const char* name) {
-  ASSERT_TRUE(DremaltForm);
-  QAction* a = DremaltForm->MenuItem(name);
-  ASSERT_TRUE(a) << name;
-  a->trigger();
-  Flush();
-}
 
 // ---- what a folder's files hold, read from the disk --------------------------------------------
 

@@ -27,6 +27,7 @@
 #include <tuple>
 #include <vector>
 
+#include "ChartDrive.h"
 #include "WindowsRelease.h"
 #include "DemoStart.h"
 #include "FileHelpers.h"
@@ -58,16 +59,10 @@
 
 namespace {
 
+using velmora_test::Flush;
+
 using velmora_test::ScriptedDialogs;
 using velmora_test::TempDir;
-
-void Flush() {
-  for (int k = 0; k < 3; ++k) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-  }
-}
 
 void KeyOn(QWidget* w, int vk, uint8_t shift = 0) {
   ASSERT_TRUE(w);

@@ -28,6 +28,7 @@
 #include <tuple>
 #include <vector>
 
+#include "ChartDrive.h"
 #include "WindowsRelease.h"
 #include "../../book/BookFixture.h"
 #include "DemoStart.h"
@@ -68,33 +69,12 @@
 
 namespace {
 
+using velmora_test::Flush;
+using velmora_test::ChartKey;
+using velmora_test::ChartItem;
+
 using velmora_test::ScriptedDialogs;
 using velmora_test::TempDir;
-
-void Flush() {
-  for (int k = 0; k < 3; ++k) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-  }
-}
-
-void ChartKey(int vk, uint8_t shift = 0) {
-  ASSERT_TRUE(DremaltForm);
-  auto down = platform::VkToQKeyEvent(vk, shift, QEvent::KeyPress);
-  QApplication::sendEvent(DremaltForm->Surface(), down.get());
-  auto up = platform::VkToQKeyEvent(vk, shift, QEvent::KeyRelease);
-  if (DremaltForm) QApplication::sendEvent(DremaltForm->Surface(), up.get());
-  Flush();
-}
-
-void ChartItem(const char* name) {
-  ASSERT_TRUE(DremaltForm);
-  QAction* a = DremaltForm->MenuItem(name);
-  ASSERT_TRUE(a) << name;
-  a->trigger();
-  Flush();
-}
 
 // A click on a cell of a text grid, as the mouse gives it.
 void GridClick(platform::TextGridView* v, int col, int row) {
