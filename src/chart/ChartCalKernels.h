@@ -156,6 +156,8 @@ class IndicatorKernels {
   struct Work;
 
  private:
+  template <float IndicatorRecordType::*fastCol, float IndicatorRecordType::*slowCol>
+  void StochasticsInto(int32_t n);
   const KabukaBarRecordType& Bar(int32_t i) const;
   // Column bases and stride (in floats) of moving-average line 1..7.
   void LineColumns(int32_t line, float*& avg, float*& dev, int32_t& stride) const;

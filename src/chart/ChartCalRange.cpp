@@ -241,11 +241,16 @@ void SlideRun(SlideInput& in, int32_t r0, int32_t r1, int32_t n, Extremes& out) 
 // ---- stochastics ------------------------------------------------------------------------
 
 void IndicatorKernels::StochasticsCalc(int32_t kind, int32_t n) {
-  if (n <= 0 || (kind != 16 && kind != 18)) return;
-  float IndicatorRecordType::*fastCol =
-      kind == 16 ? &IndicatorRecordType::StcasShortFast : &IndicatorRecordType::StcasLongFast;
-  float IndicatorRecordType::*slowCol =
-      kind == 16 ? &IndicatorRecordType::StcasShortSlow : &IndicatorRecordType::StcasLongSlow;
+  if (n <= 0) return;
+  // the columns fixed at compile time: the row loops store at a constant offset
+  if (kind == 16)
+    StochasticsInto<&IndicatorRecordType::StcasShortFast, &IndicatorRecordType::StcasShortSlow>(n);
+  else if (kind == 18)
+    StochasticsInto<&IndicatorRecordType::StcasLongFast, &IndicatorRecordType::StcasLongSlow>(n);
+}
+
+template <float IndicatorRecordType::*fastCol, float IndicatorRecordType::*slowCol>
+void IndicatorKernels::StochasticsInto(int32_t n) {
   IndicatorRecordType* const table = tables_->IndicatorTable;
   Rows rg = RowsFrom(params_, series_.LoadedBarCount, std::max(n + 4, params_.ViewFirstBar));
   if (params_.CalcWholeRange != 0) {
