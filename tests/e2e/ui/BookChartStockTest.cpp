@@ -45,33 +45,14 @@ using velmora_test::Flush;
 using velmora_test::ScriptedDialogs;
 using velmora_test::TempDir;
 
-class BookChartStock : public ::testing::Test {
+class BookChartStock : public velmora_test::DemoChartTest<::testing::Test> {
  public:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderEnter(dir_.path() + "/", &oldDir_));
-    RegisterAllWindows();
-    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoTitleRead(dialogs_));
-    Flush();
-  }
-  void TearDown() override {
-    velmora_test::WindowsRelease();
-    Flush();
-    QDir::setCurrent(oldDir_);
-  }
   // The list position of the n-th stock of the master list, after the index codes.
   static int32_t StockAt(int n) {
     for (int32_t i = 1; i <= MeigaraCount; ++i)
       if (MeigaraList[i].Code > 1300 && --n == 0) return i;
     ADD_FAILURE() << "too few stocks";
     return 1;
-  }
-  static void Hold(const std::set<int32_t>& codes) {
-    MasterListImage img;
-    ASSERT_TRUE(img.Load());
-    img.ForEach([&codes](MeigaraRecordType& r) {
-      if (codes.count(r.Code)) r.Hoyu |= 1;
-    });
-    ASSERT_TRUE(img.Commit().Ok());
   }
   // One trade record of `code` posted as its buy, at `price`.
   static void TradeRecord(int32_t code, int32_t price) {
@@ -94,10 +75,6 @@ class BookChartStock : public ::testing::Test {
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
     Flush();
   }
-
-  TempDir dir_;
-  QString oldDir_;
-  ScriptedDialogs dialogs_;
 };
 
 TEST_F(BookChartStock, AChartOpenedFromTheRowOfTheEntryJustStoredShowsThatStocksBarsAndRecords) {

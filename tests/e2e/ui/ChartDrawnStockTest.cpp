@@ -179,51 +179,7 @@ std::set<int32_t> Changed(const PerStock& before, const PerStock& after) {
   return out;
 }
 
-class ChartDrawnStock : public ::testing::TestWithParam<std::tuple<int, int>> {
- public:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderEnter(dir_.path() + "/", &oldDir_));
-    RegisterAllWindows();
-    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoTitleRead(dialogs_));
-    Flush();
-  }
-  void TearDown() override {
-    velmora_test::WindowsRelease();
-    Flush();
-    QDir::setCurrent(oldDir_);
-  }
-
-  // F7 on the title screen, then the chart on the master list's stock `index`.
-  void ChartOn(int32_t index) {
-    AppMode = 0;
-    if (!DremaltForm) {
-      VelmoraForm->MenuChartDirectClick();
-      Flush();
-    }
-    ASSERT_TRUE(DremaltForm);
-    ASSERT_TRUE(MeigaraListLoad().Ok());
-    ASSERT_GT(MeigaraCount, 6);
-    CurMeigaraIndex = index;
-    PrevMeigaraCode = 0;
-    ChartDisp();
-    Flush();
-    ASSERT_EQ(MeigaraList[index].Code, BarArray.Owner.Code);
-  }
-
-  // The stocks `codes` held, as the master list records them.
-  static void Hold(const std::set<int32_t>& codes) {
-    MasterListImage img;
-    ASSERT_TRUE(img.Load());
-    img.ForEach([&codes](MeigaraRecordType& r) {
-      if (codes.count(r.Code)) r.Hoyu |= 1;
-    });
-    ASSERT_TRUE(img.Commit().Ok());
-  }
-
-  TempDir dir_;
-  QString oldDir_;
-  ScriptedDialogs dialogs_;
-};
+class ChartDrawnStock : public velmora_test::DemoChartTest<::testing::TestWithParam<std::tuple<int, int>>> {};
 
 // A window over the chart, used as the user uses it; gives the stock the
 // chart shows when it is done.

@@ -6,12 +6,27 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include <QDir>
+#include <QString>
+
 #include <cstdint>
+#include <set>
 
 #include <gtest/gtest.h>
 
+#include "DemoStart.h"
+#include "ScriptedDialogs.h"
+#include "TempDir.h"
+#include "WindowsRelease.h"
+#include "app/AppState.h"
+#include "app/Navigator.h"
+#include "chart/ChartDrawState.h"
 #include "chart/ui/Dremalt.h"
+#include "frame/ui/Velmora.h"
+#include "lists/MasterList.h"
 #include "platform/ui/Keys.h"
+#include "store/KabukaIO.h"
+#include "store/ListIO.h"
 
 namespace velmora_test {
 
@@ -43,5 +58,61 @@ inline void ChartItem(const char* name) {
   a->trigger();
   Flush();
 }
+
+// A test on the demo data folder, the title screen read in (the windows of
+// the whole program registered), released the way the program releases its
+// windows. `Base` is the Google Test fixture kind (plain or with parameters).
+template <class Base>
+class DemoChartTest : public Base {
+ public:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(DemoFolderEnter(dir_.path() + "/", &oldDir_));
+    RegisterAllWindows();
+    ASSERT_NO_FATAL_FAILURE(DemoTitleRead(dialogs_));
+    Flush();
+  }
+  void TearDown() override {
+    WindowsRelease();
+    Flush();
+    QDir::setCurrent(oldDir_);
+  }
+
+  // F7 on the title screen, then the chart on the master list's stock `index`.
+  void ChartOn(int32_t index) {
+    AppMode = 0;
+    if (!DremaltForm) {
+      VelmoraForm->MenuChartDirectClick();
+      Flush();
+    }
+    ASSERT_TRUE(DremaltForm);
+    ASSERT_TRUE(MeigaraListLoad().Ok());
+    ASSERT_GT(MeigaraCount, 6);
+    CurMeigaraIndex = index;
+    PrevMeigaraCode = 0;
+    ChartDisp();
+    Flush();
+    ASSERT_EQ(MeigaraList[index].Code, BarArray.Owner.Code);
+  }
+
+  // The stocks `codes` marked held in the master list; with `only`, every
+  // other stock's mark (and its held-list flag) cleared.
+  static void Hold(const std::set<int32_t>& codes, bool only = false) {
+    MasterListImage img;
+    ASSERT_TRUE(img.Load());
+    img.ForEach([&codes, only](MeigaraRecordType& r) {
+      if (only) {
+        r.Hoyu = codes.count(r.Code) ? 1 : 0;
+        r.Flags59 &= uint8_t(~1);
+      } else if (codes.count(r.Code)) {
+        r.Hoyu |= 1;
+      }
+    });
+    ASSERT_TRUE(img.Commit().Ok());
+  }
+
+  TempDir dir_;
+  QString oldDir_;
+  ScriptedDialogs dialogs_;
+};
 
 }  // namespace velmora_test

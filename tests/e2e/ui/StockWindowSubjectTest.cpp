@@ -139,52 +139,12 @@ std::set<int32_t> Changed(const PerStock& before, const PerStock& after) {
   return out;
 }
 
-class StockWindowSubject : public ::testing::TestWithParam<std::tuple<int, int>> {
+class StockWindowSubject : public velmora_test::DemoChartTest<::testing::TestWithParam<std::tuple<int, int>>> {
  public:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderEnter(dir_.path() + "/", &oldDir_));
-    RegisterAllWindows();
-    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoTitleRead(dialogs_));
+    DemoChartTest::SetUp();
     dialogs_.AllowUnexpected(true);
-    Flush();
   }
-  void TearDown() override {
-    velmora_test::WindowsRelease();
-    Flush();
-    QDir::setCurrent(oldDir_);
-  }
-
-  // F7 on the title screen, then the chart on the master list's stock `index`.
-  void ChartOn(int32_t index) {
-    AppMode = 0;
-    if (!DremaltForm) {
-      VelmoraForm->MenuChartDirectClick();
-      Flush();
-    }
-    ASSERT_TRUE(DremaltForm);
-    ASSERT_TRUE(MeigaraListLoad().Ok());
-    ASSERT_GT(MeigaraCount, 6);
-    CurMeigaraIndex = index;
-    PrevMeigaraCode = 0;
-    ChartDisp();
-    Flush();
-    ASSERT_EQ(MeigaraList[index].Code, BarArray.Owner.Code);
-  }
-
-  // The stocks `codes` held, and no other, as the master list records them.
-  static void Hold(const std::set<int32_t>& codes) {
-    MasterListImage img;
-    ASSERT_TRUE(img.Load());
-    img.ForEach([&codes](MeigaraRecordType& r) {
-      r.Hoyu = codes.count(r.Code) ? 1 : 0;
-      r.Flags59 &= uint8_t(~1);
-    });
-    ASSERT_TRUE(img.Commit().Ok());
-  }
-
-  TempDir dir_;
-  QString oldDir_;
-  ScriptedDialogs dialogs_;
 };
 
 // A window filled for the stock the chart shows; gives that stock.
@@ -336,7 +296,7 @@ const std::vector<Mover>& Movers() {
       {"the portfolio over the chart (Shift+F3): it values other held stocks through the shared records",
        [](StockWindowSubject& t) {
          const int32_t shown = BarArray.Owner.Code;
-         t.Hold({MeigaraList[StockAt(2)].Code, MeigaraList[StockAt(3)].Code});
+         t.Hold({MeigaraList[StockAt(2)].Code, MeigaraList[StockAt(3)].Code}, true);
          QAction* item = DremaltForm->MenuItem("PortFolio");  // F3玉帳 > ﾎﾟｰﾄﾌｫﾘｵ
          EXPECT_TRUE(item);
          if (item) item->trigger();
@@ -411,7 +371,7 @@ using ChartUnderPortfolio = StockWindowSubject;
 TEST_F(ChartUnderPortfolio, MarkAndDeleteOnAStockNotHeldSayWhy) {
   ASSERT_TRUE(MeigaraListLoad().Ok());
   const int32_t shown = MeigaraList[StockAt(1)].Code;
-  Hold({MeigaraList[StockAt(2)].Code, MeigaraList[StockAt(3)].Code});
+  Hold({MeigaraList[StockAt(2)].Code, MeigaraList[StockAt(3)].Code}, true);
   ChartOn(StockAt(1));
   ListTitle = "総銘柄";  // the master list in hand: the portfolio narrows it to the held stocks
   ChartKey(platform::VK_F3, platform::ssShift);
