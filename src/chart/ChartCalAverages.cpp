@@ -432,10 +432,12 @@ float MacdSeed(const int32_t* close, int32_t n, int32_t e) {
 
 // The MACD rows from rows[0] on over count closes, every one above 0 and
 // count past both periods: bit for bit what the general loop of MacdCalc
-// gives. Both averages are one seed and one EmaChain each; the difference,
-// the signal and the histogram's average follow in one pass. Their running
-// sums take float adds: a sum or quotient of two floats rounded once to
-// single precision is the same float as the double one rounded back.
+// gives. Both averages are one seed and one EmaChain each; the averages'
+// columns, the difference, the signal and the histogram's average follow in
+// one pass, whose time is the two running sums' adds, each waiting on the
+// one before. Those sums take float adds: a sum of two floats rounded once
+// to single precision is the same float as the double one rounded back. The
+// means divide by multiplying with the period's inverse (PeriodMean).
 void MacdRows(const int32_t* close, const double* x, int32_t count, int32_t s, int32_t l, int32_t g, int32_t h,
               int32_t e, float* aveS, float* aveL, MacdRecordType* rows) {
   // An average is 0 until its seed (the difference reads the short one
@@ -446,28 +448,36 @@ void MacdRows(const int32_t* close, const double* x, int32_t count, int32_t s, i
   EmaChain(x + s, count - s, 2.0 / (s + 1), aveS[s - 1], aveS + s);
   aveL[l - 1] = MacdSeed(close, l, e);
   EmaChain(x + l, count - l, 2.0 / (l + 1), aveL[l - 1], aveL + l);
-  for (int32_t t = s - 1; t < count; ++t) rows[t].MacdShortAverage = aveS[t];
-  for (int32_t t = l - 1; t < count; ++t) rows[t].MacdLongAverage = aveL[t];
-  const float gs = static_cast<float>(g), hs = static_cast<float>(h);
+  // Rows before the difference's first; from there on the pass below
+  // writes both averages (the short one's zeros before its seed are the
+  // cleared row's).
+  for (int32_t t = s - 1; t < l; ++t) rows[t].MacdShortAverage = aveS[t];
+  rows[l - 1].MacdLongAverage = aveL[l - 1];
+  const double perG = g > 0 ? 1.0 / g : 0.0, perH = h > 0 ? 1.0 / h : 0.0;
   float sig = 0.0f, hist = 0.0f;
   int32_t m = 0;
   for (int32_t t = l; t < count; ++t) {
     const int32_t k = t - l + 1;  // the difference's count
     MacdRecordType& row = rows[t];
+    row.MacdShortAverage = aveS[t];
+    row.MacdLongAverage = aveL[t];
     const float value = aveS[t] - aveL[t];
     row.MacdValue = value;
+    float signal = 0.0f;
     if (g > 0) {
       sig += value;
       if (k < g) continue;
       if (k > g) sig -= rows[t - g].MacdValue;
-      row.MacdSignalLine = sig / gs;
+      signal = PeriodMean(sig, g, perG);
+      row.MacdSignalLine = signal;
     }
-    row.MacdHistogram = value - row.MacdSignalLine;
+    const float histogram = value - signal;
+    row.MacdHistogram = histogram;
     ++m;
-    hist += row.MacdHistogram;
+    hist += histogram;
     if (h > 0) {
       if (m > h) hist -= rows[t - h].MacdHistogram;
-      if (m >= h) row.MacdHistogramAverage = hist / hs;
+      if (m >= h) row.MacdHistogramAverage = PeriodMean(hist, h, perH);
     }
   }
 }
@@ -489,14 +499,14 @@ void IndicatorKernels::MacdCalc(int32_t s, int32_t l) {
     // skipped, and the rows run as chains.
     int32_t* const close = work_->priceBuf;
     double* const x = work_->chainX;
+    static_assert(MacdLastRow <= BarArrayLast, "the table's rows are bars of the array");
+    const KabukaBarRecordType* const bars = &Bar(first);
+    const int32_t rows = last - first + 1;
     int32_t count = 0;
-    while (first + count <= last && Bar(first + count).Close > 0) {
-      close[count] = Bar(first + count).Close;
-      x[count] = close[count];
-      ++count;
-    }
+    while (count < rows && bars[count].Close > 0) ++count;
     bool rest = false;  // a close above 0 after one that is not
-    for (int32_t r = first + count; r <= last; ++r) rest = rest || Bar(r).Close > 0;
+    for (int32_t r = count; r < rows; ++r) rest = rest || bars[r].Close > 0;
+    ColumnScan(bars, count, offsetof(KabukaBarRecordType, Close) / 4, close, x);
     if (!rest && count > std::max(s, l)) {
       MacdRows(close, x, count, s, l, g, h, e, work_->chainV, work_->chainW, table + first);
       return;
