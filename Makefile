@@ -60,7 +60,7 @@ sweep: config
 # Debug build with the address and undefined-behaviour sanitizers, in its own
 # folder, running every test.
 SANITIZE_ENV = QT_QPA_PLATFORM=offscreen \
-  ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+  ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:suppressions=$(CURDIR)/tests/support/asan.supp \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 

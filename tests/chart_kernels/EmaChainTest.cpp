@@ -99,7 +99,8 @@ TEST(EmaChain, SegmentsSideBySideGiveTheStepByStepBits) {
       chartcal::LimitKernelVectorWidth(width);
       std::vector<float> got(x.size() + 1, -1.0f);  // one past the end: never written
       chartcal::EmaChain(x.data(), c.count, alpha, c.start, got.data(), c.warm);
-      ASSERT_EQ(0, std::memcmp(want.data(), got.data(), want.size() * sizeof(float))) << "width " << width;
+      ASSERT_TRUE(want.empty() || std::memcmp(want.data(), got.data(), want.size() * sizeof(float)) == 0)
+          << "width " << width;
       EXPECT_EQ(got.back(), -1.0f) << "width " << width;
     }
     chartcal::LimitKernelVectorWidth(512);
