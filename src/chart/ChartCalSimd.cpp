@@ -578,7 +578,7 @@ inline uint32_t RowMask(int32_t from, int32_t count, int32_t width) {
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
 // Eight rows of eight doubles turned into eight columns.
-VELMORA_AVX512 [[gnu::always_inline]] inline void Transpose8(__m512d r[8]) {
+VELMORA_AVX512 __attribute__((always_inline)) inline void Transpose8(__m512d r[8]) {
   __m512d u[8], v[8];
 #pragma GCC unroll 4
   for (int32_t i = 0; i < 4; ++i) {
@@ -601,7 +601,7 @@ VELMORA_AVX512 [[gnu::always_inline]] inline void Transpose8(__m512d r[8]) {
 }
 
 // Eight rows of eight floats turned into eight columns.
-__attribute__((target("avx2"))) [[gnu::always_inline]] inline void Transpose8f(__m256 f[8]) {
+__attribute__((target("avx2"), always_inline)) inline void Transpose8f(__m256 f[8]) {
   __m256 t[8], q[8];
 #pragma GCC unroll 4
   for (int32_t i = 0; i < 4; ++i) {
