@@ -435,9 +435,9 @@ float MacdSeed(const int32_t* close, int32_t n, int32_t e) {
 // gives. Both averages are one seed and one EmaChain each; the averages'
 // columns, the difference, the signal and the histogram's average follow in
 // one pass, whose time is the two running sums' adds, each waiting on the
-// one before. Those sums take float adds: a sum of two floats rounded once
-// to single precision is the same float as the double one rounded back. The
-// means divide by multiplying with the period's inverse (PeriodMean).
+// one before. Those sums take float adds: a sum or quotient of two floats
+// rounded once to single precision is the same float as the double one
+// rounded back.
 void MacdRows(const int32_t* close, const double* x, int32_t count, int32_t s, int32_t l, int32_t g, int32_t h,
               int32_t e, float* aveS, float* aveL, MacdRecordType* rows) {
   // An average is 0 until its seed (the difference reads the short one
@@ -453,7 +453,7 @@ void MacdRows(const int32_t* close, const double* x, int32_t count, int32_t s, i
   // cleared row's).
   for (int32_t t = s - 1; t < l; ++t) rows[t].MacdShortAverage = aveS[t];
   rows[l - 1].MacdLongAverage = aveL[l - 1];
-  const double perG = g > 0 ? 1.0 / g : 0.0, perH = h > 0 ? 1.0 / h : 0.0;
+  const float gs = static_cast<float>(g), hs = static_cast<float>(h);
   float sig = 0.0f, hist = 0.0f;
   int32_t m = 0;
   for (int32_t t = l; t < count; ++t) {
@@ -468,7 +468,7 @@ void MacdRows(const int32_t* close, const double* x, int32_t count, int32_t s, i
       sig += value;
       if (k < g) continue;
       if (k > g) sig -= rows[t - g].MacdValue;
-      signal = PeriodMean(sig, g, perG);
+      signal = sig / gs;
       row.MacdSignalLine = signal;
     }
     const float histogram = value - signal;
@@ -477,7 +477,7 @@ void MacdRows(const int32_t* close, const double* x, int32_t count, int32_t s, i
     hist += histogram;
     if (h > 0) {
       if (m > h) hist -= rows[t - h].MacdHistogram;
-      if (m >= h) row.MacdHistogramAverage = PeriodMean(hist, h, perH);
+      if (m >= h) row.MacdHistogramAverage = hist / hs;
     }
   }
 }

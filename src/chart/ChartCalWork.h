@@ -154,18 +154,6 @@ inline float EmaStep(float p, double x, double alpha) {
   const double base = p;
   return static_cast<float>(base + alpha * (x - base));
 }
-// A sum over a period of n rows divided by n, given inverse = 1.0 / n: the
-// float of sum / n, whether taken in single or double precision. The
-// product in double is within 2^-52 of the quotient, while a quotient of a
-// float by an integer n below 2^20 in the normal range is never nearer than
-// 2^-45 (relative) to a point halfway between two floats, nor on one, so
-// both round to the same float; a multiply keeps the division's wait out of
-// a row loop. Below the normal range a halfway point can be the quotient
-// itself, and the division decides.
-inline float PeriodMean(float sum, int32_t n, double inverse) {
-  const double q = static_cast<double>(sum) * inverse;
-  return q >= 0x1p-126 || q <= -0x1p-126 ? static_cast<float>(q) : static_cast<float>(static_cast<double>(sum) / n);
-}
 // v[j] := EmaStep (p, x[j], alpha) for j in 0..count-1, p the value before
 // (v[j - 1], `start` for j = 0): the values of the loop step by step, bit for
 // bit. Each step waits on the one before, so a long chain runs as segments

@@ -10,16 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "chart/ChartCalKernels.h"
 #include "chart/ChartCalSimd.h"
-#include "chart/ChartCalWork.h"
 
 namespace {
 
@@ -107,40 +104,6 @@ TEST(MacdChain, ChainsGiveTheGeneralLoopsBits) {
       for (int32_t r = 1; r <= 1000; ++r) values += fast.tables->MacdTable[r].MacdLongAverage != 0.0f;
       EXPECT_GT(values, 0);
     }
-}
-
-// The running means divide by multiplying with the period's inverse: the
-// same float as the quotient in double or single precision, for sums of
-// every size and sign (random bit patterns, quotients that fall below the
-// normal range, sums that are multiples of the period) and periods from 1 up.
-TEST(MacdChain, AMeanByTheInverseIsTheQuotientsFloat) {
-  uint32_t x = 12345;
-  auto next = [&x] {
-    x = x * 1664525u + 1013904223u;
-    return x;
-  };
-  auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-  std::vector<int32_t> periods;
-  for (int32_t n = 1; n <= 300; ++n) periods.push_back(n);
-  for (const int32_t n : {1000, 4095, 65535, 999999, (1 << 20) - 1}) periods.push_back(n);
-  int64_t checked = 0;
-  for (const int32_t n : periods) {
-    const double inverse = 1.0 / n;
-    for (int32_t i = 0; i < 20000; ++i) {
-      uint32_t bits = next();
-      if (i % 4 == 3) bits &= 0x80FFFFFFu;  // sums whose quotient falls below the normal range
-      if (i % 4 == 1) bits = (bits & 0x807FFFFFu) | 0x00800000u;  // near the bottom of the normal range
-      float sum;
-      std::memcpy(&sum, &bits, sizeof sum);
-      if (i % 4 == 2) sum = static_cast<float>(static_cast<int32_t>(bits % 100000) - 50000) * n;
-      if (!std::isfinite(sum)) continue;
-      const float viaInverse = chartcal::PeriodMean(sum, n, inverse);
-      ASSERT_TRUE(same(viaInverse, static_cast<float>(static_cast<double>(sum) / n))) << sum << " / " << n;
-      ASSERT_TRUE(same(viaInverse, sum / static_cast<float>(n))) << sum << " / " << n;
-      ++checked;
-    }
-  }
-  EXPECT_GT(checked, 5000000);
 }
 
 }  // namespace
