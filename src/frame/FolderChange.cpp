@@ -1,6 +1,5 @@
 #include "frame/FolderChange.h"
 
-#include <filesystem>
 #include <optional>
 
 #include "app/AppState.h"
@@ -13,24 +12,14 @@
 const char* const FolderChangeRefusedTail =
     "同じフォルダーを二つの Velmora で使うとデータが壊れるため、データフォルダーは変更しません。";
 
-namespace {
-std::string Normal(const std::string& folder) {
-  std::error_code ec;
-  std::filesystem::path p = std::filesystem::weakly_canonical(folder, ec);
-  if (ec) p = std::filesystem::absolute(folder, ec).lexically_normal();
-  std::string s = p.string();
-  while (s.size() > 1 && s.back() == '/') s.pop_back();
-  return s;
-}
-}  // namespace
-
 std::string FolderChangeChosenFolder(const std::optional<std::string>& chosenFile) {
   if (!chosenFile || chosenFile->empty()) return {};
   return platform::ExtractFileDir(*chosenFile);
 }
 
 bool FolderChangeIsCurrent(const std::string& folder) {
-  return !DataFolder.empty() && Normal(folder) == Normal(DataFolder);
+  return !DataFolder.empty() && !folder.empty() &&
+         platform::FolderPathKey(folder) == platform::FolderPathKey(DataFolder);
 }
 
 platform::Status FolderChangeTake(const std::string& folder) {

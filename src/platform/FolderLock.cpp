@@ -15,6 +15,15 @@ namespace platform {
 const char* const FolderLockFileName = "Velmora.lock";
 const char* const FolderLockStartRefused = "同じフォルダーを二つの Velmora で使うとデータが壊れるため、起動を中止します。";
 
+std::string FolderPathKey(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::weakly_canonical(folder.empty() ? "." : folder, ec);
+  if (ec) p = std::filesystem::absolute(folder, ec).lexically_normal();
+  std::string s = p.string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
 namespace {
 
 // One folder taken: the locks on the folder and on its lock file.
@@ -39,15 +48,6 @@ Hold Left;  // the folder a change left, still locked until the change is done
 // Every folder this process held and left: never written again by it.
 std::set<std::string> LeftFolders;
 Hold Side;  // the folder held beside the data folder (SideFolderLock.h)
-
-std::string Normal(const std::string& folder) {
-  std::error_code ec;
-  std::filesystem::path p = std::filesystem::weakly_canonical(folder.empty() ? "." : folder, ec);
-  if (ec) p = std::filesystem::absolute(folder, ec).lexically_normal();
-  std::string s = p.string();
-  while (s.size() > 1 && s.back() == '/') s.pop_back();
-  return s;
-}
 
 bool Within(const std::string& path, const std::string& folder) {
   if (folder == "/") return !path.empty() && path[0] == '/';
@@ -120,7 +120,7 @@ Status TakeInto(Hold& into, const std::string& key, const std::string& refusedTa
 }  // namespace
 
 Status FolderLockTake(const std::string& folder, const std::string& refusedTail) {
-  const std::string key = Normal(folder);
+  const std::string key = FolderPathKey(folder);
   {
     const std::lock_guard<std::mutex> hold(HeldMutex);
     if (Held.Taken() && Held.folder == key) return {};
@@ -143,7 +143,7 @@ void FolderLockRelease() {
 }
 
 Status FolderLockTakeNext(const std::string& folder, const std::string& refusedTail) {
-  const std::string key = Normal(folder);
+  const std::string key = FolderPathKey(folder);
   {
     const std::lock_guard<std::mutex> hold(HeldMutex);
     if (Next.Taken() && Next.folder == key) return {};
@@ -186,7 +186,7 @@ std::string FolderLockHeld() {
 
 bool FolderLockHolds(const std::string& folder) {
   const std::string held = FolderLockHeld();
-  return held.empty() || Normal(folder) == held;
+  return held.empty() || FolderPathKey(folder) == held;
 }
 
 bool FolderLockCovers(const std::string& folder) {
@@ -198,7 +198,7 @@ bool FolderLockCovers(const std::string& folder) {
     held = Held.folder;
     left = LeftFolders;
   }
-  const std::string key = Normal(folder);
+  const std::string key = FolderPathKey(folder);
   if (!Within(key, held)) return false;
   // a data folder of its own inside the one held is another program's to repair
   for (std::string d = key; d != held && d.size() > held.size(); d = Parent(d))
@@ -207,7 +207,7 @@ bool FolderLockCovers(const std::string& folder) {
 }
 
 Status FolderLockSideTake(const std::string& folder, const std::string& refusedTail) {
-  const std::string key = Normal(folder);
+  const std::string key = FolderPathKey(folder);
   {
     const std::lock_guard<std::mutex> hold(HeldMutex);
     if (Side.Taken() && Side.folder == key) return {};
@@ -232,7 +232,7 @@ std::string FolderLockSideHeld() {
 
 bool FolderLockSideCovers(const std::string& folder) {
   const std::string side = FolderLockSideHeld();
-  return !side.empty() && Within(Normal(folder), side);
+  return !side.empty() && Within(FolderPathKey(folder), side);
 }
 
 Status FolderWriteCheck(const std::string& path) {
@@ -244,7 +244,7 @@ Status FolderWriteCheck(const std::string& path) {
     held = Held.folder;
     left = LeftFolders;
   }
-  const std::string file = Normal(path);
+  const std::string file = FolderPathKey(path);
   // the nearest data folder above the file decides; the outside folder this
   // program holds beside the data folder (SideFolderLock.h) is its own too
   for (std::string d = Parent(file);; d = Parent(d)) {

@@ -43,6 +43,10 @@ void FolderLockAdvance();
 void FolderLockLeftRelease();
 void FolderLockNextRelease();
 
+// A folder's name as the locks compare it: absolute, links resolved as far
+// as the folder exists, no "/" at the end; "" is the working folder.
+std::string FolderPathKey(const std::string& folder);
+
 // The folder held ("" when none), as the lock names it (absolute, no "/" at the end).
 std::string FolderLockHeld();
 // Whether `folder` is exactly the folder this process holds (named any way).

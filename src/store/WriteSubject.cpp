@@ -1,29 +1,17 @@
 #include "store/WriteSubject.h"
 
-#include <filesystem>
-
 #include "app/AppState.h"
 #include "platform/FolderLock.h"
 
 namespace store {
-
-namespace {
-std::string Normal(const std::string& folder) {
-  std::error_code ec;
-  std::filesystem::path p = std::filesystem::weakly_canonical(folder, ec);
-  if (ec) p = std::filesystem::absolute(folder, ec).lexically_normal();
-  std::string s = p.string();
-  while (s.size() > 1 && s.back() == '/') s.pop_back();
-  return s;
-}
-}  // namespace
 
 StockSubject StockSubjectOf(int32_t code) { return StockSubject{DataFolder, code}; }
 
 platform::Status SubjectFolderCheck(const std::string& folder) {
   if (folder.empty())
     return platform::Status::Error("この画面はデータフォルダーを読む前に開かれたため、保存できません。");
-  if (Normal(folder) != Normal(DataFolder) || !platform::FolderLockHolds(folder))
+  if (DataFolder.empty() || platform::FolderPathKey(folder) != platform::FolderPathKey(DataFolder) ||
+      !platform::FolderLockHolds(folder))
     return platform::Status::Error("この画面はデータフォルダー " + folder + " のものです。\n" +
                                    "今のデータフォルダー " + DataFolder + " には書き込みませんでした。");
   return {};

@@ -91,8 +91,9 @@ TEST_F(StoreTest, APairWriteGoesOnlyToThePairTheWindowShows) {
     EXPECT_FALSE(platform::FileExists(chumoku));
     const std::string text = st.Text();
     EXPECT_NE(text.find(c.named), std::string::npos) << text;
-    if (std::string(c.what) != "another data folder")
+    if (std::string(c.what) != "another data folder") {
       EXPECT_NE(text.find("1301-1338"), std::string::npos) << text;
+    }
   }
 
   // A new pair is made in the row after the last: it passes while that row
