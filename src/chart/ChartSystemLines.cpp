@@ -197,16 +197,7 @@ void TurnMarkDraw(const YamaTaniTurn& t) {
 
 // A decision level's label, written on its own ground: the lines under it
 // (its own, a neighbouring level's, the scale's) do not strike it through.
-void LevelLabel(int32_t x, int32_t y, const std::string& text) {
-  auto& cv = Cv();
-  const platform::BrushStyle style = cv.GetBrushStyle();
-  const platform::Color brush = cv.BrushColor();
-  cv.SetBrushStyle(platform::BrushStyle::Solid);
-  cv.SetBrushColor(TeisuRec.GamenColor);
-  cv.TextOut(x, y, text);
-  cv.SetBrushColor(brush);
-  cv.SetBrushStyle(style);
-}
+void LevelLabel(int32_t x, int32_t y, const std::string& text) { ChartTextOnGround(x, y, text); }
 
 // Whether a box of the price area lies over a bar in view: over the span
 // from its high to its low (the candle's body and wicks, or the bar's line).
