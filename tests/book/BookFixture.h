@@ -13,6 +13,7 @@
 #include "book/TamaCho.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "store/ListIO.h"
 
 namespace book_test {
 
@@ -96,6 +97,30 @@ inline std::string ReadAll(const std::string& path) {
   platform::Status st = platform::ReadWholeFile(path, bytes);
   EXPECT_TRUE(st) << st.Text();
   return bytes;
+}
+
+// The stock list the book's stocks are found in, saved where the program
+// reads it: each stock in the next slot (1, 2, ...), with `tani` as its unit
+// when it is not 0, and the list's end mark after the last.
+struct ListedStock {
+  uint16_t code;
+  const char* name;
+};
+inline void StockListWrite(std::initializer_list<ListedStock> stocks, uint16_t tani = 0) {
+  int i = 0;
+  for (const ListedStock& s : stocks) {
+    ++i;
+    MeigaraList[i] = MeigaraRecordType{};
+    MeigaraList[i].Code = s.code;
+    MeigaraList[i].Name.Set(s.name);
+    MeigaraList[i].Slot = static_cast<uint16_t>(i);
+    if (tani != 0) MeigaraList[i].Tani = tani;
+  }
+  MeigaraList[i + 1] = MeigaraRecordType{};
+  MeigaraList[i + 1].Code = 9999;
+  MeigaraCount = i;
+  const platform::Status st = MeigaraListFileSave(MeigaraListPath());
+  ASSERT_TRUE(st) << st.Text();
 }
 
 // A data folder with the settings pointing at the default book paths.

@@ -50,20 +50,7 @@ class BookAssistWindow : public ::testing::Test {
     platform::SetFixedClock(EncodeDay(2024, 6, 20), 20, 0);
     RegisterFrameWindows();
     RegisterBookWindows();
-    const struct { uint16_t code; const char* name; } stocks[] = {{1301, "極洋水産"}, {1302, "東和水産"}};
-    int i = 0;
-    for (auto s : stocks) {
-      ++i;
-      MeigaraList[i] = MeigaraRecordType{};
-      MeigaraList[i].Code = s.code;
-      MeigaraList[i].Name.Set(s.name);
-      MeigaraList[i].Slot = static_cast<uint16_t>(i);
-      MeigaraList[i].Tani = 100;
-    }
-    MeigaraList[i + 1] = MeigaraRecordType{};
-    MeigaraList[i + 1].Code = 9999;
-    MeigaraCount = i;
-    ASSERT_TRUE(MeigaraListFileSave(MeigaraListPath()));
+    ASSERT_NO_FATAL_FAILURE(StockListWrite({{1301, "極洋水産"}, {1302, "東和水産"}}, 100));
     std::vector<TamaRecordType> recs = {
         Make({.pstn = 1, .code = 100, .date = EncodeDay(2024, 1, 5), .kabuka = 2000000, .name = "鞘取元金"}),
         Make({.pstn = 2, .code = 1301, .kind = 0, .date = EncodeDay(2024, 2, 5), .kabuka = 50000, .kabusu = 1000,

@@ -67,21 +67,7 @@ class BookSubjectWindow : public ::testing::TestWithParam<std::tuple<int, int>> 
     RegisterFrameWindows();
     RegisterBookWindows();
     RegisterKityoWindows();
-    const struct { uint16_t code; const char* name; } stocks[] = {
-        {1301, "極洋水産"}, {1302, "東和水産"}, {7203, "東和自動車"}};
-    int i = 0;
-    for (auto s : stocks) {
-      ++i;
-      MeigaraList[i] = MeigaraRecordType{};
-      MeigaraList[i].Code = s.code;
-      MeigaraList[i].Name.Set(s.name);
-      MeigaraList[i].Slot = static_cast<uint16_t>(i);
-      MeigaraList[i].Tani = 100;
-    }
-    MeigaraList[i + 1] = MeigaraRecordType{};
-    MeigaraList[i + 1].Code = 9999;
-    MeigaraCount = i;
-    ASSERT_TRUE(MeigaraListFileSave(MeigaraListPath()));
+    ASSERT_NO_FATAL_FAILURE(StockListWrite({{1301, "極洋水産"}, {1302, "東和水産"}, {7203, "東和自動車"}}, 100));
     // account 1 in date order: money, 7203, 1301, 1302; in stock order line 2 is 1301
     WriteBook(BookPath(1), Header(4, TamaBookFormatDate, 45000, "玉帳List"),
               {Make({.pstn = 1, .code = 100, .date = D(1, 5), .kabuka = 2000000, .name = "元金元入"}),

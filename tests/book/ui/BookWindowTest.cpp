@@ -50,19 +50,7 @@ class BookWindow : public ::testing::Test {
     RegisterFrameWindows();
     RegisterBookWindows();
     // the stock list the book's stocks are found in
-    const struct { uint16_t code; const char* name; } stocks[] = {{1301, "極洋水産"}, {7203, "東和自動車"}};
-    int i = 0;
-    for (auto s : stocks) {
-      ++i;
-      MeigaraList[i] = MeigaraRecordType{};
-      MeigaraList[i].Code = s.code;
-      MeigaraList[i].Name.Set(s.name);
-      MeigaraList[i].Slot = static_cast<uint16_t>(i);
-    }
-    MeigaraList[i + 1] = MeigaraRecordType{};
-    MeigaraList[i + 1].Code = 9999;
-    MeigaraCount = i;
-    ASSERT_TRUE(MeigaraListFileSave(MeigaraListPath()));
+    ASSERT_NO_FATAL_FAILURE(StockListWrite({{1301, "極洋水産"}, {7203, "東和自動車"}}));
     WriteBook(BookPath(1), Header(4, TamaBookFormatDate, 45000, "玉帳List"),
               {Make({.pstn = 1, .code = 100, .date = EncodeDay(2024, 1, 5), .kabuka = 2000000}),
                Make({.pstn = 2, .code = 1301, .kind = 0, .date = EncodeDay(2024, 2, 5), .kabuka = 50000,

@@ -41,19 +41,13 @@
 namespace {
 
 using velmora_test::Flush;
+using velmora_test::StockAt;
 
 using velmora_test::ScriptedDialogs;
 using velmora_test::TempDir;
 
 class BookChartStock : public velmora_test::DemoChartTest<::testing::Test> {
  public:
-  // The list position of the n-th stock of the master list, after the index codes.
-  static int32_t StockAt(int n) {
-    for (int32_t i = 1; i <= MeigaraCount; ++i)
-      if (MeigaraList[i].Code > 1300 && --n == 0) return i;
-    ADD_FAILURE() << "too few stocks";
-    return 1;
-  }
   // One trade record of `code` posted as its buy, at `price`.
   static void TradeRecord(int32_t code, int32_t price) {
     ASSERT_TRUE(BaibaiRead(code));
@@ -84,15 +78,7 @@ TEST_F(BookChartStock, AChartOpenedFromTheRowOfTheEntryJustStoredShowsThatStocks
   TradeRecord(v, 11111);
   TradeRecord(w, 22222);
   // the chart on V: V's bars, stock data and trade records in memory
-  AppMode = 0;
-  VelmoraForm->MenuChartDirectClick();
-  Flush();
-  ASSERT_TRUE(DremaltForm);
-  ASSERT_TRUE(MeigaraListLoad().Ok());
-  CurMeigaraIndex = StockAt(1);
-  PrevMeigaraCode = 0;
-  ChartDisp();
-  Flush();
+  ASSERT_NO_FATAL_FAILURE(ChartOn(StockAt(1)));
   ASSERT_EQ(v, BarArray.Owner.Code);
   ASSERT_EQ(v, MeigaraData.Code);
   ASSERT_EQ(11111, BaibaiBlock[1].Kabuka);

@@ -66,6 +66,7 @@
 namespace {
 
 using velmora_test::Flush;
+using velmora_test::StockAt;
 using velmora_test::ChartKey;
 using velmora_test::ChartItem;
 
@@ -78,14 +79,6 @@ int32_t PositionCode() {
                                                                  : CurMeigaraCode;
 }
 
-// The list position of the n-th stock (1, 2, ...) of the master list in
-// hand, after the index and currency codes it starts with.
-int32_t StockAt(int n) {
-  for (int32_t i = 1; i <= MeigaraCount; ++i)
-    if (MeigaraList[i].Code > 1300 && --n == 0) return i;
-  ADD_FAILURE() << "too few stocks";
-  return 1;
-}
 
 // ---- what the files hold, per stock ------------------------------------------------------------
 

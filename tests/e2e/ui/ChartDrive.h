@@ -59,6 +59,15 @@ inline void ChartItem(const char* name) {
   Flush();
 }
 
+// The list position of the n-th stock (1, 2, ...) of the master list in
+// hand, after the index and currency codes it starts with.
+inline int32_t StockAt(int n) {
+  for (int32_t i = 1; i <= MeigaraCount; ++i)
+    if (MeigaraList[i].Code > 1300 && --n == 0) return i;
+  ADD_FAILURE() << "too few stocks";
+  return 1;
+}
+
 // A test on the demo data folder, the title screen read in (the windows of
 // the whole program registered), released the way the program releases its
 // windows. `Base` is the Google Test fixture kind (plain or with parameters).

@@ -60,6 +60,7 @@
 namespace {
 
 using velmora_test::Flush;
+using velmora_test::StockAt;
 
 using velmora_test::ScriptedDialogs;
 using velmora_test::TempDir;
@@ -79,14 +80,6 @@ void ChartKey(int vk, uint8_t shift = 0) {
   KeyOn(DremaltForm->Surface(), vk, shift);
 }
 
-// The list position of the n-th stock (1, 2, ...) of the list in hand,
-// after the index and currency codes it starts with.
-int32_t StockAt(int n) {
-  for (int32_t i = 1; i <= MeigaraCount; ++i)
-    if (MeigaraList[i].Code > 1300 && --n == 0) return i;
-  ADD_FAILURE() << "too few stocks";
-  return 1;
-}
 
 // ---- what the files hold, per stock -------------------------------------------------------
 

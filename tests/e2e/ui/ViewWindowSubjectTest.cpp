@@ -70,6 +70,7 @@
 namespace {
 
 using velmora_test::Flush;
+using velmora_test::StockAt;
 using velmora_test::ChartKey;
 using velmora_test::ChartItem;
 
@@ -89,14 +90,6 @@ void GridClick(platform::TextGridView* v, int col, int row) {
   Flush();
 }
 
-// The list position of the n-th stock (1, 2, ...) of the master list in
-// hand, after the index and currency codes it starts with.
-int32_t StockAt(int n) {
-  for (int32_t i = 1; i <= MeigaraCount; ++i)
-    if (MeigaraList[i].Code > 1300 && --n == 0) return i;
-  ADD_FAILURE() << "too few stocks";
-  return 1;
-}
 
 // ---- the dialogs: answered by what they ask ------------------------------------------------------
 
@@ -223,13 +216,10 @@ std::set<int32_t> Changed(const PerStock& before, const PerStock& after) {
 
 // ---- the fixture -------------------------------------------------------------------------------
 
-class ViewWindowSubject : public ::testing::TestWithParam<std::tuple<int, int>> {
+class ViewWindowSubject : public velmora_test::DemoChartTest<::testing::TestWithParam<std::tuple<int, int>>> {
  public:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderEnter(dir_.path() + "/", &oldDir_));
-    RegisterAllWindows();
-    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoTitleRead(dialogs_));
-    Flush();
+    ASSERT_NO_FATAL_FAILURE(DemoChartTest::SetUp());
     folders_ = {DataFolder};
     platform::SetDialogService(&answers_);
     ASSERT_TRUE(MeigaraListLoad().Ok());
@@ -261,10 +251,8 @@ class ViewWindowSubject : public ::testing::TestWithParam<std::tuple<int, int>> 
     };
   }
   void TearDown() override {
-    velmora_test::WindowsRelease();
-    Flush();
+    DemoChartTest::TearDown();
     platform::SetDialogService(&dialogs_);
-    QDir::setCurrent(oldDir_);
   }
 
   // Two settled terms for each of the first twelve stocks, so that F6 当期
@@ -290,28 +278,6 @@ class ViewWindowSubject : public ::testing::TestWithParam<std::tuple<int, int>> 
     }
   }
 
-  static void Hold(const std::set<int32_t>& codes) {
-    MasterListImage img;
-    ASSERT_TRUE(img.Load());
-    img.ForEach([&codes](MeigaraRecordType& r) {
-      if (codes.count(r.Code)) r.Hoyu |= 1;
-    });
-    ASSERT_TRUE(img.Commit().Ok());
-  }
-
-  // F7 on the title screen: the chart on the first stock of the master list.
-  void ChartOnFirst() {
-    AppMode = 0;
-    VelmoraForm->MenuChartDirectClick();
-    Flush();
-    ASSERT_TRUE(DremaltForm);
-    ASSERT_TRUE(MeigaraListLoad().Ok());
-    CurMeigaraIndex = StockAt(1);
-    PrevMeigaraCode = 0;
-    ChartDisp();
-    Flush();
-    ASSERT_EQ(stocks_[0], BarArray.Owner.Code);
-  }
 
   // The fingerprints of every folder the test has used.
   PerStock Across(const std::function<PerStock()>& files) {
@@ -325,9 +291,7 @@ class ViewWindowSubject : public ::testing::TestWithParam<std::tuple<int, int>> 
     return out;
   }
 
-  TempDir dir_, other_;
-  QString oldDir_;
-  ScriptedDialogs dialogs_;
+  TempDir other_;
   Answers answers_;
   std::vector<std::string> folders_;  // [0] the demo folder, [1] the one changed to
   std::vector<int32_t> stocks_;       // the first sixteen stocks of the master list
@@ -530,7 +494,7 @@ TEST_P(ViewWindowSubject, AWindowWritesOnlyTheRecordItShows) {
   const ViewWindow& w = Windows()[size_t(std::get<0>(GetParam()))];
   const Mover& m = Movers()[size_t(std::get<1>(GetParam()))];
   SCOPED_TRACE(std::string(w.what) + " / " + m.what);
-  ASSERT_NO_FATAL_FAILURE(ChartOnFirst());
+  ASSERT_NO_FATAL_FAILURE(ChartOn(StockAt(1)));
   const int32_t shown = w.open(*this);
   if (HasFatalFailure()) return;
   ASSERT_NE(0, shown);
