@@ -367,7 +367,7 @@ void KityoKindSet(uint8_t kind) {
 }
 
 platform::Status KityoKindButton(uint8_t kind, const std::function<void(const std::string&)>& tell,
-                                 const TamaSubject& shown) {
+                                 const store::WriteSubject& shown) {
   if (platform::Status st = KityoSubjectCheck(shown); !st) return st;
   return KityoKindButton(kind, tell);
 }
@@ -660,15 +660,11 @@ void KityoSayaNoRelease(bool linked) {
 
 // --- what the window was filled for ---------------------------------------------------
 
-TamaSubject KityoSubjectOf() {
-  TamaSubject s = TamaSubjectOf();
-  s.Lines.push_back(TamaLineKeyOf(KityoWork()));
-  return s;
-}
+void KityoSubjectFill(store::SubjectHolder& holder) { TamaSubjectFill(holder, {TamaLineKeyOf(KityoWork())}); }
 
-platform::Status KityoSubjectCheck(const TamaSubject& shown) {
+platform::Status KityoSubjectCheck(const store::WriteSubject& shown) {
   if (platform::Status st = TamaSubjectCheck(shown); !st) return st;
-  const int32_t id = shown.Lines.empty() ? 0 : shown.Lines.front().Pstn;
+  const int32_t id = shown.Lines().empty() ? 0 : shown.Lines().front().Pstn;
   if (KityoWork().Pstn != id)
     return platform::Status::Error("記帳画面の記帳（玉番号 " + std::to_string(id) +
                                    "）は、玉帳が読み直されたため画面にしかありません。書き込みませんでした。\n"
@@ -680,7 +676,7 @@ platform::Status KityoSubjectCheck(const TamaSubject& shown) {
 
 void KityoOrderAsShown() { OrderAsShown(); }
 
-platform::Status KityoToTama(const TamaSubject& shown) {
+platform::Status KityoToTama(const store::WriteSubject& shown) {
   if (platform::Status st = KityoSubjectCheck(shown); !st) return st;
   return KityoToTama();
 }

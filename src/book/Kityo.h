@@ -115,7 +115,7 @@ void KityoLinksDissolve();
 // then the duplicate check (`tell` gets its message).
 platform::Status KityoKindButton(uint8_t kind, const std::function<void(const std::string&)>& tell);
 platform::Status KityoKindButton(uint8_t kind, const std::function<void(const std::string&)>& tell,
-                                 const TamaSubject& shown);
+                                 const store::WriteSubject& shown);
 
 // --- what the window shows for W ----------------------------------------------------
 struct KityoLayoutType {
@@ -189,13 +189,13 @@ void KityoSayaNoRelease(bool linked);
 
 // --- what the window was filled for ---------------------------------------------------
 // The book in memory and W's id, recorded when the window is filled with W.
-TamaSubject KityoSubjectOf();
+void KityoSubjectFill(store::SubjectHolder& holder);
 // Fails, naming both, when the book in memory is not the one the window was
 // filled from (口座 moved it on), or W is no longer the entry it was filled
 // with (the book was read again under it). Every edit and write of the
 // window asks this first: an edit of the entries in memory is written by
 // the next save of whatever book they then belong to.
-platform::Status KityoSubjectCheck(const TamaSubject& shown);
+platform::Status KityoSubjectCheck(const store::WriteSubject& shown);
 
 // --- store, steps, leaving ----------------------------------------------------------
 // Stores W into its entry (a new one is counted in and gets an id when it
@@ -205,7 +205,7 @@ platform::Status KityoSubjectCheck(const TamaSubject& shown);
 // settlement date before the trade date and a trade at price 0.
 platform::Status KityoToTama();
 // The same for the window whose subject `shown` is (KityoSubjectCheck first).
-platform::Status KityoToTama(const TamaSubject& shown);
+platform::Status KityoToTama(const store::WriteSubject& shown);
 // The book put back in the order shown (date, stock or pair order).
 void KityoOrderAsShown();
 // F5 (+1) and F6 (-1): the next or previous entry of the book grid. The book

@@ -77,7 +77,7 @@ std::string KityoSplitConfirmText(int32_t a) {
   return "売買分割を実行しますか？\r" + Num(a) + "：" + Num(int64_t(KityoWork().Kabusu) - a);
 }
 
-platform::Status KityoSplit(int32_t a, const TamaSubject& shown) {
+platform::Status KityoSplit(int32_t a, const store::WriteSubject& shown) {
   if (platform::Status st = KityoSubjectCheck(shown); !st) return st;
   return KityoSplit(a);
 }
@@ -203,9 +203,9 @@ void KityoLinkDateOrder(TamaRecordType& r) {
   pass(r.Ref, r.RefVol);
 }
 
-platform::Result<KityoFixAct> KityoFix(const TamaSubject& shown) {
+platform::Result<KityoFixAct> KityoFix(const store::WriteSubject& shown) {
   if (platform::Status st = KityoSubjectCheck(shown); !st) return st;
-  return KityoFix(shown.Account);
+  return KityoFix(shown.Account());
 }
 
 platform::Result<KityoFixAct> KityoFix(int32_t accountNo) {
@@ -260,7 +260,7 @@ std::string KityoDeleteText(const std::string& line, const std::string& code, co
   return line + "行  " + code + "  " + name + " の記帳データーを削除しますか？";
 }
 
-platform::Status KityoDelete(const TamaSubject& shown) {
+platform::Status KityoDelete(const store::WriteSubject& shown) {
   if (platform::Status st = KityoSubjectCheck(shown); !st) return st;
   return KityoDelete();
 }

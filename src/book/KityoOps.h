@@ -24,7 +24,7 @@ std::string KityoSplitConfirmText(int32_t a);
 // has no room for the entries it adds, and for a trade at price 0.
 platform::Status KityoSplit(int32_t a);
 // The same for the window whose subject `shown` is (KityoSubjectCheck first).
-platform::Status KityoSplit(int32_t a, const TamaSubject& shown);
+platform::Status KityoSplit(int32_t a, const store::WriteSubject& shown);
 
 // --- copy ------------------------------------------------------------------------
 // W becomes a new unlinked, unfixed copy of itself (not yet in the book).
@@ -39,7 +39,7 @@ enum class KityoFixAct { Unlocked, Fixed };
 // and caption in the detail; nothing changes then.
 platform::Result<KityoFixAct> KityoFix(int32_t accountNo);
 // The window's fix: the trade posted for the account of the book it shows.
-platform::Result<KityoFixAct> KityoFix(const TamaSubject& shown);
+platform::Result<KityoFixAct> KityoFix(const store::WriteSubject& shown);
 // The trade-record posting of an entry alone (kinds 0, 1, 2, 3, 9, 11).
 platform::Status KityoBaibaiPost(const TamaRecordType& r, int32_t accountNo);
 // W's settlement and delivery links put in date order by one pass of
@@ -51,7 +51,7 @@ std::string KityoDeleteText(const std::string& line, const std::string& code, co
 // The entry W came from removed from the book (by its id), links to it
 // cleared, the book saved.
 platform::Status KityoDelete();
-platform::Status KityoDelete(const TamaSubject& shown);
+platform::Status KityoDelete(const store::WriteSubject& shown);
 
 // --- settle and deliver ------------------------------------------------------------
 // The share question: the word the trade box shows and the proposal; gives

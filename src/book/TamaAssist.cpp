@@ -40,8 +40,8 @@ int32_t PerPage() { return std::max<int32_t>(1, A.TamaLinesPerPage); }
 
 // The book and the entries the range-delete fields name, as shown now.
 void DelShownSet(TamaAssistFields& f) {
-  f.DelShown = TamaSubjectOf(static_cast<int32_t>(FieldNumber(f.DelStartLine)),
-                             static_cast<int32_t>(FieldNumber(f.DelEndLine)));
+  TamaSubjectFill(f.DelShown, static_cast<int32_t>(FieldNumber(f.DelStartLine)),
+                  static_cast<int32_t>(FieldNumber(f.DelEndLine)));
 }
 
 // The entry a grid row shows: by its id in column 29, else by the line number in column 0.
@@ -62,13 +62,13 @@ platform::Result<int64_t> TamaAssistNumber(const std::string& answer, const std:
 // ---- fixed balance ---------------------------------------------------------------------
 
 void TamaZandakaPanelFill(TamaAssistFields& f, int row) {
-  f.BalanceShown = TamaSubjectOf();
+  TamaSubjectFill(f.BalanceShown, std::vector<TamaLineKey>{});
   f.BalanceRow = row;
   if (SayaTamaMode == 1 || row < 1 || row >= TamaGrid.RowCount()) return;
   const int32_t k = RowEntry(row);
   if (k != 0) {
     f.KouzaKijitu = DateToYymmdd(TamaRec(k).YakujoDate) + "現在";
-    f.BalanceShown.Lines.push_back(TamaLineKeyOf(TamaRec(k)));
+    TamaSubjectFill(f.BalanceShown, {TamaLineKeyOf(TamaRec(k))});
   }
   f.KozaZandaka = Trim(Cell(CashBalance, row));
 }
@@ -81,9 +81,10 @@ namespace {
 platform::Status BalanceEntry(const TamaAssistFields& f, int32_t& k, int& row) {
   k = 0;
   row = f.BalanceRow;
-  if (f.BalanceShown.Lines.empty()) return {};
-  if (platform::Status st = TamaSubjectCheck(f.BalanceShown); !st) return st;
-  k = TamaLineSlot(f.BalanceShown.Lines.front());
+  const store::WriteSubject& shown = f.BalanceShown.Subject();
+  if (shown.Lines().empty()) return {};
+  if (platform::Status st = TamaSubjectCheck(shown); !st) return st;
+  k = TamaLineSlot(shown.Lines().front());
   if (k != 0 && RowEntry(row) != k) {
     row = 0;
     for (int r = 1; r < TamaGrid.RowCount() && row == 0; ++r)
@@ -110,11 +111,11 @@ platform::Status TamaZandakaKotei(TamaAssistFields& f) {
     const int32_t v = static_cast<int32_t>(typed.Value());
     const int32_t old = TamaRec(k).KozaZandakaKotei;
     TamaRec(k).KozaZandakaKotei = v;
-    if (platform::Status st = TamaSave(f.BalanceShown); !st) {
+    if (platform::Status st = TamaSave(f.BalanceShown.Subject()); !st) {
       TamaRec(k).KozaZandakaKotei = old;
       return st;
     }
-    f.BalanceShown.Lines.front() = TamaLineKeyOf(TamaRec(k));
+    TamaSubjectFill(f.BalanceShown, {TamaLineKeyOf(TamaRec(k))});
   }
   f.KozaZandaka = text;
   Put(FixedBalance, row, PadLeft(text, 12));
@@ -129,7 +130,7 @@ platform::Status TamaZandakaKaijo(TamaAssistFields& f) {
   if (k != 0 && TamaRec(k).KozaZandakaKotei != 0) {
     const int32_t old = TamaRec(k).KozaZandakaKotei;
     TamaRec(k).KozaZandakaKotei = 0;
-    if (platform::Status st = TamaSave(f.BalanceShown); !st) {
+    if (platform::Status st = TamaSave(f.BalanceShown.Subject()); !st) {
       TamaRec(k).KozaZandakaKotei = old;
       return st;
     }
@@ -393,7 +394,7 @@ platform::Result<std::string> TamaBookBackup() {
   return platform::Status::Error("玉帳のバックアップを作成できませんでした。", last.Text());
 }
 
-platform::Status TamaRangeDelete(const TamaSubject& shown, int32_t from, int32_t to, std::string& backup,
+platform::Status TamaRangeDelete(const store::WriteSubject& shown, int32_t from, int32_t to, std::string& backup,
                                  const std::function<bool()>& goOn) {
   backup.clear();
   const int32_t count = TamaCount();

@@ -29,9 +29,9 @@ struct TamaAssistFields {
   // What the panels were filled for: the book and the entry whose balance the
   // fixed-balance panel shows (with the grid row it was opened on), and the
   // book and the entries of the lines the range-delete fields name.
-  TamaSubject BalanceShown;
+  store::SubjectHolder BalanceShown;
   int BalanceRow = 0;
-  TamaSubject DelShown;
+  store::SubjectHolder DelShown;
 };
 
 // The answer of a line or page prompt, read by the one reader of typed
@@ -117,7 +117,7 @@ platform::Result<std::string> TamaBookBackup();
 // the book is saved, all in one step. `goOn` is asked before each line; when
 // it says no, or the save fails, the book stays as it was and no backup is
 // left. `backup` gets the backup's path.
-platform::Status TamaRangeDelete(const TamaSubject& shown, int32_t from, int32_t to, std::string& backup,
+platform::Status TamaRangeDelete(const store::WriteSubject& shown, int32_t from, int32_t to, std::string& backup,
                                  const std::function<bool()>& goOn = {});
 // "削除実行" on the fields: false when they do not name a range (nothing done).
 bool TamaRangeDeleteFields(const TamaAssistFields& f, int32_t& from, int32_t& to);

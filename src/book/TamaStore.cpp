@@ -225,18 +225,16 @@ platform::Status TamaSave() {
 
 TamaLineKey TamaLineKeyOf(const TamaRecordType& r) { return {r.Pstn, r.Code, r.YakujoDate, r.Kubun, r.Kabusu}; }
 
-TamaSubject TamaSubjectOf() {
-  TamaSubject s;
-  s.Folder = DataFolder;
-  s.Book = TamaState.TamaLoadedPath;
-  s.Account = CurAccountNo;
-  return s;
+void TamaSubjectFill(store::SubjectHolder& holder) { holder.FillAccount(CurAccountNo, TamaState.TamaLoadedPath); }
+
+void TamaSubjectFill(store::SubjectHolder& holder, int32_t from, int32_t to) {
+  std::vector<TamaLineKey> lines;
+  for (int32_t k = std::max(from, 1); k <= std::min(to, TamaCount()); ++k) lines.push_back(TamaLineKeyOf(TamaRec(k)));
+  TamaSubjectFill(holder, std::move(lines));
 }
 
-TamaSubject TamaSubjectOf(int32_t from, int32_t to) {
-  TamaSubject s = TamaSubjectOf();
-  for (int32_t k = std::max(from, 1); k <= std::min(to, TamaCount()); ++k) s.Lines.push_back(TamaLineKeyOf(TamaRec(k)));
-  return s;
+void TamaSubjectFill(store::SubjectHolder& holder, std::vector<TamaLineKey> lines) {
+  holder.FillLines(CurAccountNo, TamaState.TamaLoadedPath, std::move(lines));
 }
 
 namespace {
@@ -251,28 +249,30 @@ std::string LineText(int32_t line, const TamaLineKey& k) {
 
 }  // namespace
 
-platform::Status TamaSubjectCheck(const TamaSubject& s) {
-  if (!s.Filled()) return platform::Status::Error("この画面は玉帳を読む前に開かれたため、書き込みませんでした。");
-  if (platform::Status st = store::SubjectFolderCheck(s.Folder); !st) return st;
-  if (TamaState.TamaLoadedPath != s.Book || TamaFilePath != s.Book)
-    return store::SubjectRefused("この画面", BookText(s.Account, s.Book) + " の玉帳",
+platform::Status TamaSubjectCheck(const store::WriteSubject& s) {
+  if ((s.Kind() != store::SubjectKind::Account && s.Kind() != store::SubjectKind::Lines) || s.File().empty())
+    return platform::Status::Error("この画面は玉帳を読む前に開かれたため、書き込みませんでした。");
+  if (platform::Status st = store::SubjectFolderCheck(s); !st) return st;
+  if (TamaState.TamaLoadedPath != s.File() || TamaFilePath != s.File())
+    return store::SubjectRefused("この画面", BookText(s.Account(), s.File()) + " の玉帳",
                                  "今読み込んでいる " + BookText(CurAccountNo, TamaState.TamaLoadedPath));
   return {};
 }
 
-platform::Status TamaSubjectLinesCheck(const TamaSubject& s, int32_t from, int32_t to) {
+platform::Status TamaSubjectLinesCheck(const store::WriteSubject& s, int32_t from, int32_t to) {
   if (platform::Status st = TamaSubjectCheck(s); !st) return st;
+  const std::vector<TamaLineKey>& lines = s.Lines();
   const int32_t count = TamaCount();
   for (int32_t k = from; k <= to; ++k) {
     const size_t i = static_cast<size_t>(k - from);
-    if (i >= s.Lines.size())
+    if (i >= lines.size())
       return platform::Status::Error("指定した行は、画面を開いた時の玉帳にない行です。書き込みませんでした。",
                                      std::to_string(k) + "行目");
     const TamaLineKey now = k >= 1 && k <= count ? TamaLineKeyOf(TamaRec(k)) : TamaLineKey{};
-    if (now != s.Lines[i])
-      return store::SubjectRefused("指定した行", LineText(k, s.Lines[i]), "今の " + LineText(k, now));
+    if (now != lines[i])
+      return store::SubjectRefused("指定した行", LineText(k, lines[i]), "今の " + LineText(k, now));
   }
-  if (s.Lines.size() != static_cast<size_t>(std::max(0, to - from + 1)))
+  if (lines.size() != static_cast<size_t>(std::max(0, to - from + 1)))
     return platform::Status::Error("指定した行の数が、指定した時と違います。書き込みませんでした。");
   return {};
 }
@@ -284,7 +284,7 @@ int32_t TamaLineSlot(const TamaLineKey& key) {
   return 0;
 }
 
-platform::Status TamaSave(const TamaSubject& s) {
+platform::Status TamaSave(const store::WriteSubject& s) {
   if (platform::Status st = TamaSubjectCheck(s); !st) return st;
   return TamaSave();
 }

@@ -14,6 +14,7 @@
 #include "book/TamaBookFile.h"
 #include "book/TamaState.h"
 #include "platform/Status.h"
+#include "store/WriteSubject.h"
 
 // Clears every field of slot k (padding included).
 void TamaRecClear(int k);
@@ -50,40 +51,29 @@ platform::Status TamaAdtnlLoad(const std::string& path, int32_t& n);
 
 // An entry as a window names it: by its id, and by what tells it apart from
 // another entry that holds the same id (old entries carry none).
-struct TamaLineKey {
-  int32_t Pstn = 0;
-  uint16_t Code = 0;
-  int32_t YakujoDate = 0;
-  uint8_t Kubun = 0;
-  int32_t Kabusu = 0;
-  bool operator==(const TamaLineKey&) const = default;
-};
+using TamaLineKey = store::LineKey;
 TamaLineKey TamaLineKeyOf(const TamaRecordType& r);
 
-struct TamaSubject {
-  std::string Folder;             // the data folder the window was filled from
-  std::string Book;               // the book file whose entries it shows
-  int32_t Account = 0;            // that book's account (for the messages)
-  std::vector<TamaLineKey> Lines;  // the entries it names, in the order shown
-  bool Filled() const { return !Book.empty(); }
-};
-// The book in memory now; with lines from..to (slots in the order shown)
-// named by their entries.
-TamaSubject TamaSubjectOf();
-TamaSubject TamaSubjectOf(int32_t from, int32_t to);
-// The one check of the book's writes: the entries in memory came from the
-// subject's book (in the subject's data folder), and the book is saved back
-// to it. Refuses, naming the book the window shows and the one in memory.
-platform::Status TamaSubjectCheck(const TamaSubject& s);
+// A window records the book in memory when it fills: its account and its
+// file (store::SubjectKind::Account), with the entries it names when it names
+// some (Lines: slots from..to in the order shown, or the keys given).
+void TamaSubjectFill(store::SubjectHolder& holder);
+void TamaSubjectFill(store::SubjectHolder& holder, int32_t from, int32_t to);
+void TamaSubjectFill(store::SubjectHolder& holder, std::vector<TamaLineKey> lines);
+// The one check of the book's writes: the subject is a book's, the entries
+// in memory came from the subject's book (in the subject's data folder), and
+// the book is saved back to it. Refuses, naming the book the window shows and
+// the one in memory.
+platform::Status TamaSubjectCheck(const store::WriteSubject& s);
 // The same, and lines from..to of the book in memory are the entries the
 // subject names, in that order (else the order or the book has moved under
 // the window: refused, naming the line whose entry is another now).
-platform::Status TamaSubjectLinesCheck(const TamaSubject& s, int32_t from, int32_t to);
+platform::Status TamaSubjectLinesCheck(const store::WriteSubject& s, int32_t from, int32_t to);
 // The slot of the entry a key names in the book in memory (by id, then by
 // the rest of the key for an entry without an id); 0 when none matches.
 int32_t TamaLineSlot(const TamaLineKey& key);
 // TamaSave for a window: refused by TamaSubjectCheck before anything is written.
-platform::Status TamaSave(const TamaSubject& s);
+platform::Status TamaSave(const store::WriteSubject& s);
 
 // Writes the header and entries 1..TamaRecCount to TamaFilePath in one step
 // (the file is replaced whole; records after the count that the old file

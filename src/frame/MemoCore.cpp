@@ -95,16 +95,24 @@ platform::Status MemoSavePlain(const std::string& path, const std::string& text)
   return platform::WriteTextLines(path, SplitLf(ToLf(text)));
 }
 
-MemoSubject MemoSubjectNow() { return MemoSubject{DataFolder, MemoFile, MemoTargetFile}; }
+void MemoSubjectFill(MemoSubject& subject) {
+  subject.Shown.FillText(MemoFile);
+  if (MemoTargetFile.empty())
+    subject.Target.Clear();
+  else
+    subject.Target.FillText(MemoTargetFile);
+}
 
 platform::Status MemoSubjectSave(const MemoSubject& subject, const std::string& text, const std::string& today,
                                  std::string* dated) {
-  if (platform::Status st = store::SubjectFolderCheck(subject.Folder); !st) return st;
-  const std::string& file = subject.Target.empty() ? subject.File : subject.Target;
-  const platform::Status written =
-      subject.Target.empty() ? MemoSaveWithDate(file, text, today) : MemoSavePlain(file, text);
+  const bool stamp = !subject.Target.Filled();
+  const store::WriteSubject& to = stamp ? subject.Shown.Subject() : subject.Target.Subject();
+  if (platform::Status st = store::SubjectKindCheck(to, store::SubjectKind::Text); !st) return st;
+  if (platform::Status st = store::SubjectFolderCheck(to); !st) return st;
+  const std::string& file = to.File();
+  const platform::Status written = stamp ? MemoSaveWithDate(file, text, today) : MemoSavePlain(file, text);
   if (!written) return platform::Status::Error(file + " に保存できませんでした。", written.Text());
-  if (dated) *dated = subject.Target.empty() && !text.empty() ? MemoDatedText(text, today) : text;
+  if (dated) *dated = stamp && !text.empty() ? MemoDatedText(text, today) : text;
   return {};
 }
 

@@ -6,6 +6,7 @@
 #include "app/State.h"
 #include "frame/StartUp.h"
 #include "platform/Status.h"
+#include "store/WriteSubject.h"
 
 struct MemoStateType {
   std::string MemoFile;  // the file shown and saved
@@ -40,16 +41,15 @@ platform::Status MemoSavePlain(const std::string& path, const std::string& text)
 // file when it is there but cannot be read.
 platform::Result<bool> MemoLoad(const std::string& path, std::string& text);
 
-// What the memo window was filled with: the data folder of then, the file
-// it shows, and the file its save goes to instead (MemoTargetFile of the
-// opening: help and list texts, saved unchanged).
+// What the memo window was filled with, each in the data folder of then: the
+// file it shows, and the file its save goes to instead (MemoTargetFile of the
+// opening: help and list texts, saved unchanged; not filled for a memo).
 struct MemoSubject {
-  std::string Folder;
-  std::string File;
-  std::string Target;
+  store::SubjectHolder Shown;
+  store::SubjectHolder Target;
 };
-// The subject of the opening in hand: DataFolder, MemoFile, MemoTargetFile.
-MemoSubject MemoSubjectNow();
+// The subject of the opening in hand: MemoFile and MemoTargetFile.
+void MemoSubjectFill(MemoSubject& subject);
 // Saves `text` for the subject: to its target unchanged, else to its file
 // with the date stamp. Refused, naming the folders, when the data folder is
 // no longer the one the window was filled from; `dated` gets the text as

@@ -94,7 +94,7 @@ void MeigaraListShownTake() {
 
 platform::Status MeigaraListShownCheck(bool sameTitle) {
   const MeigaraListShownType& s = MeigaraListShown;
-  if (platform::Status st = store::SubjectFolderCheck(s.Folder); !st)
+  if (platform::Status st = store::HeldFolderCheck(s.Folder); !st)
     return platform::Status::Error(st.Message() + "\n銘柄リストを今のデータフォルダーで表示し直します。");
   bool same = (!sameTitle || s.Title == ListTitle) && int32_t(s.Codes.size()) == MeigaraCount;
   for (int32_t i = 1; same && i <= MeigaraCount; ++i) same = s.Codes[size_t(i - 1)] == MeigaraList[i].Code;

@@ -516,7 +516,7 @@ std::string CrrctnAuthToggle() {
 platform::Result<bool> MeigaraJyogai(const ListAsk& ask) {
   if (IsSayaKind(ChartKind) || MeigaraEditEnabled != 1) return false;
   // a window drawn from a data folder the program has left saves nothing
-  if (Status st = store::SubjectFolderCheck(MeigaraListShown.Folder); !st) return st;
+  if (Status st = store::HeldFolderCheck(MeigaraListShown.Folder); !st) return st;
   const std::string answer = ask.InputBox("銘柄除外", "ＣＯＤＥを記入", std::to_string(CurMeigaraCode));
   auto code = ListAnswerInt(answer, "ＣＯＤＥ", 0, 9999);
   if (!code) return code.status();

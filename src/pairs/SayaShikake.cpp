@@ -115,30 +115,33 @@ std::string ListBareName() { return BareFileName(SayaListPath); }
 // --- the pair slot -------------------------------------------------------------------
 
 SayaPairRecordType& ShikakePair() {
-  int32_t k = ShikakeSubject.Row != 0 ? ShikakeSubject.Row : CurSayaIndex;
+  int32_t k = ShikakeSubject.Subject().Row() != 0 ? ShikakeSubject.Subject().Row() : CurSayaIndex;
   if (k < -2 || k > SayaListMax + 2) k = -2;
   return SayaListTable[k];
 }
 
-void ShikakeSubjectTake() { ShikakeSubject = SayaPairSubjectOf(CurSayaIndex); }
+void ShikakeSubjectTake() { SayaPairSubjectFill(ShikakeSubject, CurSayaIndex); }
 
 platform::Status ShikakePairCheck() {
   // the store: the folder, the list and its row still hold the form's pair
-  if (platform::Status st = SayaPairSubjectCheck(ShikakeSubject); !st) return st;
+  if (platform::Status st = SayaPairSubjectCheck(ShikakeSubject.Subject()); !st) return st;
   // the chart's commands the form runs act on the pair in hand: it must be
   // the form's own
-  if (CurSayaIndex != ShikakeSubject.Row)
-    return store::SubjectRefused("この画面", SayaPairSubjectText(ShikakeSubject),
-                                 SayaPairSubjectText(SayaPairSubjectOf(CurSayaIndex)));
+  if (CurSayaIndex != ShikakeSubject.Subject().Row()) {
+    store::SubjectHolder inHand;
+    SayaPairSubjectFill(inHand, CurSayaIndex);
+    return store::SubjectRefused("この画面", store::SubjectText(ShikakeSubject.Subject()),
+                                 store::SubjectText(inHand.Subject()));
+  }
   // a new pair is drawn only once it is saved
-  if (ShikakeSubject.PairCode == 0 && ShikakeNewFlag == 1) return {};
+  if (ShikakeSubject.Subject().Code() == 0 && ShikakeNewFlag == 1) return {};
   return SayaDrawnPairCheck();
 }
 
 void SayaShikakeFollow() {
   // the new pair being made stays on the form while it is the pair in hand
   if (ShikakeNewFlag == 1) {
-    if (CurSayaIndex == ShikakeSubject.Row && ShikakeSubject.PairCode == 0) return;
+    if (CurSayaIndex == ShikakeSubject.Subject().Row() && ShikakeSubject.Subject().Code() == 0) return;
     ShikakeNewFlag = 0;
     ShikakeFace.SaveCaption = "更新保存";
   }
@@ -383,7 +386,7 @@ platform::Status ShikakeCodeEdit(platform::Asker& ask, bool legA, bool ctrl) {
     ask.Inform(legA ? "銘柄Ａと同じです" : "銘柄Ｂと同じです");
     return {};
   }
-  if (ShikakeSubject.Row <= SayaListCount) {
+  if (ShikakeSubject.Subject().Row() <= SayaListCount) {
     // the edited pair becomes a new pair, appended by the update save; its
     // slot starts clean (units 1) with the shown legs' aims kept; the form
     // shows that new pair from now on
@@ -460,7 +463,7 @@ platform::Status ShikakePriceNegate(bool legA) {
   if (f.Tab == 1 && c != 0) ShikakePriceField(p, 1, legA) = c;
   ShikakeLegRecalc(legA);
   if (ShownInCodeOrder(legA)) {
-    platform::Status st = SayaPairSave(ShikakeSubject);
+    platform::Status st = SayaPairSave(ShikakeSubject.Subject());
     nav::Call(nav::SayaChartReload);
     return st;
   }
@@ -483,7 +486,7 @@ platform::Status ShikakeTaniEdit(platform::Asker& ask, bool legA) {
   ShikakeLegRecalc(legA);
   (legA ? SayaTaniKabusuA : SayaTaniKabusuB) = v;
   if (ShownInCodeOrder(legA)) {
-    platform::Status st = SayaPairSave(ShikakeSubject);
+    platform::Status st = SayaPairSave(ShikakeSubject.Subject());
     nav::Call(nav::SayaChartReload);
     return st;
   }
@@ -559,7 +562,7 @@ platform::Status ShikakeDateChange(platform::Asker& ask, int32_t picked) {
     return {};
   }
   ShikakeDateField(p, f.Tab) = f.Picker;
-  platform::Status st = SayaPairSave(ShikakeSubject);
+  platform::Status st = SayaPairSave(ShikakeSubject.Subject());
   Draw();
   return st;
 }
@@ -614,7 +617,7 @@ platform::Status ShikakeKaijo(platform::Asker& ask) {
     p.KariShikakeDate = p.KariShikakeKabukaA = p.KariShikakeKabukaB = 0;
     p.KariKessaiDate = p.KariKessaiKabukaA = p.KariKessaiKabukaB = 0;
   }
-  platform::Status st = SayaPairSave(ShikakeSubject);
+  platform::Status st = SayaPairSave(ShikakeSubject.Subject());
   const int32_t picker = f.Picker;
   SayaShikakeFill();
   if (ShikakeDateField(p, f.Tab) == 0) f.Picker = picker;
@@ -630,7 +633,7 @@ platform::Status ShikakeKotei() {
     p.Flags |= sayaflag::Fixed;
   }
   SayaShikakeFill();
-  platform::Status st = SayaPairSave(ShikakeSubject);
+  platform::Status st = SayaPairSave(ShikakeSubject.Subject());
   Draw();
   return st;
 }
@@ -648,12 +651,12 @@ platform::Status ShikakeKousinSave(platform::Asker& ask) {
     if (const platform::Result<int64_t> v = ReadNumber(*box, name, 0, 9999); !Trim(*box).empty() && !v)
       return v.status();
   // the form's figures go into the pair it shows, or nowhere
-  if (platform::Status st = SayaPairSubjectCheck(ShikakeSubject); !st) return st;
+  if (platform::Status st = SayaPairSubjectCheck(ShikakeSubject.Subject()); !st) return st;
   const int32_t codeA = int32_t(BoxInt(f.A.Code)), codeB = int32_t(BoxInt(f.B.Code));
   // what the save changes in memory, put back when it fails
   struct Kept {
     int32_t count = SayaListCount, cur = CurSayaIndex, codeA = SayaCodeA, codeB = SayaCodeB;
-    store::PairSubject subject = ShikakeSubject;
+    store::SubjectHolder subject = ShikakeSubject;
     SayaPairRecordType curPair = ShikakePair(), added = SayaListTable[SayaListCount + 1],
                        after = SayaListTable[SayaListCount + 2];
     std::vector<std::pair<int32_t, MeigaraRecordType>> stocks;
@@ -669,11 +672,11 @@ platform::Status ShikakeKousinSave(platform::Asker& ask) {
     SayaCodeB = kept.codeB;
     for (const auto& [i, rec] : kept.stocks) MeigaraList[i] = rec;
   };
-  const bool adding = ShikakeNewFlag == 1 && ShikakeSubject.PairCode == 0;
+  const bool adding = ShikakeNewFlag == 1 && ShikakeSubject.Subject().Code() == 0;
   if (adding) {
     if (!ask.YesNo("この鞘銘柄を現在の\r\r" + name + "銘柄リストに 「追加」 保存します。")) return {};
     if (SayaListCount + 1 > SayaListMax) return platform::Status::Error("鞘銘柄リストが一杯です。");
-    SayaPairRecordType& p = SayaListTable[ShikakeSubject.Row];
+    SayaPairRecordType& p = SayaListTable[ShikakeSubject.Subject().Row()];
     int32_t ua = int32_t(BoxInt(f.A.Unit)), ub = int32_t(BoxInt(f.B.Unit));
     if (ua <= 0) ua = 1;
     if (ub <= 0) ub = 1;
@@ -701,7 +704,7 @@ platform::Status ShikakeKousinSave(platform::Asker& ask) {
     p.Number = SayaListCount;
     SayaListTable[SayaListCount + 1] = SayaListTable[0];
     // the form's pair is the pair appended
-    CurSayaIndex = ShikakeSubject.Row;
+    CurSayaIndex = ShikakeSubject.Subject().Row();
     ShikakeSubjectTake();
   }
   SayaCodeA = codeA;
@@ -726,7 +729,7 @@ platform::Status ShikakeKousinSave(platform::Asker& ask) {
     platform::Transaction tx;
     for (int32_t i : touched)
       if (st) st = MeigaraRecSave(i);
-    if (st) st = SayaPairSave(ShikakeSubject);
+    if (st) st = SayaPairSave(ShikakeSubject.Subject());
     if (st) st = tx.Commit();
   }
   if (!st) {
@@ -994,7 +997,7 @@ platform::Status ShikakeOtherListSave(platform::Asker& ask, const std::string& t
     return {};
   }
   // the pair copied is the one the form shows
-  if (platform::Status st = SayaPairSubjectCheck(ShikakeSubject); !st) return st;
+  if (platform::Status st = SayaPairSubjectCheck(ShikakeSubject.Subject()); !st) return st;
   const SayaPairRecordType pair = ShikakePair();
   if (SayaListPathSame(target, SayaListPath)) {
     for (int32_t i = 1; i <= SayaListCount; ++i)
@@ -1053,7 +1056,7 @@ platform::Status ShikakeMinusKey() {
   } else {
     return {};  // a position number stays
   }
-  platform::Status st = SayaPairSave(ShikakeSubject);
+  platform::Status st = SayaPairSave(ShikakeSubject.Subject());
   Draw();
   ShikakeFace.Released = true;
   return st;

@@ -102,8 +102,8 @@ RunFn WithForm(F f) {
 Status Reverse() {
   SayaPairRecordType& p = ShikakePair();
   const SayaPairRecordType before = p;
-  SayaABHanten(ShikakeSubject.Row);
-  if (Status st = SayaPairSave(ShikakeSubject); !st) {
+  SayaABHanten(ShikakeSubject.Subject().Row());
+  if (Status st = SayaPairSave(ShikakeSubject.Subject()); !st) {
     p = before;
     return st;
   }

@@ -167,7 +167,7 @@ int32_t KabukaGridStockCode() {
 
 platform::Status KabukaGridStockCheck(const KabukaGridType& g) {
   // Bars of a folder the program has left are not written into the one in use.
-  if (platform::Status st = store::SubjectFolderCheck(g.Folder); !st) return st;
+  if (platform::Status st = store::HeldFolderCheck(g.Folder); !st) return st;
   if (g.SayaMode || !BarArrayHolds(g.MeigaraCode, g.MeigaraSlot))
     return platform::Status::Error("表示中の銘柄と読み込んだ銘柄が違います。株価表を開き直して下さい。");
   // The list position moved to another stock without the chart showing it:

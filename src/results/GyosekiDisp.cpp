@@ -186,22 +186,22 @@ int32_t EntryCode() { return Entry().Code != 0 ? Entry().Code : CurMeigaraCode; 
 // The stock data record in hand into the shown stock's record; refused when
 // it is another stock's.
 platform::Status ShownDataSave(const GyosekiViewModel& v) {
-  if (platform::Status s = store::StockSubjectCheck(v.Shown, MeigaraData.Code, true); !s) return s;
-  return MeigaraDataSave(v.Shown.Code);
+  return MeigaraDataSave(v.Shown.Subject());
 }
 
 // The check of a saving command: the folder and list entry always, the rows
 // in hand when the command writes them.
 platform::Status ShownCheck(const GyosekiViewModel& v, bool rows) {
-  const std::string shown = "銘柄コード " + std::to_string(v.Shown.Code);
-  if (platform::Status s = store::StockSubjectCheck(v.Shown, v.Shown.Code); !s) return s;
+  const store::WriteSubject& subject = v.Shown.Subject();
+  const std::string shown = store::SubjectText(subject);
+  if (platform::Status s = store::StockRecordCheck(subject, subject.Code()); !s) return s;
   if (rows) {
-    if (platform::Status s = store::StockSubjectCheck(v.Shown, GyosekiOwner.Code); !s) return s;
-    if (GyosekiOwner.Slot != v.ShownSlot || GyosekiOwner.Folder != v.Shown.Folder)
+    if (platform::Status s = store::StockRecordCheck(subject, GyosekiOwner.Code); !s) return s;
+    if (GyosekiOwner.Slot != subject.Slot() || GyosekiOwner.Folder != subject.Folder())
       return store::SubjectRefused("業績表示", shown, "業績データーの " + std::to_string(GyosekiOwner.Slot) + "番");
   }
   // The grade and the trading unit go to the list entry at the position.
-  if (EntryCode() != v.Shown.Code)
+  if (EntryCode() != subject.Code())
     return store::SubjectRefused("業績表示", shown, "銘柄コード " + std::to_string(EntryCode()));
   return {};
 }
@@ -209,8 +209,7 @@ platform::Status ShownCheck(const GyosekiViewModel& v, bool rows) {
 }  // namespace
 
 void GyosekiShownTake(GyosekiViewModel& v) {
-  v.Shown = store::StockSubjectOf(CurMeigaraCode);
-  v.ShownSlot = CurMeigaraSlot;
+  v.Shown.FillStock(CurMeigaraCode, CurMeigaraSlot);
 }
 
 GyosekiViewModel::GyosekiViewModel() : Kiho(15, 10), Gyoseki(17, 101), Renketu(17, 101) {
@@ -287,7 +286,7 @@ std::string OkuText(double v, bool decimalUnder10, double compared) {
 
 void GyosekiHeaderDraw(GyosekiViewModel& v, int screenWidth) {
   const MeigaraRecordType& e = Entry();
-  const int32_t code = v.Shown.Filled() ? v.Shown.Code : CurMeigaraCode;
+  const int32_t code = v.Shown.Filled() ? v.Shown.Subject().Code() : CurMeigaraCode;
   v.Caption = "業績表示： " + ListState.ListTitle + "   " + std::to_string(code) + "  " + e.Name.Get();
   auto& h = v.Header;
   const int r = static_cast<int>(screenWidth * 0.8);
@@ -540,7 +539,7 @@ void KihoGridFill(GyosekiViewModel& v) {
 
 platform::Status KihoGridShosaiDisp(GyosekiViewModel& v, int screenWidth) {
   if (!v.Shown.Filled()) GyosekiShownTake(v);  // the panels are filled for the current stock
-  const int32_t code = v.Shown.Code;
+  const int32_t code = v.Shown.Subject().Code();
   platform::Transaction tx;
   if (IsPseudoCode(code)) {
     MeigaraDataClear();
@@ -658,7 +657,7 @@ platform::Status SaveShown(GyosekiViewModel& v, int screenWidth, int windowHeigh
   RenketuGridDisp(v);
   platform::Transaction tx;
   if (auto s = KihoGridShosaiDisp(v, screenWidth); !s) return s;
-  if (auto s = GyosekiWrite(v.Shown, v.ShownSlot); !s) return s;
+  if (auto s = GyosekiWrite(v.Shown.Subject()); !s) return s;
   if (auto s = ShownDataSave(v); !s) return s;
   return tx.Commit();
 }
@@ -672,10 +671,10 @@ platform::Result<EntryOutcome> GyosekiRowEntry(GyosekiViewModel& v, RowEntryKind
   if (!period) return period.status();
   const auto [kessanki, kubun] = period.Value();
   const MeigaraRecordType& e = Entry();
-  CurMeigaraCode = v.Shown.Code;
-  CurMeigaraSlot = v.ShownSlot;
-  CurMeigaraName = " " + std::to_string(v.Shown.Code) + " " + e.Name.Get();
-  if (auto s = MeigaraDataLoad(v.Shown.Code); !s) return s;
+  CurMeigaraCode = v.Shown.Subject().Code();
+  CurMeigaraSlot = v.Shown.Subject().Slot();
+  CurMeigaraName = " " + std::to_string(v.Shown.Subject().Code()) + " " + e.Name.Get();
+  if (auto s = MeigaraDataLoad(v.Shown.Subject().Code()); !s) return s;
   const Snapshot before;  // what a cancel or a refused answer goes back to
 
   for (int32_t i = 1; i <= 99; ++i) GyosekiBuf[i] = GyosekiBuf[i + 1];
@@ -750,7 +749,7 @@ platform::Result<EntryOutcome> GyosekiRowEntry(GyosekiViewModel& v, RowEntryKind
 
 platform::Status ShihonInput(GyosekiViewModel& v, const Prompt& ask) {
   if (auto s = ShownCheck(v, false); !s) return s;
-  if (auto s = MeigaraDataLoad(v.Shown.Code); !s) return s;
+  if (auto s = MeigaraDataLoad(v.Shown.Subject().Code()); !s) return s;
   MeigaraDataRecordType d = MeigaraData;
   TextGrid& g = v.Kiho;
   auto answerOf = [&](const char* caption, int col, int row, const std::string& def) {
@@ -799,7 +798,7 @@ platform::Status KihoCellEdit(GyosekiViewModel& v, int col, int row, const Promp
   if (!editable) return {};
   if (auto s = ShownCheck(v, false); !s) return s;
   CurMeigaraCode = e.Code;
-  if (auto s = MeigaraDataLoad(v.Shown.Code); !s) return s;
+  if (auto s = MeigaraDataLoad(v.Shown.Subject().Code()); !s) return s;
   MeigaraDataRecordType& d = MeigaraData;
   const std::string cell = g.Cell(col, row);
   const std::string cellNoPct = DelSubStr(cell, "%");
@@ -954,8 +953,8 @@ platform::Status RenketuCellEdit(GyosekiViewModel& v, int col, int gridRow, cons
   // Nothing is asked for rows the window does not show; the summary saved
   // with them is the shown stock's record.
   if (auto s = ShownCheck(v, true); !s) return s;
-  if (MeigaraData.Code != v.Shown.Code)
-    if (auto s = MeigaraDataLoad(v.Shown.Code); !s) return s;
+  if (MeigaraData.Code != v.Shown.Subject().Code())
+    if (auto s = MeigaraDataLoad(v.Shown.Subject().Code()); !s) return s;
   GyosekiRecordType& r = GyosekiBuf[b];
   // A row without a period or without sales is dropped by the tidy: on such
   // a row the click starts a new row, and what it needs is asked after the
@@ -997,7 +996,7 @@ platform::Status RenketuCellEdit(GyosekiViewModel& v, int col, int gridRow, cons
   const bool bpsToData = col == 13 && b == 200 && !Trim(g.Cell(13, gridRow)).empty();
   const GyosekiRecordType edited = r;  // found again after the tidy has put it in its place
   if (bpsToData) {
-    if (auto s = MeigaraDataLoad(v.Shown.Code); !s) return refuse(s);
+    if (auto s = MeigaraDataLoad(v.Shown.Subject().Code()); !s) return refuse(s);
     MeigaraData.Bps = r.Bps;
   }
   GyosekiSeisekiUpdate(b, 101);
@@ -1010,7 +1009,7 @@ platform::Status RenketuCellEdit(GyosekiViewModel& v, int col, int gridRow, cons
     return s;
   };
   if (auto s = KihoGridShosaiDisp(v, screenWidth); !s) return fail(s);
-  if (auto s = GyosekiWrite(v.Shown, v.ShownSlot); !s) return fail(s);
+  if (auto s = GyosekiWrite(v.Shown.Subject()); !s) return fail(s);
   if (auto s = tx.Commit(); !s) return fail(s);
   for (int32_t k = 101; k <= 200; ++k) {
     const GyosekiRecordType& t = GyosekiBuf[k];

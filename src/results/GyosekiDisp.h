@@ -37,8 +37,7 @@ struct GyosekiViewModel {
   // What the panels were filled for: the data folder, the stock and its slot
   // (the rows in hand when the window was filled). Every save of the window
   // goes to that stock, or is refused.
-  store::StockSubject Shown;
-  int32_t ShownSlot = 0;
+  store::SubjectHolder Shown;  // the stock shown: its code and slot
   GyosekiViewModel();
 };
 

@@ -75,10 +75,10 @@ int32_t BaibaiBlockCode() {
   return owner != 0 ? owner : BaibaiState.ReadFor;
 }
 
-platform::Status BaibaiWrite(const store::StockSubject& subject) {
+platform::Status BaibaiWrite(const store::WriteSubject& subject) {
   // an empty block read for no stock yet passes: it becomes the subject's
-  if (platform::Status st = store::StockSubjectCheck(subject, BaibaiBlockCode(), true); !st) return st;
-  return BaibaiWrite(subject.Code);
+  if (platform::Status st = store::StockRecordCheck(subject, BaibaiBlockCode(), true); !st) return st;
+  return BaibaiWrite(subject.Code());
 }
 
 platform::Status BaibaiWrite(int32_t code) {
@@ -124,8 +124,8 @@ platform::Status BaibaiSave() {
   return {};
 }
 
-platform::Status BaibaiSave(const store::StockSubject& subject) {
-  if (platform::Status st = store::StockSubjectCheck(subject, BaibaiBlockCode(), true); !st) return st;
+platform::Status BaibaiSave(const store::WriteSubject& subject) {
+  if (platform::Status st = store::StockRecordCheck(subject, BaibaiBlockCode(), true); !st) return st;
   BaibaiSort(1, 5);
   BaibaiSort(6, 10);
   return BaibaiWrite(subject);

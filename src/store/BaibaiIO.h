@@ -86,7 +86,7 @@ platform::Result<uint16_t> BaibaiRead(int32_t code);
 platform::Status BaibaiWrite(int32_t code);
 // The same for a window's subject: refused, naming both, when the subject's
 // folder is not the one in use or the block in hand is another stock's.
-platform::Status BaibaiWrite(const store::StockSubject& subject);
+platform::Status BaibaiWrite(const store::WriteSubject& subject);
 // The stock whose block is in hand: its owner, else the stock it was read
 // for (an empty block); 0 when neither is known.
 int32_t BaibaiBlockCode();
@@ -96,7 +96,7 @@ void BaibaiDupClear();
 // stock when neither is known); nothing when there is no stock.
 platform::Status BaibaiSave();
 // The block, sorted, written for a window's subject (BaibaiWrite(subject)).
-platform::Status BaibaiSave(const store::StockSubject& subject);
+platform::Status BaibaiSave(const store::WriteSubject& subject);
 platform::Status BaibaiFileMake(platform::Canvas* canvas);
 // Stores a share count; a count outside 0..65535 is refused with the message
 // the caller tells (under kBaibaiCaption) and leaves the record as it was.

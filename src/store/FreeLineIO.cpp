@@ -34,6 +34,7 @@ void FreeLineClear(int32_t a, int32_t b) {
   if (a < 0) a = 0;
   if (b > FreeLineMax) b = FreeLineMax;
   for (int32_t i = a; i <= b; ++i) std::memset(static_cast<void*>(&FreeLineTable[i]), 0, kRec);
+  if (a <= 1 && b >= FreeLineMax) FreeLineState.Owner = 0;  // cleared whole: nobody's lines
 }
 
 platform::Status FreeLineLoad(int32_t code) {
@@ -51,10 +52,27 @@ platform::Status FreeLineLoad(int32_t code) {
     std::memcpy(static_cast<void*>(FreeLineTable), kept, sizeof kept);
     return read;
   }
+  FreeLineState.Owner = code;
+  FreeLineState.OwnerFolder = DataFolder;
   return repaired;
 }
 
 platform::Status FreeLineSave(int32_t code) { return SaveTable(FreeLineFile, FreeLineTable, code); }
+
+platform::Status FreeLineSave(const store::WriteSubject& subject) {
+  if (platform::Status st = store::StockRecordCheck(subject, FreeLineState.Owner, true); !st) return st;
+  if (FreeLineState.Owner != 0)
+    if (platform::Status st = store::HeldFolderCheck(FreeLineState.OwnerFolder); !st) return st;
+  if (platform::Status st = SaveTable(FreeLineFile, FreeLineTable, subject.Code()); !st) return st;
+  FreeLineState.Owner = subject.Code();
+  FreeLineState.OwnerFolder = DataFolder;
+  return {};
+}
+
+platform::Status FreeLineTable2Save(const store::WriteSubject& subject) {
+  if (platform::Status st = store::StockRecordCheck(subject, subject.Code()); !st) return st;
+  return SaveTable(FreeLineFile2, FreeLineTable2, subject.Code());
+}
 
 platform::Status FreeLineTable2Save(int32_t code) { return SaveTable(FreeLineFile2, FreeLineTable2, code); }
 

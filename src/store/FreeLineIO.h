@@ -7,6 +7,7 @@
 #include "app/State.h"
 #include "platform/Canvas.h"
 #include "platform/Files.h"
+#include "store/WriteSubject.h"
 
 #pragma pack(push, 1)
 struct FreeLineRecordType {
@@ -35,6 +36,10 @@ struct FreeLineStateType {
   FreeLineRecordType FreeLineTable2[FreeLineMax + 1];
   platform::RecordFile FreeLineFile;
   platform::RecordFile FreeLineFile2;
+  // Whose lines FreeLineTable holds: the stock it was read for (or last
+  // written to) and the data folder of then; 0: nobody's (start values).
+  int32_t Owner = 0;
+  std::string OwnerFolder;
 };
 inline FreeLineStateType FreeLineState;
 inline const app::StateReset FreeLineStateReset{"store/FreeLineIO", [] { app::Renew(FreeLineState); }};
@@ -51,6 +56,13 @@ platform::Status FreeLineFileOpen();
 platform::Status FreeLineLoad(int32_t code);
 platform::Status FreeLineSave(int32_t code);
 platform::Status FreeLineTable2Save(int32_t code);
+// The lines in hand written as the subject's stock's lines: refused, naming
+// both, when they are another stock's (read for another code, or in another
+// data folder) or the subject fails its folder check. Lines read for nobody
+// yet become the subject's.
+platform::Status FreeLineSave(const store::WriteSubject& subject);
+// The second table (cleared for a new listing) written for the subject's stock.
+platform::Status FreeLineTable2Save(const store::WriteSubject& subject);
 void FreeLineClear(int32_t a, int32_t b);
 void FreeLineSort(int32_t a, int32_t b);
 // First installation: 50 empty lines for every code 1001..9999. Progress is

@@ -77,7 +77,7 @@ platform::Status GyosekiWrite(int32_t code, int32_t slot) {
       return platform::Status::Error("業績データーは銘柄コード " + std::to_string(o.Code) + " (" +
                                      std::to_string(o.Slot) + "番) のものです。\r" + target +
                                      " には記録しませんでした。");
-    if (!store::SubjectFolderCheck(o.Folder))
+    if (!store::HeldFolderCheck(o.Folder))
       return platform::Status::Error("業績データーはデータフォルダー " + o.Folder + " から読んだものです。\r" +
                                      "データフォルダー " + DataFolder + " の " + target + " には記録しませんでした。");
   }
@@ -90,13 +90,14 @@ platform::Status GyosekiWrite(int32_t code, int32_t slot) {
   return st;
 }
 
-platform::Status GyosekiWrite(const store::StockSubject& shown, int32_t slot) {
-  if (platform::Status st = store::StockSubjectCheck(shown, GyosekiOwner.Code); !st) return st;
+platform::Status GyosekiWrite(const store::WriteSubject& shown) {
+  if (platform::Status st = store::StockRecordCheck(shown, GyosekiOwner.Code); !st) return st;
+  const int32_t slot = shown.Slot();
   if (GyosekiOwner.Slot != slot || slot <= 0)
-    return store::SubjectRefused("業績表示", "銘柄コード " + std::to_string(shown.Code) + " (" +
+    return store::SubjectRefused("業績表示", "銘柄コード " + std::to_string(shown.Code()) + " (" +
                                                std::to_string(slot) + "番)",
                                  "業績データーの " + std::to_string(GyosekiOwner.Slot) + "番");
-  return GyosekiWrite(shown.Code, slot);
+  return GyosekiWrite(shown.Code(), slot);
 }
 
 void GyosekiSortByDate(int32_t a, int32_t b) {

@@ -84,8 +84,8 @@ platform::Status GyosekiRead(int32_t code, int32_t slot, uint8_t& flags);
 // become the stock's.
 platform::Status GyosekiWrite(int32_t code, int32_t slot);
 // A window's write: the rows in hand must be those of the stock it shows
-// (`shown`, in its folder, at `slot`), and they go to that stock's block.
-platform::Status GyosekiWrite(const store::StockSubject& shown, int32_t slot);
+// (`shown`: its folder, code and slot), and they go to that stock's block.
+platform::Status GyosekiWrite(const store::WriteSubject& shown);
 void GyosekiRecClear(int32_t i);
 // Clears entries a..b; a clear of every row (1..200) leaves the rows nobody's.
 void GyosekiClear(int32_t a, int32_t b);

@@ -232,6 +232,13 @@ platform::Status KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end) 
 
 // ---- save ------------------------------------------------------------------------------
 
+platform::Status KabukaSave(const store::WriteSubject& subject) {
+  const int32_t held = BarArrayHolds(subject.Code(), subject.Slot()) ? subject.Code() : BarArray.Owner.Code;
+  if (platform::Status st = store::StockRecordCheck(subject, held); !st) return st;
+  if (subject.Slot() < 1) return platform::Status::Error(store::SubjectText(subject) + " の株価の場所が分からないため、書き込みませんでした。");
+  return KabukaSave(subject.Code(), subject.Slot());
+}
+
 platform::Status KabukaSave(int32_t code, int32_t slot) {
   if (SplitAdjustOff == 0) return platform::Status::Error("Ｓａｖｅできません。株式分割割戻し中です。");
   const int32_t m = KabukaRingCapacity();

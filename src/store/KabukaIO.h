@@ -11,6 +11,7 @@
 #include "app/Kinds.h"
 #include "app/State.h"
 #include "platform/Files.h"
+#include "store/WriteSubject.h"
 
 namespace platform { class Canvas; }
 
@@ -246,6 +247,10 @@ int32_t KabukaGenerationNow();
 bool BarArrayHolds(int32_t code, int32_t slot);
 // Refused while loads adjust for splits (SplitAdjustOff 0).
 platform::Status KabukaSave(int32_t code, int32_t slot);
+// The bar array written as the subject's stock's bars (its code and slot):
+// refused, naming both, when the array holds another stock's bars or the
+// subject fails its folder check.
+platform::Status KabukaSave(const store::WriteSubject& subject);
 int32_t KabukaRingDateGet(int32_t code, int32_t slot, int32_t k);
 // As KabukaRingDateGet, but a record that cannot be read (an I/O error) is a
 // failure naming the file; past the end of the file (or no file) it is 0.

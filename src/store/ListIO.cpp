@@ -13,6 +13,7 @@
 #include "platform/PacedPump.h"
 #include "platform/Pump.h"
 #include "store/CombSort.h"
+#include "util/TextAdm.h"
 
 
 const char* const MeigaraListFileName = "銘柄List070615.dat";
@@ -255,6 +256,47 @@ platform::Status MeigaraRecSave(int32_t i) {
   if (at < 0) return {};
   e.RecNo = static_cast<uint16_t>(at);
   return f.Write(at, &e);
+}
+
+platform::Status MeigaraListSubjectCheck(const store::WriteSubject& list) {
+  if (platform::Status st = store::SubjectKindCheck(list, store::SubjectKind::List); !st) return st;
+  if (platform::Status st = store::SubjectFolderCheck(list); !st) return st;
+  if (list.File() != MeigaraListPath())
+    return store::SubjectRefused("この処理", store::SubjectText(list), StripFolder(MeigaraListPath()));
+  return {};
+}
+
+platform::Status MeigaraListSave(const store::WriteSubject& list) {
+  if (platform::Status st = MeigaraListSubjectCheck(list); !st) return st;
+  return MeigaraListSave();
+}
+
+platform::Status MeigaraListSaveWhole(const store::WriteSubject& list) {
+  if (platform::Status st = MeigaraListSubjectCheck(list); !st) return st;
+  return MeigaraListSaveWhole();
+}
+
+platform::Status MeigaraRecSave(const store::WriteSubject& list, int32_t i) {
+  if (platform::Status st = MeigaraListSubjectCheck(list); !st) return st;
+  if (i < 1 || i > MeigaraCount) return {};
+  return MeigaraRecSave(i);
+}
+
+MeigaraRecordType* MeigaraEntryOf(const store::WriteSubject& stock) {
+  if (stock.Kind() != store::SubjectKind::Stock || !IsStock(stock.Code())) return nullptr;
+  const int32_t i = MeigaraIndexSearch(stock.Code());
+  if (i == MeigaraNotFound || i < 1 || i > MeigaraCount) return nullptr;
+  MeigaraRecordType& e = MeigaraList[i];
+  if (stock.Slot() != 0 && e.Slot != stock.Slot()) return nullptr;
+  return &e;
+}
+
+platform::Status MeigaraRecSave(const store::WriteSubject& stock) {
+  if (platform::Status st = store::StockRecordCheck(stock, stock.Code()); !st) return st;
+  const int32_t i = MeigaraIndexSearch(stock.Code());
+  if (MeigaraEntryOf(stock) == nullptr)
+    return platform::Status::Error(store::SubjectText(stock) + " は今の銘柄リストにありません。書き込みませんでした。");
+  return MeigaraRecSave(i);
 }
 
 platform::Status MeigaraListFromMaster(std::vector<MeigaraRecordType>& entries) {

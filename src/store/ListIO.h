@@ -8,6 +8,7 @@
 #include "app/AppState.h"
 #include "app/State.h"
 #include "store/StoreCommon.h"
+#include "store/WriteSubject.h"
 
 #pragma pack(push, 1)
 struct MeigaraRecordType {
@@ -176,6 +177,28 @@ platform::Status MeigaraListLoad();
 // its record number.
 platform::Status MeigaraListSave();
 platform::Status MeigaraRecSave(int32_t i);  // the same rule for one entry
+
+// ---- what a window or a run writes -----------------------------------------------------------
+// The master list of the data folder in use, as a run over the whole list
+// names it (store::WholeListSubject(MeigaraListPath())).
+// Ok when `list` names the master list of the data folder in use.
+platform::Status MeigaraListSubjectCheck(const store::WriteSubject& list);
+// The list in hand saved as MeigaraListSave does, for a run over the list.
+platform::Status MeigaraListSave(const store::WriteSubject& list);
+// The list in hand made the master list as MeigaraListSaveWhole does.
+platform::Status MeigaraListSaveWhole(const store::WriteSubject& list);
+// Entry i of the list in hand saved as MeigaraRecSave(i) does, for a run
+// over the list.
+platform::Status MeigaraRecSave(const store::WriteSubject& list, int32_t i);
+// The list entry of a window's stock: found by the stock's code in the list
+// in hand (never by the list position); nullptr when the list in hand does
+// not hold it, or holds it at another slot than the subject's.
+MeigaraRecordType* MeigaraEntryOf(const store::WriteSubject& stock);
+// The entry of a window's stock written over its own record of the master
+// list: refused, naming the stock, when the subject's folder is not the one
+// in use, the stock was deleted since the window was filled, or the list in
+// hand does not hold it.
+platform::Status MeigaraRecSave(const store::WriteSubject& stock);
 // The list in memory, read from the master list and grown by new stocks,
 // becomes the master list: entry i as record i (its record number i) up to
 // the first end entry; an end record follows only where the file held a

@@ -19,9 +19,9 @@ void JikaSogakuSetMillions(MeigaraDataRecordType& d, double millions) {
   d.JikaSogakuBase = oku >= 1 && oku <= INT32_MAX ? static_cast<int32_t>(oku) : oku > INT32_MAX ? INT32_MAX : 0;
 }
 
-platform::Status MeigaraDataSave(const store::StockSubject& subject) {
-  if (platform::Status st = store::StockSubjectCheck(subject, MeigaraData.Code, true); !st) return st;
-  return MeigaraDataSave(subject.Code);
+platform::Status MeigaraDataSave(const store::WriteSubject& subject) {
+  if (platform::Status st = store::StockRecordCheck(subject, MeigaraData.Code, true); !st) return st;
+  return MeigaraDataSave(subject.Code());
 }
 
 void MeigaraDataClear() {

@@ -188,6 +188,7 @@ class MeigaraDataBatch {
 // written over another's.
 platform::Status MeigaraDataSave(int32_t code);
 // The same for a window's subject: refused, naming both, when the subject's
-// folder is not the one in use or the record in hand is another stock's.
-platform::Status MeigaraDataSave(const store::StockSubject& subject);
+// folder is not the one in use, its stock was deleted since, or the record in
+// hand is another stock's.
+platform::Status MeigaraDataSave(const store::WriteSubject& subject);
 void MeigaraDataClear();

@@ -234,34 +234,27 @@ platform::Status SayaListSave() {
   return img.Commit();
 }
 
-store::PairSubject SayaPairSubjectOf(int32_t row) {
-  store::PairSubject s{DataFolder, SayaListPath, row, 0};
-  if (row == -1 || (row >= 1 && row <= SayaListCount)) s.PairCode = SayaListTable[row].PairCode;
-  return s;
+void SayaPairSubjectFill(store::SubjectHolder& holder, int32_t row) {
+  int32_t code = 0;
+  if (row == -1 || (row >= 1 && row <= SayaListCount)) code = SayaListTable[row].PairCode;
+  holder.FillPair(SayaListPath, row, code);
 }
 
-std::string SayaPairSubjectText(const store::PairSubject& subject) {
-  const std::string list = BareFileName(subject.ListPath);
-  if (subject.PairCode == 0) return "新規の鞘（" + list + "）";
-  const int32_t first = subject.PairCode / 10000, second = subject.PairCode % 10000;
-  const std::string where = subject.Row == -1 ? "入力した鞘" : list + " " + std::to_string(subject.Row) + "行目";
-  return "鞘 " + std::to_string(first) + "-" + std::to_string(second) + "（" + where + "）";
-}
-
-platform::Status SayaPairSubjectCheck(const store::PairSubject& subject) {
-  if (!subject.Filled()) return platform::Status::Error("表示中の鞘がないため、書き込みませんでした。");
-  if (platform::Status st = store::SubjectFolderCheck(subject.Folder); !st) return st;
-  const std::string shown = SayaPairSubjectText(subject);
-  if (!SayaListPathSame(subject.ListPath, SayaListPath))
+platform::Status SayaPairSubjectCheck(const store::WriteSubject& subject) {
+  if (subject.Kind() != store::SubjectKind::Pair || subject.File().empty() || subject.Row() == 0)
+    return platform::Status::Error("表示中の鞘がないため、書き込みませんでした。");
+  if (platform::Status st = store::SubjectFolderCheck(subject); !st) return st;
+  const std::string shown = store::SubjectText(subject);
+  if (!SayaListPathSame(subject.File(), SayaListPath))
     return store::SubjectRefused("この画面", shown, "鞘リスト " + BareFileName(SayaListPath));
-  const int32_t row = subject.Row;
-  if (subject.PairCode == 0) {
+  const int32_t row = subject.Row();
+  if (subject.Code() == 0) {
     // a new pair: made in the row after the last, which nothing has taken since
     if (row == SayaListCount + 1 && SayaListTable[row].PairCode == 0) return {};
     return store::SubjectRefused("この画面", shown, BareFileName(SayaListPath) + " の" + std::to_string(row) + "行目");
   }
   // a pair of the list, or the pair typed on the chart (slot -1)
-  if ((row == -1 || (row >= 1 && row <= SayaListCount)) && SayaListTable[row].PairCode == subject.PairCode) return {};
+  if ((row == -1 || (row >= 1 && row <= SayaListCount)) && SayaListTable[row].PairCode == subject.Code()) return {};
   std::string target = BareFileName(SayaListPath) + " の" + std::to_string(row) + "行目";
   if (row >= 1 && row <= SayaListCount) {
     const int32_t code = SayaListTable[row].PairCode;
@@ -270,13 +263,33 @@ platform::Status SayaPairSubjectCheck(const store::PairSubject& subject) {
   return store::SubjectRefused("この画面", shown, target);
 }
 
-platform::Status SayaPairSave(const store::PairSubject& subject) {
+platform::Status SayaPairSave(const store::WriteSubject& subject) {
   if (platform::Status st = SayaPairSubjectCheck(subject); !st) return st;
   return SayaListSave();
 }
 
+platform::Status SayaListWholeCheck(const store::WriteSubject& list) {
+  if (platform::Status st = store::SubjectKindCheck(list, store::SubjectKind::List); !st) return st;
+  if (platform::Status st = store::SubjectFolderCheck(list); !st) return st;
+  if (!SayaListPathSame(list.File(), SayaListPath))
+    return store::SubjectRefused("この画面", "鞘リスト " + BareFileName(list.File()),
+                                 "鞘リスト " + BareFileName(SayaListPath));
+  return {};
+}
+
+platform::Status SayaListSave(const store::WriteSubject& subject) {
+  if (subject.Kind() == store::SubjectKind::Pair) return SayaPairSave(subject);
+  if (platform::Status st = SayaListWholeCheck(subject); !st) return st;
+  return SayaListSave();
+}
+
+platform::Status SayaListSaveToEnd(const store::WriteSubject& list) {
+  if (platform::Status st = SayaListWholeCheck(list); !st) return st;
+  return SayaListSaveToEnd();
+}
+
 platform::Status SayaTeisuSaveFor(const std::string& folder) {
-  if (platform::Status st = store::SubjectFolderCheck(folder); !st) return st;
+  if (platform::Status st = store::HeldFolderCheck(folder); !st) return st;
   return SayaTeisuSave();
 }
 

@@ -276,7 +276,7 @@ struct SayaStateType {
   std::string SayaDrawnListPath;
   int32_t SayaDrawnRow = 0;
   // The pair the entry form was filled for: its writes go there or nowhere.
-  store::PairSubject ShikakeSubject;
+  store::SubjectHolder ShikakeSubject;
 };
 inline SayaStateType SayaState;
 inline const app::StateReset SayaStateReset{"store/Saya_IO", [] { app::Renew(SayaState); }};
@@ -299,7 +299,7 @@ inline SayaPairRecordType& SayaTaihiPair = SayaState.SayaTaihiPair;
 inline std::string& SayaTaihiListPath = SayaState.SayaTaihiListPath;
 inline std::string& SayaDrawnListPath = SayaState.SayaDrawnListPath;
 inline int32_t& SayaDrawnRow = SayaState.SayaDrawnRow;
-inline store::PairSubject& ShikakeSubject = SayaState.ShikakeSubject;
+inline store::SubjectHolder& ShikakeSubject = SayaState.ShikakeSubject;
 
 void SayaTeisuDefault();
 platform::Status SayaTeisuLoad();
@@ -313,7 +313,7 @@ void SayaListClear(int32_t a, int32_t b);
 
 // ---- what a pair window writes ----------------------------------------------------------------
 // A window beside the spread chart records the pair it shows when it fills
-// (SayaPairSubjectOf) and hands that record to every write. The pair in hand
+// (SayaPairSubjectFill) and hands that record to every write. The pair in hand
 // (CurSayaIndex) and the list in hand move under it (the chart's ↓, a click in
 // the list window, another list opened): the write goes to the record the
 // window shows, or is refused naming it.
@@ -321,21 +321,27 @@ void SayaListClear(int32_t a, int32_t b);
 // Row `row` of the list in hand in the data folder in use: its pair's code
 // (0 for the row after the last, where a new pair is made; row -1 is the pair
 // typed on the chart).
-store::PairSubject SayaPairSubjectOf(int32_t row);
+void SayaPairSubjectFill(store::SubjectHolder& holder, int32_t row);
 // Ok when the subject's folder is the one in use and held, the list in hand is
 // the subject's list and its row still holds the subject's pair (for a new
 // pair: the row after the last is still free). Otherwise fails naming the
 // pair the window shows and what is in hand instead.
-platform::Status SayaPairSubjectCheck(const store::PairSubject& subject);
+platform::Status SayaPairSubjectCheck(const store::WriteSubject& subject);
 // The list in hand written, after SayaPairSubjectCheck; nothing is written on
 // a refusal.
-platform::Status SayaPairSave(const store::PairSubject& subject);
+platform::Status SayaPairSave(const store::WriteSubject& subject);
+// A list write: a pair subject's (SayaPairSave), or a whole list's (a window
+// showing the list, or a run over it: store::SubjectKind::List), refused when
+// the list in hand is not the subject's list or its folder is not the one in use.
+platform::Status SayaListSave(const store::WriteSubject& subject);
+// Ok when `list` names the pair list in hand in the data folder in use.
+platform::Status SayaListWholeCheck(const store::WriteSubject& list);
+// SayaListSaveToEnd for a whole list's subject (SayaListWholeCheck first).
+platform::Status SayaListSaveToEnd(const store::WriteSubject& list);
 // The pair settings written for a window filled from `folder`: refused when
 // the data folder in use is another one (the settings in memory are that
 // folder's), else SayaTeisuSave.
 platform::Status SayaTeisuSaveFor(const std::string& folder);
-// How a pair is named to the user: "鞘 1301-1338（鞘基本 1行目）".
-std::string SayaPairSubjectText(const store::PairSubject& subject);
 void SayaListCodeSort();
 void SayaListDateSort(int32_t a, int32_t b);
 void SayaListKeySort(int32_t a, int32_t b, uint8_t flag);

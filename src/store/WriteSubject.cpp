@@ -1,15 +1,73 @@
 #include "store/WriteSubject.h"
 
+#include <utility>
+
 #include "app/AppState.h"
 #include "platform/FolderLock.h"
+#include "util/TextAdm.h"
 
 namespace store {
 
-StockSubject StockSubjectOf(int32_t code) { return StockSubject{DataFolder, code}; }
+void SubjectHolder::FillStock(int32_t code, int32_t slot) {
+  s_ = WriteSubject();
+  s_.kind_ = SubjectKind::Stock;
+  s_.folder_ = DataFolder;
+  s_.code_ = code;
+  s_.slot_ = slot;
+  const auto it = SubjectState.StockDeletions.find(code);
+  s_.deletions_ = it == SubjectState.StockDeletions.end() ? 0 : it->second;
+}
 
-platform::Status SubjectFolderCheck(const std::string& folder) {
-  if (folder.empty())
-    return platform::Status::Error("この画面はデータフォルダーを読む前に開かれたため、保存できません。");
+void StockDeletedMark(int32_t code) { ++SubjectState.StockDeletions[code]; }
+
+void SubjectHolder::FillPair(const std::string& listPath, int32_t row, int32_t pairCode) {
+  s_ = WriteSubject();
+  s_.kind_ = SubjectKind::Pair;
+  s_.folder_ = DataFolder;
+  s_.file_ = listPath;
+  s_.row_ = row;
+  s_.code_ = pairCode;
+}
+
+void SubjectHolder::FillAccount(int32_t account, const std::string& book) {
+  s_ = WriteSubject();
+  s_.kind_ = SubjectKind::Account;
+  s_.folder_ = DataFolder;
+  s_.account_ = account;
+  s_.file_ = book;
+}
+
+void SubjectHolder::FillLines(int32_t account, const std::string& book, std::vector<LineKey> lines) {
+  FillAccount(account, book);
+  s_.kind_ = SubjectKind::Lines;
+  s_.lines_ = std::move(lines);
+}
+
+void SubjectHolder::FillText(const std::string& file) {
+  s_ = WriteSubject();
+  s_.kind_ = SubjectKind::Text;
+  s_.folder_ = DataFolder;
+  s_.file_ = file;
+}
+
+void SubjectHolder::FillList(const std::string& listPath) { s_ = WholeListSubject(listPath); }
+
+WriteSubject WholeListSubject(const std::string& listPath) {
+  WriteSubject s;
+  s.kind_ = SubjectKind::List;
+  s.folder_ = DataFolder;
+  s.file_ = listPath;
+  return s;
+}
+
+platform::Status SubjectFolderCheck(const WriteSubject& subject) {
+  if (subject.Kind() == SubjectKind::None || subject.Folder().empty())
+    return platform::Status::Error("この画面は表示するものを読む前に開かれたため、書き込みませんでした。");
+  return HeldFolderCheck(subject.Folder());
+}
+
+platform::Status HeldFolderCheck(const std::string& folder) {
+  if (folder.empty()) return platform::Status::Error("データフォルダーを読む前のため、書き込みませんでした。");
   if (DataFolder.empty() || platform::FolderPathKey(folder) != platform::FolderPathKey(DataFolder) ||
       !platform::FolderLockHolds(folder))
     return platform::Status::Error("この画面はデータフォルダー " + folder + " のものです。\n" +
@@ -17,12 +75,46 @@ platform::Status SubjectFolderCheck(const std::string& folder) {
   return {};
 }
 
-platform::Status StockSubjectCheck(const StockSubject& subject, int32_t recordCode, bool emptyPasses) {
-  if (subject.Code == 0) return platform::Status::Error("表示中の銘柄がないため、書き込みませんでした。");
-  if (platform::Status st = SubjectFolderCheck(subject.Folder); !st) return st;
-  if (recordCode == subject.Code || (emptyPasses && recordCode == 0)) return {};
-  return SubjectRefused("この画面", "銘柄コード " + std::to_string(subject.Code),
-                        "銘柄コード " + std::to_string(recordCode));
+platform::Status SubjectKindCheck(const WriteSubject& subject, SubjectKind kind) {
+  if (subject.Kind() == kind) return {};
+  if (subject.Kind() == SubjectKind::None)
+    return platform::Status::Error("表示中のものがないため、書き込みませんでした。");
+  return platform::Status::Error("この画面は " + SubjectText(subject) + " のものです。ほかのものには書き込みませんでした。");
+}
+
+platform::Status StockRecordCheck(const WriteSubject& subject, int32_t recordCode, bool emptyPasses) {
+  if (subject.Kind() != SubjectKind::Stock || subject.Code() == 0)
+    return platform::Status::Error("表示中の銘柄がないため、書き込みませんでした。");
+  if (platform::Status st = SubjectFolderCheck(subject); !st) return st;
+  const auto it = SubjectState.StockDeletions.find(subject.Code());
+  if (it != SubjectState.StockDeletions.end() && it->second != subject.deletions_)
+    return platform::Status::Error("銘柄コード " + std::to_string(subject.Code()) +
+                                   " は、この画面を開いた後で銘柄リストから削除されました。書き込みませんでした。");
+  if (recordCode == subject.Code() || (emptyPasses && recordCode == 0)) return {};
+  return SubjectRefused("この画面", SubjectText(subject), "銘柄コード " + std::to_string(recordCode));
+}
+
+std::string SubjectText(const WriteSubject& s) {
+  switch (s.Kind()) {
+    case SubjectKind::Stock:
+      return "銘柄コード " + std::to_string(s.Code());
+    case SubjectKind::Pair: {
+      const std::string list = BareFileName(s.File());
+      if (s.Code() == 0) return "新規の鞘（" + list + "）";
+      const std::string where = s.Row() == -1 ? "入力した鞘" : list + " " + std::to_string(s.Row()) + "行目";
+      return "鞘 " + std::to_string(s.Code() / 10000) + "-" + std::to_string(s.Code() % 10000) + "（" + where + "）";
+    }
+    case SubjectKind::Account:
+    case SubjectKind::Lines:
+      return "口座" + std::to_string(s.Account()) + "「" + BareFileName(s.File()) + "」";
+    case SubjectKind::Text:
+      return StripFolder(s.File());
+    case SubjectKind::List:
+      return BareFileName(s.File());
+    case SubjectKind::None:
+      break;
+  }
+  return "（なし）";
 }
 
 platform::Status SubjectRefused(const std::string& what, const std::string& shown, const std::string& target) {

@@ -2,59 +2,169 @@
 // What a window was filled for, and the one check every store write makes
 // against it.
 //
-// A window records its subject when it fills: the data folder it read from,
-// and the stock (or pair row of a list, account, lines) it shows. Every save,
-// Esc-save, delete, post or price edit it makes hands that subject to the
-// store, which writes that subject or refuses, naming it. Shared current
-// state (the list position, the current pair, the account in hand, the
-// book's order, the data folder in use) chooses what a window shows, never
-// where its write goes: it may have moved since the window was filled.
+// A window records its subject when it fills, through its SubjectHolder: the
+// data folder it read from, and the stock (its code and slot), the pair (its
+// list, row and code), the account (its book), the lines or the text file it
+// shows. Every save, Esc-save, delete, post or price edit hands that subject
+// to the store, which writes that subject or refuses, naming it. Shared
+// current state (the list position, the current pair, the account in hand,
+// the book's order, the data folder in use) chooses what a window shows,
+// never where its write goes: it may have moved since the window was filled.
 //
-//   store::StockSubject shown = store::StockSubjectOf(code);   // at fill
+// A subject is made only by a SubjectHolder's fill (or, for the runs over a
+// whole list, by WholeListSubject, which no window calls), so a window that
+// records none has nothing to hand a write: every store write takes a
+// subject, and the compiler refuses a call without one.
+//
+//   store::SubjectHolder shown;                        // a member of the window's state
+//   shown.FillStock(code, slot);                       // at fill
 //   ...
-//   if (auto st = store::StockSubjectCheck(shown, MeigaraData.Code); !st) return st;
+//   if (auto st = MeigaraDataSave(shown.Subject()); !st) tell(st);
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "app/State.h"
 #include "platform/Status.h"
 
 namespace store {
 
-// A window's stock: the data folder it was read from and the stock's code.
-struct StockSubject {
-  std::string Folder;  // DataFolder when the window was filled ("" none)
-  int32_t Code = 0;    // 0: no stock
-  bool Filled() const { return !Folder.empty() && Code != 0; }
-  bool operator==(const StockSubject&) const = default;
+// The stocks deleted from the master list since the folder was entered, each
+// with how often: a window filled for a stock before its deletion holds a
+// record that is gone, and writes nothing back into it.
+struct SubjectStateType {
+  std::map<int32_t, int32_t> StockDeletions;
+};
+inline SubjectStateType SubjectState;
+inline const app::StateReset SubjectStateReset{"store/WriteSubject", [] { app::Renew(SubjectState); }};
+inline const app::FolderLeave SubjectFolderLeave{"store/WriteSubject", [] { app::Renew(SubjectState); }};
+// The stock's records were deleted (the stock left the master list): the
+// subjects filled for it before refuse every write.
+void StockDeletedMark(int32_t code);
+
+enum class SubjectKind : uint8_t {
+  None,     // nothing filled: every write refuses it
+  Stock,    // one stock: its records (stock data, trade records, list entry, bars, results, free lines)
+  Pair,     // one pair: a row of a pair list
+  Account,  // one account's book, whole
+  Lines,    // some entries of one account's book, in the order shown
+  Text,     // one text file of the data folder (a memo, a help or list text)
+  List,     // a run over a whole list (the master list or a pair list): the list's own writers
 };
 
-// The subject of `code` in the data folder in use now.
-StockSubject StockSubjectOf(int32_t code);
-
-// A window's pair: the data folder it was read from, the pair-list file, the
-// row of that list and the pair's code (first code x 10000 + second). A pair
-// the window is making, not in the list yet, is the row after the list's last
-// with code 0.
-struct PairSubject {
-  std::string Folder;    // DataFolder when the window was filled ("" none)
-  std::string ListPath;  // the pair list the window's pair belongs to
-  int32_t Row = 0;       // its row there (0: no pair)
-  int32_t PairCode = 0;  // 0: a new pair, not in the list yet
-  bool Filled() const { return !Folder.empty() && !ListPath.empty() && Row != 0; }
-  bool operator==(const PairSubject&) const = default;
+// An entry of a book as a window names it: by its id, and by what tells it
+// apart from another entry holding the same id (old entries carry none).
+struct LineKey {
+  int32_t Pstn = 0;
+  uint16_t Code = 0;
+  int32_t YakujoDate = 0;
+  uint8_t Kubun = 0;
+  int32_t Kabusu = 0;
+  bool operator==(const LineKey&) const = default;
 };
 
-// Fails, naming both folders, when `folder` (a window's subject folder) is
-// not the data folder in use now, or is a folder this program does not hold:
-// the window was filled from a folder it has left, whose files are not its
-// to write. An empty folder (a window filled before any folder) fails too.
-platform::Status SubjectFolderCheck(const std::string& folder);
+class SubjectHolder;
+class WriteSubject;
+platform::Status StockRecordCheck(const WriteSubject& subject, int32_t recordCode, bool emptyPasses);
 
-// Fails, naming both stocks, when the subject is not filled, its folder fails
-// SubjectFolderCheck, or `recordCode` (the code the record in memory, or the
-// record about to be written, belongs to) is another stock's. A record that
-// belongs to no stock yet (recordCode 0) passes when `emptyPasses`.
-platform::Status StockSubjectCheck(const StockSubject& subject, int32_t recordCode, bool emptyPasses = false);
+// What one write is for. Copies are handed down to the stores; a subject is
+// made by a SubjectHolder's fill (or WholeListSubject) only.
+class WriteSubject {
+ public:
+  SubjectKind Kind() const { return kind_; }
+  bool Filled() const { return kind_ != SubjectKind::None && !folder_.empty(); }
+  // The data folder in use when the window was filled.
+  const std::string& Folder() const { return folder_; }
+  // Stock: its code; Pair: the pair's code (first x 10000 + second; 0 for a
+  // new pair not in the list yet).
+  int32_t Code() const { return code_; }
+  // Stock: its slot in the price and results files (0: not known at fill).
+  int32_t Slot() const { return slot_; }
+  // Pair and List: the list file; Account and Lines: the book file; Text:
+  // the file written.
+  const std::string& File() const { return file_; }
+  // Pair: its row in the list (-1: the pair typed on the chart; the row after
+  // the last for a new pair).
+  int32_t Row() const { return row_; }
+  // Account and Lines: the account whose book it is.
+  int32_t Account() const { return account_; }
+  // Lines: the entries named, in the order shown.
+  const std::vector<LineKey>& Lines() const { return lines_; }
+  bool operator==(const WriteSubject&) const = default;
+
+ private:
+  friend class SubjectHolder;
+  friend WriteSubject WholeListSubject(const std::string& listPath);
+  friend platform::Status StockRecordCheck(const WriteSubject& subject, int32_t recordCode, bool emptyPasses);
+  WriteSubject() = default;
+  SubjectKind kind_ = SubjectKind::None;
+  std::string folder_;
+  int32_t code_ = 0;
+  int32_t slot_ = 0;
+  std::string file_;
+  int32_t row_ = 0;
+  int32_t account_ = 0;
+  std::vector<LineKey> lines_;
+  int32_t deletions_ = 0;  // Stock: how often the stock had been deleted at the fill
+};
+
+// The one piece every writing window keeps: what it was filled for. Each
+// fill records the data folder in use now with the key given; Clear leaves
+// nothing to write (a window whose subject went: its stock deleted, its
+// folder left).
+class SubjectHolder {
+ public:
+  void FillStock(int32_t code, int32_t slot = 0);
+  void FillPair(const std::string& listPath, int32_t row, int32_t pairCode);
+  void FillAccount(int32_t account, const std::string& book);
+  void FillLines(int32_t account, const std::string& book, std::vector<LineKey> lines);
+  void FillText(const std::string& file);
+  // A window that shows a whole list (the stock list window, a pair list):
+  // the list file it was filled from.
+  void FillList(const std::string& listPath);
+  void Clear() { s_ = WriteSubject(); }
+  bool Filled() const { return s_.Filled(); }
+  const WriteSubject& Subject() const { return s_; }
+
+ private:
+  WriteSubject s_;
+};
+
+// The subject of a run over a whole list (the daily read, a screen, a list
+// maker, a sort or a file command of the list): the data folder in use and
+// the list file it writes. Windows never make one: they write what they were
+// filled for.
+WriteSubject WholeListSubject(const std::string& listPath);
+
+// Fails, naming both folders, when `folder` (the folder records in memory
+// were read from) is not the data folder in use now, or is a folder this
+// program does not hold; an empty folder fails too.
+platform::Status HeldFolderCheck(const std::string& folder);
+
+// Fails, naming both folders, when the subject's folder is not the data
+// folder in use now, or is a folder this program does not hold: the window
+// was filled from a folder it has left, whose files are not its to write. A
+// subject never filled fails too.
+platform::Status SubjectFolderCheck(const WriteSubject& subject);
+
+// Fails, naming what the subject shows, when it is not of the kind a write
+// takes (a stock's write handed a pair, a list run handed to one stock's
+// record): the write is not made.
+platform::Status SubjectKindCheck(const WriteSubject& subject, SubjectKind kind);
+
+// The one check of one stock's record: the subject is a stock, its folder
+// passes SubjectFolderCheck, the stock was not deleted since the fill, and `recordCode` (the code the record in
+// memory, or the record about to be written, belongs to) is the subject's
+// stock. A record that belongs to no stock yet (recordCode 0) passes when
+// `emptyPasses`. Fails naming both stocks.
+platform::Status StockRecordCheck(const WriteSubject& subject, int32_t recordCode, bool emptyPasses);
+inline platform::Status StockRecordCheck(const WriteSubject& subject, int32_t recordCode) {
+  return StockRecordCheck(subject, recordCode, false);
+}
+
+// How a subject is named to the user: "銘柄コード 1301", "口座2「玉帳List_A.TAM」", ...
+std::string SubjectText(const WriteSubject& subject);
 
 // The message of a write refused because the window shows another record:
 // "<what>は <shown> のものです。<target> には書き込みませんでした。" with the

@@ -154,7 +154,7 @@ platform::Status OrderLoad() {
 
 platform::Status OrderSave() {
   if (!OrderLoaded) return {};
-  if (platform::Status st = store::SubjectFolderCheck(OrderState.LoadedFolder); !st) return st;
+  if (platform::Status st = store::HeldFolderCheck(OrderState.LoadedFolder); !st) return st;
   std::string bytes;
   for (int r = 1; r <= OrderLineCount && r < OrderGrid.RowCount(); ++r) {
     if (OrderGrid.Cell(ordercol::Code, r).empty()) continue;

@@ -39,8 +39,8 @@ int32_t SharesOf(const std::string& text) {
 }  // namespace
 
 bool SikakeSubjectInHand() {
-  const store::StockSubject& s = SikakeState.Subject;
-  return s.Code != 0 && MeigaraData.Code == s.Code;
+  const store::WriteSubject& s = SikakeState.Subject.Subject();
+  return s.Code() != 0 && MeigaraData.Code == s.Code();
 }
 
 platform::Status SikakeFill() {
@@ -55,7 +55,7 @@ platform::Status SikakeFill() {
   }
   SikakeState.Code = code;
   SikakeState.Name = e ? e->Name.Get() : MeigaraData.Name.Get();
-  SikakeState.Subject = store::StockSubjectOf(code);
+  SikakeState.Subject.FillStock(code);
   SikakeState.Tani = e ? e->Tani : 0;
   for (int n = 1; n <= 3; ++n) {
     SikakePlan& p = P(n);
@@ -156,9 +156,9 @@ platform::Status SikakeSharesAnswer(int n, const std::string& answer) {
 platform::Status SikakeCopy(int n) {
   // the marker is the chart's, set on the stock the chart showed then
   const int32_t markCode = SikakeMarkCode != 0 ? SikakeMarkCode : CurMeigaraCode;
-  if (markCode != SikakeState.Subject.Code)
+  if (markCode != SikakeState.Subject.Subject().Code())
     return platform::Status::Error("チャートの仕掛マーカーは銘柄コード " + std::to_string(markCode) +
-                                   " のものです。\n銘柄コード " + std::to_string(SikakeState.Subject.Code) +
+                                   " のものです。\n銘柄コード " + std::to_string(SikakeState.Subject.Subject().Code()) +
                                    " の計画には採録しませんでした。");
   SikakePlan& p = P(n);
   p.Date = SikakeMark.ShikakeDay;
@@ -193,8 +193,8 @@ void SikakeEraseAll() {
 void SikakeTenki() { std::swap(SikakeState.Plans[0], SikakeState.Plans[1]); }
 
 platform::Status SikakeSave() {
-  const store::StockSubject& subject = SikakeState.Subject;
-  if (platform::Status st = store::StockSubjectCheck(subject, subject.Code); !st)
+  const store::WriteSubject& subject = SikakeState.Subject.Subject();
+  if (platform::Status st = store::StockRecordCheck(subject, subject.Code()); !st)
     return platform::Status::Error(st.Text() + "\n保存しませんでした。");
   // the share boxes read first, all or nothing: the 指南 box is typed into
   // directly, the others show what their prompts and buttons put there
@@ -212,11 +212,11 @@ platform::Status SikakeSave() {
   const MeigaraDataRecordType kept = MeigaraData;
   const bool inHand = SikakeSubjectInHand();
   if (!inHand) {
-    if (platform::Status st = MeigaraDataLoad(subject.Code); !st) {
+    if (platform::Status st = MeigaraDataLoad(subject.Code()); !st) {
       MeigaraData = kept;
       return st;
     }
-    MeigaraData.Code = static_cast<uint16_t>(subject.Code);
+    MeigaraData.Code = static_cast<uint16_t>(subject.Code());
     if (MeigaraData.Name.Get().empty()) MeigaraData.Name.Set(FirstChars(SikakeState.Name, 46));
   }
   for (int n = 1; n <= 3; ++n) {

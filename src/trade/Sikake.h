@@ -32,7 +32,7 @@ struct SikakeStateType {
   SikakePlan Plans[3];  // 仕掛１, 仕掛２, 指南
   int32_t Code = 0;
   std::string Name;
-  store::StockSubject Subject;  // what the window was filled for
+  store::SubjectHolder Subject;  // what the window was filled for
   int32_t Tani = 0;             // the subject's trading unit
   int32_t Stored[3] = {};       // the directions its record held at the fill
 };

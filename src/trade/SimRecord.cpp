@@ -387,7 +387,7 @@ platform::Status SimSeisekiSave() {
   if (st.FilePath.empty()) return platform::Status::Error("成績ファイルの場所が決まっていません。");
   // the book's file is written only in the data folder it was taken in
   if (!st.Folder.empty())
-    if (platform::Status s = store::SubjectFolderCheck(st.Folder); !s) return s;
+    if (platform::Status s = store::HeldFolderCheck(st.Folder); !s) return s;
   const std::vector<std::string> lines = SimSeisekiLines();
   const bool pairList = st.Mode == SimBookMode::Saya && !SayaListPath.empty() && SayaListCount > 0;
   if (!pairList) return SimSeisekiWrite(st.FilePath, lines);

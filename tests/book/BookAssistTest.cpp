@@ -16,6 +16,13 @@ using namespace tamacol;
 
 namespace {
 
+// The book's lines from..to as the assistant's range fields name them when filled.
+store::WriteSubject LinesShown(int32_t from, int32_t to) {
+  store::SubjectHolder shown;
+  TamaSubjectFill(shown, from, to);
+  return shown.Subject();
+}
+
 class BookAssist : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -278,7 +285,7 @@ TEST_F(BookAssist, RangeDeleteRemovesTheLinesAndTheLinksToThem) {
   TamaRec(12).KesaiVol[0] = 100;
   Save();
   std::string backup;
-  platform::Status st = TamaRangeDelete(TamaSubjectOf(5, 7), 5, 7, backup);
+  platform::Status st = TamaRangeDelete(LinesShown(5, 7), 5, 7, backup);
   ASSERT_TRUE(st) << st.Text();
   EXPECT_EQ(17, TamaRecCount);
   for (int k = 5; k <= 17; ++k) EXPECT_EQ(k + 3, TamaRec(k).Pstn) << k;
@@ -296,7 +303,7 @@ TEST_F(BookAssist, RangeDeleteRemovesTheLinesAndTheLinksToThem) {
   EXPECT_EQ(17, TamaRecCount);
   EXPECT_EQ(12, TamaRec(7).KesaiNo[0]);
   // a second delete on the same day keeps the first backup
-  ASSERT_TRUE(TamaRangeDelete(TamaSubjectOf(1, 1), 1, 1, backup));
+  ASSERT_TRUE(TamaRangeDelete(LinesShown(1, 1), 1, 1, backup));
   EXPECT_EQ(dated + "-1.TAM", backup);
   EXPECT_EQ(17, reinterpret_cast<const TamaHeaderRecordType*>(ReadAll(backup).data())->Count);
   EXPECT_EQ(16, TamaRecCount);
@@ -318,7 +325,7 @@ TEST_F(BookAssist, RangeDeleteRefusals) {
       {0, 2, "消去範囲の指定が正しくないです。"},
   };
   for (const Case& c : cases) {
-    platform::Status st = TamaRangeDelete(TamaSubjectOf(c.from, c.to), c.from, c.to, backup);
+    platform::Status st = TamaRangeDelete(LinesShown(c.from, c.to), c.from, c.to, backup);
     ASSERT_FALSE(st);
     EXPECT_NE(std::string::npos, st.Text().find(c.says)) << st.Text();
     EXPECT_EQ(10, TamaRecCount);
@@ -327,14 +334,14 @@ TEST_F(BookAssist, RangeDeleteRefusals) {
   EXPECT_TRUE(platform::FindFiles(platform::ExtractFileDir(TamaFilePath), "*" + DateToYyyymmdd(platform::Today()) + "*").empty());
   // stopped on its way: the book stays as it was
   int asked = 0;
-  platform::Status st = TamaRangeDelete(TamaSubjectOf(5, 9), 5, 9, backup, [&] { return ++asked < 3; });
+  platform::Status st = TamaRangeDelete(LinesShown(5, 9), 5, 9, backup, [&] { return ++asked < 3; });
   ASSERT_FALSE(st);
   EXPECT_EQ(10, TamaRecCount);
   for (int k = 1; k <= 10; ++k) EXPECT_EQ(k, TamaRec(k).Pstn);
   EXPECT_EQ(before, ReadAll(TamaFilePath));
   // a failed save leaves it too
   platform::FailNextCommitApplyAfter(10);
-  st = TamaRangeDelete(TamaSubjectOf(5, 6), 5, 6, backup);
+  st = TamaRangeDelete(LinesShown(5, 6), 5, 6, backup);
   EXPECT_FALSE(st);
   EXPECT_EQ(10, TamaRecCount);
   EXPECT_EQ(6, TamaRec(6).Pstn);
@@ -343,7 +350,7 @@ TEST_F(BookAssist, RangeDeleteRefusals) {
   EXPECT_TRUE(platform::FindFiles(platform::ExtractFileDir(TamaFilePath), "*" + DateToYyyymmdd(platform::Today()) + "*").empty());
   // nor does a backup whose copy fails: the lines stay
   platform::FailNextAtomicWriteAfter(100);
-  st = TamaRangeDelete(TamaSubjectOf(5, 6), 5, 6, backup);
+  st = TamaRangeDelete(LinesShown(5, 6), 5, 6, backup);
   EXPECT_FALSE(st);
   EXPECT_EQ(10, TamaRecCount);
   EXPECT_EQ(before, ReadAll(TamaFilePath));

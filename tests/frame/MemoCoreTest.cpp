@@ -128,10 +128,12 @@ TEST(MemoSubjectSave, GoesToWhatTheWindowWasFilledWith) {
   ASSERT_TRUE(platform::ForceDirectories(DataFolder + "メモ"));
   MemoFile = MemoPathOf(1301);
   MemoTargetFile.clear();
-  const MemoSubject stock = MemoSubjectNow();
+  MemoSubject stock;
+  MemoSubjectFill(stock);
   MemoFile = DataFolder + "Meigara.Hlp";
   MemoTargetFile = DataFolder + "Meigara.Hlp";
-  const MemoSubject help = MemoSubjectNow();
+  MemoSubject help;
+  MemoSubjectFill(help);
   // later openings move the shared names on
   MemoFile = MemoPathOf(2001);
   MemoTargetFile = DataFolder + "Simultn.Hlp";

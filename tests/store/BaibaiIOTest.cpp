@@ -91,9 +91,12 @@ TEST_F(StoreTest, AnEmptyBlockIsSavedForTheStockItWasReadFor) {
 
   // a window's subject: written for it, or refused naming both stocks
   BaibaiBlock[6] = Entry(45001, 1000, 100);
-  EXPECT_TRUE(BaibaiSave(store::StockSubjectOf(1234)));
+  store::SubjectHolder shown, other;
+  shown.FillStock(1234);
+  other.FillStock(1235);
+  EXPECT_TRUE(BaibaiSave(shown.Subject()));
   EXPECT_EQ(Owner(1234), 1234);
-  const platform::Status refused = BaibaiSave(store::StockSubjectOf(1235));
+  const platform::Status refused = BaibaiSave(other.Subject());
   EXPECT_FALSE(refused);
   EXPECT_NE(refused.Text().find("1234"), std::string::npos) << refused.Text();
   EXPECT_NE(refused.Text().find("1235"), std::string::npos) << refused.Text();

@@ -188,27 +188,30 @@ TEST_F(StoreTest, ResultRowsAreWrittenOnlyIntoTheBlockTheyWereReadFrom) {
   ASSERT_TRUE(GyosekiRead(7203, 3, flags));
   GyosekiBuf[100].Eps = 42;  // an edit of the rows in hand
 
-  const store::StockSubject toyota = store::StockSubjectOf(7203), sonyShown = store::StockSubjectOf(6758);
+  store::SubjectHolder toyota, toyota4, sonyShown;
+  toyota.FillStock(7203, 3);
+  toyota4.FillStock(7203, 4);
+  sonyShown.FillStock(6758, 4);
   struct Case {
     const char* what;
     std::function<platform::Status()> write;
   } refused[] = {
       {"another stock's block", [] { return GyosekiWrite(6758, 4); }},
       {"another slot of the same code", [] { return GyosekiWrite(7203, 4); }},
-      {"a window that shows another stock", [&] { return GyosekiWrite(sonyShown, 4); }},
-      {"a window that shows the stock at another slot", [&] { return GyosekiWrite(toyota, 4); }},
+      {"a window that shows another stock", [&] { return GyosekiWrite(sonyShown.Subject()); }},
+      {"a window that shows the stock at another slot", [&] { return GyosekiWrite(toyota4.Subject()); }},
   };
   for (const Case& c : refused) {
     const platform::Status st = c.write();
     EXPECT_FALSE(st) << c.what;
     EXPECT_NE(st.Text().find("7203"), std::string::npos) << c.what << ": " << st.Text();
   }
-  EXPECT_FALSE(GyosekiWrite(store::StockSubject{}, 3));  // a window filled before any stock
+  EXPECT_FALSE(GyosekiWrite(store::SubjectHolder().Subject()));  // a window filled before any stock
   EXPECT_EQ(block(6758, 4), sony);
   EXPECT_EQ(block(7203, 4), toyotaSlot4);
 
   // The stock's own block takes them, from the store's callers and from a window.
-  EXPECT_TRUE(GyosekiWrite(toyota, 3));
+  EXPECT_TRUE(GyosekiWrite(toyota.Subject()));
   EXPECT_TRUE(GyosekiRead(7203, 3, flags));
   EXPECT_EQ(GyosekiBuf[100].Eps, 42);
   EXPECT_TRUE(GyosekiWrite(7203, 3));

@@ -8,35 +8,59 @@
 #include "store/WriteSubject.h"
 
 TEST_F(StoreTest, AWriteGoesOnlyToTheStockAndFolderTheWindowShows) {
-  const store::StockSubject shown = store::StockSubjectOf(1338);
-  EXPECT_TRUE(store::StockSubjectCheck(shown, 1338));
-  EXPECT_FALSE(store::StockSubjectCheck(shown, 1375));   // the record in memory moved on
-  EXPECT_FALSE(store::StockSubjectCheck(shown, 0));      // an empty record is not the stock's
-  EXPECT_TRUE(store::StockSubjectCheck(shown, 0, true)); // ... unless the store fills empty ones
-  EXPECT_FALSE(store::StockSubjectCheck(store::StockSubject{}, 1338));
+  store::SubjectHolder holder, none;
+  holder.FillStock(1338);
+  const store::WriteSubject shown = holder.Subject();
+  EXPECT_TRUE(store::StockRecordCheck(shown, 1338));
+  EXPECT_FALSE(store::StockRecordCheck(shown, 1375));   // the record in memory moved on
+  EXPECT_FALSE(store::StockRecordCheck(shown, 0));      // an empty record is not the stock's
+  EXPECT_TRUE(store::StockRecordCheck(shown, 0, true)); // ... unless the store fills empty ones
+  EXPECT_FALSE(store::StockRecordCheck(none.Subject(), 1338));
 
-  const platform::Status other = store::StockSubjectCheck(shown, 1375);
+  const platform::Status other = store::StockRecordCheck(shown, 1375);
   EXPECT_NE(other.Message().find("1338"), std::string::npos);
   EXPECT_NE(other.Message().find("1375"), std::string::npos);
+
+  // Another kind of subject is no stock's.
+  store::SubjectHolder list;
+  list.FillList(MeigaraListPath());
+  EXPECT_FALSE(store::StockRecordCheck(list.Subject(), 1338));
+
+  // The stock was deleted after the window was filled: nothing is written
+  // back into its record, while a window filled after the deletion writes.
+  store::StockDeletedMark(1338);
+  const platform::Status gone = store::StockRecordCheck(shown, 1338);
+  ASSERT_FALSE(gone);
+  EXPECT_NE(gone.Message().find("削除"), std::string::npos) << gone.Message();
+  store::SubjectHolder after;
+  after.FillStock(1338);
+  EXPECT_TRUE(store::StockRecordCheck(after.Subject(), 1338));
+  EXPECT_TRUE(store::StockRecordCheck(holder.Subject(), 1375, false) ? false : true);
 
   // The data folder changed after the window was filled: its folder is not written.
   velmora_test::TempDir next;
   SetDataFolder(next.path());
-  const platform::Status left = store::StockSubjectCheck(shown, 1338);
+  const platform::Status left = store::StockRecordCheck(after.Subject(), 1338);
   ASSERT_FALSE(left);
-  EXPECT_NE(left.Message().find(shown.Folder), std::string::npos);
-  EXPECT_TRUE(store::StockSubjectCheck(store::StockSubjectOf(1338), 1338));
+  EXPECT_NE(left.Message().find(after.Subject().Folder()), std::string::npos);
+  store::SubjectHolder again;
+  again.FillStock(1338);
+  EXPECT_TRUE(store::StockRecordCheck(again.Subject(), 1338));
 }
 
 TEST_F(StoreTest, AFolderThisProgramDoesNotHoldIsNotASubjectToWrite) {
   velmora_test::TempDir held;
   ASSERT_TRUE(platform::FolderLockTake(held.path()));
   // The data folder named is not the one held (a folder left behind).
-  EXPECT_FALSE(store::SubjectFolderCheck(DataFolder));
+  EXPECT_FALSE(store::HeldFolderCheck(DataFolder));
   SetDataFolder(held.path());
-  EXPECT_TRUE(store::SubjectFolderCheck(DataFolder));
+  EXPECT_TRUE(store::HeldFolderCheck(DataFolder));
+  store::SubjectHolder shown;
+  shown.FillStock(1301);
+  EXPECT_TRUE(store::SubjectFolderCheck(shown.Subject()));
   platform::FolderLockRelease();
-  EXPECT_FALSE(store::SubjectFolderCheck(""));
+  EXPECT_FALSE(store::SubjectFolderCheck(shown.Subject()));
+  EXPECT_FALSE(store::HeldFolderCheck(""));
 }
 
 // A pair window's write goes to the list, row and pair it was filled for:
@@ -76,8 +100,10 @@ TEST_F(StoreTest, APairWriteGoesOnlyToThePairTheWindowShows) {
     SetDataFolder(dir.path());
     fill();
     CurSayaIndex = 1;
-    const store::PairSubject shown = SayaPairSubjectOf(1);
-    EXPECT_EQ(13011338, shown.PairCode);
+    store::SubjectHolder holder;
+    SayaPairSubjectFill(holder, 1);
+    const store::WriteSubject shown = holder.Subject();
+    EXPECT_EQ(13011338, shown.Code());
     c.move();
     const std::string before = Bytes(kihon);
     SayaListTable[1].TamaNo = 24001;
@@ -101,13 +127,15 @@ TEST_F(StoreTest, APairWriteGoesOnlyToThePairTheWindowShows) {
   SetDataFolder(dir.path());
   fill();
   SayaListClear(3, 3);
-  const store::PairSubject made = SayaPairSubjectOf(3);
-  EXPECT_EQ(0, made.PairCode);
+  store::SubjectHolder holder;
+  SayaPairSubjectFill(holder, 3);
+  const store::WriteSubject made = holder.Subject();
+  EXPECT_EQ(0, made.Code());
   EXPECT_TRUE(SayaPairSubjectCheck(made));
   SayaListTable[3] = pair(86018638);
   SayaListCount = 3;
   const platform::Status taken = SayaPairSubjectCheck(made);
   EXPECT_FALSE(taken);
   EXPECT_NE(taken.Text().find("新規の鞘"), std::string::npos) << taken.Text();
-  EXPECT_FALSE(SayaPairSubjectCheck(store::PairSubject{}));
+  EXPECT_FALSE(SayaPairSubjectCheck(store::SubjectHolder().Subject()));
 }

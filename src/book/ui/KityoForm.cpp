@@ -660,7 +660,7 @@ void TKityoForm::BaiBaiEditChange() {
 void TKityoForm::KindButton(uint8_t kind) {
   if (!Shown()) return;
   platform::Status st =
-      KityoKindButton(kind, [](const std::string& text) { platform::ShowWarning(text, "記帳"); }, shown_);
+      KityoKindButton(kind, [](const std::string& text) { platform::ShowWarning(text, "記帳"); }, shown_.Subject());
   platform::ReportStatus(st, "記帳");
   Disp();
 }
@@ -1015,7 +1015,7 @@ void TKityoForm::ButtonBunkatuClick() {
     answer = platform::Dialogs().InputQuery("売買分割", st.Message(), *answer);
   }
   if (!AskYes(KityoSplitConfirmText(a))) return;
-  if (!platform::ReportStatus(KityoSplit(a, shown_), "売買分割")) return;
+  if (!platform::ReportStatus(KityoSplit(a, shown_.Subject()), "売買分割")) return;
   Esc1Click();
 }
 
@@ -1041,7 +1041,7 @@ void TKityoForm::KichoKoteiClick() {
     platform::ShowMessage("銘柄ＣＯＤＥが有りません", "銘柄未指定");
     return;
   }
-  platform::Result<KityoFixAct> r = KityoFix(shown_);
+  platform::Result<KityoFixAct> r = KityoFix(shown_.Subject());
   if (!r) {
     platform::ShowMessage(r.status().Message(), r.status().Detail());
     return;
@@ -1066,7 +1066,7 @@ void TKityoForm::ButtonDeleteKichoClick() {
   const std::string t = KityoDeleteText(S(EditLineNbr->text()), S(CodeEdit->text()), S(ConameEdit->currentText()));
   if (!AskYes(t)) return;
   if (!AskYes("本当に " + t + "\r" + "削除したデーターは復活できません。")) return;
-  if (!platform::ReportStatus(KityoDelete(shown_), "削除")) return;
+  if (!platform::ReportStatus(KityoDelete(shown_.Subject()), "削除")) return;
   closing_ = true;
   (void)FormPlaceSave(kPlaceKey, this);
   close();
@@ -1079,7 +1079,7 @@ void TKityoForm::KityoToTama() {
   TamaRecordType& w = KityoWork();
   w.YakujoDate = DayOf(DateTimePicker1->date());
   w.UkewatashiDate = DayOf(DateTimePicker2->date());
-  if (!platform::ReportStatus(::KityoToTama(shown_), "記帳")) return;
+  if (!platform::ReportStatus(::KityoToTama(shown_.Subject()), "記帳")) return;
   Filled();  // the stored entry, with the id the store gave it
   Disp();
 }
@@ -1095,10 +1095,10 @@ bool TKityoForm::FormKeyDown(int key) {
 
 void TKityoForm::PauseKey() { RunFlag = 0; }
 
-void TKityoForm::Filled() { shown_ = KityoSubjectOf(); }
+void TKityoForm::Filled() { KityoSubjectFill(shown_); }
 
 bool TKityoForm::Shown() {
-  const platform::Status st = KityoSubjectCheck(shown_);
+  const platform::Status st = KityoSubjectCheck(shown_.Subject());
   if (st) return true;
   platform::ReportStatus(st, "記帳");
   return false;

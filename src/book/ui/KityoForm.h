@@ -76,7 +76,7 @@ class TKityoForm : public QWidget {
   // copy's entry. Every edit and write of the window hands this to the book,
   // which refuses it once the book or the entry in memory is another.
   void Filled();
-  const TamaSubject& Subject() const { return shown_; }
+  const store::WriteSubject& Subject() const { return shown_.Subject(); }
   // Fills every control from the working copy and lays the window out.
   void Disp();
   // Enter: stores the working copy into the book.
@@ -152,7 +152,7 @@ class TKityoForm : public QWidget {
 
  private:
   AitaiGridType aitai_;
-  TamaSubject shown_;
+  store::SubjectHolder shown_;
   // The window still shows the book and entry it was filled with; else the
   // user is told why nothing is done.
   bool Shown();

@@ -705,7 +705,7 @@ void TTamaAssistForm::ButtonExsecClick() {
   if (!TamaRangeDeleteFields(Fields, from, to)) return;
   std::string backup;
   platform::Status st =
-      TamaRangeDelete(Fields.DelShown, from, to, backup, [] { return TamaAssistState.TamaRangeRun == 1; });
+      TamaRangeDelete(Fields.DelShown.Subject(), from, to, backup, [] { return TamaAssistState.TamaRangeRun == 1; });
   if (!backup.empty()) Fields.HozonFile = backup;
   if (!st) {
     FieldsShow();

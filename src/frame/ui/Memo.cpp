@@ -98,9 +98,9 @@ void TMemoForm::FormShow() {
 void TMemoForm::resizeEvent(QResizeEvent* e) { QWidget::resizeEvent(e); }
 
 void TMemoForm::LoadMemoFile() {
-  subject_ = MemoSubjectNow();
+  MemoSubjectFill(subject_);
   std::string text;
-  platform::Result<bool> loaded = MemoLoad(subject_.File, text);
+  platform::Result<bool> loaded = MemoLoad(subject_.Shown.Subject().File(), text);
   readFailed_ = !loaded.Ok();
   MenuFollowTarget();
   if (!loaded) {
@@ -117,7 +117,7 @@ bool TMemoForm::MemoSaveWithDate() {
   if (text.empty()) return true;
   // the file the window was filled with, dated, whatever target another opening set since
   MemoSubject dated = subject_;
-  dated.Target.clear();
+  dated.Target.Clear();
   return SaveFor(dated);
 }
 
@@ -141,8 +141,8 @@ void TMemoForm::ExitmemoClick() {
 void TMemoForm::SaveClick() {
   if (readFailed_) return;
   // to what the window was filled with: its target unchanged, else its file dated
-  if (subject_.Target.empty() && MemoText->toPlainText().isEmpty()) return;
-  if (SaveFor(subject_) && !subject_.Target.empty()) MemoFile = subject_.Target;
+  if (!subject_.Target.Filled() && MemoText->toPlainText().isEmpty()) return;
+  if (SaveFor(subject_) && subject_.Target.Filled()) MemoFile = subject_.Target.Subject().File();
 }
 
 void TMemoForm::InsClick() {

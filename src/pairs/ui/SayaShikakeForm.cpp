@@ -536,7 +536,7 @@ const std::map<std::string, Cmd>& Commands() {
          p.KessaiDate = p.KessaiKabukaA = p.KessaiKabukaB = 0;
          p.KariShikakeDate = p.KariShikakeKabukaA = p.KariShikakeKabukaB = 0;
          p.KariKessaiDate = p.KariKessaiKabukaA = p.KariKessaiKabukaB = 0;
-         Report(SayaPairSave(ShikakeSubject));
+         Report(SayaPairSave(ShikakeSubject.Subject()));
          SayaShikakeTabSet(1);
          SayaShikakeFill();
          nav::Call(nav::SayaChartDraw);
@@ -550,14 +550,14 @@ const std::map<std::string, Cmd>& Commands() {
       {"ButtonMeigaraIrekae",
        [](TSayaShikakeForm&) {
          if (!ShikakeFixedAsk(gAsk)) return;
-         if (!nav::Call(nav::SayaABHanten, ShikakeSubject.Row)) {
+         if (!nav::Call(nav::SayaABHanten, ShikakeSubject.Subject().Row())) {
            SayaPairRecordType& p = ShikakePair();
            p.Flags ^= uint8_t(1 | 2 | 4);
            std::swap(SayaCodeA, SayaCodeB);
            std::swap(SayaTaniKabusuA, SayaTaniKabusuB);
            std::swap(SayaUnitA, SayaUnitB);
          }
-         Report(SayaPairSave(ShikakeSubject));
+         Report(SayaPairSave(ShikakeSubject.Subject()));
          nav::Call(nav::SayaChartReload);
          SayaShikakeFill();
        }},

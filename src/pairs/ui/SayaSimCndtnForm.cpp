@@ -352,7 +352,7 @@ TSayaSimCndtnForm::TSayaSimCndtnForm() {
   SayaSimCndtnForm = this;
 }
 
-bool TSayaSimCndtnForm::FolderHeld() { return platform::ReportStatus(store::SubjectFolderCheck(Folder), "鞘条件設定"); }
+bool TSayaSimCndtnForm::FolderHeld() { return platform::ReportStatus(store::HeldFolderCheck(Folder), "鞘条件設定"); }
 
 void TSayaSimCndtnForm::LayOut() {
   for (auto& [name, panel] : Panels) panel->hide();

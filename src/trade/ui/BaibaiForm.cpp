@@ -341,7 +341,7 @@ void TBaibaiForm::Open() {
   const int32_t shown = BaibaiShownIndex();
   const MeigaraRecordType* e = shown != 0 ? &MeigaraList[shown] : nullptr;
   const int32_t code = BaibaiShownCode();
-  subject_ = store::StockSubjectOf(code);
+  subject_.FillStock(code);
   MarkCaptionsShow();
   CodeEdit->setText(code > 1000 && code < 9999 ? QString::number(code) : QString());
   CoNameEdit->setText(e ? Q(e->Name.Get()) : QString());
@@ -483,14 +483,14 @@ void TBaibaiForm::EditClick(int n) {
 
 bool TBaibaiForm::Follow() {
   if (!subject_.Filled()) return true;  // not filled yet: nothing shown to keep to
-  if (!Tell(store::SubjectFolderCheck(subject_.Folder))) return false;
-  if (BaibaiBlockCode() == subject_.Code) return true;
-  return Tell(BaibaiRead(subject_.Code).status());
+  if (!Tell(store::SubjectFolderCheck(subject_.Subject()))) return false;
+  if (BaibaiBlockCode() == subject_.Subject().Code()) return true;
+  return Tell(BaibaiRead(subject_.Subject().Code()).status());
 }
 
 bool TBaibaiForm::Save() {
   if (!subject_.Filled()) return Tell(BaibaiSave());
-  return Tell(BaibaiSave(subject_));
+  return Tell(BaibaiSave(subject_.Subject()));
 }
 
 namespace {
@@ -771,7 +771,7 @@ void TBaibaiForm::BaibaiFormClose() {
     platform::ShowWarning(st.Text(), kCaption);
   // every edit is in the file already; the block in hand is written again
   // only when it is the subject's (another window may have read another's)
-  if (!subject_.Filled() || BaibaiBlockCode() == subject_.Code) Save();
+  if (!subject_.Filled() || BaibaiBlockCode() == subject_.Subject().Code()) Save();
   BaibaiForm = nullptr;
   hide();
   deleteLater();

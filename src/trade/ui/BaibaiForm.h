@@ -45,7 +45,7 @@ class TBaibaiForm : public QMainWindow {
   // records it as the window's subject.
   void Open();
   // The stock the window was filled for.
-  const store::StockSubject& Subject() const { return subject_; }
+  const store::WriteSubject& Subject() const { return subject_.Subject(); }
   // Before a command: the subject's block back in hand when another window
   // read another stock's into it (every edit is in the file at once, so
   // nothing of the subject's is lost); refused, told, when it cannot be.
@@ -94,7 +94,7 @@ class TBaibaiForm : public QMainWindow {
   void BookingClick(int k);
   void BookingSettle();
   int32_t WindowCode() const;
-  store::StockSubject subject_;
+  store::SubjectHolder subject_;
   QWidget* body_ = nullptr;  // the central widget the controls lie on
   QLineEdit* edits_[101] = {};
   QCheckBox* checks_[21] = {};
