@@ -2,7 +2,7 @@
 // kernels that a general indicator library also computes (simple and
 // exponential averages, MACD, Bollinger bands, ADX, parabolic, RSI and
 // stochastics), each beside a plain C-style form of the same indicator over
-// double arrays (bench/reference_indicators.h; `bench/kernel-ratios.py` gives
+// double arrays (bench/plain_indicators.h; `bench/kernel-ratios.py` gives
 // the ratios and their geometric mean from one run's JSON); the moving
 // averages also beside a form with the deviation they give too; Bollinger
 // also one bar at a time; six exponential lines of one stock as the chart
@@ -27,7 +27,7 @@
 #include "chart/ChartCalSimd.h"
 #include "platform/Files.h"
 #include "platform/Parallel.h"
-#include "reference_indicators.h"
+#include "plain_indicators.h"
 #include "store/KabukaIO.h"
 #include "store/TeisuIO.h"
 
@@ -143,23 +143,23 @@ void BM_Sma(benchmark::State& state) {
 }
 void BM_SmaBaseline(benchmark::State& state) {
   OverArrays(state, [](const Data& d, int s, double* a, double*, double*) {
-    reference::Sma(d.close[s].data(), kBars, kSmaPeriod, a);
+    plain::Sma(d.close[s].data(), kBars, kSmaPeriod, a);
   });
 }
 void BM_SmaDeviationBaseline(benchmark::State& state) {
   OverArrays(state, [](const Data& d, int s, double* a, double* b, double*) {
-    reference::SmaDeviation(d.close[s].data(), kBars, kSmaPeriod, a, b);
+    plain::SmaDeviation(d.close[s].data(), kBars, kSmaPeriod, a, b);
   });
 }
 void BM_Ema(benchmark::State& state) {
   OverStocks(state, [](IndicatorKernels& k) { k.QvzLineCalc(2, 20, 0, 1); });
 }
 void BM_EmaBaseline(benchmark::State& state) {
-  OverArrays(state, [](const Data& d, int s, double* a, double*, double*) { reference::Ema(d.close[s].data(), kBars, 20, a); });
+  OverArrays(state, [](const Data& d, int s, double* a, double*, double*) { plain::Ema(d.close[s].data(), kBars, 20, a); });
 }
 void BM_EmaDeviationBaseline(benchmark::State& state) {
   OverArrays(state, [](const Data& d, int s, double* a, double* b, double*) {
-    reference::EmaDeviation(d.close[s].data(), kBars, 20, a, b);
+    plain::EmaDeviation(d.close[s].data(), kBars, 20, a, b);
   });
 }
 // MACD as the chart's pane computes it (the settings' signal and histogram
@@ -169,7 +169,7 @@ void BM_Macd(benchmark::State& state) {
 }
 void BM_MacdBaseline(benchmark::State& state) {
   OverArrays(state, [](const Data& d, int s, double* a, double* b, double* c) {
-    reference::Macd(d.close[s].data(), kBars, 12, 26, 9, a, b, c);
+    plain::Macd(d.close[s].data(), kBars, 12, 26, 9, a, b, c);
   });
 }
 void BM_Bollinger(benchmark::State& state) {
@@ -191,7 +191,7 @@ void BM_BollingerPerBar(benchmark::State& state) {
 void BM_BollingerBaseline(benchmark::State& state) {
   std::vector<double> m(kBars);
   OverArrays(state, [&](const Data& d, int s, double* a, double* b, double*) {
-    reference::Bollinger(d.close[s].data(), kBars, 20, 2.0, m.data(), a, b);
+    plain::Bollinger(d.close[s].data(), kBars, 20, 2.0, m.data(), a, b);
   });
 }
 // The DMI pane's kernel: the ratios, DI+, DI-, DX, ADX and ADXR; the baseline
@@ -201,7 +201,7 @@ void BM_Adx(benchmark::State& state) {
 }
 void BM_AdxBaseline(benchmark::State& state) {
   OverArrays(state, [](const Data& d, int s, double* a, double*, double*) {
-    reference::Adx(d.high[s].data(), d.low[s].data(), d.close[s].data(), kBars, 14, a);
+    plain::Adx(d.high[s].data(), d.low[s].data(), d.close[s].data(), kBars, 14, a);
   });
 }
 void BM_Parabolic(benchmark::State& state) {
@@ -212,7 +212,7 @@ void BM_Parabolic(benchmark::State& state) {
 }
 void BM_ParabolicBaseline(benchmark::State& state) {
   OverArrays(state, [](const Data& d, int s, double* a, double*, double*) {
-    reference::Parabolic(d.high[s].data(), d.low[s].data(), kBars, 0.02, 0.2, a);
+    plain::Parabolic(d.high[s].data(), d.low[s].data(), kBars, 0.02, 0.2, a);
   });
 }
 void BM_Rsi(benchmark::State& state) {
@@ -220,7 +220,7 @@ void BM_Rsi(benchmark::State& state) {
 }
 void BM_RsiBaseline(benchmark::State& state) {
   OverArrays(state, [](const Data& d, int s, double* a, double*, double*) {
-    reference::Rsi(d.close[s].data(), kBars, 14, a);
+    plain::Rsi(d.close[s].data(), kBars, 14, a);
   });
 }
 // The short stochastics (fast and slow lines) of the chart's pane.
@@ -230,7 +230,7 @@ void BM_Stochastics(benchmark::State& state) {
 void BM_StochasticsBaseline(benchmark::State& state) {
   std::vector<double> fast(kBars);
   OverArrays(state, [&](const Data& d, int s, double* a, double* b, double*) {
-    reference::Stochastics(d.high[s].data(), d.low[s].data(), d.close[s].data(), kBars, 13, 3, 3, fast.data(), a, b);
+    plain::Stochastics(d.high[s].data(), d.low[s].data(), d.close[s].data(), kBars, 13, 3, 3, fast.data(), a, b);
   });
 }
 BENCHMARK(BM_Sma)->Unit(benchmark::kMillisecond);
@@ -299,7 +299,7 @@ void BM_EmaBaselineLines(benchmark::State& state) {
   for (auto& o : out) o.resize(kBars);
   OverArrays(state, [&](const Data& d, int s, double*, double*, double*) {
     for (int line = 1; line <= 6; ++line)
-      reference::Ema(d.close[s].data(), kBars, kChartLinePeriods[line], out[line - 1].data());
+      plain::Ema(d.close[s].data(), kBars, kChartLinePeriods[line], out[line - 1].data());
     benchmark::DoNotOptimize(out[5].data());
   });
 }
@@ -308,7 +308,7 @@ void BM_EmaDeviationBaselineLines(benchmark::State& state) {
   for (int k = 0; k < 6; ++k) out[k].resize(kBars), dev[k].resize(kBars);
   OverArrays(state, [&](const Data& d, int s, double*, double*, double*) {
     for (int line = 1; line <= 6; ++line)
-      reference::EmaDeviation(d.close[s].data(), kBars, kChartLinePeriods[line], out[line - 1].data(),
+      plain::EmaDeviation(d.close[s].data(), kBars, kChartLinePeriods[line], out[line - 1].data(),
                               dev[line - 1].data());
     benchmark::DoNotOptimize(out[5].data());
     benchmark::DoNotOptimize(dev[5].data());

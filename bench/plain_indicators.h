@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstddef>
 
-namespace reference {
+namespace plain {
 
 // Simple moving average: out[i] for i >= n - 1.
 inline void Sma(const double* x, int len, int n, double* out) {
@@ -295,4 +295,4 @@ inline void Stochastics(const double* high, const double* low, const double* clo
   }
 }
 
-}  // namespace reference
+}  // namespace plain
