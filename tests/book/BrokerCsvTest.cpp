@@ -624,6 +624,40 @@ TEST_F(BrokerCsvImportTest, ABackupOfAnImportThatNeverSavedDoesNotStay) {
   EXPECT_EQ(book, ReadAll(TamaFilePath));
 }
 
+// The end of the process inside the write of the backup leaves the backup's
+// temporary file two folders down (玉帳記録/退避/), or beside a book kept
+// outside the data folder: the next start, and the book's next load, leave
+// none of it.
+TEST_F(BrokerCsvImportTest, ABackupCutShortByTheEndOfTheProcessLeavesNothingAfterTheNextStart) {
+  velmora_test::TempDir elsewhere;
+  for (const bool outside : {false, true}) {
+    SCOPED_TRACE(outside ? "the book outside the data folder" : "the book in the data folder");
+    if (outside) {
+      const std::string book = elsewhere / "外の口座.TAM";
+      ASSERT_TRUE(platform::CopyFile(TamaFilePath, book));
+      TeisuRec.Kouza[0].KouzaFile.Set(book);
+      ASSERT_TRUE(TamaLoad());
+      ASSERT_EQ(book, TamaFilePath);
+    }
+    const std::string taihi = FolderOf(TamaFilePath) + "退避";
+    const std::string book = ReadAll(TamaFilePath);
+    platform::FailNextAtomicWriteAfter(100, true);  // as if the process died there
+    ASSERT_FALSE(BrokerCsvImport(csv_, ask_, nullptr));
+    ASSERT_EQ(1u, platform::FindFiles(taihi, "*.tmp~").size());
+    // the next start, then the book's load
+    platform::ResetJournalState();
+    app::ResetAllState();
+    SetDataFolder(f_->dir.path());
+    ASSERT_TRUE(platform::JournalRecoverWithSubfolders(f_->dir.path()));
+    ASSERT_TRUE(platform::RemoveAtomicSaveLeftovers(f_->dir.path()));
+    if (outside) TeisuRec.Kouza[0].KouzaFile.Set(elsewhere / "外の口座.TAM");
+    CurAccountNo = 1;
+    ASSERT_TRUE(TamaLoad());
+    EXPECT_EQ(std::vector<std::string>{}, platform::FindFiles(taihi, "*"));
+    EXPECT_EQ(book, ReadAll(TamaFilePath));
+  }
+}
+
 TEST_F(BrokerCsvImportTest, AMissingFileFailsAndAFailedMoveStillReportsTheSavedBook) {
   platform::Result<BrokerCsvOutcome> gone = BrokerCsvImport(f_->dir.path() + "/nowhere.csv", ask_, nullptr);
   ASSERT_FALSE(gone);
