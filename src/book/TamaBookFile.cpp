@@ -105,17 +105,21 @@ platform::Status TamaHeaderNameWrite(const std::string& path, const std::string&
   return platform::WriteFileAtomic(path, bytes);
 }
 
+namespace {
+// Renames `from` to `to`, never over a file there: the kernel refuses to
+// replace one; where it cannot be asked to, the name is tested first.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  return (errno == EINVAL || errno == ENOSYS) && !platform::FileExists(to) && ::rename(from.c_str(), to.c_str()) == 0;
+}
+}  // namespace
+
 platform::Status TamaBookRename(const std::string& from, const std::string& to) {
   const std::string src = platform::ResolvePath(from);
   for (const std::string& end : {src, to})
     if (platform::Status st = platform::FolderWriteCheck(end); !st) return st;
   if (platform::FileExists(to)) return platform::Status::Error("同じ名前の玉帳ファイルがあります。", to);
-  // The kernel refuses to replace an existing target; where it cannot be asked
-  // to, the test above is the guard.
-  if (::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
-  if (errno == EINVAL || errno == ENOSYS) {
-    if (::rename(src.c_str(), to.c_str()) == 0) return {};
-  }
+  if (RenameNoReplace(src, to)) return {};
   return platform::Status::FileError("玉帳ファイルの名前を変更できませんでした。", from + " → " + to);
 }
 
@@ -146,7 +150,7 @@ std::string FolderNoSlash(const std::string& path) {
 
 platform::Status TamaBookHold(const std::string& path) {
   if (TamaPathInDataFolder(path)) {
-    platform::SideFolderLockRelease();
+    platform::FolderLockSideRelease();
     return {};
   }
   const std::string folder = FolderNoSlash(path);
@@ -156,8 +160,9 @@ platform::Status TamaBookHold(const std::string& path) {
 }
 
 bool TamaBookHeld(const std::string& path) {
-  const std::string folder = FolderNoSlash(path);
-  return TamaPathInDataFolder(path) ? platform::FolderLockCovers(folder) : platform::SideFolderLockCovers(folder);
+  // the data folder held, or the folder held beside it, is the nearest data folder above the book
+  return platform::FolderLockCovers(FolderNoSlash(path)) &&
+         (TamaPathInDataFolder(path) || !platform::FolderLockSideHeld().empty());
 }
 
 // ---- copies kept before a save ------------------------------------------------------------
@@ -180,10 +185,7 @@ platform::Status TamaSaveCopyMake(const std::string& book, const std::string& pa
 
 platform::Status TamaSaveCopyKeep(const std::string& path) {
   const std::string pending = TamaSaveCopyPending(path);
-  if (::renameat2(AT_FDCWD, pending.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return {};
-  if ((errno == EINVAL || errno == ENOSYS) && !platform::FileExists(path) &&
-      ::rename(pending.c_str(), path.c_str()) == 0)
-    return {};
+  if (RenameNoReplace(pending, path)) return {};
   return platform::Status::FileError("玉帳の控えに名前を付けられませんでした。", pending + " → " + path);
 }
 
@@ -220,9 +222,22 @@ platform::Status TamaSaveCopiesSettle(const std::string& book) {
   platform::Status result;
   for (const std::string& folder : {FolderOf(book), FolderOf(book) + "退避/"}) {
     if (!platform::DirectoryExists(folder)) continue;
-    for (const std::string& name : platform::FindFiles(folder, "*.copy~")) {
-      if (!PendingCopyOf(name, bare, ext)) continue;
+    platform::Result<std::vector<std::string>> names = platform::ListFiles(folder, "*~");
+    if (!names) {
+      result.Keep(names.status());
+      continue;
+    }
+    for (const std::string& name : names.Value()) {
       const std::string pending = folder + name;
+      // a whole-file save of the book, or of one of its copies, cut short
+      // in the middle (the start sweeps the data folder, not a folder outside it)
+      const std::string tmp = ".tmp~";
+      if (name.size() > tmp.size() && name.compare(name.size() - tmp.size(), tmp.size(), tmp) == 0) {
+        const std::string of = name.substr(0, name.size() - tmp.size());
+        if (of == file || PendingCopyOf(of, bare, ext)) result.Keep(platform::DeleteFile(pending));
+        continue;
+      }
+      if (!PendingCopyOf(name, bare, ext)) continue;
       const std::string path = pending.substr(0, pending.size() - std::string(".copy~").size());
       if (!nowRead && !(nowRead = platform::ReadWholeFile(book, now).Ok())) return result;
       std::string copy;

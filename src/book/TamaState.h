@@ -11,7 +11,7 @@
 
 #include "app/State.h"
 #include "book/TamaRecord.h"
-#include "platform/SideFolderLock.h"
+#include "platform/FolderLock.h"
 #include "platform/TextGrid.h"
 
 // The book window's views: switches, period, grid bookkeeping, totals.
@@ -131,7 +131,7 @@ inline TamaStateType TamaState;
 // An outside book held (see TamaBookHold) goes with the book's state.
 inline const app::StateReset TamaStateReset{"book", [] {
   app::Renew(TamaState);
-  platform::SideFolderLockRelease();
+  platform::FolderLockSideRelease();
 }};
 // the book in hand, its file and its views; an outside book of the folder
 // left is let go (the next folder's book takes its own when it is read)
@@ -139,7 +139,7 @@ inline const app::FolderLeave TamaFolderLeave{"book", [] {
   auto quote = std::move(TamaState.View.QuoteFetch);
   app::Renew(TamaState);
   TamaState.View.QuoteFetch = std::move(quote);
-  platform::SideFolderLockRelease();
+  platform::FolderLockSideRelease();
 }};
 
 inline std::string& TamaFilePath = TamaState.TamaFilePath;

@@ -265,9 +265,11 @@ platform::Status StartUpOnce(const std::string& currentDir, StartUpView& view) {
 
 platform::Status DataFolderStart(StartUpView& view, bool firstStart) {
   platform::JournalHomeSet(DataFolder);  // saves touching the data folder keep their journals in it
-  // Saves that the end of the last run cut short are undone before any file is read.
+  // Saves that the end of the last run cut short are undone before any file is read, in
+  // every folder of the data folder's own; the folder of a book kept outside it that such a
+  // save wrote is taken first, beside the data folder (before the book is loaded).
   if (platform::Status st = platform::JournalRecoverWithSubfolders(DataFolder); !st) view.StartWarn(st.Text(), "");
-  // Whole-file saves the end of the last run cut short left their temporary files.
+  // Whole-file saves the end of the last run cut short left their temporary files, at any depth.
   if (platform::Status st = platform::RemoveAtomicSaveLeftovers(DataFolder); !st) view.StartWarn(st.Text(), "");
   SettingsLoadAtStart(view);
   WorkFileName = DataFolder + "銘柄New.dat";

@@ -102,8 +102,12 @@ bool BookOpen() { return !TamaState.TamaLoadedPath.empty() && TamaState.TamaLoad
 
 // The pair lists of the pair folder other than the open one, their numbers mapped.
 platform::Status ListsRenumber(const std::map<int32_t, int32_t>& map) {
-  if (map.empty() || SayaFolder.empty()) return {};
-  for (const std::string& name : platform::FindFiles(SayaFolder, "*.TRY")) {
+  if (map.empty() || SayaFolder.empty() || !platform::DirectoryExists(SayaFolder)) return {};
+  // a list left out would keep the old numbers
+  const platform::Result<std::vector<std::string>> names = platform::ListFiles(SayaFolder, "*.TRY");
+  if (!names)
+    return platform::Status::Error("鞘リストのフォルダーを調べられないため、記帳しませんでした。", names.status().Text());
+  for (const std::string& name : names.Value()) {
     const std::string path = SayaFolder + name;
     if (path == SayaListPath) continue;
     std::string bytes;

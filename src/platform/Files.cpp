@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <mutex>
 
 #include "platform/CodePage.h"
 #include "platform/FolderLock.h"
@@ -21,6 +22,7 @@ namespace platform {
 
 namespace {
 int64_t failAfter = -1;
+bool failAfterCrash = false;  // FailNextAtomicWriteAfter: the temporary file stays
 // FailReadsFrom: the file and the first byte that cannot be read.
 std::atomic<bool> failReads{false};
 pending::FileKey failReadsKey;
@@ -136,19 +138,49 @@ int64_t FileSize(const std::string& path) {
   return st.st_size;
 }
 
-std::vector<std::string> FindFiles(const std::string& folder, const std::string& pattern) {
-  std::vector<std::string> names;
+namespace {
+// FailListingsOf: the folder whose listings fail (its resolved path).
+std::mutex failListingMutex;
+std::string failListing;
+}  // namespace
+
+void FailListingsOf(const std::string& folder) {
+  std::lock_guard<std::mutex> lock(failListingMutex);
+  failListing = folder.empty() ? std::string() : ResolvePath(folder);
+  while (failListing.size() > 1 && failListing.back() == '/') failListing.pop_back();
+}
+
+Result<std::vector<std::string>> ListFiles(const std::string& folder, const std::string& pattern) {
   std::string dir = folder.empty() ? "." : ResolvePath(folder);
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      std::string n = e->d_name;
-      if (n == "." || n == "..") continue;
-      if (::fnmatch(pattern.c_str(), n.c_str(), FNM_CASEFOLD) == 0) names.push_back(n);
-    }
-    ::closedir(d);
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  const auto failed = [&](int err) {
+    return Status::FileError("フォルダーの中のファイルを調べられません。", dir, err);
+  };
+  {
+    std::lock_guard<std::mutex> lock(failListingMutex);
+    if (!failListing.empty() && failListing == dir) return failed(EIO);
   }
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return failed(errno);
+  std::vector<std::string> names;
+  for (;;) {
+    errno = 0;
+    const dirent* e = ::readdir(d);
+    if (!e) break;
+    const std::string n = e->d_name;
+    if (n == "." || n == "..") continue;
+    if (::fnmatch(pattern.c_str(), n.c_str(), FNM_CASEFOLD) == 0) names.push_back(n);
+  }
+  const int err = errno;  // readdir's end or its error
+  ::closedir(d);
+  if (err != 0) return failed(err);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::vector<std::string> FindFiles(const std::string& folder, const std::string& pattern) {
+  Result<std::vector<std::string>> names = ListFiles(folder, pattern);
+  return names ? std::move(names).Value() : std::vector<std::string>{};
 }
 
 std::string ExtractFileName(const std::string& path) {
@@ -251,7 +283,10 @@ Status WriteWholeFile(const std::string& path, const std::string& bytes) {
   return {};
 }
 
-void FailNextAtomicWriteAfter(int64_t n) { failAfter = n; }
+void FailNextAtomicWriteAfter(int64_t n, bool crash) {
+  failAfter = n;
+  failAfterCrash = crash;
+}
 
 void FailReadsFrom(const std::string& path, int64_t offset) {
   failReads = false;
@@ -273,31 +308,23 @@ bool IsAtomicLeftover(const std::string& name) {
   return name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-Status RemoveLeftoversIn(const std::string& dir, std::vector<std::string>* subfolders) {
+Status RemoveLeftoversIn(const std::string& dir) {
   Status st;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code e2;
-    if (it->is_symlink(e2)) continue;
-    const std::string name = it->path().filename().string();
-    if (it->is_directory(e2)) {
-      // a folder with a lock file of its own is another data folder: its saves are its program's
-      if (subfolders && !std::filesystem::exists(it->path() / FolderLockFileName, e2))
-        subfolders->push_back(it->path().string());
-    } else if (it->is_regular_file(e2) && IsAtomicLeftover(name)) {
-      if (::unlink(it->path().c_str()) != 0 && errno != ENOENT)
-        st.Keep(Status::FileError("書きかけの一時ファイルを削除できません。", it->path().string()));
-    }
+    if (it->is_symlink(e2) || !it->is_regular_file(e2) || !IsAtomicLeftover(it->path().filename().string())) continue;
+    if (::unlink(it->path().c_str()) != 0 && errno != ENOENT)
+      st.Keep(Status::FileError("書きかけの一時ファイルを削除できません。", it->path().string()));
   }
   return st;
 }
 }  // namespace
 
 Status RemoveAtomicSaveLeftovers(const std::string& folder) {
-  const std::string dir = folder.empty() ? "." : folder;
-  std::vector<std::string> subs;
-  Status st = RemoveLeftoversIn(dir, &subs);
-  for (const std::string& sub : subs) st.Keep(RemoveLeftoversIn(sub, nullptr));
+  Status st;
+  // at any depth (a backup's copy two folders down), never in a data folder of its own
+  for (const std::string& dir : FolderLockTree(folder.empty() ? "." : folder)) st.Keep(RemoveLeftoversIn(dir));
   return st;
 }
 
@@ -310,14 +337,21 @@ Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return CannotCreate(path);
   size_t toWrite = bytes.size();
-  bool simulateFail = false;
+  bool simulateFail = false, simulateCrash = false;
   if (failAfter >= 0) {
     toWrite = std::min<size_t>(toWrite, static_cast<size_t>(failAfter));
     simulateFail = true;
+    simulateCrash = failAfterCrash;
     failAfter = -1;
+    failAfterCrash = false;
   }
   bool ok = WriteAll(fd, bytes.data(), toWrite) && !simulateFail;
   int err = simulateFail ? ENOSPC : errno;
+  if (simulateCrash) {
+    // as if the process died here: the temporary file stays as it is
+    ::close(fd);
+    return Status::Error("保存が中断されました（試験）。", tmp);
+  }
   if (ok && ::fdatasync(fd) != 0) {
     ok = false;
     err = errno;

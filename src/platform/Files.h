@@ -23,8 +23,15 @@ Status RenameFile(const std::string& from, const std::string& to);
 Status CopyFile(const std::string& from, const std::string& to);  // overwrites
 int64_t FileSize(const std::string& path);     // -1 when missing
 // Names (not paths) of the entries of `folder` matching a wildcard pattern
-// (* and ?, case-insensitive), sorted.
+// (* and ?, case-insensitive), sorted. A folder that cannot be listed (it is
+// missing, an I/O error, no descriptor left) fails, naming the folder and
+// why: a listing that stopped half way is no list of the files there.
+Result<std::vector<std::string>> ListFiles(const std::string& folder, const std::string& pattern);
+// The same, where a folder that cannot be listed counts as holding nothing
+// (what only looks for something to show or to offer).
 std::vector<std::string> FindFiles(const std::string& folder, const std::string& pattern);
+// Tests: every listing of `folder` fails with an I/O error ("" turns it off).
+void FailListingsOf(const std::string& folder);
 std::string ExtractFileName(const std::string& path);
 std::string ExtractFileDir(const std::string& path);  // without the trailing "/"
 std::string IncludeTrailingSlash(const std::string& path);
@@ -37,15 +44,18 @@ std::string IncludeTrailingSlash(const std::string& path);
 Status ReadWholeFile(const std::string& path, std::string& bytes);
 Status WriteWholeFile(const std::string& path, const std::string& bytes);  // in place, not atomic
 Status WriteFileAtomic(const std::string& path, const std::string& bytes);
-// Tests: makes the next atomic write fail after n bytes (-1 turns it off).
-void FailNextAtomicWriteAfter(int64_t n);
+// Tests: makes the next atomic write fail after n bytes (-1 turns it off);
+// with `crash` it stops there as if the process died: its temporary file is
+// left as it is.
+void FailNextAtomicWriteAfter(int64_t n, bool crash = false);
 // Tests: every read of the file (whatever the name it is opened by) that
 // reaches byte `offset` or beyond fails with an I/O error, as a bad place on
 // the disk would; a negative offset (or an empty path) turns it off.
 void FailReadsFrom(const std::string& path, int64_t offset);
 // Removes the temporary files ("*.tmp~") that atomic saves cut short by the
-// end of the process left in `folder` and its sub-folders (the start-up runs
-// it on the data folder). Symbolic links are not followed.
+// end of the process left in `folder` and in every folder below it that is
+// its own (FolderLockTree: no data folder of its own, no symbolic link); the
+// start-up runs it on the data folder.
 Status RemoveAtomicSaveLeftovers(const std::string& folder);
 
 // A file of fixed-size records addressed by record number (from 0). Every

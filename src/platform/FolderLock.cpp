@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -24,35 +25,60 @@ std::string FolderPathKey(const std::string& folder) {
   return s;
 }
 
+bool FolderPathWithin(const std::string& path, const std::string& folder) {
+  if (folder.empty()) return false;
+  if (folder == "/") return !path.empty() && path[0] == '/';
+  return path.compare(0, folder.size(), folder) == 0 && (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
 namespace {
 
-// One folder taken: the locks on the folder and on its lock file.
-struct Hold {
+// What a lock file made for a hold that is not the data folder's says: one
+// that a killed program left is known as such, and goes with the next hold
+// of that folder beside the data folder.
+constexpr char kBesideMark[] = "beside\n";
+
+// One folder taken: the locks on the folder and on its lock file, let go
+// when the last hold naming it goes. A lock file made for a hold that never
+// became the data folder goes with it, before the locks (no other program
+// takes the folder in between).
+struct Locks {
   int dirFd = -1;
   int fileFd = -1;
-  std::string folder;
-  bool Taken() const { return fileFd >= 0; }
-  void Let() {
+  std::string folder, lockFile;
+  bool made = false;    // the lock file goes with the hold
+  bool marked = false;  // the lock file says kBesideMark
+  pid_t owner = ::getpid();  // a copy of the process (a fork) lets go of nothing of it
+  Locks() = default;
+  Locks(const Locks&) = delete;
+  Locks& operator=(const Locks&) = delete;
+  ~Locks() {
+    if (made && fileFd >= 0 && owner == ::getpid()) {
+      // still the file this hold locks (not one put in its place since)
+      struct stat held{}, named{};
+      if (::fstat(fileFd, &held) == 0 && ::stat(lockFile.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+          held.st_ino == named.st_ino)
+        ::unlink(lockFile.c_str());
+    }
     if (fileFd >= 0) ::close(fileFd);
     if (dirFd >= 0) ::close(dirFd);
-    dirFd = fileFd = -1;
-    folder.clear();
+  }
+  // The hold is the data folder's now: its lock file marks a data folder.
+  void BecomeDataFolder() {
+    made = false;
+    if (marked && ::ftruncate(fileFd, 0) == 0) marked = false;
   }
 };
+using Hold = std::shared_ptr<Locks>;
 
 // Read by the file helpers on any thread, changed by a start or a folder change.
 std::mutex HeldMutex;
 Hold Held;  // the data folder: the one this process writes
 Hold Next;  // taken for a change of folder, not written yet
 Hold Left;  // the folder a change left, still locked until the change is done
+Hold Side;  // the folder held beside the data folder (SideFolderLock.h)
 // Every folder this process held and left: never written again by it.
 std::set<std::string> LeftFolders;
-Hold Side;  // the folder held beside the data folder (SideFolderLock.h)
-
-bool Within(const std::string& path, const std::string& folder) {
-  if (folder == "/") return !path.empty() && path[0] == '/';
-  return path.compare(0, folder.size(), folder) == 0 && (path.size() == folder.size() || path[folder.size()] == '/');
-}
 
 std::string Parent(const std::string& folder) {
   const size_t p = folder.find_last_of('/');
@@ -60,20 +86,69 @@ std::string Parent(const std::string& folder) {
   return folder.substr(0, p);
 }
 
+std::string LockFileOf(const std::string& key) { return (key == "/" ? std::string() : key) + "/" + FolderLockFileName; }
+
 bool HasLockFile(const std::string& folder) {
   struct stat st{};
-  const std::string path = (folder == "/" ? std::string() : folder) + "/" + FolderLockFileName;
-  return ::stat(path.c_str(), &st) == 0;
+  return ::stat(LockFileOf(folder).c_str(), &st) == 0;
 }
 
 // A failure of flock that says another process holds the lock.
 bool Busy(int err) { return err == EWOULDBLOCK || err == EAGAIN; }
 
-int LockNoWait(int fd) {
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+int LockNoWait(int fd, int how = LOCK_EX) {
+  while (::flock(fd, how | LOCK_NB) != 0) {
     if (errno != EINTR) return errno;
   }
   return 0;
+}
+
+// Whether a program holds the folder `folder` (the lock on the folder
+// itself, which stays when its lock file was deleted). Asked with a shared
+// lock, let go at once.
+bool HeldByAProgram(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool busy = Busy(LockNoWait(fd, LOCK_SH));
+  ::close(fd);
+  return busy;
+}
+
+// What the checks need of the holds, taken at once.
+struct Holds {
+  std::string held, side;
+  std::set<std::string> left;
+};
+
+Holds Snapshot() {
+  const std::lock_guard<std::mutex> hold(HeldMutex);
+  Holds h;
+  if (Held) h.held = Held->folder;
+  if (Side) h.side = Side->folder;
+  h.left = LeftFolders;
+  return h;
+}
+
+bool Own(const std::string& d, const Holds& h) { return d == h.held || (!h.side.empty() && d == h.side); }
+
+// Whether the folder `d` (a key) is a data folder that is not this
+// process's: one it left, one with a lock file, or (asked only inside a
+// folder this process holds, where nothing else takes a folder's lock) one
+// a program holds whose lock file is gone.
+bool OtherDataFolder(const std::string& d, const Holds& h, bool ask) {
+  if (Own(d, h)) return false;
+  return h.left.count(d) || HasLockFile(d) || (ask && HeldByAProgram(d));
+}
+
+// The nearest data folder at or above the folder `key`, and whether it is
+// this process's; "" for none (a plain folder).
+std::pair<std::string, bool> Nearest(const std::string& key, const Holds& h) {
+  const bool inside = FolderPathWithin(key, h.held) || FolderPathWithin(key, h.side);
+  for (std::string d = key;; d = Parent(d)) {
+    if (Own(d, h)) return {d, true};
+    if (OtherDataFolder(d, h, inside)) return {d, false};
+    if (d == "/") return {"", false};
+  }
 }
 
 Status Refused(const char* noun, const std::string& key, const std::string& refusedTail) {
@@ -84,36 +159,42 @@ Status Refused(const char* noun, const std::string& key, const std::string& refu
 // lock file's. A lock on the folder holds when its file is deleted or
 // replaced; the file's is what programs of earlier versions take. A file
 // system that cannot lock a folder leaves the file's lock alone in charge.
-Status TakeInto(Hold& into, const std::string& key, const std::string& refusedTail,
-                const char* noun = "データフォルダー") {
+// `beside`: not (yet) the data folder; a lock file it makes goes with it.
+Status TakeInto(Hold& into, const std::string& key, const std::string& refusedTail, const char* noun, bool beside) {
   const std::string unusable = std::string(noun) + "を使用中にできません。";
-  Hold h;
-  h.folder = key;
-  h.dirFd = ::open(key.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (h.dirFd < 0) return Status::FileError(unusable, key);
-  if (const int err = LockNoWait(h.dirFd); err != 0) {
-    if (Busy(err)) {
-      h.Let();
-      return Refused(noun, key, refusedTail);
-    }
-    ::close(h.dirFd);
-    h.dirFd = -1;
+  auto h = std::make_shared<Locks>();
+  h->folder = key;
+  h->lockFile = LockFileOf(key);
+  h->dirFd = ::open(key.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (h->dirFd < 0) return Status::FileError(unusable, key);
+  if (const int err = LockNoWait(h->dirFd); err != 0) {
+    if (Busy(err)) return Refused(noun, key, refusedTail);
+    ::close(h->dirFd);
+    h->dirFd = -1;
   }
-  const std::string path = (key == "/" ? std::string() : key) + "/" + FolderLockFileName;
   // flock, not a record lock: a record lock would go as soon as any other
   // descriptor of the file (a backup reading the folder) were closed.
-  h.fileFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (h.fileFd < 0) {
-    const int err = errno;
-    h.Let();
-    return Status::FileError(unusable, path, err);
-  }
-  if (const int err = LockNoWait(h.fileFd); err != 0) {
-    h.Let();
+  bool created = false;
+  h->fileFd = ::open(h->lockFile.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (h->fileFd >= 0) created = true;
+  else if (errno == EEXIST) h->fileFd = ::open(h->lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (h->fileFd < 0) return Status::FileError(unusable, h->lockFile, errno);
+  if (const int err = LockNoWait(h->fileFd); err != 0) {
     if (Busy(err)) return Refused(noun, key, refusedTail);
-    return Status::FileError(unusable, path, err);
+    return Status::FileError(unusable, h->lockFile, err);
   }
-  into = h;
+  // Locked: what the file says is this hold's to keep or change.
+  char mark[sizeof kBesideMark] = {};
+  const ssize_t n = ::pread(h->fileFd, mark, sizeof mark, 0);
+  h->marked = n == ssize_t(sizeof kBesideMark - 1) && std::string(mark, size_t(n)) == kBesideMark;
+  if (beside) {
+    if (created && ::pwrite(h->fileFd, kBesideMark, sizeof kBesideMark - 1, 0) == ssize_t(sizeof kBesideMark - 1))
+      h->marked = true;
+    h->made = created || h->marked;
+  } else {
+    h->BecomeDataFolder();
+  }
+  into = std::move(h);
   return {};
 }
 
@@ -123,22 +204,23 @@ Status FolderLockTake(const std::string& folder, const std::string& refusedTail)
   const std::string key = FolderPathKey(folder);
   {
     const std::lock_guard<std::mutex> hold(HeldMutex);
-    if (Held.Taken() && Held.folder == key) return {};
+    if (Held && Held->folder == key) return {};
   }
   Hold taken;
-  if (Status st = TakeInto(taken, key, refusedTail); !st) return st;
+  if (Status st = TakeInto(taken, key, refusedTail, "データフォルダー", false); !st) return st;
   const std::lock_guard<std::mutex> hold(HeldMutex);
-  Held.Let();
-  Held = taken;
+  Held = std::move(taken);
   LeftFolders.erase(key);
   return {};
 }
 
 void FolderLockRelease() {
+  Hold held, next, left, side;  // let go outside the mutex
   const std::lock_guard<std::mutex> hold(HeldMutex);
-  Held.Let();
-  Next.Let();
-  Left.Let();
+  held.swap(Held);
+  next.swap(Next);
+  left.swap(Left);
+  side.swap(Side);
   LeftFolders.clear();
 }
 
@@ -146,42 +228,53 @@ Status FolderLockTakeNext(const std::string& folder, const std::string& refusedT
   const std::string key = FolderPathKey(folder);
   {
     const std::lock_guard<std::mutex> hold(HeldMutex);
-    if (Next.Taken() && Next.folder == key) return {};
-    if (Held.Taken() && Held.folder == key)
-      return Status::Error("データフォルダー " + key + " は、今使用中のフォルダーです。");
+    if (Next && Next->folder == key) return {};
+    if (Held && Held->folder == key)
+      return Status::Error("データフォルダー " + key + " は、今使用中のデータフォルダーです。");
+    if (Held && FolderPathWithin(key, Held->folder))
+      return Status::Error("フォルダー " + key + " は、使用中のデータフォルダー " + Held->folder +
+                           " の中のフォルダーです。\nデータフォルダーの中のフォルダーはデータフォルダーにできないため、"
+                           "データフォルダーは変更しません。");
+    // the folder of a book of this program kept beside the data folder: taken over from that hold
+    if (Side && Side->folder == key) {
+      Next = Side;
+      return {};
+    }
   }
   Hold taken;
-  if (Status st = TakeInto(taken, key, refusedTail); !st) return st;
+  if (Status st = TakeInto(taken, key, refusedTail, "データフォルダー", true); !st) return st;
   const std::lock_guard<std::mutex> hold(HeldMutex);
-  Next.Let();
-  Next = taken;
+  Next = std::move(taken);
   return {};
 }
 
 void FolderLockAdvance() {
+  Hold left;  // the folder left before, let go outside the mutex
   const std::lock_guard<std::mutex> hold(HeldMutex);
-  if (!Next.Taken()) return;
-  Left.Let();
-  if (Held.Taken()) LeftFolders.insert(Held.folder);
-  Left = Held;
-  Held = Next;
-  Next = Hold{};
-  LeftFolders.erase(Held.folder);
+  if (!Next) return;
+  left = std::move(Left);
+  if (Held) LeftFolders.insert(Held->folder);
+  Left = std::move(Held);
+  Held = std::move(Next);
+  Held->BecomeDataFolder();
+  LeftFolders.erase(Held->folder);
 }
 
 void FolderLockLeftRelease() {
+  Hold left;
   const std::lock_guard<std::mutex> hold(HeldMutex);
-  Left.Let();
+  left.swap(Left);
 }
 
 void FolderLockNextRelease() {
+  Hold next;
   const std::lock_guard<std::mutex> hold(HeldMutex);
-  Next.Let();
+  next.swap(Next);
 }
 
 std::string FolderLockHeld() {
   const std::lock_guard<std::mutex> hold(HeldMutex);
-  return Held.Taken() ? Held.folder : std::string();
+  return Held ? Held->folder : std::string();
 }
 
 bool FolderLockHolds(const std::string& folder) {
@@ -190,71 +283,67 @@ bool FolderLockHolds(const std::string& folder) {
 }
 
 bool FolderLockCovers(const std::string& folder) {
-  std::string held;
-  std::set<std::string> left;
-  {
-    const std::lock_guard<std::mutex> hold(HeldMutex);
-    if (!Held.Taken()) return true;
-    held = Held.folder;
-    left = LeftFolders;
-  }
-  const std::string key = FolderPathKey(folder);
-  if (!Within(key, held)) return false;
-  // a data folder of its own inside the one held is another program's to repair
-  for (std::string d = key; d != held && d.size() > held.size(); d = Parent(d))
-    if (left.count(d) || HasLockFile(d)) return false;
-  return true;
+  const Holds h = Snapshot();
+  if (h.held.empty()) return true;
+  return Nearest(FolderPathKey(folder), h).second;
 }
 
 Status FolderLockSideTake(const std::string& folder, const std::string& refusedTail) {
   const std::string key = FolderPathKey(folder);
   {
     const std::lock_guard<std::mutex> hold(HeldMutex);
-    if (Side.Taken() && Side.folder == key) return {};
+    if (Side && Side->folder == key) return {};
   }
   Hold taken;
-  if (Status st = TakeInto(taken, key, refusedTail, "フォルダー"); !st) return st;
+  if (Status st = TakeInto(taken, key, refusedTail, "フォルダー", true); !st) return st;
+  Hold before;
   const std::lock_guard<std::mutex> hold(HeldMutex);
-  Side.Let();
-  Side = taken;
+  before = std::move(Side);
+  Side = std::move(taken);
   return {};
 }
 
 void FolderLockSideRelease() {
+  Hold side;
   const std::lock_guard<std::mutex> hold(HeldMutex);
-  Side.Let();
+  side.swap(Side);
 }
 
 std::string FolderLockSideHeld() {
   const std::lock_guard<std::mutex> hold(HeldMutex);
-  return Side.folder;
-}
-
-bool FolderLockSideCovers(const std::string& folder) {
-  const std::string side = FolderLockSideHeld();
-  return !side.empty() && Within(FolderPathKey(folder), side);
+  return Side ? Side->folder : std::string();
 }
 
 Status FolderWriteCheck(const std::string& path) {
-  std::string held;
-  std::set<std::string> left;
-  {
-    const std::lock_guard<std::mutex> hold(HeldMutex);
-    if (!Held.Taken()) return {};
-    held = Held.folder;
-    left = LeftFolders;
-  }
+  const Holds h = Snapshot();
+  if (h.held.empty()) return {};
   const std::string file = FolderPathKey(path);
-  // the nearest data folder above the file decides; the outside folder this
-  // program holds beside the data folder (SideFolderLock.h) is its own too
-  for (std::string d = Parent(file);; d = Parent(d)) {
-    if (d == held) return {};
-    if (FolderLockSideCovers(d)) return {};
-    if (left.count(d) || HasLockFile(d))
-      return Status::Error("データフォルダー " + d + " は、この Velmora が使用中のフォルダーではないため、書き込みませんでした。",
-                           "（使用中のデータフォルダー：" + held + "）\n" + path);
-    if (d == "/") return {};
+  // the nearest data folder above the file decides
+  const auto [folder, own] = Nearest(Parent(file), h);
+  if (folder.empty() || own) return {};
+  return Status::Error("データフォルダー " + folder + " は、この Velmora が使用中のフォルダーではないため、書き込みませんでした。",
+                       "（使用中のデータフォルダー：" + h.held + "）\n" + path);
+}
+
+std::vector<std::string> FolderLockTree(const std::string& root) {
+  const Holds h = Snapshot();
+  std::string top = root.empty() ? "." : root;
+  while (top.size() > 1 && top.back() == '/') top.pop_back();
+  // each folder as `root` names it (what journals recorded), and its key
+  std::vector<std::pair<std::string, std::string>> tree{{top, FolderPathKey(top)}};
+  for (size_t i = 0; i < tree.size(); ++i) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(tree[i].first, ec), end; !ec && it != end; it.increment(ec)) {
+      std::error_code e2;
+      if (it->is_symlink(e2) || !it->is_directory(e2)) continue;
+      const std::string name = it->path().filename().string();
+      std::string key = tree[i].second == "/" ? "/" + name : tree[i].second + "/" + name;
+      if (!OtherDataFolder(key, h, true)) tree.emplace_back(tree[i].first + "/" + name, std::move(key));
+    }
   }
+  std::vector<std::string> out;
+  for (auto& [path, key] : tree) out.push_back(std::move(path));
+  return out;
 }
 
 }  // namespace platform

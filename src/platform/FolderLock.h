@@ -5,15 +5,22 @@
 //
 // The hold is the system's lock on the folder itself and on a file in it
 // ("Velmora.lock"): both go with the process however the process ends, so a
-// program that was killed leaves nothing that stops the next start. The file
-// stays, and marks the folder as a data folder; the lock on the folder holds
-// even when the file is deleted or replaced while the program runs.
+// program that was killed leaves nothing that stops the next start. The
+// data folder's file stays, and marks the folder as a data folder; the lock
+// on the folder holds even when the file is deleted or replaced while the
+// program runs. A lock file made for a hold that never became the data
+// folder (a folder outside it held for a book, a folder a change of data
+// folder took and gave back) goes with that hold: a plain folder stays plain.
 //
 // A program writes only into the folder it holds: a record or file write
-// into another data folder (one with its own lock file, or one this program
-// has left) is refused, naming the folder (FolderWriteCheck). Plain folders
-// (exports the user chose: CSV, PDF) are written as ever.
+// into another data folder (one with its own lock file, one another program
+// holds, or one this program has left) is refused, naming the folder
+// (FolderWriteCheck). Plain folders (exports the user chose: CSV, PDF) are
+// written as ever. The nearest data folder above a file decides whose it
+// is, so a data folder of its own inside a folder this program holds is
+// never this program's.
 #include <string>
+#include <vector>
 
 #include "platform/Status.h"
 
@@ -29,11 +36,16 @@ extern const char* const FolderLockStartRefused;
 // this program does instead (the start ends; a folder choice keeps the old one).
 Status FolderLockTake(const std::string& folder, const std::string& refusedTail = FolderLockStartRefused);
 // Lets the folder go (tests; the end of the process does it otherwise), with
-// every folder of a change of folder in progress, and forgets the folders left.
+// every folder of a change of folder in progress and the folder held beside
+// it, and forgets the folders left.
 void FolderLockRelease();
 
 // A change of data folder, in three steps:
-//   FolderLockTakeNext(y)   y taken beside the folder held (refused: nothing changes);
+//   FolderLockTakeNext(y)   y taken beside the folder held (refused: nothing
+//                           changes). The folder held and a folder inside it
+//                           are refused, saying so; the folder held beside
+//                           the data folder (a book kept there) is taken over
+//                           from that hold, which keeps it until it is let go;
 //   FolderLockAdvance()     y is the folder held; the old one stays locked, so
 //                           no other program takes it yet, but is not written;
 //   FolderLockLeftRelease() the old one goes to whoever wants it.
@@ -46,35 +58,40 @@ void FolderLockNextRelease();
 // A folder's name as the locks compare it: absolute, links resolved as far
 // as the folder exists, no "/" at the end; "" is the working folder.
 std::string FolderPathKey(const std::string& folder);
+// Whether the absolute path `path` is `folder` or lies below it (both named
+// the same way, as FolderPathKey names them; an empty folder holds nothing).
+bool FolderPathWithin(const std::string& path, const std::string& folder);
 
 // The folder held ("" when none), as the lock names it (absolute, no "/" at the end).
 std::string FolderLockHeld();
 // Whether `folder` is exactly the folder this process holds (named any way).
 // A process that holds none (a tool, a test) answers true for every folder.
 bool FolderLockHolds(const std::string& folder);
-// Whether `folder` is this process's to repair: it is the folder held, or
-// lies inside it and is no data folder of its own (no folder from it up to
-// the one held has a lock file of its own). A process that holds none
-// answers true for every folder. A folder outside the one held may be
-// another program's data folder, whose saves in progress are that
-// program's alone.
+// Whether the files of `folder` are this process's to write and repair: the
+// nearest data folder at or above it is the folder held, or the folder held
+// beside it. A folder with no data folder above it is a plain folder, no one's
+// to repair. A process that holds none answers true for every folder.
 bool FolderLockCovers(const std::string& folder);
 // The folder outside the data folder that this process holds beside it
-// (SideFolderLock.h takes it and lets it go), held as the data folder is:
-// its files are this process's to write and repair as well. Taking the
-// folder already held succeeds at once; taking another lets the one held
-// before go once the new one is taken.
+// (SideFolderLock.h takes it), held as the data folder is: its files are
+// this process's to write and repair as well. Taking the folder already
+// held succeeds at once; taking another lets the one held before go once the
+// new one is taken.
 Status FolderLockSideTake(const std::string& folder, const std::string& refusedTail);
 void FolderLockSideRelease();
 // The side folder held, normalised; "" for none.
 std::string FolderLockSideHeld();
-bool FolderLockSideCovers(const std::string& folder);
 // Fails, naming the data folder, when writing the file `path` would write
 // into a data folder this process does not hold: the nearest folder above
-// the file that is a data folder (it has a lock file, or this process left
-// it) is not the one held. Succeeds for files of the folder held, of the
-// folder held beside it and of plain folders, and for every file while the
-// process holds no folder.
+// the file that is a data folder (it has a lock file, a program holds it, or
+// this process left it) is neither the one held nor the one held beside it.
+// Succeeds for files of plain folders, and for every file while the process
+// holds no folder.
 Status FolderWriteCheck(const std::string& path);
+// `root` and every folder below it that belongs to it: no symbolic link is
+// followed, and no data folder of its own (as FolderWriteCheck tells one) is
+// entered. Named from `root` as given ("/" at its end dropped), `root`
+// first. What the start's sweeps walk.
+std::vector<std::string> FolderLockTree(const std::string& root);
 
 }  // namespace platform

@@ -350,23 +350,58 @@ int64_t PreadAll(int fd, char* p, int64_t n, int64_t off) {
   return got;
 }
 
-// Whether the absolute path `path` is `folder` or lies below it.
-bool Within(const std::string& path, const std::string& folder) {
-  if (folder.empty()) return false;
-  if (folder == "/") return !path.empty() && path[0] == '/';
-  return path.compare(0, folder.size(), folder) == 0 && (path.size() == folder.size() || path[folder.size()] == '/');
-}
-
-// Whether a file of `folder` is this program's to write back: the data folder
-// held covers it, or the outside folder held beside it does.
-bool OwnFolder(const std::string& folder) { return FolderLockCovers(folder) || FolderLockSideCovers(folder); }
-
 // A name of a file in the journal's folder or below it: relative, no step up.
 bool BelowName(const std::string& p) {
   if (p.empty() || p[0] == '/') return false;
   for (const fs::path& part : fs::path(p))
     if (part == "..") return false;
   return true;
+}
+
+// Where a recovery may write. `folder`: inside it only (the folder being
+// recovered, or the data folder for the folders below it). `takeOutside`:
+// the start, which takes the folder of a file outside the data folder that
+// a journal of the data folder names (a book kept outside it, written by the
+// save cut short) beside the data folder before it undoes the journal.
+struct Bound {
+  std::string folder;
+  bool takeOutside = false;
+};
+
+void Leave(const std::string& journal, const std::string& folder, std::vector<std::string> folders, Status why,
+           const std::string* held = nullptr, bool foreign = false);
+
+// The folder of `file`, outside the folder held, that a journal of the data
+// folder names, taken beside the data folder (bound->takeOutside, and none
+// is held there yet): the file is this program's again. Fails with the
+// reason when it cannot be taken (another program holds it).
+Status TakeOutside(const std::string& file, const Bound& bound) {
+  const std::string outside = FolderOf(file);
+  if (!bound.takeOutside || !FolderLockSideHeld().empty() || FolderPathWithin(file, Absolute(bound.folder)))
+    return Status::Error("フォルダー " + outside + " は、このデータフォルダーのファイルではありません。");
+  return FolderLockSideTake(outside, "");
+}
+
+// The refusal of a journal whose file `file` lies in a data folder this
+// program does not hold (another program's, one inside the data folder that
+// is a data folder of its own, one left), with `why`. The journal stays, and
+// until it can be undone nothing of its folders is read or saved over
+// (its bytes are torn): it is left as a failed commit's is, and tried again
+// at each save and each open of a file there.
+Status NotOurs(const ParsedJournal& j, const std::string& folder, const std::string& journal, const std::string& file,
+               const Status& why) {
+  std::vector<std::string> folders;
+  for (const JournalFile& f : j.files)
+    if (!f.path.empty())
+      folders.push_back(FolderOf(f.path[0] == '/' ? fs::path(f.path).lexically_normal().string()
+                                                  : Absolute(folder + "/" + f.path)));
+  Status st = Status::Error("中断された保存を元に戻せません。",
+                            "控えファイル " + journal + " は、ファイル " + file +
+                                " を元に戻すものですが、そのフォルダーはこの Velmora のものではありません。\n" + why.Text() +
+                                "\nそのフォルダーを使用している Velmora を終了してから起動し直すと元に戻します。"
+                                "元に戻すまで、この保存のファイルは読み書きしません。");
+  Leave(journal, Absolute(folder), std::move(folders), st, nullptr, true);
+  return st;
 }
 
 // Where the old bytes of each file of a journal found in `folder` go (an
@@ -378,54 +413,44 @@ bool BelowName(const std::string& p) {
 //   in; in a folder moved or copied since, the folder's own files are restored
 //   and the one outside is left (named in `skipped`) to the journal where it was;
 // - a journal of the first form also named files of its own data folder that
-//   way: one inside `bound` (the folder being recovered) is written; one
+//   way: one inside the bound (the folder being recovered) is written; one
 //   outside it is refused, and nothing of the journal is written.
+// A file written back must be this program's (FolderLockCovers): one of a
+// data folder it does not hold is another program's, or of a folder it has
+// left; the journal is then not applied (NotOurs). The start first takes the
+// folder of a book kept outside the data folder (TakeOutside).
 // No bound: the journal of a commit of this process, where it was written.
-Status Resolve(const ParsedJournal& j, const std::string& folder, const std::optional<std::string>& bound,
+Status Resolve(const ParsedJournal& j, const std::string& folder, const std::optional<Bound>& bound,
                const std::string& journal, std::vector<std::string>& paths, std::vector<std::string>& skipped) {
   const std::string here = Absolute(folder);
-  const std::string limit = bound ? Absolute(*bound) : std::string();
+  const std::string limit = bound ? Absolute(bound->folder) : std::string();
   for (const JournalFile& f : j.files) {
     if (BelowName(f.path)) {
       const std::string below = folder + "/" + f.path;
       // a data folder of its own below the journal's is another program's
-      if (bound && !OwnFolder(FolderOf(Absolute(below))))
-        return Status::Error("中断された保存を元に戻せません。",
-                             "控えファイル " + journal + " は、別のデータフォルダーのファイル " + below +
-                                 " を元に戻すものです。元に戻さずに使う時は、この控えファイルを削除してください。");
+      if (bound && !FolderLockCovers(FolderOf(Absolute(below))))
+        return NotOurs(j, folder, journal, below, Status::Error("別のデータフォルダーのファイルです。"));
       paths.push_back(below);
       continue;
     }
     const std::string full = f.path[0] == '/' ? fs::path(f.path).lexically_normal().string()
                                               : Absolute(folder + "/" + f.path);
-    // A file outside the folder this program holds (or in a data folder of
-    // its own inside it) may be another program's, or the file of a folder
-    // this program has left: the journal is not applied, and stays for the
-    // user to decide.
-    if (bound && !OwnFolder(FolderOf(full)))
+    // the journal of a folder moved or copied since leaves the file outside
+    // it to the journal where it was written
+    if (!j.first && bound && here != j.origin) {
+      paths.emplace_back();
+      skipped.push_back(full);
+      continue;
+    }
+    if (j.first && bound && !FolderPathWithin(full, limit))
       return Status::Error("中断された保存を元に戻せません。",
-                           "控えファイル " + journal + " は、使用中のデータフォルダーの外のファイル " + full +
-                               " を元に戻すものです。\n"
-                               "別のデータフォルダーのファイルは書き換えないため、元に戻しませんでした。"
+                           "控えファイル " + journal + " は、このフォルダーの外のファイル " + full +
+                               " を元に戻すものです（データフォルダーが移動または複写されています）。\n"
+                               "フォルダーを元の場所に戻して起動し直すと元に戻せます。"
                                "元に戻さずに使う時は、この控えファイルを削除してください。");
-    if (!j.first) {
-      if (!bound || here == j.origin) {
-        paths.push_back(full);
-      } else {
-        paths.emplace_back();
-        skipped.push_back(full);
-      }
-      continue;
-    }
-    if (!bound || Within(full, limit)) {
-      paths.push_back(full);
-      continue;
-    }
-    return Status::Error("中断された保存を元に戻せません。",
-                         "控えファイル " + journal + " は、このフォルダーの外のファイル " + full +
-                             " を元に戻すものです（データフォルダーが移動または複写されています）。\n"
-                             "フォルダーを元の場所に戻して起動し直すと元に戻せます。"
-                             "元に戻さずに使う時は、この控えファイルを削除してください。");
+    if (bound && !FolderLockCovers(FolderOf(full)))
+      if (Status taken = TakeOutside(full, *bound); !taken) return NotOurs(j, folder, journal, full, taken);
+    paths.push_back(full);
   }
   return {};
 }
@@ -471,7 +496,7 @@ Status ApplyJournal(const std::string& folder, const std::vector<std::string>& p
 // Undoes the journal whose bytes are `bytes` (found in `folder`) and removes
 // it. applyHeld: the caller holds ApplyMutex (a commit undoing its own writes).
 Status RecoverBytes(const std::string& folder, const std::string& journal, const std::string& bytes,
-                    const std::optional<std::string>& bound, bool applyHeld) {
+                    const std::optional<Bound>& bound, bool applyHeld) {
   ParsedJournal j;
   std::vector<std::string> skipped;
   if (ParseJournal(bytes, j)) {
@@ -497,7 +522,7 @@ Status RecoverBytes(const std::string& folder, const std::string& journal, const
 }
 
 // Undoes the journal file found in `folder` (see RecoverBytes).
-Status RecoverOne(const std::string& folder, const std::string& journal, const std::optional<std::string>& bound,
+Status RecoverOne(const std::string& folder, const std::string& journal, const std::optional<Bound>& bound,
                   bool applyHeld = false) {
   std::string bytes;
   {
@@ -521,7 +546,8 @@ Status RecoverOneNoThrow(const std::string& folder, const std::string& journal, 
                          const std::string* held = nullptr, bool foreign = false) {
   try {
     if (held) return RecoverBytes(folder, journal, *held, std::nullopt, applyHeld);
-    return RecoverOne(folder, journal, foreign ? std::optional<std::string>(folder) : std::nullopt, applyHeld);
+    // one found on the disk writes inside its folder only, as at a start
+    return RecoverOne(folder, journal, foreign ? std::optional<Bound>(Bound{folder, true}) : std::nullopt, applyHeld);
   } catch (const std::exception& e) {
     return Status::Error("中断された保存を元に戻せません。", journal + "\n" + e.what());
   }
@@ -532,7 +558,7 @@ bool HasLeft() { return LeftCount.load(std::memory_order_acquire) != 0; }
 // Remembers a journal that could not be undone (with its bytes, where the
 // file may have lost them).
 void Leave(const std::string& journal, const std::string& folder, std::vector<std::string> folders, Status why,
-           const std::string* held = nullptr, bool foreign = false) {
+           const std::string* held, bool foreign) {
   folders.push_back(folder);
   std::lock_guard<std::mutex> lock(LeftMutex);
   for (LeftJournal& l : Left)
@@ -790,17 +816,17 @@ struct CommitRun {
     std::vector<std::string> all, inside;
     for (const JournalFile& f : jfiles) {
       all.push_back(FolderOf(f.path));
-      if (Within(all.back(), home)) inside.push_back(all.back());
+      if (FolderPathWithin(all.back(), home)) inside.push_back(all.back());
     }
     const std::vector<std::string>& these = inside.empty() ? all : inside;
     std::string root = these.front();
     for (const std::string& f : these)
-      while (!Within(f, root) && root.size() > 1) root = fs::path(root).parent_path().string();
+      while (!FolderPathWithin(f, root) && root.size() > 1) root = fs::path(root).parent_path().string();
     journalFolder = root;
     origin = root;
     std::string name;
     for (JournalFile& f : jfiles) {
-      if (!Within(f.path, root)) continue;
+      if (!FolderPathWithin(f.path, root)) continue;
       if (name.empty()) name = fs::path(f.path).filename().string();
       f.path = fs::path(f.path).lexically_relative(root).string();
     }
@@ -1188,9 +1214,8 @@ void MadeForSave(const std::string& path) {
 std::string JournalPathOf(const std::string& filePath) { return filePath + ".jnl"; }
 
 namespace {
-// Rolls back the journals found in `folder`, writing inside `bound` only
-// (see Resolve).
-Status RecoverFolder(const std::string& folder, const std::string& bound) {
+// Rolls back the journals found in `folder` (see Resolve).
+Status RecoverFolder(const std::string& folder, const Bound& bound) {
   const std::string dir = folder.empty() ? "." : folder;
   Status st;
   DIR* d = ::opendir(dir.c_str());
@@ -1209,18 +1234,14 @@ Status RecoverFolder(const std::string& folder, const std::string& bound) {
 }
 }  // namespace
 
-Status JournalRecover(const std::string& folder) { return RecoverFolder(folder, folder.empty() ? "." : folder); }
+Status JournalRecover(const std::string& folder) { return RecoverFolder(folder, Bound{folder.empty() ? "." : folder}); }
 
 Status JournalRecoverWithSubfolders(const std::string& folder) {
   const std::string dir = folder.empty() ? "." : folder;
-  Status st = RecoverFolder(dir, dir);
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code e2;
-    // a folder with a lock file of its own is another data folder: its saves are its program's
-    if (it->is_directory(e2) && !it->is_symlink(e2) && !fs::exists(it->path() / FolderLockFileName, e2))
-      st.Keep(RecoverFolder(it->path().string(), dir));
-  }
+  Status st;
+  // every folder of the data folder's own, at any depth: a data folder of
+  // its own inside it is another program's, whose saves are its program's
+  for (const std::string& sub : FolderLockTree(dir)) st.Keep(RecoverFolder(sub, Bound{dir, true}));
   return st;
 }
 

@@ -15,8 +15,8 @@
 //   2. the regions are written into the files and each file is flushed;
 //   3. the journal is removed.
 // A process that dies in step 2 leaves the journal; JournalRecover (run by the
-// start-up, and by the first open of any file of a folder inside the data
-// folder held, see JournalRecoverOnce) writes the old bytes
+// start-up, and by the first open of any file of a folder this process
+// holds, see JournalRecoverOnce) writes the old bytes
 // back, so every file is entirely as before or entirely as after the commit. A
 // process that dies before step 2 leaves the files untouched.
 //
@@ -94,16 +94,23 @@ int64_t ReadCommitted(int fd, void* buf, int64_t bytes, int64_t offset);
 // removed without touching any file. A failure leaves the journal for the
 // next try; so does a journal of an earlier form that names a file outside
 // the folder by an absolute path (the folder was moved or copied): it is
-// refused, with the reason, rather than written outside.
+// refused, with the reason, rather than written outside. A journal naming a
+// file of a data folder this process does not hold (FolderLockCovers) is
+// refused and stays; until it can be undone, no commit writes anything and
+// no file of its folders opens, as for a journal a failed commit left.
 Status JournalRecover(const std::string& folder);
-// The same for the folder and each of its sub-folders, every journal writing
-// inside `folder` only (the start-up runs it on the data folder before it
-// opens any file).
+// The same for the folder and every folder below it that is its own
+// (FolderLockTree), every journal writing inside `folder` only: the start-up
+// runs it on the data folder before it opens any file. A journal there that
+// names a file outside the data folder (a book kept elsewhere, written by
+// the save cut short) first takes that file's folder beside the data folder
+// (FolderLockSideTake), when none is held there yet: that save is undone like
+// any other; another program holding that folder refuses it as above.
 Status JournalRecoverWithSubfolders(const std::string& folder);
 // The same, once per folder and process: the file helpers call it before they
-// open a file of the folder. Only for a folder inside the data folder this
-// process holds (FolderLock.h): a file read from another program's folder
-// leaves that program's journals alone.
+// open a file of the folder. Only for a folder this process holds
+// (FolderLockCovers): a file read from another program's folder leaves that
+// program's journals alone.
 Status JournalRecoverOnce(const std::string& folder);
 // Name of the journal of a file.
 std::string JournalPathOf(const std::string& filePath);

@@ -13,8 +13,4 @@ Status SideFolderLockTake(const std::string& folder, const std::string& refusedT
   return JournalRecover(FolderLockSideHeld());
 }
 
-void SideFolderLockRelease() { FolderLockSideRelease(); }
-
-bool SideFolderLockCovers(const std::string& folder) { return FolderLockSideCovers(folder); }
-
 }  // namespace platform

@@ -20,10 +20,8 @@ namespace platform {
 // another process holds it (`refusedTail` ends that message: what is not
 // done instead), when the lock file cannot be made, or when a journal cannot
 // be rolled back (the folder stays held: its files are not to be read).
+// FolderLockSideRelease (FolderLock.h) lets it go: a book inside the data
+// folder is in use again.
 Status SideFolderLockTake(const std::string& folder, const std::string& refusedTail);
-// Lets the side folder go (a book inside the data folder is in use again).
-void SideFolderLockRelease();
-// Whether `folder` is the side folder held, or lies inside it.
-bool SideFolderLockCovers(const std::string& folder);
 
 }  // namespace platform

@@ -166,7 +166,8 @@ void SayaListClear(int32_t a, int32_t b) {
   }
 }
 
-platform::Status SayaListLoad() {
+namespace {
+platform::Status ListLoad() {
   platform::RecordFile f(kPair);
   if (platform::FileExists(SayaListPath))
     if (platform::Status st = f.OpenRead(SayaListPath); !st) return st;
@@ -222,7 +223,23 @@ platform::Status SayaListLoad() {
   return {};
 }
 
+// A list whose last load failed: what the table holds is not that file.
+platform::Status UnreadCheck() {
+  if (!SayaListsUnread.count(SayaListPath)) return {};
+  return platform::Status::Error("鞘リストを読み込めなかったため、書き込みませんでした。", SayaListPath);
+}
+}  // namespace
+
+platform::Status SayaListLoad() {
+  const std::string path = SayaListPath;
+  SayaListsUnread.erase(path);  // an old layout read whole is written in the new one
+  platform::Status st = ListLoad();
+  if (!st) SayaListsUnread.insert(path);
+  return st;
+}
+
 platform::Status SayaListSave() {
+  if (platform::Status st = UnreadCheck(); !st) return st;
   if (SayaListCount < 0) SayaListCount = 0;
   if (SayaListCount > SayaListMax) SayaListCount = SayaListMax;
   store::FileImage img(SayaListPath);
@@ -294,6 +311,7 @@ platform::Status SayaTeisuSaveFor(const std::string& folder) {
 }
 
 platform::Status SayaListSaveToEnd() {
+  if (platform::Status st = UnreadCheck(); !st) return st;
   store::FileImage img(SayaListPath);
   if (platform::Status st = img.Load(); !st) return st;
   int32_t i = 1;

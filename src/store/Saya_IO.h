@@ -2,6 +2,7 @@
 // Pair settings "鞘定数180101.Dat" and pair-list files (".TRY" in the pair folder).
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "app/State.h"
@@ -277,6 +278,8 @@ struct SayaStateType {
   int32_t SayaDrawnRow = 0;
   // The pair the entry form was filled for: its writes go there or nowhere.
   store::SubjectHolder ShikakeSubject;
+  // Pair lists whose last load failed: never saved over until read whole.
+  std::set<std::string> SayaListsUnread;
 };
 inline SayaStateType SayaState;
 inline const app::StateReset SayaStateReset{"store/Saya_IO", [] { app::Renew(SayaState); }};
@@ -300,11 +303,15 @@ inline std::string& SayaTaihiListPath = SayaState.SayaTaihiListPath;
 inline std::string& SayaDrawnListPath = SayaState.SayaDrawnListPath;
 inline int32_t& SayaDrawnRow = SayaState.SayaDrawnRow;
 inline store::SubjectHolder& ShikakeSubject = SayaState.ShikakeSubject;
+inline std::set<std::string>& SayaListsUnread = SayaState.SayaListsUnread;
 
 void SayaTeisuDefault();
 platform::Status SayaTeisuLoad();
 platform::Status SayaTeisuSave();
 
+// Reads the list SayaListPath into the table, whole or not at all. A list
+// that could not be read (a read error, a conversion that failed) is not
+// saved over by SayaListSave or SayaListSaveToEnd until a load reads it whole.
 platform::Status SayaListLoad();
 platform::Status SayaListSave();
 platform::Status SayaListSaveToEnd();

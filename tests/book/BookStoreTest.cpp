@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "BookFixture.h"
+#include "FileHelpers.h"
 #include "platform/CodePage.h"
 #include "platform/FolderLock.h"
 #include "platform/Journal.h"
@@ -492,6 +493,86 @@ TEST_F(OutsideBook, ASaveCutShortIsRolledBackWhenTheBookIsTakenAgain) {
   ASSERT_TRUE(st) << st.Text();
   ASSERT_TRUE(TamaLoad());
   EXPECT_EQ(3, TamaRecCount);
+}
+
+// A save of the book kept outside and of a file of the data folder in one
+// transaction (as 記帳 saves the book with the trade records), cut short by
+// the end of the process: the journal stands in the data folder and names
+// the book outside. The next start takes the book's folder before it undoes
+// the journals, so the save is undone there like any other. When another
+// program holds that folder, the start says why and the journal stays; no
+// save goes over the torn files meanwhile, and the journal is undone once
+// the folder is this program's again, before anything new is written.
+TEST_F(OutsideBook, ASaveCutShortWithTheDataFolderIsUndoneAtTheNextStart) {
+  for (const bool otherHoldsTheBook : {false, true}) {
+    SCOPED_TRACE(otherHoldsTheBook ? "another program holds the book's folder at the start" : "the start");
+    TearDown();
+    SetUp();
+    const std::string data = f_->dir.path();
+    ASSERT_TRUE(platform::FolderLockTake(data));
+    platform::JournalHomeSet(data);  // as the start sets it: saves touching the data folder keep their journals there
+    ASSERT_TRUE(platform::WriteWholeFile(f_->dir / "records.dat", std::string(64, 'r')));
+    ASSERT_TRUE(TamaLoad());
+    const std::string before = ReadAll(book_);
+    auto saveBoth = [&](int32_t id) {
+      platform::Transaction tx;
+      TamaRec(++TamaRecCount) = Make({.pstn = id, .code = 6758, .date = 45003, .kabuka = 30000, .kabusu = 100});
+      platform::Status st = TamaSave();
+      platform::RecordFile records(8);
+      if (st) st = records.Open(f_->dir / "records.dat");
+      if (st) st = records.Write(1, "RRRRRRRR");
+      if (st) st = tx.Commit();
+      return st;
+    };
+    platform::FailNextCommitApplyAfter(TamaRecordSize / 2, true);  // the process ends half way through the book
+    ASSERT_FALSE(saveBoth(3));
+    ASSERT_EQ(1u, platform::FindFiles(data, "*.jnl").size());
+    ASSERT_NE(before, ReadAll(book_));
+
+    // the process ends: its journal state and its holds go
+    platform::ResetJournalState();
+    app::ResetAllState();
+    platform::FolderLockRelease();
+    // the next start, on the same data folder
+    SetDataFolder(data);
+    ASSERT_TRUE(platform::FolderLockTake(data));
+    OtherProgram other(folder_);
+    if (!otherHoldsTheBook) other.End();
+    const platform::Status start = platform::JournalRecoverWithSubfolders(data);
+    TeisuRec.Kouza[1].KouzaFile.Set(book_);
+    CurAccountNo = 2;
+    if (!otherHoldsTheBook) {
+      ASSERT_TRUE(start) << start.Text();
+      EXPECT_EQ(before, ReadAll(book_));
+      EXPECT_EQ(std::string(64, 'r'), velmora_test::DiskBytes(f_->dir / "records.dat"));
+      EXPECT_TRUE(platform::FindFiles(data, "*.jnl").empty());
+    } else {
+      ASSERT_FALSE(start);
+      EXPECT_NE(std::string::npos, start.Text().find(folder_)) << start.Text();
+      EXPECT_NE(std::string::npos, start.Text().find("使用中")) << start.Text();
+      EXPECT_EQ(std::string::npos, start.Text().find("削除")) << "the journal is the only way back: " << start.Text();
+      EXPECT_EQ(1u, platform::FindFiles(data, "*.jnl").size());
+      // nothing is saved over the torn files, nor read from them
+      std::string bytes;
+      EXPECT_FALSE(platform::ReadWholeFile(f_->dir / "records.dat", bytes));
+      platform::Transaction tx;
+      platform::RecordFile records(8);
+      EXPECT_FALSE(records.Open(f_->dir / "records.dat").Ok() && records.Write(2, "NNNNNNNN").Ok() && tx.Commit().Ok());
+      // the other program ends; the book's load takes the folder and the save is undone first
+      other.End();
+    }
+    ASSERT_TRUE(TamaLoad());
+    EXPECT_EQ(2, TamaRecCount);
+    EXPECT_EQ(std::string(64, 'r'), velmora_test::DiskBytes(f_->dir / "records.dat"));
+    EXPECT_TRUE(platform::FindFiles(data, "*.jnl").empty());
+    const platform::Status again = saveBoth(3);
+    ASSERT_TRUE(again) << again.Text();
+    ASSERT_TRUE(TamaLoad());
+    EXPECT_EQ(3, TamaRecCount);
+    EXPECT_EQ(std::string(8, 'r') + "RRRRRRRR" + std::string(48, 'r'), velmora_test::DiskBytes(f_->dir / "records.dat"));
+    platform::FolderLockRelease();
+    platform::JournalHomeSet("");
+  }
 }
 
 }  // namespace outside_book

@@ -9,6 +9,7 @@
 #include "BookFixture.h"
 #include "book/BrokerCsv.h"
 #include "platform/CodePage.h"
+#include "platform/FolderLock.h"
 #include "platform/Journal.h"
 #include "store/KabukaIO.h"
 #include "store/MeigaraDataIO.h"
@@ -622,6 +623,84 @@ TEST_F(BrokerCsvImportTest, ABackupOfAnImportThatNeverSavedDoesNotStay) {
   ASSERT_TRUE(TamaLoad());
   EXPECT_TRUE(platform::FindFiles(taihi, "*").empty());
   EXPECT_EQ(book, ReadAll(TamaFilePath));
+}
+
+// The end of the process inside the write of the backup leaves the backup's
+// temporary file two folders down (玉帳記録/退避/), or beside a book kept
+// outside the data folder: the next start, and the book's next load, leave
+// none of it.
+TEST_F(BrokerCsvImportTest, ABackupCutShortByTheEndOfTheProcessLeavesNothingAfterTheNextStart) {
+  velmora_test::TempDir elsewhere;
+  for (const bool outside : {false, true}) {
+    SCOPED_TRACE(outside ? "the book outside the data folder" : "the book in the data folder");
+    if (outside) {
+      const std::string book = elsewhere / "外の口座.TAM";
+      ASSERT_TRUE(platform::CopyFile(TamaFilePath, book));
+      TeisuRec.Kouza[0].KouzaFile.Set(book);
+      ASSERT_TRUE(TamaLoad());
+      ASSERT_EQ(book, TamaFilePath);
+    }
+    const std::string taihi = FolderOf(TamaFilePath) + "退避";
+    const std::string book = ReadAll(TamaFilePath);
+    platform::FailNextAtomicWriteAfter(100, true);  // as if the process died there
+    ASSERT_FALSE(BrokerCsvImport(csv_, ask_, nullptr));
+    ASSERT_EQ(1u, platform::FindFiles(taihi, "*.tmp~").size());
+    // the next start, then the book's load
+    platform::ResetJournalState();
+    app::ResetAllState();
+    SetDataFolder(f_->dir.path());
+    ASSERT_TRUE(platform::JournalRecoverWithSubfolders(f_->dir.path()));
+    ASSERT_TRUE(platform::RemoveAtomicSaveLeftovers(f_->dir.path()));
+    if (outside) TeisuRec.Kouza[0].KouzaFile.Set(elsewhere / "外の口座.TAM");
+    CurAccountNo = 1;
+    ASSERT_TRUE(TamaLoad());
+    EXPECT_EQ(std::vector<std::string>{}, platform::FindFiles(taihi, "*"));
+    EXPECT_EQ(book, ReadAll(TamaFilePath));
+  }
+}
+
+// The book kept outside the data folder, the import cut short at every point
+// of its save (the book outside, the stocks' data records inside: the
+// journal stands in the data folder and names the book). The next start
+// takes the book's folder and undoes the save whole: the book loads as it
+// was, not torn, and no backup stays.
+TEST_F(BrokerCsvImportTest, AnImportCutShortWithTheBookOutsideIsUndoneAtTheNextStart) {
+  velmora_test::TempDir elsewhere;
+  const std::string data = f_->dir.path(), book = elsewhere / "外の口座.TAM";
+  ASSERT_TRUE(platform::CopyFile(TamaFilePath, book));
+  ASSERT_TRUE(platform::FolderLockTake(data));
+  platform::JournalHomeSet(data);  // as the start sets it
+  TeisuRec.Kouza[0].KouzaFile.Set(book);
+  ASSERT_TRUE(TamaLoad());
+  const std::string before = ReadAll(book), stocks = ReadAll(f_->dir / "銘柄Data.dat");
+  const int32_t count = TamaRecCount;
+  int points = 0;
+  for (int64_t after = 1;; after *= 2) {
+    SCOPED_TRACE(after);
+    platform::FailNextCommitApplyAfter(after, true);  // as if the process died there
+    if (BrokerCsvImport(csv_, ask_, nullptr)) break;  // the save ran to its end
+    ++points;
+    // the next start: nothing of the process is left but its files
+    platform::ResetJournalState();
+    app::ResetAllState();
+    platform::FolderLockRelease();
+    SetDataFolder(data);
+    ASSERT_TRUE(platform::FolderLockTake(data));
+    platform::JournalHomeSet(data);
+    const platform::Status start = platform::JournalRecoverWithSubfolders(data);
+    ASSERT_TRUE(start) << start.Text();
+    ASSERT_TRUE(platform::RemoveAtomicSaveLeftovers(data));
+    ASSERT_TRUE(before == ReadAll(book)) << "the book torn";
+    ASSERT_TRUE(stocks == ReadAll(f_->dir / "銘柄Data.dat")) << "the stocks' data torn";
+    TeisuRec.Kouza[0].KouzaFile.Set(book);
+    CurAccountNo = 1;
+    const platform::Status load = TamaLoad();
+    ASSERT_TRUE(load) << load.Text();
+    ASSERT_EQ(count, TamaRecCount);
+    ASSERT_EQ(std::vector<std::string>{}, platform::FindFiles(elsewhere / "退避", "*"));
+  }
+  EXPECT_GE(points, 4);
+  platform::JournalHomeSet("");
 }
 
 TEST_F(BrokerCsvImportTest, AMissingFileFailsAndAFailedMoveStillReportsTheSavedBook) {

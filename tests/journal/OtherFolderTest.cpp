@@ -3,6 +3,11 @@
 // folder, reads a file of the first one's folder. The read leaves the first
 // one's journal and bytes alone: only the program holding a folder repairs it.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -103,76 +108,136 @@ std::string TornSave(const std::string& file) {
   return DiskBytes(file);
 }
 
-// A data folder inside the one held has its own lock file: it is another
-// program's, whose saves in progress this one neither undoes at its start
-// nor at the first read, and whose temporary files it leaves.
+// A data folder inside the one held is another program's, whose saves in
+// progress this one neither undoes at its start nor at the first read, and
+// whose temporary files it leaves: marked by its lock file, or held by its
+// program (a child process here) whose lock file was deleted while it runs.
 TEST(NestedDataFolder, ItsSavesInProgressAreLeftToItsOwnProgram) {
-  platform::ResetJournalState();
-  platform::FolderLockRelease();
-  velmora_test::TempDir held;
-  const std::string inner = held / "inner";
-  ASSERT_TRUE(platform::ForceDirectories(inner));
-  ASSERT_TRUE(platform::WriteWholeFile(inner + "/" + platform::FolderLockFileName, ""));
-  const std::string file = inner + "/a.dat";
-  const std::string torn = TornSave(file);
-  ASSERT_TRUE(platform::FileExists(platform::JournalPathOf(file)));
-  ASSERT_TRUE(platform::WriteWholeFile(inner + "/list.dat.tmp~", "saving"));
-  platform::ResetJournalState();
+  for (const bool running : {false, true}) {
+    SCOPED_TRACE(running ? "its program running, its lock file deleted" : "its lock file");
+    platform::ResetJournalState();
+    platform::FolderLockRelease();
+    velmora_test::TempDir held;
+    const std::string inner = held / "inner";
+    const std::string deep = inner + "/玉帳記録/退避";
+    ASSERT_TRUE(platform::ForceDirectories(deep));
+    ASSERT_TRUE(platform::WriteWholeFile(inner + "/list.dat.tmp~", "saving"));
+    ASSERT_TRUE(platform::WriteWholeFile(deep + "/copy.TAM.copy~.tmp~", "saving"));
+    if (!running) ASSERT_TRUE(platform::WriteWholeFile(inner + "/" + platform::FolderLockFileName, ""));
+    const std::string file = inner + "/a.dat";
+    const std::string torn = TornSave(file);
+    ASSERT_TRUE(platform::FileExists(platform::JournalPathOf(file)));
+    platform::ResetJournalState();
+    pid_t child = -1;
+    if (running) {
+      int fds[2];
+      ASSERT_EQ(0, ::pipe(fds));
+      child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        ::close(fds[0]);
+        const char taken = platform::FolderLockTake(inner) ? 1 : 0;
+        ::unlink((inner + "/" + platform::FolderLockFileName).c_str());
+        if (::write(fds[1], &taken, 1) != 1) _exit(3);
+        for (;;) ::pause();
+      }
+      ::close(fds[1]);
+      char taken = 0;
+      ASSERT_EQ(1, ::read(fds[0], &taken, 1));
+      ::close(fds[0]);
+      ASSERT_EQ(1, taken);
+      ASSERT_FALSE(platform::FileExists(inner + "/" + platform::FolderLockFileName));
+    }
 
-  ASSERT_TRUE(platform::FolderLockTake(held.path()));
-  EXPECT_FALSE(platform::FolderLockCovers(inner));
-  EXPECT_TRUE(platform::JournalRecoverWithSubfolders(held.path()));
-  EXPECT_TRUE(platform::RemoveAtomicSaveLeftovers(held.path()));
-  std::string bytes;
-  EXPECT_TRUE(platform::ReadWholeFile(file, bytes));
-  EXPECT_EQ(torn, DiskBytes(file));
-  EXPECT_TRUE(platform::FileExists(platform::JournalPathOf(file)));
-  EXPECT_TRUE(platform::FileExists(inner + "/list.dat.tmp~"));
-  platform::FolderLockRelease();
-  platform::ResetJournalState();
+    ASSERT_TRUE(platform::FolderLockTake(held.path()));
+    EXPECT_FALSE(platform::FolderLockCovers(inner));
+    EXPECT_TRUE(platform::JournalRecoverWithSubfolders(held.path()));
+    EXPECT_TRUE(platform::RemoveAtomicSaveLeftovers(held.path()));
+    std::string bytes;
+    EXPECT_TRUE(platform::ReadWholeFile(file, bytes));
+    EXPECT_EQ(torn, DiskBytes(file));
+    EXPECT_TRUE(platform::FileExists(platform::JournalPathOf(file)));
+    EXPECT_TRUE(platform::FileExists(inner + "/list.dat.tmp~"));
+    EXPECT_TRUE(platform::FileExists(deep + "/copy.TAM.copy~.tmp~"));
+    EXPECT_FALSE(platform::WriteFileAtomic(inner + "/b.dat", "x"));
+    if (child > 0) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, nullptr, 0);
+    }
+    platform::FolderLockRelease();
+    platform::ResetJournalState();
+  }
 }
 
 // A save that wrote a file of the data folder and one outside it (a book
-// kept in a folder left behind), cut short: the next start on the data folder
-// does not write the file outside back, nor any file of that journal; the
-// journal stays for the user, who is told which file it names.
-TEST(JournalOutsideTheFolderHeld, IsNotAppliedAndStays) {
-  platform::ResetJournalState();
-  platform::FolderLockRelease();
-  velmora_test::TempDir held, outside;
-  const std::string own = held / "a.dat", far = outside / "book.dat";
-  ASSERT_TRUE(platform::WriteWholeFile(own, std::string(40, 'a')));
-  ASSERT_TRUE(platform::WriteWholeFile(far, std::string(40, 'b')));
-  ASSERT_TRUE(platform::FolderLockTake(held.path()));
-  platform::JournalHomeSet(held.path());
-  {
-    platform::RecordFile f(8), g(8);
-    ASSERT_TRUE(g.Open(far));
-    ASSERT_TRUE(f.Open(own));
-    platform::Transaction tx;
-    ASSERT_TRUE(g.WriteMany(0, std::string(40, 'z').data(), 5));
-    ASSERT_TRUE(f.WriteMany(0, std::string(40, 'z').data(), 5));
-    platform::FailNextCommitApplyAfter(20, true);
-    ASSERT_FALSE(tx.Commit());
-  }
-  const std::string journal = platform::JournalPathOf(own);
-  ASSERT_TRUE(platform::FileExists(journal));
-  const std::string farTorn = DiskBytes(far), ownBytes = DiskBytes(own);
-  ASSERT_EQ(std::string(20, 'z') + std::string(20, 'b'), farTorn);
+// kept elsewhere), cut short. The next start on the data folder takes the
+// folder outside before it undoes the journal, and undoes it whole. When
+// another program holds that folder, nothing of the journal is written: it
+// stays, the start says which file and why, and no file of the save is read
+// or saved over until it is undone, once that folder is free.
+TEST(JournalOutsideTheFolderHeld, IsUndoneWhenItsFolderIsFreeAndOtherwiseStays) {
+  for (const bool otherHolds : {false, true}) {
+    SCOPED_TRACE(otherHolds ? "another program holds the folder outside" : "the folder outside is free");
+    platform::ResetJournalState();
+    platform::FolderLockRelease();
+    velmora_test::TempDir held, outside;
+    const std::string own = held / "a.dat", far = outside / "book.dat";
+    ASSERT_TRUE(platform::WriteWholeFile(own, std::string(40, 'a')));
+    ASSERT_TRUE(platform::WriteWholeFile(far, std::string(40, 'b')));
+    ASSERT_TRUE(platform::FolderLockTake(held.path()));
+    platform::JournalHomeSet(held.path());
+    ASSERT_TRUE(platform::FolderLockSideTake(outside.path(), ""));
+    {
+      platform::RecordFile f(8), g(8);
+      ASSERT_TRUE(g.Open(far));
+      ASSERT_TRUE(f.Open(own));
+      platform::Transaction tx;
+      ASSERT_TRUE(g.WriteMany(0, std::string(40, 'z').data(), 5));
+      ASSERT_TRUE(f.WriteMany(0, std::string(40, 'z').data(), 5));
+      platform::FailNextCommitApplyAfter(20, true);
+      ASSERT_FALSE(tx.Commit());
+    }
+    const std::string journal = platform::JournalPathOf(own);
+    ASSERT_TRUE(platform::FileExists(journal));
+    const std::string farTorn = DiskBytes(far), ownBytes = DiskBytes(own);
+    ASSERT_EQ(std::string(20, 'z') + std::string(20, 'b'), farTorn);
 
-  // the next start on the data folder
-  platform::ResetJournalState();
-  platform::FolderLockRelease();
-  ASSERT_TRUE(platform::FolderLockTake(held.path()));
-  const platform::Status st = platform::JournalRecoverWithSubfolders(held.path());
-  ASSERT_FALSE(st);
-  EXPECT_NE(st.Text().find(far), std::string::npos) << st.Text();
-  EXPECT_EQ(farTorn, DiskBytes(far));
-  EXPECT_EQ(ownBytes, DiskBytes(own));
-  EXPECT_TRUE(platform::FileExists(journal));
-  platform::FolderLockRelease();
-  platform::JournalHomeSet("");
-  platform::ResetJournalState();
+    // the next start on the data folder
+    platform::ResetJournalState();
+    platform::FolderLockRelease();
+    ASSERT_TRUE(platform::FolderLockTake(held.path()));
+    int other = -1;
+    if (otherHolds) {
+      other = ::open(outside.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ASSERT_EQ(0, ::flock(other, LOCK_EX | LOCK_NB));
+    }
+    const platform::Status st = platform::JournalRecoverWithSubfolders(held.path());
+    if (!otherHolds) {
+      EXPECT_TRUE(st) << st.Text();
+      EXPECT_EQ(std::string(40, 'b'), DiskBytes(far));
+      EXPECT_EQ(std::string(40, 'a'), DiskBytes(own));
+      EXPECT_FALSE(platform::FileExists(journal));
+      EXPECT_EQ(platform::FolderPathKey(outside.path()), platform::FolderLockSideHeld());
+    } else {
+      ASSERT_FALSE(st);
+      EXPECT_NE(st.Text().find(far), std::string::npos) << st.Text();
+      EXPECT_EQ(farTorn, DiskBytes(far));
+      EXPECT_EQ(ownBytes, DiskBytes(own));
+      EXPECT_TRUE(platform::FileExists(journal));
+      std::string bytes;
+      EXPECT_FALSE(platform::ReadWholeFile(own, bytes));
+      EXPECT_FALSE(platform::WriteFileAtomic(own, "new"));
+      // the other program ends: the next open undoes the save first
+      ::close(other);
+      ASSERT_TRUE(platform::ReadWholeFile(own, bytes));
+      EXPECT_EQ(std::string(40, 'a'), bytes);
+      EXPECT_EQ(std::string(40, 'b'), DiskBytes(far));
+      EXPECT_FALSE(platform::FileExists(journal));
+    }
+    platform::FolderLockRelease();
+    platform::JournalHomeSet("");
+    platform::ResetJournalState();
+  }
 }
 
 }  // namespace

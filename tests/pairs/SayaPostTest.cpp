@@ -12,8 +12,11 @@
 #include "DialogsAsker.h"
 #include "ScriptedDialogs.h"
 #include "ShikakeFixture.h"
+#include "FileHelpers.h"
 #include "TempDir.h"
+#include "app/State.h"
 #include "pairs/SayaPost.h"
+#include "platform/FolderLock.h"
 
 using namespace shikake_test;
 using velmora_test::ScriptedDialogs;
@@ -614,4 +617,116 @@ TEST(SayaTamaPost, NumbersBeyondTheBooksSixteenBitsAreRefused) {
       EXPECT_EQ(0, TamaRecCount);
     }
   }
+}
+
+namespace {
+// The bytes of every file the posting may write, by name: the data folder's
+// files (below it too) and the book's.
+std::map<std::string, std::string> PostedFiles(const std::string& root, const std::string& book) {
+  std::map<std::string, std::string> out = FolderBytes(root);
+  out["book"] = velmora_test::DiskBytes(book);
+  return out;
+}
+}  // namespace
+
+// The pair book kept in a folder outside the data folder: a posting cut
+// short at every point of its save (the book outside, the pair lists and
+// the master list inside: the journal stands in the data folder and names
+// the book) is undone by the next start, whole.
+TEST(SayaTamaPost, APostingCutShortWithTheBookOutsideIsUndoneAtTheNextStart) {
+  ShikakeFixture f({Pair(7203, 9984), Pair(6758, 8306, 0, 24003)});
+  velmora_test::TempDir elsewhere;
+  const std::string root = DataFolder.substr(0, DataFolder.size() - 1);
+  const std::string book = elsewhere / "鞘口座.TAM";
+  ASSERT_TRUE(platform::CopyFile(TamaFilePath, book));
+  ASSERT_TRUE(platform::FolderLockTake(root));
+  platform::JournalHomeSet(root);  // as the start sets it
+  TeisuRec.Kouza[0].KouzaFile.Set(book);
+  ASSERT_TRUE(TamaLoad());
+  ASSERT_EQ(book, TamaFilePath);
+  ShikakeFixture::WriteList(SayaFolder + "鞘保有.TRY", {Pair(6758, 8306, 0, 24003)});
+  MeigaraList[1].SayaNo = 24003;  // 6758: renumbered by the posting
+  ASSERT_TRUE(MeigaraRecSave(1));
+  PutBook({Entry(1, 6758, 0, 24001), Entry(2, 8306, 3, 24001), Entry(3, 6758, 0, 24003), Entry(4, 8306, 3, 24003)});
+  const auto before = PostedFiles(root, book);
+
+  int points = 0;
+  for (int64_t after = 1;; after *= 2) {
+    SCOPED_TRACE(after);
+    ScriptedDialogs d;
+    d.AllowUnexpected(true);
+    EntryTab("現物買", "信用売", EncodeDay(2024, 5, 9));
+    platform::FailNextCommitApplyAfter(after, true);  // as if the process died there
+    if (SayaTamaPost(ask, true)) break;                // the save ran to its end
+    ++points;
+    ASSERT_EQ(1u, platform::FindFiles(root, "*.jnl").size());
+    // the next start: nothing of the process is left but its files
+    platform::ResetJournalState();
+    platform::FolderLockSideRelease();
+    platform::FolderLockRelease();
+    ASSERT_TRUE(platform::FolderLockTake(root));
+    const platform::Status start = platform::JournalRecoverWithSubfolders(root);
+    ASSERT_TRUE(start) << start.Text();
+    ASSERT_TRUE(PostedFiles(root, book) == before);
+    ASSERT_TRUE(TamaLoad());
+    ASSERT_EQ(4, TamaRecCount);
+    ASSERT_TRUE(MeigaraListLoad());
+    ASSERT_TRUE(SayaListLoad());
+  }
+  EXPECT_GE(points, 8);
+  EXPECT_EQ(5u, ShikakeFixture::BookOnDisk().size());
+  platform::FolderLockSideRelease();
+  platform::FolderLockRelease();
+  platform::JournalHomeSet("");
+}
+
+// The pair folder cannot be listed (an I/O error, too many open files): the
+// other pair lists could not follow the renumbering, so nothing is posted
+// and the posting says so.
+TEST(SayaTamaPost, APairFolderThatCannotBeListedPostsNothing) {
+  ShikakeFixture f({Pair(7203, 9984), Pair(6758, 8306, 0, 24003)});
+  ShikakeFixture::WriteList(SayaFolder + "鞘保有.TRY", {Pair(6758, 8306, 0, 24003)});
+  MeigaraList[1].SayaNo = 24003;
+  ASSERT_TRUE(MeigaraRecSave(1));
+  PutBook({Entry(1, 6758, 0, 24001), Entry(3, 6758, 0, 24003)});
+  const std::string root = DataFolder.substr(0, DataFolder.size() - 1);
+  const auto before = FolderBytes(root);
+  ScriptedDialogs d;
+  EntryTab("現物買", "信用売", EncodeDay(2024, 5, 9));
+  platform::FailListingsOf(SayaFolder);
+  const platform::Status st = SayaTamaPost(ask, true);
+  platform::FailListingsOf("");
+  ASSERT_FALSE(st);
+  EXPECT_NE(std::string::npos, st.Text().find("鞘")) << st.Text();
+  EXPECT_TRUE(FolderBytes(root) == before);
+  EXPECT_EQ(24003, ShikakeFixture::ReadList(SayaFolder + "鞘保有.TRY")[0].TamaNo);
+  EXPECT_EQ(0, SayaListTable[1].TamaNo);
+}
+
+// A pair list that could not be read (a read error; after F2Dir設定 the
+// table in hand is the new folder's empty one) is never saved over: every
+// save of the list in hand (a posting's among them) is refused and the
+// list's thirty pairs stay.
+TEST(SayaTamaPost, AListThatCouldNotBeReadIsNeverSavedOver) {
+  std::vector<SayaPairRecordType> thirty;
+  for (int32_t k = 0; k < 30; ++k) thirty.push_back(Pair(7203, 9984 - k));
+  ShikakeFixture f(thirty);
+  const std::string list = SayaListPath;
+  const std::string before = velmora_test::DiskBytes(list);
+  // the data folder changed: the pair state is the new folder's, empty
+  app::LeaveDataFolder();
+  SetDataFolder(f.dir.path());
+  SayaListPath = list;
+  platform::FailReadsFrom(list, 3 * int64_t(sizeof(SayaPairRecordType)));
+  EXPECT_FALSE(SayaListLoad());
+  platform::FailReadsFrom("", -1);
+  EXPECT_EQ(0, SayaListCount);
+  EXPECT_FALSE(SayaListSave());
+  EXPECT_FALSE(SayaListSaveToEnd());
+  EXPECT_TRUE(before == velmora_test::DiskBytes(list));
+  // read whole again, it is saved as usual
+  ASSERT_TRUE(SayaListLoad());
+  EXPECT_EQ(30, SayaListCount);
+  EXPECT_TRUE(SayaListSave());
+  EXPECT_TRUE(before == velmora_test::DiskBytes(list));
 }

@@ -112,14 +112,16 @@ TEST(Files, LeftoversOfCutShortSavesAreRemovedAndNothingElse) {
   TempDir dir, outside;
   namespace fs = std::filesystem;
   fs::create_directories(dir / "日足01");
-  for (const char* f : {"定数List141129.Dat.tmp~", "日足01/株日_1.DAY.tmp~"}) ASSERT_TRUE(WriteWholeFile(dir / f, "cut"));
-  for (const char* f : {"keep.tmp", "keep.tmp~.dat", "日足01/株日_1.DAY"}) ASSERT_TRUE(WriteWholeFile(dir / f, "kept"));
+  fs::create_directories(dir / "玉帳記録/退避");
+  const char* const cut[] = {"定数List141129.Dat.tmp~", "日足01/株日_1.DAY.tmp~", "玉帳記録/退避/玉帳List20240701.TAM.copy~.tmp~"};
+  const char* const kept[] = {"keep.tmp", "keep.tmp~.dat", "日足01/株日_1.DAY", "玉帳記録/退避/玉帳List20240601.TAM"};
+  for (const char* f : cut) ASSERT_TRUE(WriteWholeFile(dir / f, "cut"));
+  for (const char* f : kept) ASSERT_TRUE(WriteWholeFile(dir / f, "kept"));
   // A linked folder is not the program's: its files stay.
   ASSERT_TRUE(WriteWholeFile(outside / "other.tmp~", "theirs"));
   fs::create_directory_symlink(outside.path(), dir / "link");
   ASSERT_TRUE(RemoveAtomicSaveLeftovers(dir.path()));
-  EXPECT_FALSE(FileExists(dir / "定数List141129.Dat.tmp~"));
-  EXPECT_FALSE(FileExists(dir / "日足01/株日_1.DAY.tmp~"));
-  for (const char* f : {"keep.tmp", "keep.tmp~.dat", "日足01/株日_1.DAY"}) EXPECT_TRUE(FileExists(dir / f)) << f;
+  for (const char* f : cut) EXPECT_FALSE(FileExists(dir / f)) << f;
+  for (const char* f : kept) EXPECT_TRUE(FileExists(dir / f)) << f;
   EXPECT_TRUE(FileExists(outside / "other.tmp~"));
 }

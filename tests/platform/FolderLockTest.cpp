@@ -143,7 +143,7 @@ TEST(FolderLock, TheHoldStaysWhenTheLockFileIsDeletedOrReplaced) {
     ASSERT_TRUE(platform::FolderLockSideTake(side.path(), ""));
     c.touch(side / platform::FolderLockFileName);
     EXPECT_FALSE(SecondTakes(side.path()));
-    EXPECT_TRUE(platform::FolderLockSideCovers(side.path()));
+    EXPECT_EQ(platform::FolderPathKey(side.path()), platform::FolderLockSideHeld());
     platform::FolderLockSideRelease();
     EXPECT_TRUE(SecondTakes(side.path()));
   }

@@ -111,7 +111,7 @@ class FolderWrite : public testing::Test {
   }
   void TearDown() override {
     platform::FolderLockRelease();
-    platform::SideFolderLockRelease();
+    platform::FolderLockSideRelease();
     platform::ResetJournalState();
     platform::FailCodePageConverters(false);
   }
@@ -205,22 +205,30 @@ TEST_F(FolderWrite, TextTheConverterCannotTurnIntoShiftJisIsNeverWritten) {
 // A folder outside the data folder that this program holds beside it (a book
 // kept elsewhere) is this program's while it is held: every road writes it,
 // and a save cut short there is rolled back when it is taken again. Let go,
-// it has a lock file of its own and is refused like any other data folder.
+// it is the plain folder it was: the lock file the hold made goes with it,
+// and an export there is written as anywhere else. A data folder of its own
+// inside it stays another program's while it is held.
 TEST_F(FolderWrite, TheOutsideFolderHeldBesideTheDataFolderIsWrittenWhileItIsHeld) {
   ASSERT_TRUE(platform::FolderLockTake(held.path()));
   int n = 0;
   for (const Road& r : Roads()) {
     SCOPED_TRACE(r.what);
     const std::string side = Fill(other / std::to_string(n++));
+    const std::string inner = Fill(side + "/inner");
+    Put(inner + "/" + platform::FolderLockFileName, "");
     ASSERT_TRUE(platform::SideFolderLockTake(side, ""));
-    std::string before = Contents(side);
+    std::string before = Contents(side), innerBefore = Contents(inner);
     EXPECT_TRUE(r.write(side, elsewhere.path())) << side;
     EXPECT_NE(before, Contents(side)) << side;
-    platform::SideFolderLockRelease();
+    EXPECT_FALSE(r.write(inner, elsewhere.path())) << inner;
+    EXPECT_EQ(innerBefore, Contents(inner)) << inner;
+    platform::FolderLockSideRelease();
+    EXPECT_FALSE(std::filesystem::exists(side + "/" + platform::FolderLockFileName));
+    for (const char* made : {"new.dat", "new.txt", "new.lzh"}) std::filesystem::remove(side + "/" + made);
     Fill(side);
     before = Contents(side);
-    EXPECT_FALSE(r.write(side, elsewhere.path())) << side;
-    EXPECT_EQ(before, Contents(side)) << side;
+    EXPECT_TRUE(r.write(side, elsewhere.path())) << side;
+    EXPECT_NE(before, Contents(side)) << side;
   }
 
   const std::string side = Fill(other / "torn");
@@ -237,7 +245,7 @@ TEST_F(FolderWrite, TheOutsideFolderHeldBesideTheDataFolderIsWrittenWhileItIsHel
   ASSERT_FALSE(platform::FindFiles(side, "*.jnl").empty());
   // the process ends; the next one takes the data folder, then the outside one
   platform::ResetJournalState();
-  platform::SideFolderLockRelease();
+  platform::FolderLockSideRelease();
   platform::FolderLockRelease();
   ASSERT_TRUE(platform::FolderLockTake(held.path()));
   const platform::Status st = platform::SideFolderLockTake(side, "");

@@ -9,14 +9,16 @@
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/FolderLock.h"
+#include "platform/Journal.h"
 
 namespace velmora_test {
 namespace {
 // Every test starts from the start values of every area's state, on the
 // system clock and in the folder the program started in, holding no data
-// folder, with working code-page converters. The clock, the current folder,
-// the folder lock and the converters are the process's, not an area's: a test
-// that fixes the day, changes the folder, takes a data folder or breaks the
+// folder, with no journal left over and working code-page converters. The
+// clock, the current folder, the folder lock, the journals and the
+// converters are the process's, not an area's: a test that fixes the day,
+// changes the folder, takes a data folder, leaves a journal or breaks the
 // converters and does not put it back would otherwise hand them to the next
 // test of the same program (ctest may run a whole program at once).
 struct StateResetListener : testing::EmptyTestEventListener {
@@ -28,6 +30,7 @@ struct StateResetListener : testing::EmptyTestEventListener {
   void OnTestStart(const testing::TestInfo&) override {
     platform::SetClock(nullptr);
     platform::FolderLockRelease();
+    platform::ResetJournalState();
     platform::FailCodePageConverters(false);
     if (!startFolder.empty()) {
       std::error_code ec;

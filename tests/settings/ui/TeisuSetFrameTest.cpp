@@ -261,7 +261,8 @@ TEST_F(Frame, EscKeyLeavesFromAnyControl) {
 TEST_F(Frame, DirSetteiMovesTheDataFolderAndHelpOpensOnlyAConfiguredPage) {
   RegisterFrameWindows();  // the change of data folder is the frame's
   Open();
-  const std::string other = dir_ / "other";
+  velmora_test::TempDir away;  // a folder outside the data folder in use
+  const std::string other = away / "other";
   ASSERT_TRUE(platform::ForceDirectories(other));
   velmora_test::ScriptedDialogs dialogs;
   dialogs.File(other + "/x.dat");
@@ -304,7 +305,8 @@ TEST_F(Frame, DirSetteiTakesTheNewFolderOnlyWhenNoOtherProgramUsesIt) {
   RegisterFrameWindows();
   Open();
   const std::string before = DataFolder;
-  const std::string other = dir_ / "other";
+  velmora_test::TempDir away;  // a folder outside the data folder in use
+  const std::string other = away / "other";
   ASSERT_TRUE(platform::ForceDirectories(other));
   ASSERT_TRUE(platform::FolderLockTake(before));
   // another program's hold: a lock of its own on the folder's lock file
@@ -344,7 +346,8 @@ TEST_F(Frame, AfterDirSetteiNoSettingsSaveWritesTheFolderLeft) {
   RegisterFrameWindows();
   Open();
   const std::string before = DataFolder;
-  const std::string other = dir_ / "other";
+  velmora_test::TempDir away;  // a folder outside the data folder in use
+  const std::string other = away / "other";
   ASSERT_TRUE(platform::ForceDirectories(other));
   ASSERT_TRUE(platform::FolderLockTake(before));
   velmora_test::ScriptedDialogs dialogs;
