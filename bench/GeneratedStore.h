@@ -106,7 +106,9 @@ inline void ListWrite() {
     MeigaraData.Bps = 1000 + n % 2000;
     MeigaraData.JikoShihonHi = float(50 + n % 50);
     MeigaraData.GenkinCur = 10000;
-    platform::ThrowIfFailed(MeigaraDataSave(r.Code));
+    store::SubjectHolder stock;  // each stock written as its own subject
+    stock.FillStock(r.Code, r.Slot);
+    platform::ThrowIfFailed(MeigaraDataSave(stock.Subject()));
   }
   platform::ThrowIfFailed(tx.Commit());
   MeigaraCount = kStocks;

@@ -50,7 +50,9 @@ struct Fixture {
       MeigaraData.Code = r.Code;
       MeigaraData.HakkoKabusu = 100000;
       MeigaraData.Gyosyu = static_cast<uint8_t>(n % 33 + 1);
-      platform::ThrowIfFailed(MeigaraDataSave(r.Code));
+      store::SubjectHolder stock;  // each stock written as its own subject
+      stock.FillStock(r.Code, r.Slot);
+      platform::ThrowIfFailed(MeigaraDataSave(stock.Subject()));
     }
     platform::ThrowIfFailed(tx.Commit());
     MeigaraCount = kStocks;

@@ -47,7 +47,9 @@ struct Fixture {
       MeigaraData.JikoShihonHi = float(50 + n % 50);
       MeigaraData.HakkoKabusu = 10000;
       MeigaraData.GenkinCur = 10000;
-      platform::ThrowIfFailed(MeigaraDataSave(r.Code));
+      store::SubjectHolder stock;  // each stock written as its own subject
+      stock.FillStock(r.Code, r.Slot);
+      platform::ThrowIfFailed(MeigaraDataSave(stock.Subject()));
     }
     platform::ThrowIfFailed(tx.Commit());
     MeigaraCount = kStocks;

@@ -67,7 +67,9 @@ void BM_PortfolioMake(benchmark::State& state) {
     e.Hoyu = 1;
     BaibaiClear(0, BaibaiBlockSize);
     Positions(BaibaiBlock, n);
-    if (!BaibaiWrite(e.Code)) state.SkipWithError("trade records not written");
+    store::SubjectHolder stock;
+    stock.FillStock(e.Code, e.Slot);
+    if (!BaibaiWrite(stock.Subject())) state.SkipWithError("trade records not written");
   }
   MeigaraList[kHeld + 1] = {};
   MeigaraList[kHeld + 1].Code = 9999;

@@ -80,7 +80,7 @@ std::string MakeStore(int32_t lastDate) {
     MeigaraList[i].RecNo = static_cast<uint16_t>(i);
     MeigaraList[i].Name.Set("銘柄" + std::to_string(c));
   }
-  (void)MeigaraListSave();
+  (void)MeigaraListSave(store::WholeListSubject(MeigaraListPath()));
   {
     std::vector<MeigaraDataRecordType> data(9000);
     std::memset(static_cast<void*>(data.data()), 0, data.size() * sizeof(MeigaraDataRecordType));
@@ -213,7 +213,7 @@ void BM_Read250Days4000Window(benchmark::State& state) {
       break;
     }
     platform::SetFixedClock(d, 18, 0);
-    (void)MeigaraListSave();
+    (void)MeigaraListSave(store::WholeListSubject(MeigaraListPath()));
     KabukaShutokuStart();
     if (!KabuGetForm) {
       state.SkipWithError("no price window");

@@ -50,7 +50,7 @@ struct Fixture {
     MeigaraCount = kStocks;
     {
       platform::Transaction tx;
-      platform::ThrowIfFailed(MeigaraListSave());
+      platform::ThrowIfFailed(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
       platform::ThrowIfFailed(tx.Commit());
     }
     folder = DataFolder + "業績誌2024年第2集/";

@@ -78,7 +78,7 @@ struct Fixture {
     MeigaraList[kStocks + 1].Code = 9999;
     MeigaraCount = kStocks;
     platform::Transaction tx;
-    platform::ThrowIfFailed(MeigaraListSave());
+    platform::ThrowIfFailed(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
     platform::ThrowIfFailed(tx.Commit());
     folder = ResultsFetchFolder();
   }

@@ -49,7 +49,7 @@ void BM_SayaNextPair(benchmark::State& state) {
     SayaListTable[p].UnitA = SayaListTable[p].UnitB = 1;
   }
   SayaListCount = 20;
-  (void)SayaListSave();
+  (void)SayaListSave(store::WholeListSubject(SayaListPath));
   LatestDataDate = 41000;
   CurAshi = AshiType::Day;
   HiashiGeneration = -1;

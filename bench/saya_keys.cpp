@@ -67,7 +67,7 @@ void Prepare(int pairs) {
     SayaListTable[p].UnitA = SayaListTable[p].UnitB = 1;
   }
   SayaListCount = pairs;
-  (void)SayaListSave();
+  (void)SayaListSave(store::WholeListSubject(SayaListPath));
   LatestDataDate = 41000;
   CurAshi = AshiType::Day;
   HiashiGeneration = -1;

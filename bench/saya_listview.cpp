@@ -62,7 +62,7 @@ void MakeList(int32_t pairs) {
     r.ShikakeKabukaA = r.ShikakeKabukaB = 123400;
   }
   SayaListCount = pairs;
-  (void)SayaListSave();
+  (void)SayaListSave(store::WholeListSubject(SayaListPath));
 }
 
 void BM_SayaListView2000(benchmark::State& state) {

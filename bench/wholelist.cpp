@@ -231,7 +231,7 @@ void RankingListMake() {
     SayaListTable[p].UnitA = SayaListTable[p].UnitB = 1;
   }
   SayaListCount = kPairs;
-  (void)SayaListSave();
+  (void)SayaListSave(store::WholeListSubject(SayaListPath));
   VisibleBarCount = 242;
   ViewLastBar = 1000;
   ViewFirstBar = 759;

@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
     SayaListTable[p].UnitB = 1;
   }
   SayaListCount = p;
-  if (!SayaListSave()) return 1;
+  if (!SayaListSave(store::WholeListSubject(SayaListPath))) return 1;
 
   // day price files
   std::mt19937 rng(7);

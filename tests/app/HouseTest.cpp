@@ -1,8 +1,9 @@
 // The house rules the compiler cannot see: the areas of src/ include each
 // other in one direction only (core and windows counted by the area's
 // folder), the units inside an area include each other in no circle, no
-// function runs on for 200 lines, and navigator keys are made in the
-// navigator's header alone.
+// function runs on for 200 lines, navigator keys are made in the
+// navigator's header alone, and the stores' writes find their records
+// through the subject handed to them, not through shared current state.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -380,6 +381,36 @@ std::vector<FunctionSpan> Functions(const std::string& text) {
   return out;
 }
 
+// ---- writes and their subject
+
+// The lines of a writer (a function whose name says it saves, writes, posts,
+// deletes or commits) that read shared current state: the list position, the
+// current pair or the account in hand choose what is shown, never where a
+// write goes. Setting one is not reading it.
+std::vector<std::string> SharedStateReads(const std::string& text) {
+  static const std::regex writer(R"re(Save|Write|Post|Delete|Commit)re");
+  static const std::regex read(
+      R"re(\b(CurMeigaraIndex|CurMeigaraCode|CurMeigaraSlot|CurSayaIndex|CurAccountNo)\b(?!\s*=[^=]))re");
+  std::vector<std::string> lines;
+  std::istringstream in(CodeOnly(text));
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  std::vector<std::string> out;
+  for (const auto& f : Functions(text)) {
+    if (!std::regex_search(f.name, writer)) continue;
+    for (int k = f.line; k < f.line + f.lines && k <= static_cast<int>(lines.size()); ++k)
+      if (std::regex_search(lines[k - 1], read)) {
+        const std::string& l = lines[k - 1];
+        out.push_back(f.name + ": " + l.substr(l.find_first_not_of(" ")));
+      }
+  }
+  return out;
+}
+
+// The stores' files: where one record, one pair, one book or some lines are written.
+bool StoreFile(const std::string& rel) {
+  return rel.rfind("store/", 0) == 0 || rel == "book/TamaStore.cpp" || rel == "book/TamaBookFile.cpp";
+}
+
 constexpr int kLongFunction = 200;  // lines
 
 const fs::path kRoot = fs::path(VELMORA_SOURCE_DIR);
@@ -610,6 +641,50 @@ TEST(House, NoFunctionRunsTo200Lines) {
       if (f.lines >= kLongFunction)
         ADD_FAILURE() << "src/" << rel << ":" << f.line << ": " << f.name << " runs " << f.lines
                       << " lines: split it into named steps";
+}
+
+TEST(House, TheSharedStateCheckerSeesReadsInWritersOnly) {
+  const std::string text =
+      "platform::Status FooSave(int a) {\n"
+      "  CurMeigaraCode = a;\n"
+      "  // CurMeigaraCode in a comment\n"
+      "  const char* s = \"CurSayaIndex\";\n"
+      "  if (CurAccountNo == 2) return Write(CurMeigaraCode);\n"
+      "  CurSayaIndex += 1;\n"
+      "  return {};\n"
+      "}\n"
+      "void Show() {\n"
+      "  Draw(CurMeigaraIndex);\n"
+      "}\n";
+  const std::vector<std::string> want = {"FooSave: if (CurAccountNo == 2) return Write(CurMeigaraCode);",
+                                         "FooSave: CurSayaIndex += 1;"};
+  EXPECT_EQ(SharedStateReads(text), want);
+}
+
+// A store's write finds its record through the subject handed to it, never
+// through the list position, the current pair or the account in hand.
+TEST(House, StoreWritesReadNoSharedCurrentState) {
+  int files = 0;
+  for (const auto& [rel, text] : Sources()) {
+    if (!StoreFile(rel)) continue;
+    ++files;
+    for (const auto& line : SharedStateReads(text))
+      ADD_FAILURE() << "src/" << rel << ": a write that reads shared current state: " << line;
+  }
+  EXPECT_GT(files, 15);
+}
+
+// A run over a whole list names its list itself; a window writes only what it
+// was filled for, so no window makes a whole-list subject.
+TEST(House, NoWindowWritesAWholeList) {
+  static const std::regex whole(R"re(\bWholeListSubject\s*\()re");
+  for (const auto& [rel, text] : Sources()) {
+    if (rel.find("/ui/") == std::string::npos) continue;
+    std::istringstream in(CodeOnly(text));
+    int n = 0;
+    for (std::string l; std::getline(in, l);)
+      if (++n, std::regex_search(l, whole)) ADD_FAILURE() << "src/" << rel << ":" << n << ": a window writes a whole list";
+  }
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ TEST_F(SeriesImportTest, FieldsGapsOrderAndFolders) {
   // 2001 is listed but suspended; 1333 is not listed.
   EXPECT_TRUE(MeigaraListLoad());
   MeigaraList[4].Jyotai = 8;
-  EXPECT_TRUE(MeigaraListSave());
+  EXPECT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   WriteFile(2001, {B(Day(2024, 6, 27), 1, 1, 1, 1, 1), B(Day(2024, 6, 28), 2, 2, 2, 2, 2)});
   WriteFile(1333, {B(Day(2024, 6, 28), 3, 3, 3, 3, 3)});
   velmora_test::ScriptedDialogs dialogs;

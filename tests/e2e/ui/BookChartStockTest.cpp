@@ -56,7 +56,9 @@ class BookChartStock : public velmora_test::DemoChartTest<::testing::Test> {
     BaibaiBlock[1].Kabuka = price;
     BaibaiBlock[1].Kabusu = 100;
     BaibaiBlock[1].Syukei = 1;
-    ASSERT_TRUE(BaibaiWrite(code));
+    store::SubjectHolder stock;
+    stock.FillStock(code);
+    ASSERT_TRUE(BaibaiWrite(stock.Subject()));
   }
   void BookPress(int col, int row) {
     ASSERT_TRUE(TamaForm);
