@@ -142,6 +142,11 @@ TEST(SpreadListsRestart, F8AfterARestartOpensTheFirstListWithPairsOnItsBarCount)
     ASSERT_NO_FATAL_FAILURE(StartAndF8(dialogs));
     EXPECT_EQ("鞘注目", SayaListName);
     EXPECT_EQ(2, SayaListCount);
+    // the stamped pair first, with its number; pair 2 unstamped
+    EXPECT_EQ(first, SayaListTable[1].PairCode);
+    EXPECT_EQ(stamp, SayaListTable[1].TamaNo);
+    EXPECT_EQ(second, SayaListTable[2].PairCode);
+    EXPECT_EQ(0, SayaListTable[2].TamaNo);
     EXPECT_EQ(242, VisibleBarCount);
     const std::string caption = SayaChartForm->windowTitle().toStdString();
     EXPECT_NE(std::string::npos, caption.find("242日")) << caption;
