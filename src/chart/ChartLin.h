@@ -64,7 +64,8 @@ struct ChartLinStateType {
   int32_t SeiryokuPeriods[3]{};  // 1..2
 
   // ---- view and scale
-  int32_t VisibleBarCount = 150;  // 0 = 150
+  // 0 at start: the stock chart takes 0 as 150, the spread chart opens on 242
+  int32_t VisibleBarCount = 0;
   uint8_t ScreenSplitFlags = 0;   // 1 split, 2 small chart of 12, 4 small chart of 6
   int32_t SplitScreenPercent = 100;
   float BarWidth = 0, YScale = 0;

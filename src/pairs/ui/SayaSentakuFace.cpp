@@ -170,6 +170,8 @@ void TSayaSentakuPanel::BuildSearchDate() {
   DateTimePickerSayasakusei->setObjectName("DateTimePickerSayasakusei");
   DateTimePickerSayasakusei->setDisplayFormat("yy/MM/dd");
   DateTimePickerSayasakusei->setGeometry(8, 16, 134, 20);
+  // the keys belong to the entry form it lies on: a date is picked from the calendar
+  DateTimePickerSayasakusei->setCalendarPopup(true);
   ButtonSaisinKijitu = new QPushButton(QString::fromUtf8("最新期日"), GroupBoxKensakuDate);
   ButtonSaisinKijitu->setObjectName("ButtonSaisinKijitu");
   ButtonSaisinKijitu->setGeometry(8, 40, 64, 20);

@@ -28,6 +28,7 @@
 #include "platform/Dialogs.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/DialogAsker.h"
+#include "platform/ui/KeyPreview.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/WindowPlace.h"
 #include "store/FormPosIO.h"
@@ -214,6 +215,8 @@ void TSayaShikakeForm::BuildCommandPanel() {
   DateTimePicker->setObjectName("DateTimePicker");
   DateTimePicker->setGeometry(66, 0, 100, 20);
   DateTimePicker->setDisplayFormat("yy/MM/dd");
+  // the keys belong to the form: a date is picked from the calendar
+  DateTimePicker->setCalendarPopup(true);
   connect(DateTimePicker, &QDateEdit::dateChanged, this, [this](const QDate& q) {
     if (filling_ || !PairHeld()) return;
     Run([&] { (void)platform::ReportStatus(ShikakeDateChange(gAsk, FromQDate(q)), "鞘仕掛設定"); });
@@ -349,6 +352,8 @@ TSayaShikakeForm::TSayaShikakeForm() {
   BuildCommandPanel();
   BuildTeisuScrolls(BuildTeisuBoxes());
   BuildTeisuFoot();
+  // every key of the form through its key table first, whatever control has the focus
+  new platform::KeyPreview(this, [this](int vk, uint8_t shift) { return FormKeyDown(vk, shift); });
   // bounds
   int32_t h = 520, w = 220, l = 100, t = 100;
   auto found = FormPositionLoad(kPosKey, h, w, l, t);
@@ -669,19 +674,13 @@ void TSayaShikakeForm::OnScreen() {
 }
 
 void TSayaShikakeForm::keyPressEvent(QKeyEvent* e) {
-  if (FormKeyDown(platform::QtKeyToVk(*e), platform::ShiftStateOf(e->modifiers()))) return;
+  // the keys came through the form's key table first (the key preview);
+  // Esc does not close the dialog past it
   if (e->key() == Qt::Key_Escape) return;
   QDialog::keyPressEvent(e);
 }
 
 bool TSayaShikakeForm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* ke = static_cast<QKeyEvent*>(event);
-    auto* ed = qobject_cast<QLineEdit*>(watched);
-    const bool typing = ed && !ed->isReadOnly();
-    if (!typing && FormKeyDown(platform::QtKeyToVk(*ke), platform::ShiftStateOf(ke->modifiers()))) return true;
-    if (ke->key() == Qt::Key_Escape && FormKeyDown(platform::VK_ESCAPE, 0)) return true;
-  }
   if (event->type() == QEvent::MouseButtonRelease) {
     const std::string name = watched->objectName().toStdString();
     auto* ed = qobject_cast<QLineEdit*>(watched);

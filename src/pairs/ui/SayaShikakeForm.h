@@ -52,7 +52,9 @@ class TSayaShikakeForm : public QDialog {
   // A click on the named control (button, box or label).
   bool Click(const std::string& name);
   // A key through the form's key table (pairs/SayaShikakeKey.h): true when
-  // a row took it.
+  // a row took it. Every key typed on the form comes here before the control
+  // that has the focus sees it (platform::KeyPreview); the units boxes and the
+  // constants face's typed boxes keep their typing.
   bool FormKeyDown(int vk, uint8_t shift);
   void Release();
   // Moved back onto the screen when its corner left it (at 100, 100).

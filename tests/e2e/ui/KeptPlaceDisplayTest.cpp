@@ -9,12 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
-#include <QWindow>
 
 #include <cstdlib>
 #include <fstream>
@@ -26,6 +21,7 @@
 #include "DemoStart.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
+#include "VirtualDisplay.h"
 #include "WindowsRelease.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
@@ -36,85 +32,13 @@
 
 namespace {
 
+using velmora_test::Framed;
+using velmora_test::VirtualDisplay;
+
 // What the parent hands its child: the data folder and the file the child
 // writes each window's place into, a line "name x y" at each opening.
 constexpr const char* kFolderVar = "VELMORA_KEPT_PLACE_FOLDER";
 constexpr const char* kPlacesVar = "VELMORA_KEPT_PLACE_OUT";
-
-// A virtual X display with a window manager, for as long as it lives.
-class VirtualDisplay {
- public:
-  VirtualDisplay() = default;
-  VirtualDisplay(const VirtualDisplay&) = delete;
-  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-  ~VirtualDisplay() {
-    Stop(wm_);
-    Stop(x_);
-  }
-
-  // The display started ("" ), or why it could not be.
-  std::string Start(const std::string& readyFile) {
-    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-    const QString openbox = QStandardPaths::findExecutable("openbox");
-    if (xvfb.isEmpty()) return "Xvfb is not installed";
-    if (openbox.isEmpty()) return "openbox is not installed";
-    // -displayfd: Xvfb takes a free display and writes its number when ready
-    x_.start(xvfb, {"-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
-    if (!x_.waitForStarted(5000)) return "Xvfb did not start: " + x_.errorString().toStdString();
-    QByteArray number;
-    QElapsedTimer t;
-    t.start();
-    while (!number.contains('\n') && t.elapsed() < 10000 && x_.state() == QProcess::Running)
-      if (x_.waitForReadyRead(100)) number += x_.readAllStandardOutput();
-    if (!number.contains('\n'))
-      return "Xvfb gave no display: " + QString::fromLocal8Bit(x_.readAllStandardError()).toStdString();
-    name_ = ":" + number.trimmed().toStdString();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(name_));
-    wm_.setProcessEnvironment(env);
-    wm_.start(openbox, {"--sm-disable", "--startup", QString::fromStdString("touch " + readyFile)});
-    if (!wm_.waitForStarted(5000)) return "openbox did not start: " + wm_.errorString().toStdString();
-    t.restart();
-    while (!QFile::exists(QString::fromStdString(readyFile)) && t.elapsed() < 10000 && wm_.state() == QProcess::Running)
-      wm_.waitForFinished(50);
-    if (!QFile::exists(QString::fromStdString(readyFile)))
-      return "openbox did not come up: " + QString::fromLocal8Bit(wm_.readAllStandardError()).toStdString();
-    return "";
-  }
-  const std::string& Name() const { return name_; }
-
- private:
-  static void Stop(QProcess& p) {
-    if (p.state() == QProcess::NotRunning) return;
-    p.terminate();
-    if (!p.waitForFinished(3000)) {
-      p.kill();
-      p.waitForFinished(3000);
-    }
-  }
-  QProcess x_, wm_;
-  std::string name_;
-};
-
-// Waits until the window manager has framed the shown window and left it
-// where it is; false when it does not within five seconds.
-bool Framed(QWidget* w) {
-  QElapsedTimer t;
-  t.start();
-  QPoint last(-100000, -100000);
-  int still = 0;
-  while (t.elapsed() < 5000) {
-    QTest::qWait(20);
-    if (!w->windowHandle() || w->windowHandle()->frameMargins().isNull()) continue;
-    if (w->pos() != last) {
-      last = w->pos();
-      still = 0;
-    } else if (++still == 5) {
-      return true;
-    }
-  }
-  return false;
-}
 
 void Settle() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -179,25 +103,9 @@ TEST(KeptPlaceOnDisplay, KeptWindowsOpenWhereTheyWereLeft) {
 
   // two starts of the program on the display
   const std::string places = dir.path() + "/places.txt";
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("DISPLAY", QString::fromStdString(display.Name()));
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  env.insert(kFolderVar, QString::fromStdString(folder));
-  env.insert(kPlacesVar, QString::fromStdString(places));
-  // the child runs its one test whole, wherever this one's results go
-  for (const char* v : {"GTEST_OUTPUT", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
-    env.remove(v);
-  for (int start = 1; start <= 2; ++start) {
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_also_run_disabled_tests", "--gtest_filter=KeptPlaceOnDisplay.DISABLED_*"});
-    ASSERT_TRUE(child.waitForFinished(120000)) << "start " << start << " did not end";
-    const std::string said = QString::fromLocal8Bit(child.readAll()).toStdString();
-    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << "start " << start << " crashed:\n" << said;
-    ASSERT_EQ(child.exitCode(), 0) << "start " << start << " failed:\n" << said;
-  }
+  for (int start = 1; start <= 2; ++start)
+    ASSERT_NO_FATAL_FAILURE(display.RunChild("KeptPlaceOnDisplay.DISABLED_*", {{kFolderVar, folder}, {kPlacesVar, places}},
+                                             "start " + std::to_string(start)));
 
   // every opening of a window where its first opening was: 4 openings each
   std::map<std::string, std::vector<std::pair<int, int>>> seen;

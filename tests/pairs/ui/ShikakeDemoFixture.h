@@ -162,11 +162,38 @@ class ShikakeDemo : public ::testing::Test {
     }
     QApplication::processEvents();
   }
-  // A key pressed on the entry form, as the form sees it first.
+  // The control of the entry form that has the keyboard (null when the form
+  // does not have it): where a display sends the keys typed on the form.
+  static QWidget* KeyboardControl() {
+    QWidget* w = QApplication::focusWidget();
+    return SayaShikakeForm && w && w->window() == SayaShikakeForm.data() ? w : nullptr;
+  }
+  // A key typed on the entry form, as a display delivers it: pressed and let
+  // go on the control that has the focus (the tab bar after N). When another
+  // window has the keyboard, the form is given it first, as a click on its
+  // frame does: the focus goes back to its control that had it.
   void FormKey(int vk, uint8_t shift = 0) {
     ASSERT_TRUE(SayaShikakeForm);
+    if (!KeyboardControl()) {
+      SayaShikakeForm->activateWindow();
+      QApplication::processEvents();
+    }
+    QWidget* to = KeyboardControl();
+    ASSERT_TRUE(to) << "the entry form does not have the keyboard";
     auto down = platform::VkToQKeyEvent(vk, shift, QEvent::KeyPress);
-    QApplication::sendEvent(SayaShikakeForm.data(), down.get());
+    QApplication::sendEvent(to, down.get());
+    if (QWidget* still = KeyboardControl()) {
+      auto up = platform::VkToQKeyEvent(vk, shift, QEvent::KeyRelease);
+      QApplication::sendEvent(still, up.get());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+  }
+  // A click on a control of the form, at `at` (default its left top corner),
+  // which gives it the focus as a user's click does.
+  static void ClickOn(QWidget* w, QPoint at = QPoint(4, 4)) {
+    ASSERT_TRUE(w);
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
   }

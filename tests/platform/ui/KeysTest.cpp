@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPaintEvent>
-#include <QRegion>
+#include <QDateEdit>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPaintEvent>
+#include <QPushButton>
+#include <QRegion>
 #include <QTest>
 #include <QWidget>
 
+#include <initializer_list>
+#include <vector>
+
 #include "platform/ui/CanvasWidget.h"
+#include "platform/ui/KeyPreview.h"
 #include "platform/ui/Keys.h"
 #include "platform/Pump.h"
 #include "platform/ui/QtDialogs.h"
@@ -286,6 +294,80 @@ TEST(CanvasWidgetTest, EveryAreaDrawnBeforeATurnIsShownAtIt) {
   EXPECT_TRUE(seen.region.contains(QRect(14, 14, 16, 11)));
   turn([] {});
   EXPECT_EQ(seen.paints, 0);  // nothing drawn, nothing shown again
+}
+
+// A window's key preview: each key goes to the window's handler before the
+// control that has the focus; a key taken is not seen by the control, nor
+// its release (a button clicks on the release of Space); a box typed into
+// keeps its typing keys and the standard edit shortcuts; a date picker's
+// text is no such box; a key the handler leaves reaches the control.
+TEST(Keys, TheKeyPreviewGivesTheWindowEveryKeyFirst) {
+  QWidget window;
+  auto* typed = new QLineEdit(&window);
+  auto* shown = new QLineEdit(&window);
+  shown->setReadOnly(true);
+  auto* picker = new QDateEdit(QDate(2024, 5, 10), &window);
+  auto* button = new QPushButton("b", &window);
+  int clicks = 0;
+  QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+  // the releases of keys (not of bare modifiers) that reach a control
+  struct Releases : QObject {
+    int seen = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::KeyRelease) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k != Qt::Key_Shift && k != Qt::Key_Control && k != Qt::Key_Alt) ++seen;
+      }
+      return false;
+    }
+  } releases;
+  for (QWidget* w : std::initializer_list<QWidget*>{&window, typed, shown, picker, button})
+    w->installEventFilter(&releases);
+  std::vector<int> handled;
+  // the handler takes every key but Enter and the bare modifiers (which the
+  // test clicks press before a key with Shift or Ctrl)
+  new KeyPreview(&window, [&](int vk, uint8_t) {
+    if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) return false;
+    handled.push_back(vk);
+    return vk != VK_RETURN;
+  });
+  const struct {
+    QWidget* control;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    bool toHandler;
+  } cases[] = {
+      {typed, Qt::Key_1, Qt::NoModifier, false},        {typed, Qt::Key_Minus, Qt::NoModifier, false},
+      {typed, Qt::Key_Left, Qt::ShiftModifier, false},  {typed, Qt::Key_Backspace, Qt::NoModifier, false},
+      {typed, Qt::Key_A, Qt::ControlModifier, false},   {typed, Qt::Key_Down, Qt::NoModifier, true},
+      {typed, Qt::Key_Space, Qt::NoModifier, true},     {typed, Qt::Key_H, Qt::NoModifier, true},
+      {typed, Qt::Key_Left, Qt::ControlModifier, true}, {typed, Qt::Key_Escape, Qt::NoModifier, true},
+      {shown, Qt::Key_1, Qt::NoModifier, true},         {shown, Qt::Key_Left, Qt::NoModifier, true},
+      {picker, Qt::Key_Down, Qt::NoModifier, true},     {picker, Qt::Key_1, Qt::NoModifier, true},
+      {button, Qt::Key_Space, Qt::NoModifier, true},    {&window, Qt::Key_Left, Qt::NoModifier, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.control->metaObject()->className() + std::string(" ") +
+                 QKeySequence(c.key | c.mods).toString().toStdString());
+    handled.clear();
+    releases.seen = 0;
+    typed->setText("12");
+    typed->end(false);
+    QTest::keyClick(c.control, c.key, c.mods);
+    EXPECT_EQ(c.toHandler ? 1u : 0u, handled.size());
+    EXPECT_EQ(c.toHandler ? 0 : 1, releases.seen);
+  }
+  // what the controls saw
+  EXPECT_EQ(0, clicks);
+  EXPECT_EQ(QDate(2024, 5, 10), picker->date());
+  typed->setText("12");
+  typed->end(false);
+  QTest::keyClick(typed, Qt::Key_5);
+  EXPECT_EQ("125", typed->text());
+  // a key the handler leaves goes on to the control: Return clicks the default button
+  button->setDefault(true);
+  QTest::keyClick(button, Qt::Key_Return);
+  EXPECT_EQ(1, clicks);
 }
 
 }  // namespace
