@@ -126,6 +126,9 @@ platform::Status BaibaiSave() {
 
 platform::Status BaibaiSave(const store::WriteSubject& subject) {
   if (platform::Status st = store::StockRecordCheck(subject, BaibaiBlockCode(), true); !st) return st;
+  // trade records are kept for stock codes only (1001 … 9998)
+  if (subject.Code() <= 1000 || subject.Code() >= 9999)
+    return platform::Status::Error("銘柄コード " + std::to_string(subject.Code()) + " には売買データーを記録できません。");
   BaibaiSort(1, 5);
   BaibaiSort(6, 10);
   return BaibaiWrite(subject);

@@ -596,10 +596,12 @@ platform::Status StockDataSeed() {
     MeigaraData.Bps = 800 + code * 37 % 3000;
     MeigaraData.JikoShihonHi = float(50 + code * 13 % 50);
     MeigaraData.HakkoKabusu = 5000 + code * 101 % 200000;
-    if (platform::Status s = MeigaraDataSave(code); !s) return s;
+    store::SubjectHolder stock;  // each stock of the run written as its own subject
+    stock.FillStock(code, MeigaraList[i].Slot);
+    if (platform::Status s = MeigaraDataSave(stock.Subject()); !s) return s;
     MeigaraList[i].PBR = float(code * 7 % 150) / 100;
   }
-  return MeigaraListSave();
+  return MeigaraListSave(store::WholeListSubject(MeigaraListPath()));
 }
 
 std::string DigestText(const Snapshot& s) {

@@ -3,6 +3,7 @@
 
 #include "ScriptedDialogs.h"
 #include "StoreFixture.h"
+#include "StockSubject.h"
 
 using velmora_test::ScriptedDialogs;
 
@@ -29,7 +30,7 @@ uint16_t Owner(int32_t code) {
 
 TEST_F(StoreTest, TradeBlockBeyondTheFileIsAddedEmptyAndUnowned) {
   BaibaiClear(0, 14);
-  ASSERT_TRUE(BaibaiWrite(1001));
+  ASSERT_TRUE(BaibaiWrite(velmora_test::StockSubject(1001)));
   EXPECT_EQ(platform::FileSize(BaibaiPath()), 48 + kBlockBytes);
   BaibaiBlock[3] = Entry(45000, 100, 1);
   EXPECT_EQ(Owner(1234), 0);
@@ -41,20 +42,20 @@ TEST_F(StoreTest, TradeBlockOfAnotherOwnerIsRefusedAndReported) {
   ScriptedDialogs dialogs;
   BaibaiClear(0, 14);
   BaibaiBlock[1] = Entry(45000, 250000, 100);
-  ASSERT_TRUE(BaibaiWrite(1234));
+  ASSERT_TRUE(BaibaiWrite(velmora_test::StockSubject(1234)));
   ASSERT_EQ(Owner(1234), 1234);
   std::string before = Bytes(BaibaiPath());
   BaibaiBlock[2] = Entry(45001, 260000, 100);
-  const platform::Status refused = BaibaiWrite(1235);
+  const platform::Status refused = BaibaiWrite(velmora_test::StockSubject(1235));
   EXPECT_FALSE(refused);
   EXPECT_EQ(Bytes(BaibaiPath()), before);
   EXPECT_NE(refused.Message().find("1234"), std::string::npos) << refused.Message();
   EXPECT_NE(refused.Message().find("1235"), std::string::npos) << refused.Message();
 
-  // A save while another stock is current writes the block to its own stock,
-  // never to the current one.
+  // A save while another stock is current writes the block to the stock its
+  // window shows, never to the current one.
   CurMeigaraCode = 1235;
-  EXPECT_TRUE(BaibaiSave());
+  EXPECT_TRUE(BaibaiSave(velmora_test::StockSubject(1234)));
   EXPECT_EQ(Owner(1235), 0);
   EXPECT_EQ(BaibaiBlock[2].Kabuka, 0);
   EXPECT_EQ(Owner(1234), 1234);
@@ -64,7 +65,7 @@ TEST_F(StoreTest, TradeBlockOfAnotherOwnerIsRefusedAndReported) {
 
   // A cleared block is adopted by the code it is written for.
   BaibaiClear(0, 14);
-  EXPECT_TRUE(BaibaiWrite(1235));
+  EXPECT_TRUE(BaibaiWrite(velmora_test::StockSubject(1235)));
   EXPECT_EQ(Owner(1235), 1235);
   for (int i = 1; i <= 13; ++i) EXPECT_EQ(BaibaiBlock[i].Kabuka, 0);
   EXPECT_EQ(Owner(1234), 1234);
@@ -79,11 +80,11 @@ TEST_F(StoreTest, TradeBlockOfAnotherOwnerIsRefusedAndReported) {
 TEST_F(StoreTest, AnEmptyBlockIsSavedForTheStockItWasReadFor) {
   BaibaiClear(0, 14);
   BaibaiBlock[1] = Entry(45000, 250000, 100);
-  ASSERT_TRUE(BaibaiWrite(1235));
+  ASSERT_TRUE(BaibaiWrite(velmora_test::StockSubject(1235)));
   ASSERT_EQ(Owner(1234), 0);  // 1234 has no records
   EXPECT_EQ(BaibaiBlockCode(), 1234);
   CurMeigaraCode = 1235;
-  EXPECT_TRUE(BaibaiSave());  // the empty block goes to 1234, which it adopts
+  EXPECT_TRUE(BaibaiSave(velmora_test::StockSubject(1234)));  // the empty block goes to 1234, which it adopts
   EXPECT_EQ(Owner(1235), 1235);
   EXPECT_EQ(BaibaiBlock[1].Kabuka, 250000) << "1235's records were written over";
   EXPECT_EQ(Owner(1234), 1234);
@@ -107,15 +108,13 @@ TEST_F(StoreTest, AnEmptyBlockIsSavedForTheStockItWasReadFor) {
 TEST_F(StoreTest, TradeSaveWritesOnlyStockCodes) {
   ScriptedDialogs dialogs;
   for (int code : {9999, 1000, 0}) {
-    CurMeigaraCode = code;
     BaibaiClear(0, 14);
-    EXPECT_TRUE(BaibaiSave()) << code;  // nothing to save: nothing written
+    EXPECT_FALSE(BaibaiSave(velmora_test::StockSubject(code))) << code;  // no stock: nothing written
   }
   EXPECT_FALSE(platform::FileExists(BaibaiPath()));
   EXPECT_TRUE(dialogs.Shown().empty());
-  CurMeigaraCode = 7203;
   BaibaiBlock[6] = Entry(45000, 1000, 100);
-  EXPECT_TRUE(BaibaiSave());
+  EXPECT_TRUE(BaibaiSave(velmora_test::StockSubject(7203)));
   EXPECT_EQ(Owner(7203), 7203);
   EXPECT_EQ(BaibaiBlock[6].Kabuka, 1000);
 }
@@ -160,7 +159,7 @@ TEST_F(StoreTest, TradeReadSortsTheStoredSides) {
   BaibaiBlock[2] = Entry(300, 2, 1);
   BaibaiBlock[7] = Entry(50, 3, 1);
   BaibaiBlock[10] = Entry(60, 4, 1);
-  ASSERT_TRUE(BaibaiWrite(2914));
+  ASSERT_TRUE(BaibaiWrite(velmora_test::StockSubject(2914)));
   EXPECT_TRUE(BaibaiRead(2914).status());
   EXPECT_EQ(BaibaiBlock[1].Hizuke, 300);
   EXPECT_EQ(BaibaiBlock[2].Hizuke, 100);

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "StoreFixture.h"
+#include "StockSubject.h"
 
 namespace {
 FreeLineRecordType Line(int32_t drawn, int32_t d1, int32_t p1, int32_t d2, int32_t p2) {
@@ -13,10 +14,10 @@ TEST_F(StoreTest, FreeLinesOfACodeSurviveSaveAndLoad) {
   FreeLineClear(0, 50);
   FreeLineTable[1] = Line(45000, 44900, 1500, 44950, 1620);
   FreeLineTable[50] = Line(45001, 44800, 900, 44700, 950);
-  EXPECT_TRUE(FreeLineSave(7203));
+  EXPECT_TRUE(FreeLineSave(velmora_test::StockSubject(7203)));
   EXPECT_EQ(platform::FileSize(FreeLinePath()), 28 * ((7203 - 1001) * 50 + 51));
   FreeLineTable2[3] = Line(45002, 1, 2, 3, 4);
-  EXPECT_TRUE(FreeLineTable2Save(1001));
+  EXPECT_TRUE(FreeLineTable2Save(velmora_test::StockSubject(1001)));
   FreeLineClear(0, 50);
   EXPECT_TRUE(FreeLineLoad(7203));
   EXPECT_EQ(FreeLineTable[1].EndPrice, 1620);
@@ -29,7 +30,7 @@ TEST_F(StoreTest, FreeLinesOfACodeSurviveSaveAndLoad) {
 
 TEST_F(StoreTest, FreeLinesBeyondTheFileAreWrittenEmpty) {
   FreeLineTable[1] = Line(45000, 1, 2, 3, 4);
-  EXPECT_TRUE(FreeLineSave(1001));
+  EXPECT_TRUE(FreeLineSave(velmora_test::StockSubject(1001)));
   FreeLineTable[5] = Line(45000, 1, 2, 3, 4);
   EXPECT_TRUE(FreeLineLoad(1003));
   for (int i = 1; i <= 50; ++i) EXPECT_EQ(FreeLineTable[i].DrawDate, 0);

@@ -119,13 +119,13 @@ TEST_F(StoreTest, StockListsSurviveSaveAndLoadByteForByte) {
   MeigaraList[4].PBR = 1.25f;
   MeigaraList[5].Name.Set("ソフトバンクグループ");
   MeigaraList[0] = MeigaraList[2];  // a stale swap slot is harmless
-  EXPECT_TRUE(MeigaraListSave());
+  EXPECT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   std::string first = Bytes(MeigaraListPath());
   EXPECT_TRUE(MeigaraListLoad());
   EXPECT_EQ(MeigaraCount, 5);
   EXPECT_EQ(MeigaraList[5].Name.Get(), "ソフトバンクグループ");
   EXPECT_EQ(MeigaraList[4].Jika, 2345);
-  EXPECT_TRUE(MeigaraListSave());
+  EXPECT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   EXPECT_EQ(Bytes(MeigaraListPath()), first);
 
   ListTitle = "保有銘柄";
@@ -146,7 +146,7 @@ TEST_F(StoreTest, StockListSaveStopsAtAnEndEntry) {
   EXPECT_TRUE(MeigaraListLoad());
   MeigaraList[2].Code = 9999;
   MeigaraList[2].RecNo = 2;
-  EXPECT_TRUE(MeigaraListSave());
+  EXPECT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   EXPECT_EQ(MeigaraCount, 1);
   EXPECT_TRUE(MeigaraListLoad());
   EXPECT_EQ(Codes(), std::vector<int>{1001});
@@ -163,7 +163,7 @@ TEST_F(StoreTest, FailedWholeListSaveLeavesOldFileReadable) {
 
   MeigaraList[2].Jika = 777;
   platform::FailNextAtomicWriteAfter(200);
-  EXPECT_FALSE(MeigaraListSave());
+  EXPECT_FALSE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   EXPECT_EQ(Bytes(MeigaraListPath()), masterBefore);
   platform::FailNextAtomicWriteAfter(10);
   EXPECT_FALSE(MeigaraListFileSave(dir / "Temp.Dat"));
@@ -179,7 +179,7 @@ TEST_F(StoreTest, SingleRecordSaveAndLoadUseTheRecordNumber) {
   EXPECT_TRUE(MeigaraListLoad());
   MeigaraSortByCode(1, 3);
   MeigaraList[2].Kouho = 8;
-  EXPECT_TRUE(MeigaraRecSave(2));
+  EXPECT_TRUE(MeigaraRecSave(store::WholeListSubject(MeigaraListPath()), 2));
   MeigaraList[2].Kouho = 0;
   EXPECT_TRUE(MeigaraRecLoad(2));
   EXPECT_EQ(MeigaraList[2].Kouho, 8);
@@ -457,7 +457,7 @@ TEST_F(StoreTest, RecordNumbersAreRenumberedAndNeverOverwriteAnotherStock) {
     ASSERT_EQ(Codes(), (std::vector<int>{1301, 2914, 7203}));
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(MeigaraList[i].RecNo, i);
     for (int i = 1; i <= 3; ++i) MeigaraList[i].Jika = 100 * i;
-    EXPECT_TRUE(MeigaraListSave());
+    EXPECT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
     EXPECT_TRUE(MeigaraListLoad());
     ASSERT_EQ(Codes(), (std::vector<int>{1301, 2914, 7203}));
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(MeigaraList[i].Jika, 100 * i);
@@ -473,8 +473,8 @@ TEST_F(StoreTest, StaleNumbersOfANamedListDoNotOverwriteTheMaster) {
   EXPECT_TRUE(MeigaraListFileLoad(DataFolder + "named.dat"));
   MeigaraList[1].Jika = 777;
   MeigaraList[2].Jika = 888;
-  EXPECT_TRUE(MeigaraListSave());
-  EXPECT_TRUE(MeigaraRecSave(2));
+  EXPECT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
+  EXPECT_TRUE(MeigaraRecSave(store::WholeListSubject(MeigaraListPath()), 2));
   EXPECT_TRUE(MeigaraListLoad());
   ASSERT_EQ(Codes(), (std::vector<int>{1301, 2914, 7203}));
   EXPECT_EQ(MeigaraList[1].Jika, 0);
@@ -535,9 +535,9 @@ TEST_F(StoreTest, AListKeptFromBeforeADeletionSavesEachStockOverItsOwnRecord) {
     }
     MeigaraList[MeigaraCount + 1] = End();
     if (c.whole) {
-      ASSERT_TRUE(MeigaraListSave());
+      ASSERT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
     } else {
-      for (int i = 1; i <= MeigaraCount; ++i) ASSERT_TRUE(MeigaraRecSave(i));
+      for (int i = 1; i <= MeigaraCount; ++i) ASSERT_TRUE(MeigaraRecSave(store::WholeListSubject(MeigaraListPath()), i));
     }
     ASSERT_TRUE(MeigaraListLoad());
     EXPECT_EQ(Codes(), after);
@@ -586,7 +586,7 @@ TEST_F(StoreTest, AKeptListTakesEachStocksRecordFromTheMasterList) {
   EXPECT_EQ(MeigaraList[3].Hoyu, 1);
   EXPECT_EQ(MeigaraList[4].Code, 9999);
   // a save of it writes no older mark back
-  ASSERT_TRUE(MeigaraListSave());
+  ASSERT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   ASSERT_TRUE(MeigaraListLoad());
   EXPECT_EQ(MeigaraList[3].Hoyu, 16);
   EXPECT_EQ(MeigaraList[4].Hoyu, 1);
@@ -611,7 +611,7 @@ TEST_F(StoreTest, AWholeSaveAddsAStockAndRefusesAListThatLacksOne) {
   MeigaraList[2] = Stock(1333, "新規", 9, 0);
   MeigaraList[5] = End();
   MeigaraCount = 4;
-  ASSERT_TRUE(MeigaraListSaveWhole());
+  ASSERT_TRUE(MeigaraListSaveWhole(store::WholeListSubject(MeigaraListPath())));
   ASSERT_TRUE(MeigaraListLoad());
   EXPECT_EQ(Codes(), (std::vector<int>{1301, 1333, 1376, 1377}));
   EXPECT_EQ(MeigaraList[1].Hoyu, 4);
@@ -627,7 +627,7 @@ TEST_F(StoreTest, AWholeSaveAddsAStockAndRefusesAListThatLacksOne) {
   MeigaraList[3] = MeigaraList[4];
   MeigaraList[4] = End();
   MeigaraCount = 3;
-  EXPECT_FALSE(MeigaraListSaveWhole());
+  EXPECT_FALSE(MeigaraListSaveWhole(store::WholeListSubject(MeigaraListPath())));
   EXPECT_EQ(Bytes(MeigaraListPath()), bytes);
 }
 

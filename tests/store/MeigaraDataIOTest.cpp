@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "StoreFixture.h"
+#include "StockSubject.h"
 
 namespace {
 void Fill(MeigaraDataRecordType& r, uint8_t v) { std::memset(static_cast<void*>(&r), v, sizeof(r)); }
@@ -29,14 +30,14 @@ TEST_F(StoreTest, StockDataSaveThenLoadReproducesAllBytes) {
   MeigaraData.Name.Set("トヨタ自動車");
   MeigaraData.Shikake2Kabuka = 123456;
   MeigaraDataRecordType saved = MeigaraData;
-  EXPECT_TRUE(MeigaraDataSave(7203));
+  EXPECT_TRUE(MeigaraDataSave(velmora_test::StockSubject(7203)));
   EXPECT_EQ(platform::FileSize(MeigaraDataPath()), 380 * (7203 - 1000 + 1));
   Fill(MeigaraData, 0);
   EXPECT_TRUE(MeigaraDataLoad(7203));
   EXPECT_EQ(std::memcmp(&MeigaraData, &saved, sizeof(saved)), 0);
   // Code 1001 is record 1.
   MeigaraData.Code = 1001;
-  EXPECT_TRUE(MeigaraDataSave(1001));
+  EXPECT_TRUE(MeigaraDataSave(velmora_test::StockSubject(1001)));
   std::string bytes = Bytes(MeigaraDataPath());
   EXPECT_EQ(static_cast<uint8_t>(bytes[380]), 1001 & 0xFF);
   EXPECT_EQ(static_cast<uint8_t>(bytes[381]), 1001 >> 8);
@@ -72,7 +73,7 @@ TEST_F(StoreTest, StockDataOfAnotherCodeLoadsFullyCleared) {
 
 TEST_F(StoreTest, UnreadableStockDataRecordIsRewrittenEmpty) {
   MeigaraData.Code = 1301;
-  EXPECT_TRUE(MeigaraDataSave(1301));  // the file ends after record 301
+  EXPECT_TRUE(MeigaraDataSave(velmora_test::StockSubject(1301)));  // the file ends after record 301
   SetCurrentStock(2914, "日本たばこ産業");
   Fill(MeigaraData, 0x33);
   EXPECT_TRUE(MeigaraDataLoad(2914));
@@ -113,7 +114,7 @@ TEST_F(StoreTest, StockDataBatchLoadsEqualOneLoadPerCode) {
   for (int code : {1301, 1332, 2914, 4502}) {
     Fill(MeigaraData, uint8_t(code % 200));
     MeigaraData.Code = static_cast<uint16_t>(code);
-    ASSERT_TRUE(MeigaraDataSave(code));
+    ASSERT_TRUE(MeigaraDataSave(velmora_test::StockSubject(code)));
   }
   Fill(MeigaraData, 0x44);
   MeigaraData.Code = 1400;  // a foreign record at 3001's place (the save refuses to put it there)
@@ -158,14 +159,14 @@ TEST_F(StoreTest, StockDataOfOneStockIsNeverSavedOverAnother) {
   MeigaraData = MeigaraDataRecordType{};
   MeigaraData.Code = 1301;
   MeigaraData.HakkoKabusu = 13010;
-  ASSERT_TRUE(MeigaraDataSave(1301));
+  ASSERT_TRUE(MeigaraDataSave(velmora_test::StockSubject(1301)));
   MeigaraData.Code = 7203;
   MeigaraData.HakkoKabusu = 72030;
-  ASSERT_TRUE(MeigaraDataSave(7203));
+  ASSERT_TRUE(MeigaraDataSave(velmora_test::StockSubject(7203)));
   const std::string before = Bytes(MeigaraDataPath());
 
   ASSERT_TRUE(MeigaraDataLoad(1301));
-  const platform::Status refused = MeigaraDataSave(7203);
+  const platform::Status refused = MeigaraDataSave(velmora_test::StockSubject(7203));
   EXPECT_FALSE(refused);
   EXPECT_NE(refused.Message().find("1301"), std::string::npos) << refused.Message();
   EXPECT_NE(refused.Message().find("7203"), std::string::npos) << refused.Message();
@@ -173,7 +174,7 @@ TEST_F(StoreTest, StockDataOfOneStockIsNeverSavedOverAnother) {
 
   MeigaraData = MeigaraDataRecordType{};
   MeigaraData.HakkoKabusu = 99;
-  EXPECT_TRUE(MeigaraDataSave(8306));
+  EXPECT_TRUE(MeigaraDataSave(velmora_test::StockSubject(8306)));
   ASSERT_TRUE(MeigaraDataLoad(8306));
   EXPECT_EQ(MeigaraData.HakkoKabusu, 0);  // a record without its code reads as none of the stock's
   ASSERT_TRUE(MeigaraDataLoad(7203));

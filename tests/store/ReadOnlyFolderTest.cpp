@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "StoreFixture.h"
+#include "StockSubject.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ int ReadOnlyRun(int32_t code) {
   if (MeigaraDataLoad(code) && MeigaraData.Code == code && MeigaraData.Gakumen == 50) found |= kStockDataRead;
   if (FreeLineLoad(code) && FreeLineTable[1].DrawDate == 0) found |= kFreeLinesRead;
   if (SayaListLoad() && SayaListCount == 0) found |= kPairListRead;
-  const platform::Status save = MeigaraListSave();
+  const platform::Status save = MeigaraListSave(store::WholeListSubject(MeigaraListPath()));
   if (!save && save.Message() == "フォルダーに書き込めません。") found |= kListSaveRefused;
   const platform::Status create = FormPositionSave("株価", 400, 500, 10, 20);
   if (!create && create.Message() == "フォルダーに書き込めません。") found |= kNewFileRefused;
@@ -50,7 +51,7 @@ TEST_F(StoreTest, ReadOnlyDataFolderIsReadAndWritesSayTheFolderCannotBeWritten) 
   MeigaraData = MeigaraDataRecordType{};
   MeigaraData.Code = 7203;
   MeigaraData.Gakumen = 50;
-  ASSERT_TRUE(MeigaraDataSave(7203));
+  ASSERT_TRUE(MeigaraDataSave(velmora_test::StockSubject(7203)));
   app::Renew(ListState);
 
   // Nothing in the folder may be written by the user who runs the program.
