@@ -103,6 +103,7 @@ struct ChartDrawStateType {
   std::string ListSortName;
   uint8_t JyotaiSortMode = 0;
   std::vector<ChartStatusTextType> CommandTexts;  // written again by each redraw of the command
+  std::vector<ChartStatusTextType> ShownTexts;    // on each canvas since its last redraw
   // The stock the chart showed when the data folder changed: shown again
   // from the new folder's list.
   int32_t FolderChangeCode = 0;
@@ -157,3 +158,4 @@ inline uint8_t& PrevCurrencyMode = ChartDrawState.PrevCurrencyMode;
 inline std::string& ListSortName = ChartDrawState.ListSortName;
 inline uint8_t& JyotaiSortMode = ChartDrawState.JyotaiSortMode;
 inline std::vector<ChartStatusTextType>& CommandTexts = ChartDrawState.CommandTexts;
+inline std::vector<ChartStatusTextType>& ShownTexts = ChartDrawState.ShownTexts;

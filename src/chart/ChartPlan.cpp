@@ -152,8 +152,11 @@ void BarMarkDraw(int32_t x, platform::Color colour, const std::string& label) {
   c.SetPenWidth((TeisuRec.SayaChartFlags & 2) ? 2 : 1);
   if (PlanEntryBar < 1 || PlanEntryBar > 1001) return;
   const auto& b = BarArray[PlanEntryBar];
-  ChartLineDraw(x, PriceToY(b.High), x, ChartTop);
-  ChartLineDraw(x, ChartBottom, x, PriceToY(b.Low));
+  // an entry dated after the newest bar has no prices to mark from
+  if (b.High != 0) {
+    ChartLineDraw(x, PriceToY(b.High), x, ChartTop);
+    ChartLineDraw(x, ChartBottom, x, PriceToY(b.Low));
+  }
   ChartTextOut(x - 5, PlanEntryBar < 996 ? ChartTop + 13 : ChartBottom + 13, label);
   if (TrendDirection > 0) {
     ChartTextOut(x - 5, ChartTop, "↑");
@@ -173,11 +176,17 @@ platform::Color RateCurveColour() {
   return colours[(TeisuRec.SayaChartFlags >> 4) & 15];
 }
 
+// The plan's levels and rate curves end left of the panel, clear of its rows:
+// an entry at the newest bar ran its lines through 「値洗株価」 and 「損失」.
+int32_t LinesEdge() { return PlanPanelX - 10; }
+
 void LinesDraw(int32_t x1, int32_t x2, int32_t price, int32_t direction, int32_t entryDay, int32_t stop, int32_t addOn) {
   auto& c = Cv();
   auto& t = TeisuRec;
   c.SetPenWidth((t.SayaChartFlags & 2) ? 2 : 1);
+  x2 = std::min(x2, LinesEdge());
   auto level = [&](int32_t value, platform::Color colour) {
+    if (x1 >= x2) return;
     const int32_t y = PriceToY(ChartTrunc(value / 100.0));
     c.SetPenColor(colour);
     ChartLineDraw(x1, y, x2, y);
@@ -201,6 +210,7 @@ void LinesDraw(int32_t x1, int32_t x2, int32_t price, int32_t direction, int32_t
       const int32_t g = date - entryDay;
       const int32_t gain = g <= 0 ? 0 : ChartTrunc(rate * PlanEntryYen / (365.25 / g) * direction);
       const int32_t x = ChartBarToX(k) + HalfBar() - 1, y = PriceToY(ChartTrunc((price + gain) / 100.0));
+      if (x > LinesEdge()) break;
       if (k > b0) ChartLineDraw(px, py, x, y);
       px = x;
       py = y;
@@ -375,7 +385,8 @@ void ExitBlockDraw(const std::string& label) {
   PlanExitMarkY = PriceToY(ChartTrunc(PlanExitPrice / 100.0));
   if (dir != 0) {
     CurrentBlock = label;
-    ResultRowsDraw(PlanExitBar, PlanStepCount, PlanExitValue, ChartTrunc(PlanExitDay - PlanEntryDay), PlanInvested);
+    ResultRowsDraw(PlanExitBar, PlanStepCount, PlanExitValue, PlanHeldDays(PlanEntryDay, int32_t(PlanExitDay)),
+                   PlanInvested);
     auto& c = Cv();
     const int32_t x = PlanExitMarkX, y = PlanExitMarkY, s = c.FontSize();
     if (PlanProfit < 1) {
@@ -418,15 +429,30 @@ void MarkToMarketRowsDraw(const std::string& label, int32_t steps, int32_t v, in
   PlanBlockTop = PlanTextY + kLine;
 }
 
+// Said in place of the mark-to-market rows when no bar has prices to value at.
+void NoPricesRowDraw(const std::string& label) {
+  PlanTextY = PlanBlockBottom;
+  CurrentBlock = label;
+  RowWrite(0x800000, "株価がありません", label);
+  PlanBlockTop = PlanTextY + kLine;
+}
+
 void MarkToMarketCalc(const std::string& label, int32_t bar) {
   if (!(PlanPanelFlags & 1) || bar < ViewFirstBar) return;
   auto& m = SikakeMark;
-  if (bar <= LoadedBarCount + 1) {
-    const int32_t date = bar >= BarArrayFirst ? BarArray[bar].Date : 0;
-    if (date != 0) {
-      m.KessaiDay2 = date;
-      m.NearaiPrice = BarArray[bar].Close * 100;
-    }
+  // The bar valued at: the one asked for (beyond the loaded bars, the live
+  // quote's or the newest), or when it has no prices (today's slot before
+  // the day's prices are read) the newest bar before it that has.
+  const bool shown = bar <= LoadedBarCount + 1;
+  const int32_t wanted = shown ? bar : CurrentQuoteMode == 1 ? LoadedBarCount + 1 : LoadedBarCount;
+  const int32_t mb = PlanPricedBar(wanted);
+  if (mb == 0) {
+    if (TrendDirection != 0) NoPricesRowDraw(label);
+    return;
+  }
+  m.KessaiDay2 = BarArray[mb].Date;
+  m.NearaiPrice = BarArray[mb].Close * 100;
+  if (shown) {
     int32_t steps = 1, invested = ChartTrunc(double(PlanEntryPrice) * PlanShares * 0.01);
     for (const auto& z : m.Zougyoku) {
       if (z.Day == 0 || z.Day > m.KessaiDay2) break;
@@ -435,16 +461,10 @@ void MarkToMarketCalc(const std::string& label, int32_t bar) {
     }
     PlanInvested = invested;
     PlanStepCount = steps;
-  } else {
-    const int32_t mb = CurrentQuoteMode == 1 ? LoadedBarCount + 1 : LoadedBarCount;
-    if (BarArray[mb].Date != 0) {
-      m.KessaiDay2 = BarArray[mb].Date;
-      m.NearaiPrice = BarArray[mb].Close * 100;
-    }
   }
   const int32_t v = ChartTrunc(double(m.NearaiPrice) * PlanShares * 0.01);
   if (TrendDirection == 0) return;
-  MarkToMarketRowsDraw(label, PlanStepCount, v, PlanInvested, m.KessaiDay2 - PlanEntryDay);
+  MarkToMarketRowsDraw(label, PlanStepCount, v, PlanInvested, PlanHeldDays(PlanEntryDay, m.KessaiDay2));
 }
 
 void MarkerStateSet(bool normalise) {
@@ -475,6 +495,14 @@ void Finish() {
 }  // namespace
 
 // ---- computations ------------------------------------------------------------------------------
+
+int32_t PlanPricedBar(int32_t bar) {
+  for (int32_t i = std::min(bar, 1001); i >= std::max(BarArrayFirst, 1); --i)
+    if (BarArray[i].Date != 0 && BarArray[i].Close != 0) return i;
+  return 0;
+}
+
+int32_t PlanHeldDays(int32_t entryDay, int32_t day) { return day > entryDay ? day - entryDay : 0; }
 
 int32_t PlanSharesCalc(int32_t capital) {
   const MeigaraRecordType* e = Entry();

@@ -74,6 +74,15 @@ void PlanPanelDraw();
 // The panel again with the mark-to-market of `bar`.
 void PlanPanelHoverDraw(int32_t bar);
 
+// The newest bar at or before `bar` that has prices (a bar beyond the loaded
+// ones, or today's slot before the day's prices are read, has none); 0 when
+// no bar has.
+int32_t PlanPricedBar(int32_t bar);
+// Days a position entered on `entryDay` has been held on `day`: 0 for a day
+// on or before the entry (a bar before it, or a mark at the newest bar when
+// the entry is dated after it).
+int32_t PlanHeldDays(int32_t entryDay, int32_t day);
+
 // Shares for a capital: whole trading units at the entry price, one unit
 // more when it costs at most the capital or less than 1.1 times it.
 int32_t PlanSharesCalc(int32_t capital);

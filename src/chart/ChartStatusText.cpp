@@ -24,13 +24,40 @@ void StatusTextOut(int32_t x, int32_t y, const std::string& text, platform::Colo
 }
 }  // namespace
 
+namespace {
+platform::Rect BoxOf(const ChartStatusTextType& t) {
+  auto& c = *ChartCanvas;
+  return {t.x, t.y, t.x + c.TextWidth(t.text), t.y + c.TextHeight(t.text)};
+}
+bool Meets(const platform::Rect& a, const platform::Rect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+}  // namespace
+
 void ChartStatusText(int32_t x, int32_t y, const std::string& text, platform::Color colour) {
   if (!ChartCanvas) return;
+  const ChartStatusTextType shown{ChartCanvas, x, y, text, colour};
+  const platform::Rect box = BoxOf(shown);
+  // A message takes the place of the ones it would be written over: they
+  // are cleared first (a shorter one at another x left the start of the
+  // one before standing), and not written again by a redraw.
+  auto under = [&](const ChartStatusTextType& t) {
+    return t.canvas == ChartCanvas && ((t.x == x && t.y == y) || Meets(BoxOf(t), box));
+  };
+  auto& c = *ChartCanvas;
+  const auto style = c.GetBrushStyle();
+  const auto brush = c.BrushColor();
+  c.SetBrushStyle(platform::BrushStyle::Solid);
+  c.SetBrushColor(TeisuRec.GamenColor);
+  for (const ChartStatusTextType& t : ShownTexts)
+    if (under(t)) c.FillRect(BoxOf(t));
+  c.SetBrushColor(brush);
+  c.SetBrushStyle(style);
+  std::erase_if(ShownTexts, under);
+  std::erase_if(CommandTexts, under);
   StatusTextOut(x, y, text, colour);
-  // A later text at the same place covers the earlier one, on screen and here.
-  std::erase_if(CommandTexts,
-                [&](const ChartStatusTextType& t) { return t.canvas == ChartCanvas && t.x == x && t.y == y; });
-  CommandTexts.push_back({ChartCanvas, x, y, text, colour});
+  CommandTexts.push_back(shown);
+  ShownTexts.push_back(shown);
   if (ChartWindowLink.Refresh) ChartWindowLink.Refresh();
 }
 
@@ -38,8 +65,13 @@ void ChartCommandBegin() { CommandTexts.clear(); }
 
 void ChartStatusTextsReplay() {
   if (!ChartCanvas) return;
+  // the redraw painted over whatever was shown before
+  std::erase_if(ShownTexts, [](const ChartStatusTextType& t) { return t.canvas == ChartCanvas; });
   for (const ChartStatusTextType& t : CommandTexts)
-    if (t.canvas == ChartCanvas) StatusTextOut(t.x, t.y, t.text, t.colour);
+    if (t.canvas == ChartCanvas) {
+      StatusTextOut(t.x, t.y, t.text, t.colour);
+      ShownTexts.push_back(t);
+    }
 }
 
 void ChartTell(const std::string& line) { ChartStatusText(ChartPromptX(), 0, line, platform::clRed); }

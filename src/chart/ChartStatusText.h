@@ -9,6 +9,8 @@
 
 // A status text at (x, y) over the background, in the text colour of the
 // settings or the given colour (the font colour goes back to the settings').
+// It takes the place of the status texts still shown that it would be
+// written over: their areas are cleared to the background first.
 void ChartStatusText(int32_t x, int32_t y, const std::string& text);
 void ChartStatusText(int32_t x, int32_t y, const std::string& text, platform::Color colour);
 // One line for the user on the chart (red, at the prompt position).

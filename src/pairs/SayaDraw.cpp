@@ -20,6 +20,7 @@
 #include "pairs/SayaGeometry.h"
 #include "pairs/SayaKensyutu.h"
 #include "pairs/SayaKernels.h"
+#include "pairs/SayaLateTexts.h"
 #include "pairs/SayaPointer.h"
 #include "pairs/SayaPanels.h"
 #include "pairs/SayaSeries.h"
@@ -218,14 +219,19 @@ int32_t SayaWindowWidth() {
 
 namespace {
 
+// The top a text of a panel's plot may start at: inside the panel and below
+// the message line.
+int32_t PlotTextTop(const platform::Rect& panel) { return std::max(panel.top, SayaMessageLineBottom()); }
+
 // A panel's mean label stands at the left of the plot, inside the panel,
 // above its line where there is room.
 constexpr int32_t kMeanLabelX = 50;
 int32_t MeanLabelTop(const platform::Rect& panel, int32_t lineY) {
   const int32_t textHeight = FontSize() + 4;
+  const int32_t top = PlotTextTop(panel);
   int32_t ty = lineY - 15;
-  if (ty < panel.top) ty = std::min(lineY + 2, panel.bottom - textHeight);
-  return std::max<int32_t>(ty, panel.top);
+  if (ty < top) ty = std::min(lineY + 2, panel.bottom - textHeight);
+  return std::max<int32_t>(ty, top);
 }
 
 std::string SpreadMeanText() { return "鞘平均:" + Trimmed(FormatNum2(SayaAverage * 0.01, 0)); }
@@ -301,7 +307,10 @@ void SayaLineSeriesDraw(int32_t mode, Color colour) {
         SayaLineDraw(px, py, x, y);
       }
     }
-    if (mode == 1 && SplitAdjustOff == 0 && r.Split != 0) Text(x, panel.top + 15, "▽", colour);
+    if (mode == 1 && SplitAdjustOff == 0 && r.Split != 0) {
+      Text(x, panel.top + 15, "▽", colour);
+      SayaTextTaken({x, panel.top + 15, x + c.TextWidth("▽"), panel.top + 15 + c.TextHeight("▽")});
+    }
     have = true;
     px = x;
     py = y;
@@ -328,7 +337,9 @@ void SayaMeanLabelsDraw() {
     }
     PanelClip clip(panel);
     c.SetFontColor(colour);
-    ChartTextOnGround(kMeanLabelX, MeanLabelTop(panel, MeanLineY(mode)), label);
+    const int32_t top = MeanLabelTop(panel, MeanLineY(mode));
+    ChartTextOnGround(kMeanLabelX, top, label);
+    if (mode == 1) SayaTextTaken({kMeanLabelX, top, kMeanLabelX + c.TextWidth(label), top + c.TextHeight(label)});
   }
   c.SetFontColor(TeisuRec.MojiColor);
 }
@@ -375,8 +386,8 @@ void SayaHeikinDraw(Color up, Color down) {
   const platform::Rect panel = SayaSpreadPanelRect();
   const int32_t h = Cv()->TextHeight(period);
   int32_t ty = y0 - h - 1;
-  if (ty < panel.top) ty = std::min(y0 + 2, panel.bottom - h);
-  ty = std::max<int32_t>(ty, panel.top);
+  if (ty < PlotTextTop(panel)) ty = std::min(y0 + 2, panel.bottom - h);
+  ty = std::max<int32_t>(ty, PlotTextTop(panel));
   const int32_t tx = ClearOfSpreadMeanLabel(std::max(x0 - 20, ChartLeft + Cv()->TextWidth("00")), ty, period);
   platform::Canvas& c = *Cv();
   const platform::BrushStyle style = c.GetBrushStyle();
@@ -387,7 +398,21 @@ void SayaHeikinDraw(Color up, Color down) {
   c.TextOut(tx, ty, period);
   c.SetBrushColor(brush);
   c.SetBrushStyle(style);
+  SayaTextTaken({tx, ty, tx + c.TextWidth(period), ty + h});
 }
+
+namespace {
+// The name of a band line, above its first point inside the plot (the
+// margin holds the scale's figures), written last where it covers no other
+// text of the spread's panel.
+void BandName(int32_t lineY, const std::string& name) {
+  if (!Cv()) return;
+  const platform::Rect panel = SayaSpreadPanelRect();
+  const platform::Rect area{ChartLeft, PlotTextTop(panel), panel.right, panel.bottom};
+  const int32_t top = std::max(area.top, std::min(lineY - Cv()->TextHeight(name) - 1, area.bottom));
+  SayaLateLabel(ChartLeft + Cv()->TextWidth("00"), top, name, TeisuRec.MojiColor, area);
+}
+}  // namespace
 
 void SayaBollingerDraw(int32_t k) {
   if (!Cv() || (k != 1 && k != 2)) return;
@@ -413,12 +438,12 @@ void SayaBollingerDraw(int32_t k) {
       px = x, pm = ym, pu1 = yu1, pl1 = yl1, pu2 = yu2, pl2 = yl2;
       prevMean = Ind(i).BollingerMean;
       if (f & 0x10) {
-        if (yu1 > 50) Text(5, yu1, "1σBlngr" + label, t);
-        Text(5, yl1, "-1σBlngr" + label, t);
+        if (yu1 > 50) BandName(yu1, "1σBlngr" + label);
+        BandName(yl1, "-1σBlngr" + label);
       }
       if (f & 0x20) {
-        if (yu2 > 50) Text(5, yu2, "2σBlngr" + label, t);
-        Text(5, yl2, "-2σBlngr" + label, t);
+        if (yu2 > 50) BandName(yu2, "2σBlngr" + label);
+        BandName(yl2, "-2σBlngr" + label);
       }
       first = false;
     }
@@ -911,6 +936,7 @@ void SayaChartDraw() {
   SayaMouseState.ReadOutRects.clear();  // the whole window is painted again
   SayaJikaDrawStep();  // quote mode: the live-quote row
   SayaCrosshairForget();  // the redraw wipes the crosshairs
+  SayaLateTextsForget();
   c.SetBrushStyle(platform::BrushStyle::Solid);
   c.SetBrushColor(TeisuRec.GamenColor);
   SayaCaptionSet();
@@ -960,6 +986,7 @@ void SayaChartDraw() {
     if (SayaTeisu.MacdFlags & 2) SayaMacdHistDraw(PanelHeight[MacdHistPanel], PanelBottom[MacdHistPanel], VisibleBarCount);
   }
   if (YamaTaniMode & 0xF0) SayaYamaTaniDraw(130);
+  SayaLateTextsDraw();
   if (SayaTeisu.TorikumiDays == 0) SayaTeisu.TorikumiDays = 45;
   if (SayaLegChartReturn == 0) {
     if (ChartKind == ChartKindType::SayaChartA) callsite::SayaChartADisp();

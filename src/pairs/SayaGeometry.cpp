@@ -8,6 +8,7 @@
 #include "app/AppState.h"
 #include "chart/ChartCal.h"
 #include "chart/ChartLin.h"
+#include "pairs/SayaLateTexts.h"
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
 #include "util/DateCalc.h"
@@ -54,6 +55,11 @@ platform::Rect SayaLegPanelRect(int32_t leg) {
 }
 
 // ---- primitives --------------------------------------------------------------------------------
+
+int32_t SayaMessageLineBottom() {
+  constexpr int32_t kMessageY = 30;
+  return kMessageY + (ChartCanvas ? ChartCanvas->TextHeight("鞘") : 0);
+}
 
 void SayaLineDraw(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   if (!ChartCanvas) return;
@@ -287,7 +293,7 @@ void GridLabel(int32_t y, int64_t v, platform::Color colour) {
   std::string label = FormatNum2(v * 0.01, 7);
   label.erase(0, label.find_first_not_of(' '));
   const int32_t end = ChartTrunc(ChartLeft * 0.9);
-  int32_t top = (y <= 18 ? 10 : y) - 5;
+  int32_t top = std::max((y <= 18 ? 10 : y) - 5, SayaMessageLineBottom());
   if (y <= SayaPaneBottom) top = std::min(top, SayaPaneBottom - ChartCanvas->TextHeight(label));
   const int32_t x = end - 2 - ChartCanvas->TextWidth(label);
   int32_t fontHeight = 0;
@@ -442,7 +448,7 @@ void SayaDateAxisDraw() {
         std::max(ChartRound(x + (SayaBarWidth - double(fontSize) * label.size()) * 0.5), ChartLeft + 2);
     if (lx < labelRight + 2) continue;
     labelRight = lx + c.TextWidth(label);
-    ChartTextOut(lx, SayaPaneBottom, label);
-    if (SayaSubPaneFlag == 1) ChartTextOut(lx, ChartBottom, label);
+    SayaLateTextAt(lx, SayaPaneBottom, label, c.FontColor());
+    if (SayaSubPaneFlag == 1) SayaLateTextAt(lx, ChartBottom, label, c.FontColor());
   }
 }

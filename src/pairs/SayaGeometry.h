@@ -42,6 +42,11 @@ int32_t SayaLegPanelY(int32_t leg, double v);
 platform::Rect SayaSpreadPanelRect();
 platform::Rect SayaLegPanelRect(int32_t leg);
 
+// The chart's messages are written on the line at y 30 (ChartStatusText, on
+// their own ground); the plot's texts near its top stand below that line,
+// where a message cuts none of them. The line's bottom y.
+int32_t SayaMessageLineBottom();
+
 // ---- primitives (on ChartCanvas) -----------------------------------------------------------
 void SayaLineDraw(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void SayaDotLineDraw(int32_t x, int32_t yBottom, int32_t yTop, int32_t step, platform::Color colour);
@@ -78,5 +83,7 @@ SayaPaneShares SayaPaneSharesOf(uint8_t dispFlags, uint8_t touhiMode);
 
 // ---- axes ---------------------------------------------------------------------------------
 void SayaFrameDraw();
+// The date axis: its dotted lines at once, its month labels written last
+// (SayaLateTexts), over the first pane's lines.
 void SayaDateAxisDraw();
 

@@ -56,8 +56,13 @@ void PrintRuleLabel(int32_t price, bool onGround);
 void SetPrintPenWidth(uint8_t bold);
 // Text over what is drawn (no background box), in the font colour.
 void PrintTextOut(int32_t x, int32_t y, const std::string& text);
-// Text on a white ground that covers what was printed under it.
-void PrintTextOnGround(int32_t x, int32_t y, const std::string& text);
+// Text on a white ground that covers what was printed under it; with a
+// margin, the ground reaches that many dots around the text, so that no
+// line printed before comes near its letters.
+void PrintTextOnGround(int32_t x, int32_t y, const std::string& text, int32_t margin = 0);
+// The margin that keeps the boldest line of the page a tenth of a millimetre
+// off a text on its ground.
+int32_t PrintGroundMargin();
 // While it lives, what is drawn stays inside the price area's frame
 // (PrintChartLeft..ChartRight, ChartTop..PriceAreaBottom): lines of values
 // beyond the page's range end at the frame instead of running into the
@@ -85,7 +90,11 @@ void PrintFreeLines(int32_t code);
 void DrawChartPrintPage();
 
 // ---- bars and date axis --------------------------------------------------------------------------
+// The bars and the date axis; the axis's month labels are kept for
+// PrintDateLabelsDraw, which writes them (on a white ground, over the lines
+// drawn since, or plainly).
 void PrintPriceBarsDraw();
+void PrintDateLabelsDraw(bool onGround);
 void PrintBarDraw(int32_t i);
 void PrintOwarineBoxDraw(int32_t x, int32_t w, int32_t i);
 

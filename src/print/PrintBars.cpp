@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/AppState.h"
 #include "chart/ChartCal.h"
@@ -249,11 +250,44 @@ void PrintBarDraw(int32_t i) {
   SetPrintPenWidth(0);
 }
 
+namespace {
+// The month labels of the date axis, written after the panels
+// (PrintDateLabelsDraw): the first panel's lines rose through the labels
+// in its top strip.
+struct DateLabel {
+  int32_t x = 0, y = 0;
+  std::string text;
+};
+std::vector<DateLabel>& DateLabels() {
+  static std::vector<DateLabel> labels;
+  return labels;
+}
+constexpr int kDateLabelSize = 7;
+}  // namespace
+
+void PrintDateLabelsDraw(bool onGround) {
+  if (PrintCanvas && !DateLabels().empty()) {
+    platform::Canvas& c = *PrintCanvas;
+    const int size = c.FontSize();
+    const platform::Color colour = c.FontColor();
+    c.SetFontSize(kDateLabelSize);
+    c.SetFontColor(platform::clBlack);
+    for (const DateLabel& l : DateLabels()) {
+      if (onGround) PrintTextOnGround(l.x, l.y, l.text);
+      else PrintTextOut(l.x, l.y, l.text);
+    }
+    c.SetFontSize(size);
+    c.SetFontColor(colour);
+  }
+  DateLabels().clear();
+}
+
 void PrintPriceBarsDraw() {
   if (!PrintCanvas) return;
+  DateLabels().clear();
   platform::Canvas& c = *PrintCanvas;
   SetPrintPenWidth(0);
-  c.SetFontSize(7);
+  c.SetFontSize(kDateLabelSize);
   c.SetFontColor(platform::clBlack);
   const int32_t yearBase = ChartBottom;
   if (PrintKind == "月足原寸") {
@@ -279,8 +313,9 @@ void PrintPriceBarsDraw() {
     const int32_t lx = std::max(x + ChartRound(h * (len / 2.0 - 1)), PrintChartLeft + 2);
     if (lx < labelRight + 2) return;
     labelRight = lx + c.TextWidth(t);
-    if (TeisuRec.ZenGamenFlags & 1) PrintTextOut(lx, ChartTrunc(ChartBottom + 3), t);
-    if (!(TeisuRec.ZenGamenFlags & 1) || PriceAreaBottom != ChartBottom) PrintTextOut(lx, ChartTrunc(PriceAreaBottom + 3), t);
+    if (TeisuRec.ZenGamenFlags & 1) DateLabels().push_back({lx, ChartTrunc(ChartBottom + 3), t});
+    if (!(TeisuRec.ZenGamenFlags & 1) || PriceAreaBottom != ChartBottom)
+      DateLabels().push_back({lx, ChartTrunc(PriceAreaBottom + 3), t});
   };
   auto dateLine = [&](int32_t x, platform::Color col, int32_t step) {
     PrintDotVLine(x, ChartTrunc(ChartBottom * 1.1), ChartTop, step, col);

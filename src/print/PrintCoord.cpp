@@ -282,13 +282,21 @@ void PrintTextOut(int32_t x, int32_t y, const std::string& text) {
   PrintCanvas->SetBrushStyle(s);
 }
 
-void PrintTextOnGround(int32_t x, int32_t y, const std::string& text) {
+int32_t PrintGroundMargin() {
+  if (!PrintCanvas) return 0;
+  // the boldest pen's width, and a tenth of a millimetre besides
+  return (HighRes() ? 10 : 4) + PrintCanvas->PixelsPerInch() / 254 + 1;
+}
+
+void PrintTextOnGround(int32_t x, int32_t y, const std::string& text, int32_t margin) {
   if (!PrintCanvas) return;
   platform::Canvas& c = *PrintCanvas;
   const platform::Color brush = c.BrushColor();
   const platform::BrushStyle style = c.GetBrushStyle();
   c.SetBrushColor(platform::clWhite);
   c.SetBrushStyle(platform::BrushStyle::Solid);
+  if (margin > 0)
+    c.FillRect({x - margin, y - margin, x + c.TextWidth(text) + margin, y + c.TextHeight(text) + margin});
   c.TextOut(x, y, text);
   c.SetBrushColor(brush);
   c.SetBrushStyle(style);

@@ -558,6 +558,7 @@ platform::Status ContinueActualSizePrint(platform::Asker& ask) {
   ActualSizeRuling();
   PrintPageHeader();
   PrintPriceBarsDraw();
+  PrintDateLabelsDraw(false);
   ActualSizeRulingLabels();
   PrintCanvas = nullptr;
   if (!doc->Finish()) {

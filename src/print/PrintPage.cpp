@@ -509,5 +509,7 @@ void DrawChartPrintPage() {
   if (TeisuRec.Day5QvzFlags & 16) PrintQvzSellSigns();
   if (TeisuRec.Day5QvzFlags & 32) PrintTkSigns();
   if (TeisuRec.SimDispFlags & 1) PrintTradePlanPanel(platform::CommandAsker());
+  // the month labels over the panels' lines
+  PrintDateLabelsDraw(true);
 }
 

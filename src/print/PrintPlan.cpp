@@ -78,9 +78,12 @@ void StepMarker(const Plan& p, int32_t bar, int32_t x, Color colour, const std::
   C().SetPenColor(colour);
   SetPrintPenWidth(Bold() ? 1 : 0);
   if (bar < 1 || bar > 1001) return;
-  const int32_t yH = PrintPriceY(BarArray[bar].High), yL = PrintPriceY(BarArray[bar].Low);
-  PrintLine(x, yH, x, ChartTop);
-  PrintLine(x, ChartBottom, x, yL);
+  // an entry dated after the newest bar has no prices to mark from
+  if (BarArray[bar].High != 0) {
+    const int32_t yH = PrintPriceY(BarArray[bar].High), yL = PrintPriceY(BarArray[bar].Low);
+    PrintLine(x, yH, x, ChartTop);
+    PrintLine(x, ChartBottom, x, yL);
+  }
   C().SetFontColor(colour);
   const int32_t off = Dots(p, 13), dx = Dots(p, 5), a = Dots(p, 10);
   PrintTextOut(x - dx, (bar > 995 ? ChartBottom : ChartTop) + off, text);
@@ -273,7 +276,7 @@ void ExitStep(Plan& p) {
   const int32_t a = ChartTrunc(double(p.X) * p.N * 0.01);
   const int32_t ex = BarMidX(exitBar), ey = PrintPriceY(Yen(p.X));
   if (p.d != 0) {
-    const int32_t D = p.exitDay - p.entryDay;
+    const int32_t D = PlanHeldDays(p.entryDay, p.exitDay);
     const int32_t W = a > 0 ? (a * p.n - p.A) * p.d : 0;
     const Color c1 = W > 0 ? platform::clRed : platform::clNavy, c2 = W > 0 ? platform::clRed : platform::clBlack;
     C().SetFontColor(c1);
@@ -342,7 +345,8 @@ void PrintTradePlanPanel(platform::Asker& ask) {
   Plan p;
   const int32_t h = std::max(1, std::abs(C().FontHeight()));
   p.k = h / 13.0;
-  p.R = h;
+  // a row steps a whole line of the font: its rows were printed over each other
+  p.R = std::max(h, C().TextHeight("変"));
   p.x0 = ChartTrunc(PrintChartRightFull * 1.01) + Dots(p, 10);
   // the column is cleared below the last row the company box or the swing
   // figures wrote (PrintFreeColumnY is that row's top): none of it is cut

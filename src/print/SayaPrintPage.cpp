@@ -172,6 +172,10 @@ void SpreadPrintText(int32_t x, int32_t y, const std::string& s, bool onGround) 
       box.x += shift;
     }
   }
+  // a label on its own ground keeps the lines printed before it a margin off
+  // its letters: the ground takes that room of the page too
+  const int32_t margin = onGround ? PrintGroundMargin() : 0;
+  box = {box.x - margin, box.y - margin, box.w + 2 * margin, box.h + 2 * margin};
   auto free = [](const TextBox& t) {
     return std::none_of(PageTexts().begin(), PageTexts().end(), [&t](const TextBox& o) { return t.Overlaps(o); });
   };
@@ -191,7 +195,7 @@ void SpreadPrintText(int32_t x, int32_t y, const std::string& s, bool onGround) 
   }
   box.y += dy;
   PageTexts().push_back(box);
-  if (onGround) PrintTextOnGround(x, y + dy, s);
+  if (onGround) PrintTextOnGround(x, y + dy, s, margin);
   else PrintTextOut(x, y + dy, s);
 }
 

@@ -109,7 +109,9 @@ TEST_F(PlanTest, LossCutExitsAtTheOpenOfAGapOrAtTheLevel) {
     int32_t price = 0;
     const int32_t level = PlanLossCutLevel(100000, c.direction);
     EXPECT_EQ(PlanLossCutScan(900, 905, level, c.direction, price), c.bar) << c.open;
-    if (c.bar) EXPECT_EQ(price, c.price) << c.open;
+    if (c.bar) {
+      EXPECT_EQ(price, c.price) << c.open;
+    }
   }
 }
 
@@ -141,6 +143,51 @@ TEST_F(PlanTest, MarkToMarketCountsOnlyTheAddOnsTakenByThatBar) {
     EXPECT_EQ(PlanInvested, invested) << bar;
     EXPECT_EQ(ValueOf("売決裁資金"), FormatNum0(double(v) * steps, 8)) << bar;
     EXPECT_EQ(PlanProfit, v * steps - invested) << bar;
+  }
+}
+
+// The mark-to-market of the bar under the pointer: at that bar when it has
+// prices, else at the newest bar before it that has (an entry dated after the
+// newest bar, today's slot before the day's prices are read: it valued at 0
+// and counted -46,391 days from a mark with no date); no days are counted
+// for a mark on or before the entry day. The plan's lines end left of the
+// panel (an entry at the chart's right edge ran them through its rows).
+TEST_F(PlanTest, MarkToMarketAtTheNewestPricedBarAndNoDaysBeforeTheEntry) {
+  const struct {
+    const char* name;
+    int32_t entryBar, pointerBar, markBar;
+  } cases[] = {
+      {"after the entry", 950, 980, 980},
+      {"before the entry", 950, 920, 920},
+      {"entry after the newest bar, pointer on its slot", 1001, 1001, 1000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlanPanelFlags = 1 | 2;
+    SikakeMark = SikakeMarkRecordType{};
+    MeigaraData.Shikake1Date = c.entryBar <= 1000 ? BarArray[c.entryBar].Date : NextTradingDay(BarArray[1000].Date);
+    MeigaraData.Shikake1Kabuka = 123400;
+    MeigaraData.Shikake1Kabusu = 100;
+    MeigaraData.Shikake1Baibai = 1;
+    canvas_.lines.clear();
+    Draw();
+    for (const auto& l : canvas_.lines) {
+      if (l.y1 != l.y2) continue;  // the levels
+      EXPECT_LT(std::max(l.x1, l.x2), PlanPanelX - 5) << l.x1 << "," << l.y1 << "-" << l.x2 << "," << l.y2;
+    }
+    canvas_.texts.clear();
+    ViewLastBar = std::max(ViewLastBar, c.pointerBar);  // today's slot in view
+    PlanPanelHoverDraw(c.pointerBar);
+    const auto& mark = BarArray[c.markBar];
+    EXPECT_EQ(ValueOf("値洗"), DateToYmd(mark.Date));
+    EXPECT_EQ(ValueOf("値洗株価"), FormatNum2(mark.Close, 8));
+    const int32_t days = mark.Date - MeigaraData.Shikake1Date;
+    if (days > 0) {
+      EXPECT_EQ(ValueOf("仕掛日数"), "  " + FormatNum2(days, 6) + "日");
+    } else {
+      EXPECT_EQ(Find("仕掛日数"), nullptr) << ValueOf("仕掛日数");
+      EXPECT_TRUE(Find("損失率") || Find("利益率"));
+    }
   }
 }
 

@@ -21,6 +21,7 @@ class BarsTest : public PrintTest {
     page_->texts.clear();
     page_->pixels.clear();
     PrintPriceBarsDraw();
+    PrintDateLabelsDraw(true);
   }
   std::vector<std::string> Labels() const {
     std::vector<std::string> out;

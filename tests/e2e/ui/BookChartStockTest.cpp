@@ -15,7 +15,9 @@
 
 #include <set>
 
+#include "../../print/ui/TextBoxPrinter.h"
 #include "ChartDrive.h"
+#include "TextProbe.h"
 #include "WindowsRelease.h"
 #include "DemoStart.h"
 #include "ScriptedDialogs.h"
@@ -27,15 +29,20 @@
 #include "book/ui/TamaForm.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartDrawState.h"
+#include "chart/ChartLin.h"
+#include "chart/ChartMenuCmds.h"
+#include "chart/ChartPlan.h"
 #include "chart/ui/Dremalt.h"
 #include "frame/ui/Velmora.h"
 #include "lists/MasterList.h"
 #include "platform/VirtualKeys.h"
+#include "platform/ui/QtPrinter.h"
 #include "platform/ui/TextGridView.h"
 #include "store/BaibaiIO.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
+#include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
 namespace {
@@ -59,6 +66,26 @@ class BookChartStock : public velmora_test::DemoChartTest<::testing::Test> {
     store::SubjectHolder stock;
     stock.FillStock(code);
     ASSERT_TRUE(BaibaiWrite(stock.Subject()));
+  }
+  // The book over the chart, and an entry of `code` bought at `price`
+  // stored in its entry window (F9, code, price, Enter; dated today); the
+  // book's row of it (0 when it was not stored).
+  int BookBuy(int32_t code, const std::string& price) {
+    QAction* book = DremaltForm->MenuItem("TamaCho");
+    if (!book) return 0;
+    book->trigger();
+    Flush();
+    if (!TamaForm || !TamaForm->FormKeyDown(platform::VK_F9, 0)) return 0;
+    Flush();
+    if (!KityoForm) return 0;
+    dialogs_.Input(std::to_string(code)).Input(price);
+    QTest::mouseClick(KityoForm->CodeEdit, Qt::LeftButton);
+    QTest::mouseClick(KityoForm->KabukaEdit, Qt::LeftButton);
+    KityoForm->FormKeyDown(Qt::Key_Return);
+    Flush();
+    for (int r = 1; r < TamaGrid.RowCount(); ++r)
+      if (Trim(TamaGrid.Cell(tamacol::Code, r)) == std::to_string(code)) return r;
+    return 0;
   }
   void BookPress(int col, int row) {
     ASSERT_TRUE(TamaForm);
@@ -111,6 +138,90 @@ TEST_F(BookChartStock, AChartOpenedFromTheRowOfTheEntryJustStoredShowsThatStocks
   EXPECT_EQ(w, BarArray.Owner.Code);
   EXPECT_EQ(w, MeigaraData.Code) << "the chart kept the stock data of " << MeigaraData.Code;
   EXPECT_EQ(22222, BaibaiBlock[1].Kabuka) << "the chart kept another stock's trade records";
+}
+
+// A stock bought today before today's prices are read (the demo's moment is
+// before the close: the newest bar is the day before), its chart opened from
+// the book. The position-plan panel counts and values the position from the
+// newest bar there is: it read 「仕掛日数 -46,391日」, 値洗株価 0 and a 値洗
+// with no date, and the plan's price lines ran through 「値洗株価」 and
+// 「損失」. The printed chart's panel shows the plan with no line through it.
+TEST_F(BookChartStock, APositionBoughtBeforeTodaysPricesIsValuedAtTheNewestBar) {
+  ASSERT_TRUE(MeigaraListLoad().Ok());
+  const int32_t code = MeigaraList[StockAt(1)].Code;
+  ASSERT_NO_FATAL_FAILURE(ChartOn(StockAt(1)));
+  // bought at the last close: the plan's levels lie on the chart's scale
+  int32_t close = 0;
+  for (int32_t i = 1; i <= 1001; ++i)
+    if (BarArray[i].Date != 0 && BarArray[i].Close != 0) close = BarArray[i].Close;
+  ASSERT_GT(close, 0);
+  const int row = BookBuy(code, std::to_string(close));
+  ASSERT_GT(row, 0) << "the entry was not stored";
+  BookPress(tamacol::Code, row);
+  ASSERT_TRUE(DremaltForm);
+  ASSERT_EQ(code, CurMeigaraCode);
+  ASSERT_EQ(MeigaraData.Shikake1Date, TodayDate) << "the buy is the plan 「固定」";
+  int32_t newest = 0;
+  for (int32_t i = 1; i <= 1001; ++i)
+    if (BarArray[i].Date != 0 && BarArray[i].Close != 0) newest = i;
+  ASSERT_GT(newest, 0);
+  ASSERT_LT(int32_t(BarArray[newest].Date), TodayDate) << "the demo's moment has today's prices";
+
+  platform::QtCanvas& canvas = DremaltForm->Surface()->Canvas();
+  velmora_test::TextProbe probe(canvas);
+  const auto show = ChartWindowLink.Show;
+  ChartWindowLink.Show = [&probe] { ChartCanvas = &probe; };
+  ChartCanvas = &probe;
+  ChartDraw();
+  ChartWindowLink.Show = show;
+  ChartCanvas = &canvas;
+  canvas.Image().save(QString::fromStdString(velmora_test::OutputDir() + "/plan-panel-bought-today.png"));
+  // the text right of a label of the panel, on its line
+  auto valueOf = [&probe](const std::string& label) -> std::string {
+    const auto found = probe.Find(label);
+    if (found.empty()) return "<no " + label + ">";
+    const auto& l = found.front();
+    std::string v;
+    int at = INT32_MAX;
+    for (const auto& t : probe.texts)
+      if (t.top == l.top && t.left >= l.right && t.left < at) at = t.left, v = t.text;
+    return v;
+  };
+  EXPECT_FALSE(probe.Find("固定仕掛").empty()) << "no plan panel";
+  EXPECT_EQ(valueOf("値洗株価"), Trim(FormatNum2(BarArray[newest].Close, 8)));
+  const auto mark = probe.Find("値洗");
+  ASSERT_FALSE(mark.empty());
+  EXPECT_EQ(SikakeMark.KessaiDay2, int32_t(BarArray[newest].Date));
+  EXPECT_FALSE(probe.Find(DateToYmd(BarArray[newest].Date)).empty()) << "the 値洗 row's date";
+  // held since today: no days yet, the rate alone
+  EXPECT_TRUE(probe.Find("仕掛日数").empty()) << valueOf("仕掛日数");
+  EXPECT_FALSE(probe.Find("損失率").empty() && probe.Find("利益率").empty());
+  const int32_t shares = MeigaraData.Shikake1Kabusu;
+  ASSERT_GT(shares, 0);
+  const int32_t profit = (BarArray[newest].Close - close) * shares;
+  EXPECT_EQ(valueOf(profit > 0 ? "利益" : "損失"), Trim(FormatNum2(profit, 8)));
+  auto panel = [](const velmora_test::TextProbe::Box& b) { return b.left >= PlanPanelX - 10 && b.top >= 43; };
+  for (const std::string& f : probe.Overprints(panel)) ADD_FAILURE() << f;
+
+  // printed: the plan's rows in the page's column, no line through them
+  platform::InstallQtPrinter();
+  const std::string pdf = velmora_test::OutputDir() + "/plan-panel-bought-today.pdf";
+  std::remove(pdf.c_str());
+  platform::QtPrinter()->PrintToPdf(pdf, 300);
+  {
+    print_test::TextBoxPrinter drawn(*platform::QtPrinter());
+    dialogs_.Yes();
+    PrintGamenClick();
+    ASSERT_EQ(drawn.probes.size(), 1u);
+    const velmora_test::TextProbe& page = *drawn.probes[0];
+    const auto entry = page.Find("固定仕掛");
+    ASSERT_FALSE(entry.empty()) << "no plan on the page";
+    const int column = entry.front().left - 20, top = entry.front().top;
+    auto rows = [column, top](const velmora_test::TextProbe::Box& b) { return b.left >= column && b.top >= top; };
+    for (const std::string& f : page.Overprints(rows)) ADD_FAILURE() << "printed: " << f;
+    EXPECT_TRUE(page.Find("仕掛日数").empty());
+  }
+  platform::QtPrinter()->PrintToDesktop();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <regex>
 #include <string>
 
@@ -33,6 +34,7 @@
 #include "frame/ui/Velmora.h"
 #include "pairs/SayaDraw.h"
 #include "pairs/SayaGeometry.h"
+#include "pairs/SayaMenu.h"
 #include "pairs/ui/SayaChartForm.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
@@ -80,6 +82,24 @@ bool PlotLevelLabel(const TextProbe::Box& b) {
   static const std::regex level(R"(^-?\d+%$|^0$)");
   return b.left >= ChartLeft && b.left < ChartRight && b.top >= PriceAreaBottom && b.bottom <= ChartBottom + 2 &&
          std::regex_match(b.text, level);
+}
+
+// A month label of a date axis: 「26/3」, 「3」, 「12」.
+bool MonthLabel(const TextProbe::Box& b) {
+  static const std::regex month(R"(^\d{1,2}(/\d{1,2})?$)");
+  return std::regex_match(b.text, month);
+}
+
+// The spread chart drawn again (as its window draws it) on `probe`.
+void SpreadDrawOn(TextProbe& probe) {
+  const auto keep = SayaChartLink.Canvas;
+  SayaChartLink.Canvas = [&probe]() -> platform::Canvas* { return &probe; };
+  SayaChartDraw();
+  SayaChartLink.Canvas = keep;
+}
+
+void SpreadNextPair() {
+  KeyOn(SayaChartForm->Surface(), platform::VK_DOWN);
 }
 
 // Display preset k shown as its key shows it: made the bar kind's preset and
@@ -326,10 +346,15 @@ TEST_F(DemoChartSweepTest, MeanLabelsOfEveryPairAreStruckByNoLine) {
       EXPECT_EQ(labels, 3) << "the spread's and the two legs' mean labels";
       for (const std::string& f : probe.Overprints(meanLabel)) ADD_FAILURE() << "screen: " << f;
     }
-    const std::string pdf = velmora_test::OutputDir() + "/demo-sweep-spread-" + std::to_string(pair) + ".pdf";
-    std::remove(pdf.c_str());
-    platform::QtPrinter()->PrintToPdf(pdf, 300);
-    {
+    // printed on a coarse and a fine printer: on the fine one the leg B
+    // line's peaks touched the tops of 「平」 and 「6」 of the B row's
+    // 「鞘平均:…」; a line keeps a little white between it and the letters
+    for (const int dpi : {300, 600}) {
+      SCOPED_TRACE(std::to_string(dpi) + " dpi");
+      const std::string pdf = velmora_test::OutputDir() + "/demo-sweep-spread-" + std::to_string(pair) + "-" +
+                              std::to_string(dpi) + ".pdf";
+      std::remove(pdf.c_str());
+      platform::QtPrinter()->PrintToPdf(pdf, dpi);
       print_test::TextBoxPrinter drawn(*platform::QtPrinter());
       dialogs_.Yes();
       ASSERT_TRUE(nav::Call(nav::SayaChartPrint));
@@ -339,12 +364,147 @@ TEST_F(DemoChartSweepTest, MeanLabelsOfEveryPairAreStruckByNoLine) {
       for (const TextProbe::Box& b : page.texts) labels += meanLabel(b);
       EXPECT_EQ(labels, 4) << "the spread's, the two legs' and the legs' spread";
       for (const std::string& f : page.Overprints(meanLabel)) ADD_FAILURE() << "printed: " << f;
+      const int gap = dpi / 254;  // a tenth of a millimetre
+      for (const TextProbe::Box& b : page.texts) {
+        if (!meanLabel(b)) continue;
+        EXPECT_FALSE(page.Touched(b, gap)) << "printed: a line touches 「" << b.text << "」 at " << b.left << ","
+                                           << b.top << "-" << b.right << "," << b.bottom;
+      }
     }
-    auto down = platform::VkToQKeyEvent(platform::VK_DOWN, 0, QEvent::KeyPress);
-    QApplication::sendEvent(SayaChartForm->Surface(), down.get());
-    auto up = platform::VkToQKeyEvent(platform::VK_DOWN, 0, QEvent::KeyRelease);
-    QApplication::sendEvent(SayaChartForm->Surface(), up.get());
+    SpreadNextPair();
+  }
+}
+
+// The spread chart of every demo pair with both Bollinger bands and both σ
+// sets on (Shift+B on the entry form, B on the chart): the eight band names
+// stood in the left margin over the scale's figures, 「52」, 「鞘平均:…」 and
+// each other. Each is written where it covers no other text, and no line
+// runs through it.
+TEST_F(DemoChartSweepTest, BandNamesCoverNoTextAndAreStruckByNoLine) {
+  ASSERT_NO_FATAL_FAILURE(velmora_test::DemoSpreadChartOpen());
+  SayaTeisu.BollingerFlags = 4 | 8 | 0x10 | 0x20;
+  auto bandName = [](const TextProbe::Box& b) { return b.text.find("σBlngr") != std::string::npos; };
+  for (int pair = 1; pair <= SayaListCount; ++pair) {
+    SCOPED_TRACE("pair " + std::to_string(pair));
+    ASSERT_EQ(pair, CurSayaIndex);
+    TextProbe probe(SayaChartForm->Surface()->Canvas());
+    SpreadDrawOn(probe);
+    if (pair == 2)
+      SayaChartForm->Surface()->Canvas().Image().save(
+          QString::fromStdString(velmora_test::OutputDir() + "/demo-sweep-band-names.png"));
+    int names = 0;
+    for (const TextProbe::Box& b : probe.texts) {
+      if (!bandName(b)) continue;
+      ++names;
+      EXPECT_GE(b.left, ChartLeft) << b.text << ": in the scale's margin";
+      EXPECT_GE(b.top, SayaSpreadTop) << b.text;
+      EXPECT_LE(b.bottom, SayaPaneBottom + 1) << b.text;
+    }
+    EXPECT_GE(names, 6) << "the names of the two bands";
+    for (const std::string& f : probe.Overprints(bandName)) ADD_FAILURE() << f;
+    SpreadNextPair();
+  }
+}
+
+// The month labels of the date axes stand in the top strip of the first
+// pane: on the spread chart of every demo pair (the RCI lines ran through
+// 「3」, 「9」 and 「10」), on the stock chart and on the printed stock chart of
+// every display preset (the RCI line ran through the page's 「3」). None is
+// struck by a line or written over another text.
+TEST_F(DemoChartSweepTest, MonthLabelsAreStruckByNoLine) {
+  VelmoraForm->MenuChartDirectClick();
+  QApplication::processEvents();
+  ASSERT_TRUE(DremaltForm);
+  for (int k = 0; k < 8; ++k) {
+    const std::string what = std::to_string(CurMeigaraCode) + " preset " + std::to_string(k);
+    PresetShow(k);
+    {
+      SCOPED_TRACE(what);
+      platform::QtCanvas& canvas = DremaltForm->Surface()->Canvas();
+      TextProbe probe(canvas);
+      const auto show = ChartWindowLink.Show;
+      ChartWindowLink.Show = [&probe] { ChartCanvas = &probe; };
+      ChartCanvas = &probe;
+      ChartOpen();
+      ChartWindowLink.Show = show;
+      ChartCanvas = &canvas;
+      auto month = [](const TextProbe::Box& b) { return MonthLabel(b) && b.top > PriceAreaBottom; };
+      EXPECT_GT(std::count_if(probe.texts.begin(), probe.texts.end(), month), 0);
+      for (const std::string& f : probe.Overprints(month)) ADD_FAILURE() << f;
+    }
+    SCOPED_TRACE("printed " + what);
+    const std::string pdf = velmora_test::OutputDir() + "/demo-sweep-months-" + std::to_string(k) + ".pdf";
+    std::remove(pdf.c_str());
+    platform::QtPrinter()->PrintToPdf(pdf, 300);
+    print_test::TextBoxPrinter drawn(*platform::QtPrinter());
+    dialogs_.Yes();
+    PrintGamenClick();
+    ASSERT_EQ(drawn.probes.size(), 1u);
+    const TextProbe& page = *drawn.probes[0];
+    // the month labels under the price area (the header's date ends the
+    // day count, 「26/4/2- 243」)
+    // the date axis's rows: five month labels or more on one line (the
+    // figures of the page's column stand three to a row)
+    std::map<int, int> rows;
+    for (const TextProbe::Box& b : page.texts)
+      if (MonthLabel(b) && b.left >= PrintChartLeft) ++rows[b.top];
+    auto month = [&rows](const TextProbe::Box& b) {
+      return MonthLabel(b) && b.left >= PrintChartLeft && rows[b.top] >= 5;
+    };
+    EXPECT_GT(std::count_if(page.texts.begin(), page.texts.end(), month), 0);
+    for (const std::string& f : page.Overprints(month)) ADD_FAILURE() << f;
+  }
+  if (DremaltForm) delete DremaltForm.data();
+  QApplication::processEvents();
+
+  ASSERT_NO_FATAL_FAILURE(velmora_test::DemoSpreadChartOpen());
+  ASSERT_TRUE(SayaTeisu.RciFlags & 1) << "the demo shows the RCI pane";
+  for (int pair = 1; pair <= SayaListCount; ++pair) {
+    SCOPED_TRACE("spread chart, pair " + std::to_string(pair));
+    TextProbe probe(SayaChartForm->Surface()->Canvas());
+    SpreadDrawOn(probe);
+    auto month = [](const TextProbe::Box& b) {
+      return MonthLabel(b) && (b.top == SayaPaneBottom || b.top == ChartBottom);
+    };
+    EXPECT_GT(std::count_if(probe.texts.begin(), probe.texts.end(), month), 0);
+    for (const std::string& f : probe.Overprints(month)) ADD_FAILURE() << f;
+    SpreadNextPair();
+  }
+}
+
+// Two messages of the spread chart one after the other on its message line:
+// 「年換算100/300目標線」 of the target lines' key at the line's start, then
+// 「鞘注目に記録しました。」 of the menu's 注目鞘へ登録 a little to the right.
+// The second takes the place of the first (「ボリンジ」 of the one before
+// stood in front of it), and neither covers a text of the chart (a message's
+// ground cut the top of the scale's 「700」). Every demo pair, in a window
+// of the new user's screen (1600 by 1000), where the top figures of leg A's
+// panel stand next to the message line.
+TEST_F(DemoChartSweepTest, AMessageTakesThePlaceOfTheOneBefore) {
+  ASSERT_NO_FATAL_FAILURE(velmora_test::DemoSpreadChartOpen());
+  SayaChartForm->resize(1600, 1000);
+  QApplication::processEvents();
+  platform::QtCanvas& canvas = SayaChartForm->Surface()->Canvas();
+  for (int pair = 1; pair <= SayaListCount; ++pair) {
+    SCOPED_TRACE("pair " + std::to_string(pair));
+    TextProbe probe(canvas);
+    const auto keep = SayaChartLink.Canvas;
+    SayaChartLink.Canvas = [&probe]() -> platform::Canvas* { return &probe; };
+    KeyOn(SayaChartForm->Surface(), platform::VK_OEM_7);  // the target lines, told at the line's start
+    const size_t before = probe.texts.size();
+    SayaMenuItemRun("MenuSayaChumokuTouroku");
     QApplication::processEvents();
+    SayaChartLink.Canvas = keep;
+    if (pair == 1) canvas.Image().save(QString::fromStdString(velmora_test::OutputDir() + "/demo-sweep-messages.png"));
+    const auto first = probe.Find("年換算");
+    const auto second = probe.Find("に記録しました");
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty()) << "the menu item told nothing";
+    ASSERT_GT(probe.texts.size(), before);
+    auto message = [](const TextProbe::Box& b) { return b.top == 30; };
+    for (const std::string& f : probe.Overprints(message)) ADD_FAILURE() << f;
+    for (const std::string& f : probe.Cuts()) ADD_FAILURE() << f;
+    SpreadNextPair();
   }
 }
 
@@ -383,7 +543,9 @@ TEST_F(DemoChartSweepTest, PagesShowTheBarsTheirScreenShows) {
     ASSERT_EQ(drawn.probes.size(), 1u);
     EXPECT_EQ(DayCountText(drawn.probes[0]->texts), screen);
   }
-  if (velmora_test::DemoMoment() == velmora_test::kDemoMoment) EXPECT_TRUE(sawLive) << "the live bar never in view";
+  if (velmora_test::DemoMoment() == velmora_test::kDemoMoment) {
+    EXPECT_TRUE(sawLive) << "the live bar never in view";
+  }
   if (DremaltForm) delete DremaltForm.data();
   QApplication::processEvents();
 

@@ -29,6 +29,7 @@ class TextProbe : public platform::Canvas {
   struct Line {
     int x1, y1, x2, y2;
     size_t seq = 0;
+    int width = 1;  // the pen's
   };
   // A ground laid over what was drawn before: a filled area, or the blanks
   // and letters of an opaque text.
@@ -106,6 +107,45 @@ class TextProbe : public platform::Canvas {
         if (!Through(l, a)) continue;
         out.push_back(where(a) + " struck by the line " + std::to_string(l.x1) + "," + std::to_string(l.y1) + "-" +
                       std::to_string(l.x2) + "," + std::to_string(l.y2));
+      }
+    }
+    return out;
+  }
+
+  // Whether a line's stroke comes within `gap` pixels of the box of `b` (its
+  // pen's half width counted) where no ground laid after the line covers it:
+  // a line that touches the letters without running through their middle.
+  bool Touched(const Box& b, int gap) const {
+    for (const Line& l : lines) {
+      const int half = (std::max(1, l.width) + 1) / 2;
+      const platform::Rect near{b.left - gap - half, b.top - gap - half, b.right + gap + half, b.bottom + gap + half};
+      int x1 = l.x1, y1 = l.y1, x2 = l.x2, y2 = l.y2;
+      if (!ClipSegment(x1, y1, x2, y2, near)) continue;
+      const int lo = std::min(x1, x2) - half, hi = std::max(x1, x2) + half + 1;
+      const int top = std::min(y1, y2) - half, bottom = std::max(y1, y2) + half + 1;
+      if (!Covered(lo, top, hi, bottom, l.seq)) return true;
+    }
+    return false;
+  }
+
+  // The texts still shown that a ground laid after them covers in part (a
+  // text or an area cleared over them cut their letters), one line each;
+  // `concerns` picks the texts looked at (all when empty).
+  std::vector<std::string> Cuts(const std::function<bool(const Box&)>& concerns = {}) const {
+    std::vector<std::string> out;
+    for (const Box& b : texts) {
+      if ((concerns && !concerns(b)) || Covered(b.left, b.top, b.right, b.bottom, b.seq)) continue;
+      const int inset = std::max(1, (b.bottom - b.top) / 10);
+      for (const Ground& g : grounds) {
+        if (g.seq < b.seq) continue;
+        const int w = std::min(b.right - inset, g.r.right) - std::max(b.left + inset, g.r.left);
+        const int h = std::min(b.bottom - inset, g.r.bottom) - std::max(b.top + inset, g.r.top);
+        if (w <= 0 || h <= 0) continue;
+        out.push_back("「" + b.text + "」 at " + std::to_string(b.left) + "," + std::to_string(b.top) + "-" +
+                      std::to_string(b.right) + "," + std::to_string(b.bottom) + " cut by a ground at " +
+                      std::to_string(g.r.left) + "," + std::to_string(g.r.top) + "-" + std::to_string(g.r.right) +
+                      "," + std::to_string(g.r.bottom));
+        break;
       }
     }
     return out;
@@ -229,7 +269,7 @@ class TextProbe : public platform::Canvas {
     } else if (!ClipSegment(x1, y1, x2, y2, clip_)) {
       return;
     }
-    lines.push_back({x1, y1, x2, y2, ++seq_});
+    lines.push_back({x1, y1, x2, y2, ++seq_, on_.PenWidth()});
   }
   void Lay(const platform::Rect& r) {
     const platform::Rect c{std::max(r.left, clip_.left), std::max(r.top, clip_.top), std::min(r.right, clip_.right),
