@@ -6,6 +6,7 @@
 #include "store/CombSort.h"
 #include "store/ListIO.h"
 #include "store/StoreCommon.h"
+#include "store/RecordWrites.h"
 
 const char* const BaibaiFileName = "売買070920.dat";
 
@@ -109,19 +110,6 @@ void BaibaiSort(int32_t first, int32_t last) {
   store::CombSort(BaibaiBlock, first, last, BaibaiBlock[0],
                   [](const BaibaiRecordType& x, const BaibaiRecordType& y) { return y.Hizuke > x.Hizuke; });
   BaibaiDupClear();
-}
-
-platform::Status BaibaiSave() {
-  BaibaiSort(1, 5);
-  BaibaiSort(6, 10);
-  // The block goes to the stock it was read for (the one shown with it), even
-  // when the current stock has moved on meanwhile: an empty block too, which
-  // names no owner of its own and would otherwise go over the records of
-  // whatever stock is current now.
-  const int32_t owner = BaibaiBlockCode();
-  const int32_t code = owner > 1000 && owner < 9999 ? owner : CurMeigaraCode;
-  if (code > 1000 && code < 9999) return BaibaiWrite(code);
-  return {};
 }
 
 platform::Status BaibaiSave(const store::WriteSubject& subject) {

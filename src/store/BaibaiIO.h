@@ -81,20 +81,16 @@ void BaibaiClear(int32_t first, int32_t last);
 // The block of the code; gives the code the block belongs to (0 none).
 // Opens the file read-only (unreadable records read as empty).
 platform::Result<uint16_t> BaibaiRead(int32_t code);
-// Fails when the block belongs to another code (nothing is written) or the
-// file cannot be written.
-platform::Status BaibaiWrite(int32_t code);
-// The same for a window's subject: refused, naming both, when the subject's
-// folder is not the one in use or the block in hand is another stock's.
+// The block written as a window's subject's stock's block: refused, naming
+// both, when the subject's folder is not the one in use or the block in hand
+// is another stock's; nothing is written then, nor when the file cannot be
+// written.
 platform::Status BaibaiWrite(const store::WriteSubject& subject);
 // The stock whose block is in hand: its owner, else the stock it was read
 // for (an empty block); 0 when neither is known.
 int32_t BaibaiBlockCode();
 void BaibaiSort(int32_t first, int32_t last);
 void BaibaiDupClear();
-// Writes the block for the stock it belongs to or was read for (the current
-// stock when neither is known); nothing when there is no stock.
-platform::Status BaibaiSave();
 // The block, sorted, written for a window's subject (BaibaiWrite(subject)).
 platform::Status BaibaiSave(const store::WriteSubject& subject);
 platform::Status BaibaiFileMake(platform::Canvas* canvas);

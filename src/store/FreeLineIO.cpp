@@ -5,6 +5,7 @@
 #include "app/AppState.h"
 #include "store/CombSort.h"
 #include "store/StoreCommon.h"
+#include "store/RecordWrites.h"
 
 const char* const FreeLineFileName = "RegFreeLine.dat";
 

@@ -54,8 +54,6 @@ std::string FreeLinePath();
 
 platform::Status FreeLineFileOpen();
 platform::Status FreeLineLoad(int32_t code);
-platform::Status FreeLineSave(int32_t code);
-platform::Status FreeLineTable2Save(int32_t code);
 // The lines in hand written as the subject's stock's lines: refused, naming
 // both, when they are another stock's (read for another code, or in another
 // data folder) or the subject fails its folder check. Lines read for nobody

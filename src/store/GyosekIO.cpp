@@ -6,6 +6,7 @@
 #include "app/AppState.h"
 #include "store/CombSort.h"
 #include "store/StoreCommon.h"
+#include "store/RecordWrites.h"
 
 
 namespace {

@@ -78,13 +78,11 @@ platform::Status GyosekiFileOpenNo(int32_t groupNo);
 // flags: bit 1 non-consolidated rows present, bit 2 consolidated rows present.
 // The rows read are the stock's: GyosekiOwner names it.
 platform::Status GyosekiRead(int32_t code, int32_t slot, uint8_t& flags);
-// Writes rows 1..200 into the stock's block. Refused, naming both stocks,
-// when the rows in hand are another stock's (read for another code or slot,
-// or in another data folder): rows that belong to nobody yet (cleared whole)
-// become the stock's.
-platform::Status GyosekiWrite(int32_t code, int32_t slot);
-// A window's write: the rows in hand must be those of the stock it shows
-// (`shown`: its folder, code and slot), and they go to that stock's block.
+// Rows 1..200 written into the block of the stock a window shows (`shown`:
+// its folder, code and slot). Refused, naming both stocks, when the rows in
+// hand are another stock's (read for another code or slot, or in another
+// data folder): rows that belong to nobody yet (cleared whole) become the
+// stock's.
 platform::Status GyosekiWrite(const store::WriteSubject& shown);
 void GyosekiRecClear(int32_t i);
 // Clears entries a..b; a clear of every row (1..200) leaves the rows nobody's.

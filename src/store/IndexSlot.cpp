@@ -11,6 +11,7 @@
 #include "store/GyosekIO.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
+#include "store/RecordWrites.h"
 
 namespace {
 

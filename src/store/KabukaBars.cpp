@@ -11,6 +11,7 @@
 #include "store/KabukaSnapshot.h"
 #include "store/ListIO.h"
 #include "store/StoreCommon.h"
+#include "store/RecordWrites.h"
 #include "util/DateCalc.h"
 
 namespace {

@@ -245,11 +245,10 @@ int32_t KabukaGenerationNow();
 // Whether the bar array holds the stock's bars of the current kind and
 // generation, as a load of them now would have left it.
 bool BarArrayHolds(int32_t code, int32_t slot);
-// Refused while loads adjust for splits (SplitAdjustOff 0).
-platform::Status KabukaSave(int32_t code, int32_t slot);
 // The bar array written as the subject's stock's bars (its code and slot):
 // refused, naming both, when the array holds another stock's bars or the
-// subject fails its folder check.
+// subject fails its folder check, and while loads adjust for splits
+// (SplitAdjustOff 0).
 platform::Status KabukaSave(const store::WriteSubject& subject);
 int32_t KabukaRingDateGet(int32_t code, int32_t slot, int32_t k);
 // As KabukaRingDateGet, but a record that cannot be read (an I/O error) is a

@@ -13,6 +13,7 @@
 #include "platform/PacedPump.h"
 #include "platform/Pump.h"
 #include "store/CombSort.h"
+#include "store/RecordWrites.h"
 #include "util/TextAdm.h"
 
 

@@ -167,28 +167,28 @@ std::string TempListPath();
 // error is a failure naming the file, and the list in hand (entries and
 // count) stays as it was: a list is in memory whole or not at all.
 platform::Status MeigaraListLoad();
-// Writes entries 1..MeigaraCount over their own records: an entry goes to
-// its record number when that record holds its code, else to the record of
-// its code; a stock the file does not hold (one deleted since the list was
-// made) is not written, so that no save writes one stock over another or
-// brings a deleted one back. Entries that are no stocks are not written; an
-// end entry is written at its record number and ends the save (and the
-// master list there). Into a master list without stocks each entry goes to
-// its record number.
-platform::Status MeigaraListSave();
-platform::Status MeigaraRecSave(int32_t i);  // the same rule for one entry
 
 // ---- what a window or a run writes -----------------------------------------------------------
 // The master list of the data folder in use, as a run over the whole list
 // names it (store::WholeListSubject(MeigaraListPath())).
 // Ok when `list` names the master list of the data folder in use.
 platform::Status MeigaraListSubjectCheck(const store::WriteSubject& list);
-// The list in hand saved as MeigaraListSave does, for a run over the list.
+// The list in hand written for a run over the list: entries 1..MeigaraCount
+// over their own records: an entry goes to its record number when that
+// record holds its code, else to the record of its code; a stock the file
+// does not hold (one deleted since the list was made) is not written, so
+// that no save writes one stock over another or brings a deleted one back.
+// Entries that are no stocks are not written; an end entry is written at its
+// record number and ends the save (and the master list there). Into a master
+// list without stocks each entry goes to its record number.
 platform::Status MeigaraListSave(const store::WriteSubject& list);
-// The list in hand made the master list as MeigaraListSaveWhole does.
+// The list in memory, read from the master list and grown by new stocks,
+// becomes the master list: entry i as record i (its record number i) up to
+// the first end entry; an end record follows only where the file held a
+// stock record behind the list's end. Refused, with nothing written, when the
+// file holds a stock the list does not.
 platform::Status MeigaraListSaveWhole(const store::WriteSubject& list);
-// Entry i of the list in hand saved as MeigaraRecSave(i) does, for a run
-// over the list.
+// Entry i of the list in hand saved by the same rule, for a run over the list.
 platform::Status MeigaraRecSave(const store::WriteSubject& list, int32_t i);
 // The list entry of a window's stock: found by the stock's code in the list
 // in hand (never by the list position); nullptr when the list in hand does
@@ -199,12 +199,6 @@ MeigaraRecordType* MeigaraEntryOf(const store::WriteSubject& stock);
 // in use, the stock was deleted since the window was filled, or the list in
 // hand does not hold it.
 platform::Status MeigaraRecSave(const store::WriteSubject& stock);
-// The list in memory, read from the master list and grown by new stocks,
-// becomes the master list: entry i as record i (its record number i) up to
-// the first end entry; an end record follows only where the file held a
-// stock record behind the list's end. Refused, with nothing written, when the
-// file holds a stock the list does not.
-platform::Status MeigaraListSaveWhole();
 // A list kept while the master list may have changed (marks set on a stock,
 // a stock deleted and the records after it moved up): each entry becomes its
 // stock's record in the master list as it now stands, with that record's

@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/WriteRefusal.h"
 #include "store/ListIO.h"
+#include "store/RecordWrites.h"
 
 const char* const MeigaraDataFileName = "銘柄Data.dat";
 

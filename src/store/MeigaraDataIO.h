@@ -183,12 +183,9 @@ class MeigaraDataBatch {
   int32_t first_ = 0;  // code of recs_[0]
   int64_t got_ = 0;    // records read whole
 };
-// MeigaraData into the code's record; refused when it is another stock's
-// record (its code set and not this one), so that no stock's record is
-// written over another's.
-platform::Status MeigaraDataSave(int32_t code);
-// The same for a window's subject: refused, naming both, when the subject's
-// folder is not the one in use, its stock was deleted since, or the record in
-// hand is another stock's.
+// MeigaraData into the record of a window's subject's stock: refused,
+// naming both, when the subject's folder is not the one in use, its stock
+// was deleted since, or the record in hand is another stock's (its code set
+// and not this one).
 platform::Status MeigaraDataSave(const store::WriteSubject& subject);
 void MeigaraDataClear();

@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "store/CombSort.h"
 #include "store/SayaListCheck.h"
+#include "store/RecordWrites.h"
 #include "util/TextAdm.h"
 
 

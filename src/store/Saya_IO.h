@@ -313,8 +313,6 @@ platform::Status SayaTeisuSave();
 // that could not be read (a read error, a conversion that failed) is not
 // saved over by SayaListSave or SayaListSaveToEnd until a load reads it whole.
 platform::Status SayaListLoad();
-platform::Status SayaListSave();
-platform::Status SayaListSaveToEnd();
 platform::Status SayaListOldConv();
 void SayaListClear(int32_t a, int32_t b);
 

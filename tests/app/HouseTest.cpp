@@ -687,4 +687,23 @@ TEST(House, NoWindowWritesAWholeList) {
   }
 }
 
+// The writes by code alone are the stores' own: nothing else includes their
+// header, so a caller without a subject has no write to call.
+TEST(House, TheWritesByCodeAloneStayInTheStores) {
+  static const std::regex plain(R"re(#include\s+"store/RecordWrites\.h")re");
+  int stores = 0;
+  for (const char* dir : {"src", "tests", "bench", "tools"}) {
+    if (!fs::exists(kRoot / dir)) continue;
+    for (const auto& f : SourceFiles(kRoot / dir)) {
+      const std::string rel = fs::relative(f, kRoot).generic_string();
+      if (!std::regex_search(ReadFile(f), plain)) continue;
+      if (rel.rfind("src/store/", 0) == 0 && rel.size() > 4 && rel.compare(rel.size() - 4, 4, ".cpp") == 0)
+        ++stores;
+      else
+        ADD_FAILURE() << rel << ": includes the stores' writes by code alone";
+    }
+  }
+  EXPECT_GT(stores, 4);
+}
+
 }  // namespace
