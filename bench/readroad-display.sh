@@ -25,7 +25,7 @@
 # own) and of its main thread (the benchmark's CPU time).
 #
 # Needs Xvfb, xdotool (to type the keys) and a window manager: the first of
-# openbox, icewm, fluxbox, twm that is installed (install-deps.sh bench
+# openbox, icewm, fluxbox, twm that is installed (install-deps.sh
 # installs openbox and xdotool).
 set -euo pipefail
 build=${1:-build-bench}

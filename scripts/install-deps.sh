@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need; does nothing when all are present.
 # "install-deps.sh fuzz" also installs clang and libFuzzer for `make fuzz`;
-# "install-deps.sh bench" also installs NumPy, the peer that `make bench` times the whole-list screens against,
-# and the key sender that bench/readroad-display.sh drives the program with on a virtual display.
-# Xvfb and openbox are a virtual display with a window manager: the tests of where framed windows open run on them.
+# "install-deps.sh bench" also installs NumPy, the peer that `make bench` times the whole-list screens against.
+# Xvfb and openbox are a virtual display with a window manager: the tests of where framed windows open run on them,
+# and xdotool types real keys there for the tests of where the keyboard's keys go.
 set -euo pipefail
 pkgs=(
   build-essential cmake pkg-config ccache lld
@@ -16,10 +16,10 @@ pkgs=(
   python3-pyftpdlib python3-openssl openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-color-emoji
-  xvfb openbox
+  xvfb openbox xdotool
 )
 if [ "${1:-}" = fuzz ]; then pkgs+=(clang libclang-rt-14-dev); fi
-if [ "${1:-}" = bench ]; then pkgs+=(python3-numpy xdotool); fi
+if [ "${1:-}" = bench ]; then pkgs+=(python3-numpy); fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -193,11 +193,12 @@ QMargins FrameOf(const QWidget* window) {
   // The native window is not made here to ask for its frame: on X11 its frame
   // is not known before the window manager has framed the shown window.
   if (const QMargins m = KnownFrame(window); !m.isNull()) return m;
-  if (!Framing()) return QMargins();
   // the frame the window manager gave a window of this kind, or of any kind
   if (const QMargins& m = learnedFrame[FrameKind(window)]; !m.isNull()) return m;
   for (const QMargins& m : learnedFrame)
     if (!m.isNull()) return m;
+  // none yet: a headless screen draws none worth a guess
+  if (!Framing()) return QMargins();
   const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
   return QMargins(0, std::max(title, 24), 0, 0);
 }
@@ -224,7 +225,9 @@ void PlaceAtCorner(QWidget* window, const QPoint& corner, const QSize& size) {
   const QPoint inset(frame.left(), frame.top());
   const QRect fitted = FitToArea(QRect(corner + inset, size), AvailableArea(), frame);
   window->setGeometry(fitted);
-  const bool settle = known.isNull() && Framing() && window->isWindow();
+  // also on a headless screen, which never frames it: the corner is kept the
+  // same way there, so that its tests go the road a framed window goes
+  const bool settle = known.isNull() && window->isWindow();
   window->setProperty(kCornerPending, settle ? QVariant(fitted.topLeft() - inset) : QVariant());
   cornerPending.removeAll(window);
   if (settle) cornerPending.append(window);

@@ -158,6 +158,18 @@ std::vector<KeptWindow> KeptWindows() {
          return W(MeigaraListForm);
        },
        ListClose},
+      {"詳細銘柄リスト", true, nullptr, ChartOpen, ChartClose,
+       [] {
+         nav::Call(nav::ShosaiMeigaraListDisp);
+         return W(MeigaraListForm);
+       },
+       ListClose},
+      {"Fai銘柄リスト", true, nullptr, ChartOpen, ChartClose,
+       [] {
+         nav::Call(nav::FaiListDisp);
+         return W(MeigaraListForm);
+       },
+       ListClose},
       {"印刷設定", false, nullptr, ChartOpen, ChartClose,
        [] {
          nav::Call(nav::ChartPrintSetteiOpen);

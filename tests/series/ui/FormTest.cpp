@@ -213,7 +213,7 @@ TEST_F(SeriesFormTest, ImportStopsAtADateThatNamesNoDay) {
 // The weekly synthesis over the list (F6 of the price window): its progress,
 // the bar kind and the stock's number, code and name, stands inside the
 // window's frame. At x 60 the frame's left line, a sixteenth of the window's
-// width in (69 here), ran through 「週足」 and the number.
+// width in (64 here), ran through 「週足」 and the number.
 TEST_F(SeriesFormTest, SynthesisProgressStandsInsideTheFrame) {
   JikeiretuGouseiOpen();
   ASSERT_NE(KabukaJikeiretuForm, nullptr);
@@ -287,7 +287,9 @@ TEST_F(SeriesFormTest, SynthesisFrameFromALargerPriceWindowStandsInsideTheWindow
     EXPECT_EQ(right, JikeiretuFrame.X0 + JikeiretuFrame.W - 1);
     EXPECT_LT(right, inside.width() - 1) << "the frame's right side on the window's edge";
     // as wide as the price window asked for, where it fits
-    if (price.width() <= inside.width()) EXPECT_EQ(JikeiretuFrame.W, price.width() * 7 / 8);
+    if (price.width() <= inside.width()) {
+      EXPECT_EQ(JikeiretuFrame.W, price.width() * 7 / 8);
+    }
     img.save(QString::fromStdString(velmora_test::OutputDir() + "/series_frame_from_" +
                                     std::to_string(price.width()) + ".png"));
     KabukaJikeiretuForm->EscKabukaGet2Click();
