@@ -311,7 +311,9 @@ platform::Result<MeigaraListShape> SayaListBuild() {
   const int32_t h = (rows < 26 ? rows + 1 : 26) * MeigaraRowHeight + 13;
   s.GridHeight = h;
   s.ClientHeight = h + 20;
-  s.PosKey = SayaListPosKey;
+  // the detection layouts keep their own bounds; the pair list those of "鞘リスト"
+  const std::string modeKey = MeigaraListPosKey(MeigaraListMode);
+  s.PosKey = MeigaraListMode >= ListModeSaya && !modeKey.empty() ? modeKey : std::string(SayaListPosKey);
   s.Bounds = ListBoundsUse::PlaceOnly;
   s.Caption = "鞘銘柄リスト" + SayaListPath;
   s.Menus.SayaItems = true;

@@ -190,7 +190,7 @@ void HideMainForm() {
   if (!FormExists(VelmoraForm)) return;
   TVelmoraForm* f = VelmoraForm;
   QSize scr = ScreenSize();
-  QRect g = f->geometry();
+  const QRect g = platform::KeptBounds(f);
   MainFormRemember({g.y(), g.x(), g.width(), g.height()}, scr.width(), scr.height());
   f->hide();
 }
@@ -202,7 +202,7 @@ bool MainFormRestore() {
   }
   QSize scr = ScreenSize();
   FormBounds b = MainFormRestoreBounds(scr.width(), scr.height());
-  platform::PlaceWindow(VelmoraForm, QRect(b.left, b.top, b.width, b.height));
+  platform::PlaceKept(VelmoraForm, QRect(b.left, b.top, b.width, b.height));
   VelmoraForm->setEnabled(true);
   VelmoraForm->show();
   platform::GiveKeyboard(VelmoraForm);  // the title screen comes back with the keyboard
@@ -327,6 +327,9 @@ void TitleCompose(TVelmoraForm* f) {
 }
 
 void TitleDisp() {
+  // The stock title is no pair context: a window opened from it (the price
+  // window) comes back to it, not to the pair title of an earlier spread chart.
+  if (AppMode != 1 && IsSayaKind(ChartKind)) ChartKind = ChartKindType::Kabuka;
   if (!MainFormRestore()) return;
   TitleCompose(VelmoraForm);
   VelmoraForm->show();
@@ -658,6 +661,7 @@ void TVelmoraForm::BuildComponents() {
     l->setFont(f);
   }
   LabelSayaHyuji = MakeLabel("LabelSayaHyuji");
+  LabelSayaHyuji->setText("Velmora");  // its own text: the pair title shows it whoever draws the title
   LabelQVZ = MakeLabel("LabelQVZ");
   LabelQVZ->setText(Q("ベルモラ工房"));
   LabelVer = MakeLabel("LabelVer");
@@ -749,7 +753,7 @@ void TVelmoraForm::FormCreate() {
 void TVelmoraForm::EveryRunBlock() {
   QSize scr = ScreenSize();
   FormBounds b = MainFormStartBounds(scr.width(), scr.height());
-  platform::PlaceWindow(this, QRect(b.left, b.top, b.width, b.height));
+  platform::PlaceKept(this, QRect(b.left, b.top, b.width, b.height));
   LayoutClient();
   TitleDisp();
   LabelVer->setText(Q(VersionText));
@@ -758,7 +762,7 @@ void TVelmoraForm::EveryRunBlock() {
   platform::RunCommand([] { return EveryRunStores(); });
   SetFontSize(LabelEdition, 20);
   b = MainFormStartBounds(scr.width(), scr.height());
-  setGeometry(b.left, b.top, b.width, b.height);
+  platform::PlaceKept(this, QRect(b.left, b.top, b.width, b.height));
   TitleCompose(this);
   setWindowTitle(Q(AppFolderName + VersionText));
   // an unreadable or unwritable pair settings file must not stop the window

@@ -281,6 +281,7 @@ void TMeigaraListForm::Apply(const MeigaraListShape& s) {
   const int menuH = menuBar()->sizeHint().height();
   const int32_t cw = s.ClientWidth, ch = s.ClientHeight + menuH;
   int32_t h = ch, w = cw, l = x(), t = y();
+  placeKey_ = s.PosKey;  // the key its bounds go back under when it closes
   const platform::Result<bool> stored = FormPositionLoad(s.PosKey, h, w, l, t);
   if (!stored || !stored.Value()) {
     // First time in this layout: the computed size, centred.
@@ -327,7 +328,8 @@ void TMeigaraListForm::showEvent(QShowEvent* e) {
 void TMeigaraListForm::closeEvent(QCloseEvent* e) {
   // The close box only hides the window; its bounds are kept for the layout.
   e->accept();
-  const platform::Status st = FormPlaceSave(MeigaraListPosKey(MeigaraListMode), this);
+  // under the key of the layout it shows, the one it was placed from
+  const platform::Status st = FormPlaceSave(placeKey_.empty() ? MeigaraListPosKey(MeigaraListMode) : placeKey_, this);
   if (IsSayaKind(ChartKind)) SayaChartReady = 1;
   else ChartDrawDone = 1;
   if (!st) platform::ShowWarning(st.Text());

@@ -86,6 +86,7 @@ class TMeigaraListForm : public QMainWindow {
   QWidget* body_ = nullptr;
   QMenu* adm_ = nullptr;
   QMenu* detect_ = nullptr;  // the pair list's detection menu
+  std::string placeKey_;     // the window-position key of the layout shown
   std::map<std::string, QAction*> items_;
 };
 

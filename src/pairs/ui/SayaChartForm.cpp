@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <algorithm>
+
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "app/PairsState.h"
@@ -136,6 +138,22 @@ TSayaChartForm::TSayaChartForm() {
   }
   platform::PlaceKept(this, QRect(l, t, w, h));
   SayaChartForm = this;
+}
+
+std::optional<QPoint> SayaChartSideCorner(const QWidget* window, const QSize& size) {
+  if (!SayaChartForm || !SayaChartForm->isVisible()) return std::nullopt;
+  const QRect kept = platform::KeptBounds(SayaChartForm);
+  const QRect chart(kept.topLeft(), kept.size().grownBy(platform::FrameOf(SayaChartForm)));
+  const QSize outer = size.grownBy(platform::FrameOf(window));
+  QPoint corner(chart.right() + 1, chart.top());
+  const QRect area = platform::WorkArea();
+  if (corner.x() + outer.width() > area.right() + 1)
+    corner.setX(std::max(area.left(), area.right() + 1 - outer.width()));
+  if (corner.x() <= chart.right()) {
+    const QWidget* menu = SayaChartForm->menuBar();
+    corner.setY(std::max(corner.y(), menu->mapToGlobal(QPoint(0, menu->height())).y()));
+  }
+  return corner;
 }
 
 TSayaChartForm::~TSayaChartForm() {

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "platform/ui/CanvasWidget.h"
@@ -41,6 +42,14 @@ class TSayaChartForm : public QMainWindow {
 
 // The window instance (null when there is none).
 extern QPointer<TSayaChartForm> SayaChartForm;
+
+// Where a window of the client size `size` first opens beside the spread
+// chart (its frame's corner): at the chart's top against its right edge.
+// Where the screen has no room for it there, as far right as the screen
+// allows and below the chart's menu bar: over the chart's right end, clear of
+// its menu and of the labels and messages at its left. Empty when the chart
+// is not on the screen.
+std::optional<QPoint> SayaChartSideCorner(const QWidget* window, const QSize& size);
 
 // Installs the window link of the core and binds the navigator keys of the
 // spread chart (called by RegisterPairsWindows; tests call it themselves).

@@ -1,5 +1,6 @@
 #include "pairs/ui/SayaShikakeForm.h"
 
+#include "pairs/ui/SayaChartForm.h"
 #include "pairs/ui/SayaSimCndtnForm.h"
 
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 
+#include <algorithm>
 #include <set>
 
 #include "app/AppState.h"
@@ -354,11 +356,18 @@ TSayaShikakeForm::TSayaShikakeForm() {
   BuildTeisuFoot();
   // every key of the form through its key table first, whatever control has the focus
   new platform::KeyPreview(this, [this](int vk, uint8_t shift) { return FormKeyDown(vk, shift); });
-  // bounds
+  // bounds: where it was left, else beside the spread chart
   int32_t h = 520, w = 220, l = 100, t = 100;
   auto found = FormPositionLoad(kPosKey, h, w, l, t);
-  if (found && found.Value()) platform::PlaceKept(this, QRect(l < 0 ? 10 : l, t < 0 ? 10 : t, 220, 520));
-  resize(220, 520);
+  const QSize size(220, 520);
+  if (found && found.Value()) {
+    platform::PlaceKept(this, QRect(l < 0 ? 10 : l, t < 0 ? 10 : t, size.width(), size.height()));
+  } else {
+    // as wide as its tab face will be
+    const QSize face(std::max(size.width(), PanelData->width() + 4), size.height());
+    if (const std::optional<QPoint> side = SayaChartSideCorner(this, face)) platform::PlaceKept(this, QRect(*side, size));
+  }
+  resize(size);
   SayaShikakeForm = this;
 }
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -22,6 +23,7 @@
 #include "chart/ChartCal.h"
 #include "pairs/SayaJoken.h"
 #include "pairs/SayaKensyutu.h"
+#include "pairs/ui/SayaChartForm.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -104,6 +106,8 @@ const PanelPlace kDetPanels[] = {
     {"PanelKesaiDo", 163, 61, 0},      {"PanelMakeDo", 224, 46, 0},     {"PanelDoButton2", 270, 108, 225},
 };
 constexpr int kSimWidth = 229, kSimHeight = 475, kDetWidth = 245, kDetHeight = 420;
+// the key the window keeps its place under in the window-position file
+constexpr const char* kPosKey = "鞘条件設定";
 
 // The entry methods of a layout (`s`: "" or "2").
 std::vector<Row> MethodRows(const char* panel, const std::string& s) {
@@ -349,7 +353,27 @@ TSayaSimCndtnForm::TSayaSimCndtnForm() {
     Report(SayaTeisuSaveFor(Folder));
   });
   resize(kSimWidth, kSimHeight);
+  Place();
   SayaSimCndtnForm = this;
+}
+
+void TSayaSimCndtnForm::Place() {
+  // where it was left; the first time beside the spread chart, or without
+  // one centred across the screen
+  QRect kept(QPoint(), size());
+  platform::Result<bool> stored = FormPlaceLoad(kPosKey, kept);
+  QPoint corner = kept.topLeft();
+  if (!stored || !stored.Value()) {
+    // room for either layout
+    const QSize room(std::max(kSimWidth, kDetWidth), std::max(kSimHeight, kDetHeight));
+    if (const std::optional<QPoint> side = SayaChartSideCorner(this, room)) {
+      corner = *side;
+    } else {
+      const QRect area = platform::WorkArea();
+      corner = area.topLeft() + QPoint((area.width() - width()) / 2, int((area.height() - height()) * 0.5 * 0.8));
+    }
+  }
+  platform::PlaceKept(this, QRect(corner, size()));
 }
 
 bool TSayaSimCndtnForm::FolderHeld() { return platform::ReportStatus(store::HeldFolderCheck(Folder), "鞘条件設定"); }
@@ -425,7 +449,7 @@ void TSayaSimCndtnForm::KensyutuJokenDisp() {
 void TSayaSimCndtnForm::StorePosition() {
   // the pair settings record keeps no place for the window: the position
   // file does
-  (void)FormPlaceSave("鞘条件設定", this);
+  (void)FormPlaceSave(kPosKey, this);
 }
 
 bool TSayaSimCndtnForm::Click(const std::string& name) {
@@ -601,6 +625,7 @@ bool TSayaSimCndtnForm::eventFilter(QObject* watched, QEvent* event) {
 void TSayaSimCndtnForm::Release() {
   if (released_) return;
   released_ = true;
+  StorePosition();  // however it closes, it opens again where it was left
   SayaSimCndtnForm = nullptr;
   hide();
   deleteLater();

@@ -55,6 +55,8 @@ class TSayaSimCndtnForm : public QDialog {
   // Whether the window's folder is still the one in use (else the user is told).
   bool FolderHeld();
   void Refill();
+  // Where it opens, and what it keeps of it when it closes.
+  void Place();
   void StorePosition();
   bool filling_ = false;
   bool released_ = false;

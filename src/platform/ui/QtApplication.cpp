@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/Dialogs.h"
+#include "platform/ui/MenuBarHints.h"
 
 namespace platform {
 
@@ -37,6 +38,12 @@ bool LoadQtJapanese(QCoreApplication& app) {
   QCoreApplication::installTranslator(tr);
   return true;
 }
+
+namespace {
+// what every window of the program has, whichever application object runs it
+void InstallWindowBehaviours() { InstallMenuBarHints(); }
+}  // namespace
+Q_COREAPP_STARTUP_FUNCTION(InstallWindowBehaviours)
 
 bool VelmoraApplication::notify(QObject* receiver, QEvent* event) {
   return RunGuarded([&] { return QApplication::notify(receiver, event); });

@@ -28,20 +28,24 @@ QRect WorkArea();
 // Tests: the area windows are fitted to (an empty rectangle: the real one).
 void SetAvailableAreaForTest(const QRect& area);
 
-// The frame a top-level window has, or a title bar's height when it has not
-// been shown yet.
+// The frame a top-level window has; before the window manager has framed
+// it, the frame it gave windows of the same kind (or a title bar's height
+// when it has framed none yet).
 QMargins FrameOf(const QWidget* window);
 
 // Sets the window's bounds to `wanted` fitted to the available area.
 void PlaceWindow(QWidget* window, const QRect& wanted);
-// The same with the window's outer top-left corner at `frameTopLeft` (where
-// QWidget::move puts it) and `size` its client size.
+// The same with the window's outer top-left corner at `frameTopLeft` and
+// `size` its client size.
 void PlaceWindowFrameAt(QWidget* window, const QPoint& frameTopLeft, const QSize& size);
 // The bounds a window keeps from one opening to the next: where its frame's
-// top-left corner stands (QWidget::pos) and its client size. PlaceKept puts
-// a window back at such bounds, so that kept and placed agree whatever frame
-// the platform draws: a window opened and closed again stays where it was.
-// Every window that keeps its place takes and restores it through these two.
+// top-left corner stands and its client size. PlaceKept puts a window back at
+// such bounds: by its client area (where the platform keeps a window whatever
+// is done to it before it is framed), the corner plus its frame, and put right
+// once it is framed should the frame differ from the one reckoned with. So
+// kept and placed agree whatever frame the platform draws: a window opened and
+// closed again, moved or not, opens where it was left. Every window that keeps
+// its place takes and restores it through these two.
 QRect KeptBounds(const QWidget* window);
 void PlaceKept(QWidget* window, const QRect& kept);
 // Fits the window where it is now (after a resize).

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -26,6 +27,23 @@ class KeyboardKeeper : public QObject {
   void Touch(QWidget* w) {
     std::erase_if(order_, [w](const QPointer<QWidget>& p) { return p.isNull() || p == w; });
     order_.emplace_back(w);
+  }
+
+  // The window system may drop a hand-over asked for while windows were
+  // shown and hidden in one go (a window asked for the keyboard and hidden
+  // before it had it): a moment later, when none of the program's windows
+  // has the keyboard, it is asked for again, so that keys never go nowhere.
+  void Confirm(QWidget* w) {
+    const QPointer<QWidget> wanted(w);
+    for (int ms : {150, 600})
+      QTimer::singleShot(ms, this, [this, wanted] {
+        // only the window asked for last, and only when none has the keyboard
+        if (!wanted || order_.empty() || order_.back() != wanted) return;
+        if (!IsShownWindow(wanted) || QApplication::activeWindow()) return;
+        if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
+        wanted->raise();
+        wanted->activateWindow();
+      });
   }
 
  protected:
@@ -117,7 +135,10 @@ void GiveKeyboard(QWidget* window) {
   if (!window) return;
   window->raise();
   window->activateWindow();
-  if (keeper && IsShownWindow(window)) keeper->Touch(window);
+  if (keeper && IsShownWindow(window)) {
+    keeper->Touch(window);
+    keeper->Confirm(window);
+  }
 }
 
 void WhenNoWindowLeft(std::function<void()> handler) {

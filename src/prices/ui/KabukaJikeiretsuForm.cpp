@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <exception>
 
 #include "app/AppState.h"
@@ -602,7 +603,6 @@ TKabukaJikeiretuForm* Open() {
   const std::optional<platform::Rect> g = KabuGetFormFrame();
   const int w = g ? g->right - g->left : 1111, h = g ? g->bottom - g->top : 784;
   if (KabuGetWindow.Release && KabuGetFormExists()) KabuGetWindow.Release();
-  JikeiretuFrameSet(w, h);
   JikeiretuWindow.Canvas = [] {
     return KabukaJikeiretuForm ? &KabukaJikeiretuForm->Canvas()->Canvas() : static_cast<platform::Canvas*>(nullptr);
   };
@@ -617,6 +617,11 @@ TKabukaJikeiretuForm* Open() {
   };
   f->show();
   f->raise();
+  // The frame is sized from the price window this one replaces, and drawn on
+  // this window's canvas: no larger than the canvas, so that its four sides
+  // stand inside the window when the price window was the larger.
+  const QSize room = f->Canvas()->size();
+  JikeiretuFrameSet(std::min(w, room.width()), std::min(h, room.height()));
   return f;
 }
 

@@ -588,8 +588,8 @@ void TChartPrintForm::OpenFromChart() {
   Refresh();
   if (!isVisible()) {
     const auto& b = ChartPrintFormBounds;  // height, width, top, left
-    if (b[0] > 0 && b[1] > 0) platform::PlaceWindow(this, QRect(b[3], b[2], b[1], b[0]));
-    else platform::PlaceWindow(this, QRect(50, 50, width(), height()));
+    if (b[0] > 0 && b[1] > 0) platform::PlaceKept(this, QRect(b[3], b[2], b[1], b[0]));
+    else platform::PlaceKept(this, QRect(50, 50, width(), height()));
   }
   show();
   raise();
@@ -680,10 +680,11 @@ void TChartPrintForm::CloseNow() {
   closing_ = true;
   const platform::Status st = PrintSetteiClose();
   if (!st) platform::ShowWarning(st.Text(), "印刷設定");
-  ChartPrintFormBounds[0] = height();
-  ChartPrintFormBounds[1] = width();
-  ChartPrintFormBounds[2] = geometry().top();
-  ChartPrintFormBounds[3] = geometry().left();
+  const QRect kept = platform::KeptBounds(this);
+  ChartPrintFormBounds[0] = kept.height();
+  ChartPrintFormBounds[1] = kept.width();
+  ChartPrintFormBounds[2] = kept.top();
+  ChartPrintFormBounds[3] = kept.left();
   ChartDrawDone = 1;
   Release();
 }

@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "DemoStart.h"
+#include "OnDisplay.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
-#include "VirtualDisplay.h"
 #include "WindowsRelease.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
@@ -183,27 +183,15 @@ TEST(KeysOnDisplay, DISABLED_TypeOnTheEntryFormsControls) {
 }
 
 TEST(KeysOnDisplay, TheEntryFormTakesItsKeysWhateverControlHasTheFocus) {
-  if (QStandardPaths::findExecutable("xdotool").isEmpty())
-    GTEST_SKIP() << "xdotool is not installed: real keys are typed with it; scripts/install-deps.sh installs it";
+  if (const std::string why = velmora_test::XdotoolMissing(); !why.empty()) GTEST_SKIP() << why;
   velmora_test::TempDir dir;
   VirtualDisplay display;
   if (const std::string why = display.Start(dir.path() + "/wm-ready"); !why.empty())
-    GTEST_SKIP() << "no virtual display with a window manager (" << why
-                 << "): the keyboard's focus needs a real display; scripts/install-deps.sh installs Xvfb and openbox";
-  // the demo folder taken over at a first start and its prices read
-  // (offscreen, in this process): the spread chart opens only on read prices
+    VELMORA_SKIP_WITHOUT_DISPLAY(why);
+  // the spread chart opens only on read prices
   const std::string folder = dir.path() + "/data/";
-  QString oldDir;
-  ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderEnter(folder, &oldDir));
-  {
-    RegisterAllWindows();
-    velmora_test::ScriptedDialogs dialogs;
-    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoTitleRead(dialogs));
-    velmora_test::WindowsRelease();
-  }
-  QDir::setCurrent(oldDir);
-  ASSERT_NO_FATAL_FAILURE(
-      display.RunChild("KeysOnDisplay.DISABLED_*", {{kFolderVar, folder}}, "the program on the display"));
+  ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderRead(folder));
+  ASSERT_NO_FATAL_FAILURE(velmora_test::RunOnDisplay(display, "KeysOnDisplay.DISABLED_*", {{kFolderVar, folder}}));
 }
 
 }  // namespace

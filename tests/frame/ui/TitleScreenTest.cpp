@@ -22,6 +22,7 @@
 #include "app/Navigator.h"
 #include "frame/TitleDeco.h"
 #include "frame/ui/Velmora.h"
+#include "platform/ui/WindowPlace.h"
 #include "lists/ui/SimultnForm.h"
 #include "platform/ui/QtApplication.h"
 #include "platform/Clock.h"
@@ -335,10 +336,11 @@ TEST_F(FrameEndToEnd, MainWindowComesBackWithRememberedBoundsWithoutStartingAgai
   dialogs.AllowUnexpected(true);
   new TVelmoraForm;
   VelmoraForm->setGeometry(120, 60, 900, 650);
+  const QRect kept = platform::KeptBounds(VelmoraForm);  // the frame's corner, as every kept window
   nav::Call(nav::HideMainForm);
   EXPECT_FALSE(VelmoraForm->isVisible());
   EXPECT_EQ(900, MainFormWidth);
-  EXPECT_EQ(120, MainFormLeft);
+  EXPECT_EQ(kept.x(), MainFormLeft);
   EXPECT_EQ(nav::Ask(nav::MainFormRestore), true);
   EXPECT_TRUE(VelmoraForm->isVisible());
   HideMainForm();
@@ -470,7 +472,9 @@ TEST_F(FrameEndToEnd, TheChainsDatePromptCancelledLeavesNoEmptySimulationWindow)
     f->AshibunsekiRenzoku->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
-    if (listThere) EXPECT_TRUE(dialogs.Saw("シュミレーション設定期日"));
+    if (listThere) {
+      EXPECT_TRUE(dialogs.Saw("シュミレーション設定期日"));
+    }
     EXPECT_TRUE(!SimultnForm || !SimultnForm->isVisible()) << SimultnForm->windowTitle().toStdString();
     ASSERT_TRUE(VelmoraForm);
     EXPECT_TRUE(VelmoraForm->isVisible());

@@ -28,6 +28,8 @@
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QTimer>
+#include <QToolTip>
+#include <QHelpEvent>
 
 #include <malloc.h>
 
@@ -42,6 +44,7 @@
 
 #include "platform/VirtualKeys.h"
 #include "platform/ui/FolderWindows.h"
+#include "platform/ui/MenuBarHints.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtApplication.h"
 #include "platform/ui/QtDialogs.h"
@@ -129,6 +132,44 @@ TEST(WindowPlace, EveryWindowIsFittedWhenShownAndWhenTheProgramMovesIt) {
   EXPECT_EQ(menu.pos(), QPoint(1595, 995)) << where.x();
   menu.hide();
   platform::SetAvailableAreaForTest({});
+}
+
+// The pointer at rest on a menu-bar item (the tool-tip event Qt sends the
+// bar): the item's hint comes up beside it; an item without a hint of its
+// own shows nothing, not its caption. Qt's menu bar showed no hint at all.
+TEST(MenuBarHints, AnItemsHintShowsWhereThePointerRests) {
+  QMainWindow w;
+  QMenuBar* bar = w.menuBar();
+  QAction* prev = bar->addAction(QString::fromUtf8("前"));
+  prev->setToolTip(QString::fromUtf8("前銘柄（↑と同じ）"));
+  QAction* next = bar->addAction(QString::fromUtf8("次"));
+  QAction* file = bar->addAction(QString::fromUtf8("&File..."));
+  QMenu* sub = bar->addMenu(QString::fromUtf8("Esc終了"));
+  sub->menuAction()->setToolTip(QString::fromUtf8("「Velmora」終了"));
+  w.resize(600, 300);
+  w.show();
+  QApplication::processEvents();
+  // the shown hint put away at once (QToolTip::hideText waits a moment)
+  auto putAway = [] {
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (t->inherits("QTipLabel")) t->hide();
+    QApplication::processEvents();
+  };
+  auto tip = [&](QAction* item) {
+    putAway();
+    const QPoint at = bar->actionGeometry(item).center();
+    QHelpEvent e(QEvent::ToolTip, at, bar->mapToGlobal(at));
+    QApplication::sendEvent(bar, &e);
+    QApplication::processEvents();
+    return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+  };
+  EXPECT_EQ(tip(prev), "前銘柄（↑と同じ）");
+  EXPECT_EQ(tip(next), "");
+  EXPECT_EQ(tip(file), "");
+  EXPECT_EQ(tip(sub->menuAction()), "「Velmora」終了");
+  EXPECT_EQ(platform::MenuItemHint(next).toStdString(), "");
+  EXPECT_EQ(platform::MenuItemHint(prev).toStdString(), "前銘柄（↑と同じ）");
+  putAway();
 }
 
 // A box sized for the widest text its range allows shows that text whole.

@@ -213,7 +213,7 @@ TEST_F(SeriesFormTest, ImportStopsAtADateThatNamesNoDay) {
 // The weekly synthesis over the list (F6 of the price window): its progress,
 // the bar kind and the stock's number, code and name, stands inside the
 // window's frame. At x 60 the frame's left line, a sixteenth of the window's
-// width in (69 here), ran through 「週足」 and the number.
+// width in (64 here), ran through 「週足」 and the number.
 TEST_F(SeriesFormTest, SynthesisProgressStandsInsideTheFrame) {
   JikeiretuGouseiOpen();
   ASSERT_NE(KabukaJikeiretuForm, nullptr);
@@ -249,6 +249,54 @@ TEST_F(SeriesFormTest, SynthesisProgressStandsInsideTheFrame) {
   if (KabukaJikeiretuForm)
     KabukaJikeiretuForm->Canvas()->Canvas().Image().save(
         QString::fromStdString(velmora_test::OutputDir() + "/series_synthesis_progress.png"));
+}
+
+// F6 from a price window larger than this window (1032 x 776): the
+// synthesis frame, sized from the price window it replaces, still has its
+// four sides inside this window. On the canvas as drawn, the frame's right
+// side is the last dark column crossing the frame's middle row from top to
+// bottom; it stood beyond the window's right edge.
+TEST_F(SeriesFormTest, SynthesisFrameFromALargerPriceWindowStandsInsideTheWindow) {
+  for (const QSize price : {QSize(1600, 1000), QSize(1111, 784), QSize(800, 600)}) {
+    SCOPED_TRACE(std::to_string(price.width()) + "x" + std::to_string(price.height()));
+    KabukaShutokuStart();
+    ASSERT_NE(KabuGetForm, nullptr);
+    KabuGetForm->resize(price);
+    QAction* a = MenuAction("GouseiAshiMake");
+    ASSERT_NE(a, nullptr);
+    a->trigger();
+    Settle();
+    ASSERT_NE(KabukaJikeiretuForm, nullptr);
+    QWidget* canvas = KabukaJikeiretuForm->Canvas();
+    const QImage img = KabukaJikeiretuForm->grab().toImage();
+    const QPoint at = canvas->mapTo(KabukaJikeiretuForm, QPoint(0, 0));
+    const QRect inside(at, canvas->size());
+    ASSERT_TRUE(img.rect().contains(inside));
+    auto dark = [&](int x, int y) { return qGray(img.pixel(at.x() + x, at.y() + y)) < 80; };
+    // the frame's sides: columns dark over the middle third of the canvas's height
+    std::vector<int> sides;
+    const int y0 = inside.height() / 3, y1 = inside.height() * 2 / 3;
+    for (int x = 0; x < inside.width(); ++x) {
+      int run = 0;
+      for (int y = y0; y <= y1 && dark(x, y); ++y) ++run;
+      if (run == y1 - y0 + 1) sides.push_back(x);
+    }
+    ASSERT_GE(sides.size(), 2u) << "the frame has no two sides on the canvas";
+    const int left = sides.front(), right = sides.back();
+    EXPECT_EQ(left, JikeiretuFrame.X0);
+    EXPECT_EQ(right, JikeiretuFrame.X0 + JikeiretuFrame.W - 1);
+    EXPECT_LT(right, inside.width() - 1) << "the frame's right side on the window's edge";
+    // as wide as the price window asked for, where it fits
+    if (price.width() <= inside.width()) {
+      EXPECT_EQ(JikeiretuFrame.W, price.width() * 7 / 8);
+    }
+    img.save(QString::fromStdString(velmora_test::OutputDir() + "/series_frame_from_" +
+                                    std::to_string(price.width()) + ".png"));
+    KabukaJikeiretuForm->EscKabukaGet2Click();
+    Settle();
+    if (KabuGetForm) delete KabuGetForm;
+    Settle();
+  }
 }
 
 TEST_F(SeriesFormTest, WindowPicture) {
