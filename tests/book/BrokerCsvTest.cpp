@@ -288,7 +288,7 @@ class BrokerCsvImportTest : public ::testing::Test {
            .kesai = {1}, .kesaiVol = {100}}});
     TamaRec(1).KesaiNo[0] = 2;
     TamaRec(1).KesaiVol[0] = 100;
-    ASSERT_TRUE(TamaSave());
+    ASSERT_TRUE(BookSave());
     csv_ = f_->dir.path() + "/broker_trades.csv";
     std::string bytes;
     ASSERT_TRUE(platform::ReadWholeFile(velmora_test::FixturePath("book/broker_trades.csv"), bytes));
@@ -312,7 +312,7 @@ class BrokerCsvImportTest : public ::testing::Test {
 
 TEST_F(BrokerCsvImportTest, BacksUpCutsPostsLinksSavesAndMovesTheCsv) {
   const std::string before = ReadAll(TamaFilePath);
-  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
   ASSERT_TRUE(r) << r.status().Text();
   EXPECT_EQ(1, r.Value().Removed);
   EXPECT_EQ(8, r.Value().Posted);
@@ -363,7 +363,7 @@ TEST_F(BrokerCsvImportTest, BacksUpCutsPostsLinksSavesAndMovesTheCsv) {
 TEST_F(BrokerCsvImportTest, TheUserIsAskedBeforeEntriesGoAndToldWhatHappened) {
   const std::string before = ReadAll(TamaFilePath);
   ask_.answer = false;
-  platform::Result<BrokerCsvOutcome> no = BrokerCsvImport(csv_, ask_, nullptr);
+  platform::Result<BrokerCsvOutcome> no = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
   ASSERT_TRUE(no) << no.status().Text();
   EXPECT_TRUE(no.Value().Declined);
   ASSERT_EQ(1u, ask_.asked.size());
@@ -376,7 +376,7 @@ TEST_F(BrokerCsvImportTest, TheUserIsAskedBeforeEntriesGoAndToldWhatHappened) {
   EXPECT_TRUE(platform::FindFiles(FolderOf(TamaFilePath) + "退避", "*").empty());
 
   ask_.answer = true;
-  platform::Result<BrokerCsvOutcome> yes = BrokerCsvImport(csv_, ask_, nullptr);
+  platform::Result<BrokerCsvOutcome> yes = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
   ASSERT_TRUE(yes) << yes.status().Text();
   const std::string told = BrokerCsvReport(yes.Value());
   EXPECT_NE(std::string::npos, told.find("削除した記帳：24/04/01 以降の 1 件")) << told;
@@ -406,7 +406,7 @@ TEST_F(BrokerCsvImportTest, ARowThatCannotBeReadRefusesTheFileByItsLineAndText) 
   for (const auto& c : cases) {
     ASSERT_TRUE(platform::WriteWholeFile(csv_, platform::Utf8ToSjis(header + "\r\n" + good + "\r\n" + c.row + "\r\n")));
     ask_.asked.clear();
-    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
     ASSERT_FALSE(r) << c.row;
     const std::string m = r.status().Text();
     EXPECT_NE(std::string::npos, m.find("CSVの3行目を読めません。")) << m;
@@ -444,7 +444,7 @@ TEST_F(BrokerCsvImportTest, ARowOfAKindTheImportDoesNotKnowIsNeverPosted) {
   for (const auto& c : unknown) {
     ASSERT_TRUE(platform::WriteWholeFile(csv_, platform::Utf8ToSjis(header + "\r\n" + good + "\r\n" + c.row + "\r\n")));
     ask_.asked.clear();
-    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
     ASSERT_FALSE(r) << c.row;
     const std::string m = r.status().Text();
     EXPECT_NE(std::string::npos, m.find(c.named)) << m;
@@ -458,7 +458,7 @@ TEST_F(BrokerCsvImportTest, ARowOfAKindTheImportDoesNotKnowIsNeverPosted) {
   ASSERT_TRUE(platform::WriteWholeFile(
       csv_, platform::Utf8ToSjis(header + "\r\n" + good +
                                  "\r\n2024/04/05,2024/04/05,MRF・MMFなど,一般から特定へ,MRF,-,特定,0,---,---,---,---,\r\n")));
-  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
   ASSERT_TRUE(r) << r.status().Text();
   EXPECT_EQ(1, r.Value().Posted);
 }
@@ -470,7 +470,7 @@ TEST_F(BrokerCsvImportTest, AFileWithoutTradesChangesNothing) {
         std::string("\r\n,,,,\r\n,,,,,,,,,,,,\r\n"),
         std::string("2024/04/01,2024/04/01,MRF・MMFなど,一般から特定へ,MRF,-,特定,0,---,---,---,---,\r\n")}) {
     ASSERT_TRUE(platform::WriteWholeFile(csv_, platform::Utf8ToSjis(text)));
-    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
     ASSERT_TRUE(r) << r.status().Text();
     EXPECT_TRUE(r.Value().NoTrades) << text;
     EXPECT_EQ(0, r.Value().Posted);
@@ -488,7 +488,7 @@ TEST_F(BrokerCsvImportTest, SecondAndThirdImportOfADayKeepEveryFile) {
   std::vector<std::string> backups, moved;
   for (int n = 0; n < 3; ++n) {
     ASSERT_TRUE(platform::WriteWholeFile(csv_, bytes));
-    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
     ASSERT_TRUE(r) << r.status().Text();
     backups.push_back(StripFolder(r.Value().BackupPath));
     moved.push_back(StripFolder(r.Value().MovedTo));
@@ -511,7 +511,7 @@ TEST_F(BrokerCsvImportTest, PairHoldingsAreMatchedByLegCode) {
   SayaListPath = "前のリスト";
   SayaListCount = 0;
 
-  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
   ASSERT_TRUE(r) << r.status().Text();
   EXPECT_EQ("前のリスト", SayaListPath);  // the list open before stays the current one
   SayaListPath = SayaFolder + "鞘保有.TRY";
@@ -532,7 +532,7 @@ TEST_F(BrokerCsvImportTest, AFailureOrEscAfterTheCutLeavesBookPlansAndHoldingsAs
   // Esc while posting
   int tests = 0;
   // stopped at the fifth row, after the plan of 1302 was written
-  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, [&] { return ++tests < 8; });
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, [&] { return ++tests < 8; });
   ASSERT_TRUE(r);
   EXPECT_TRUE(r.Value().Stopped);
   EXPECT_EQ(count, TamaRecCount);
@@ -544,7 +544,7 @@ TEST_F(BrokerCsvImportTest, AFailureOrEscAfterTheCutLeavesBookPlansAndHoldingsAs
 
   // the commit fails: nothing written, the book in memory as before
   platform::FailNextCommitApplyAfter(10);
-  r = BrokerCsvImport(csv_, ask_, nullptr);
+  r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
   EXPECT_FALSE(r);
   EXPECT_EQ(count, TamaRecCount);
   EXPECT_EQ(2, TamaRec(1).KesaiNo[0]);
@@ -558,7 +558,7 @@ TEST_F(BrokerCsvImportTest, ABookThatWouldPassItsCapacityIsRefusedUntouched) {
     TamaRec(k) = Make({.pstn = k, .code = 1305, .kind = 0, .date = EncodeDay(2024, 1, 5), .kabusu = 100});
   }
   TamaRecCount = TamaRecMax - 3;
-  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
   ASSERT_FALSE(r);
   EXPECT_NE(std::string::npos, r.status().Message().find("7,997"));
   EXPECT_EQ(TamaRecMax - 3, TamaRecCount);
@@ -580,7 +580,7 @@ TEST_F(BrokerCsvImportTest, AfterwardsTheOpenHoldingsListAndTheCurrentStockShowW
   ASSERT_EQ(0, MeigaraData.Shikake1Kabuka);
   TamaFocusKey = 0;
 
-  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
   ASSERT_TRUE(r) << r.status().Text();
   // the list in memory is the table as written, so saving it back changes nothing
   EXPECT_EQ(SayaFolder + "鞘保有.TRY", SayaListPath);
@@ -606,14 +606,14 @@ TEST_F(BrokerCsvImportTest, ABackupOfAnImportThatNeverSavedDoesNotStay) {
   const std::string taihi = FolderOf(TamaFilePath) + "退避";
   const std::string book = ReadAll(TamaFilePath);
   platform::FailNextAtomicWriteAfter(100);
-  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
   ASSERT_FALSE(r);
   EXPECT_EQ(book, ReadAll(TamaFilePath));
   EXPECT_TRUE(platform::FileExists(csv_));
   EXPECT_FALSE(platform::DirectoryExists(taihi));
 
   // the copy the import makes first, then the process ends
-  platform::Result<std::string> copy = BrokerCsvBackup();
+  platform::Result<std::string> copy = BrokerCsvBackup(TamaFilePath);
   ASSERT_TRUE(copy) << copy.status().Text();
   EXPECT_FALSE(platform::FileExists(copy.Value())) << "named before the save";
   app::ResetAllState();
@@ -625,7 +625,8 @@ TEST_F(BrokerCsvImportTest, ABackupOfAnImportThatNeverSavedDoesNotStay) {
 }
 
 TEST_F(BrokerCsvImportTest, AMissingFileFailsAndAFailedMoveStillReportsTheSavedBook) {
-  platform::Result<BrokerCsvOutcome> gone = BrokerCsvImport(f_->dir.path() + "/nowhere.csv", ask_, nullptr);
+  platform::Result<BrokerCsvOutcome> gone =
+      BrokerCsvImport(BookShown(), f_->dir.path() + "/nowhere.csv", ask_, nullptr);
   ASSERT_FALSE(gone);
   EXPECT_TRUE(platform::FindFiles(FolderOf(TamaFilePath) + "退避", "*").empty());
 
@@ -633,7 +634,7 @@ TEST_F(BrokerCsvImportTest, AMissingFileFailsAndAFailedMoveStillReportsTheSavedB
   ASSERT_TRUE(platform::ForceDirectories(KabukaFolderGet() + "玉帳原稿/"));
   ASSERT_TRUE(platform::WriteWholeFile(KabukaFolderGet() + "玉帳原稿/証券会社CSV", "x"));
   const std::string before = ReadAll(TamaFilePath);
-  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
   ASSERT_TRUE(r) << r.status().Text();
   EXPECT_FALSE(r.Value().MoveError.empty());
   EXPECT_TRUE(r.Value().MovedTo.empty());
@@ -649,7 +650,7 @@ TEST_F(BrokerCsvImportTest, AConverterThatCannotBeOpenedRefusesTheImportAndWrite
   const std::string book = ReadAll(TamaFilePath);
   const int32_t count = TamaRecCount;
   platform::FailCodePageConverters(true);
-  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
   platform::FailCodePageConverters(false);
   ASSERT_FALSE(r);
   EXPECT_NE(std::string::npos, r.status().Text().find("Shift-JIS")) << r.status().Text();
@@ -684,7 +685,7 @@ TEST_F(BrokerCsvImportTest, AnAmountBeyondTheBookFieldIsRefusedByItsRowBeforeAny
                              "2024/04/01,---,入出金,入金,,-,,---,---,---,\"1,000\",\"1,000\",振込\r\n" +
                              row + "\r\n";
     ASSERT_TRUE(platform::WriteWholeFile(csv_, platform::Utf8ToSjis(text)));
-    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
     ASSERT_FALSE(r) << row;
     EXPECT_NE(std::string::npos, r.status().Message().find(where)) << r.status().Message();
     EXPECT_EQ(count, TamaRecCount);
@@ -706,7 +707,7 @@ TEST_F(BrokerCsvImportTest, EachRowTheBookCannotHoldIsNamedAndNothingChanges) {
   ASSERT_TRUE(platform::WriteWholeFile(csv_, platform::Utf8ToSjis(text)));
   const std::string book = ReadAll(TamaFilePath);
   const int32_t count = TamaRecCount;
-  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
   ASSERT_FALSE(r);
   const std::string said = r.status().Message();
   EXPECT_NE(std::string::npos, said.find("3行目")) << said;
@@ -723,12 +724,12 @@ TEST_F(BrokerCsvImportTest, ARolledBackImportPutsTheFocusAndFileSizeBack) {
   TamaFocusKey = 1;
   const int32_t size = TamaFileSize;
   platform::FailNextCommitApplyAfter(10);
-  ASSERT_FALSE(BrokerCsvImport(csv_, ask_, nullptr));
+  ASSERT_FALSE(BrokerCsvImport(BookShown(), csv_, ask_, nullptr));
   platform::ResetJournalState();
   EXPECT_EQ(1, TamaFocusKey);
   EXPECT_EQ(size, TamaFileSize);
   int tests = 0;
-  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, [&] { return ++tests < 8; });
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, [&] { return ++tests < 8; });
   ASSERT_TRUE(r);
   ASSERT_TRUE(r.Value().Stopped);
   EXPECT_EQ(1, TamaFocusKey);

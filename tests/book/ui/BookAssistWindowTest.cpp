@@ -443,7 +443,7 @@ TEST_F(BookAssistWindow, AnOpenPairSaysUnsettledOnceAndGetsItsRunningTotal) {
   {
     ASSERT_TRUE(TamaLoad());
     TamaRec(2).SayaNo = TamaRec(3).SayaNo = 24002;
-    ASSERT_TRUE(TamaSave());
+    ASSERT_TRUE(BookSave());
   }
   SayaTamaMode = 1;
   TamaChoOpen();
