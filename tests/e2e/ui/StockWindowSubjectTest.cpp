@@ -7,8 +7,8 @@
 // settings window over the chart. Each window is filled on the demo data, the
 // subject moved by each mover, then the window's write is made; the files are
 // read back: only the stock the window was filled for is written (the order
-// window: a line for it is added to the order file, or its action is refused
-// naming it), or nothing when the mover closed the window.
+// window: a line for it is added to the order file), or nothing when the
+// mover closed the window.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -169,9 +169,6 @@ struct Window {
   std::function<PerStock(const std::set<int32_t>&)> files;
   std::function<void(int32_t subject)> written;   // what the subject's record holds after the write
   bool leg = false;                               // filled on a leg chart of the spread chart
-  // the write may be refused for what the subject's own record says (the
-  // order window's actions): then nothing is written and the refusal names it
-  bool mayRefuse = false;
 };
 
 // What moves the subject underneath the window; gives the stock shown after.
@@ -233,8 +230,7 @@ Window OrderAction(int n, const char* what) {
       },
       [](const std::set<int32_t>& c) { return OrderLines(c); },
       [](int32_t subject) { EXPECT_EQ(std::to_string(subject), Trim(OrderGrid.Cell(ordercol::Code, OrderLineCount))); },
-      false,
-      true};
+      false};
 }
 
 int32_t PlanWindowOpened() {
@@ -412,12 +408,6 @@ TEST_P(StockWindowSubject, TheWindowWritesOnlyTheStockItWasFilledFor) {
   if (!standing) {
     // the mover closed the window: nothing of it is written anywhere
     EXPECT_EQ(std::set<int32_t>{}, Changed(before, after));
-    return;
-  }
-  if (w.mayRefuse && Changed(before, after).empty()) {
-    // refused for what the subject's own record says, naming the subject
-    EXPECT_TRUE(dialogs_.Saw(std::to_string(subject)))
-        << "moved to " << moved << ": nothing written, nothing named " << ::testing::PrintToString(dialogs_.Texts());
     return;
   }
   EXPECT_EQ(std::set<int32_t>{subject}, Changed(before, after)) << "moved to " << moved;

@@ -46,7 +46,9 @@ TEST_F(Accounts, VisitingThePageShowsTheBooksNamesAndCreatesNothing) {
   EXPECT_EQ("信用口座", E("Ckouza")->text().toStdString());
   EXPECT_EQ("玉帳List_A", E("AKouza")->text().toStdString());
   for (int k = 1; k <= 7; ++k) {
-    if (k != 4) EXPECT_FALSE(platform::FileExists(Book(TamaDefaultFileName(k)))) << k;
+    if (k != 4) {
+      EXPECT_FALSE(platform::FileExists(Book(TamaDefaultFileName(k)))) << k;
+    }
   }
   EXPECT_EQ(Book("玉帳List.TAM"), TamaFilePath);
   // the default files are written into the account fields, within the data folder
