@@ -265,7 +265,9 @@ const std::vector<Window>& Windows() {
            BaibaiBlock[1].Hizuke = static_cast<uint16_t>(TodayDate - 20);
            BaibaiBlock[1].Kabuka = 70000;
            BaibaiBlock[1].Kabusu = 100;
-           EXPECT_TRUE(BaibaiWrite(MeigaraList[i].Code).Ok());
+           store::SubjectHolder held;
+           held.FillStock(MeigaraList[i].Code, MeigaraList[i].Slot);
+           EXPECT_TRUE(BaibaiWrite(held.Subject()).Ok());
          }
          t.ChartOn(StockAt(1));
          ChartKey(platform::VK_F1);
@@ -497,7 +499,9 @@ TEST_F(ChartUnderPortfolio, AChartNamedInMemoryReadsItsOwnRecords) {
   BaibaiBlock[1].Hizuke = static_cast<uint16_t>(TodayDate - 20);
   BaibaiBlock[1].Kabuka = 70000;
   BaibaiBlock[1].Kabusu = 100;
-  ASSERT_TRUE(BaibaiWrite(w).Ok());
+  store::SubjectHolder held;
+  held.FillStock(w, MeigaraList[index].Slot);
+  ASSERT_TRUE(BaibaiWrite(held.Subject()).Ok());
   ASSERT_TRUE(BaibaiRead(v).Ok());
   ASSERT_EQ(v, MeigaraData.Code);
   PrevMeigaraCode = w;  // the road says W's are in memory; V's are
