@@ -608,7 +608,7 @@ void TTamaForm::TamaChoClose() {
     TamaKoteiAllSet();
     TamaKoteiPending = 0;
   }
-  SayaTeisu.RecordNo = CurAccountNo;
+  SayaTeisu.RecordNo = TamaShownAccount();  // the account the window shows, not the account in hand
   platform::ReportStatus(SayaTeisuSave(), "玉帳");
   if (!TeisuFilePath.empty()) platform::ReportStatus(TeisuSave(TeisuFilePath), "玉帳");
   if (FormExists(TamaAssistForm)) TamaAssistForm->Release();

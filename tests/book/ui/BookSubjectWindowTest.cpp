@@ -38,6 +38,7 @@
 #include "platform/ui/TextGridView.h"
 #include "settings/ui/TeisuSet.h"
 #include "store/ListIO.h"
+#include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
 #include "trade/Order.h"
 #include "trade/ui/OrderForm.h"
@@ -544,6 +545,13 @@ TEST_P(BookWindowAfterAccountPage, TheBookWindowsWritesGoIntoTheAccountItShows) 
   EXPECT_FALSE(dialogs_.Saw("書き込みませんでした")) << testing::PrintToString(dialogs_.Texts());
   for (const char* file : {"玉帳List_B.TAM", "玉帳List_F.TAM"})
     EXPECT_FALSE(platform::FileExists(TamaKirokuFolder + file)) << file << " was made";
+  // closed, the window leaves the account it shows as the one to open on
+  ASSERT_TRUE(TamaForm);
+  SayaTeisu.RecordNo = 0;
+  TamaForm->TamaChoClose();
+  QApplication::processEvents();
+  ASSERT_TRUE(SayaTeisuLoad());
+  EXPECT_EQ(2, SayaTeisu.RecordNo);
 }
 
 std::string AfterPageName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
