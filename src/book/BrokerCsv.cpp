@@ -475,19 +475,19 @@ void BrokerCsvLink() {
 
 // ---- backup, cut, posting, the import ---------------------------------------------------
 
-platform::Result<std::string> BrokerCsvBackup() {
-  const std::string folder = FolderOf(TamaFilePath) + "退避/";
+platform::Result<std::string> BrokerCsvBackup(const std::string& book) {
+  const std::string folder = FolderOf(book) + "退避/";
   if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
-  const std::string file = StripFolder(TamaFilePath);
+  const std::string file = StripFolder(book);
   const size_t dot = file.rfind('.');
   const std::string ext = dot == std::string::npos ? "" : file.substr(dot);
-  const std::string stem = BareFileName(TamaFilePath) + DateToYyyymmdd(platform::Today());
+  const std::string stem = BareFileName(book) + DateToYyyymmdd(platform::Today());
   std::string to = folder + stem + ext;
   auto taken = [](const std::string& n) {
     return platform::FileExists(n) || platform::FileExists(TamaSaveCopyPending(n));
   };
   for (int n = 1; taken(to); ++n) to = folder + stem + "-" + std::to_string(n) + ext;
-  if (platform::Status st = TamaSaveCopyMake(TamaFilePath, to); !st) return st;
+  if (platform::Status st = TamaSaveCopyMake(book, to); !st) return st;
   return to;
 }
 
@@ -617,7 +617,9 @@ platform::Status PlanUpdate(const TamaRecordType& e, bool pairs) {
     MeigaraData.Shikake1Date = e.YakujoDate;
     MeigaraData.Shikake1Kabuka = e.Kabuka;
     MeigaraData.Shikake1Kabusu = e.Kabusu;
-    if (platform::Status st = MeigaraDataSave(e.Code); !st) return st;
+    store::SubjectHolder stock;  // the stock of the entry posted
+    stock.FillStock(e.Code);
+    if (platform::Status st = MeigaraDataSave(stock.Subject()); !st) return st;
   }
   if (!pairs || !(k == 0 || k == 1 || k == 3)) return {};
   for (int32_t i = 1; i <= SayaListCount; ++i) {
@@ -721,6 +723,7 @@ struct BookSnapshot {
 struct CsvImport {
   platform::Asker& ask;
   const std::function<bool()>& running;
+  const std::string& book;  // the book file read into (the one the window shows)
   BrokerCsvOutcome out;
   std::vector<BrokerCsvRecordType> rows;
   int32_t cut = 0;
@@ -820,11 +823,11 @@ struct CsvImport {
     if (kept + posts > TamaRecMax)
       return platform::Status::Error("玉帳の記帳数が上限（" + AddComma(std::to_string(TamaRecMax)) +
                                      "件）を超えるため読み込みません。");
-    if (TamaSaveBlocked) return platform::Status::Error("この玉帳は読み込みが不完全なため保存できません。", TamaFilePath);
+    if (TamaSaveBlocked) return platform::Status::Error("この玉帳は読み込みが不完全なため保存できません。", book);
     if (const int32_t removing = TamaCount() - kept; removing > 0) {
       const std::string q = "玉帳の " + DateToYmdPad(cut) + " 以降の記帳 " + AddComma(std::to_string(removing)) +
                             " 件を削除し、CSVの取引 " + AddComma(std::to_string(posts)) +
-                            " 件を記帳します。\n削除する前の玉帳は「" + FolderOf(TamaFilePath) +
+                            " 件を記帳します。\n削除する前の玉帳は「" + FolderOf(book) +
                             "退避/」に保存します。\nよろしいですか？";
       if (!ask.YesNo(q, BrokerCsvCaption)) {
         out.Declined = true;
@@ -881,9 +884,13 @@ struct CsvImport {
 
 }  // namespace
 
-platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, platform::Asker& ask,
-                                                   const std::function<bool()>& running) {
-  CsvImport run{ask, running, {}, {}};
+platform::Result<BrokerCsvOutcome> BrokerCsvImport(const store::WriteSubject& book, const std::string& path,
+                                                   platform::Asker& ask, const std::function<bool()>& running) {
+  // the book the window shows is the one read into: a book moved under the
+  // window is told before anything is read or asked
+  if (platform::Status st = TamaSubjectCheck(book); !st) return st;
+  const std::string bookPath = TamaSubjectBook(book);
+  CsvImport run{ask, running, bookPath, {}, {}};
   BrokerCsvOutcome& out = run.out;
   if (platform::Status st = run.Read(path); !st) return st;
   if (run.Stopped()) return out;
@@ -903,7 +910,7 @@ platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, plat
   if (!go.Value()) return out;
 
   const BookSnapshot before;
-  const std::string taihi = FolderOf(TamaFilePath) + "退避";
+  const std::string taihi = FolderOf(bookPath) + "退避";
   const bool hadTaihi = platform::DirectoryExists(taihi);
   // the folder goes again with a backup that is not kept, when the import made it
   auto taihiBack = [&] {
@@ -911,7 +918,7 @@ platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, plat
     std::error_code ec;
     std::filesystem::remove(std::filesystem::path(taihi), ec);  // only when empty
   };
-  platform::Result<std::string> backup = BrokerCsvBackup();
+  platform::Result<std::string> backup = BrokerCsvBackup(bookPath);
   if (!backup) {
     taihiBack();
     return backup.status();
@@ -927,7 +934,7 @@ platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, plat
     std::string now, then;
     // A save undone after it wrote has removed the backup with its writes.
     const bool undone = !platform::FileExists(pending);
-    const bool same = undone || (platform::ReadWholeFile(TamaFilePath, now).Ok() &&
+    const bool same = undone || (platform::ReadWholeFile(bookPath, now).Ok() &&
                                  platform::ReadWholeFile(pending, then).Ok() && now == then);
     if (same) {
       TamaSaveCopyDrop(out.BackupPath);
@@ -965,7 +972,8 @@ platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, plat
 
   // the pair holdings
   bool pairs = false;
-  SayaListPath = SayaFolder + "鞘保有.TRY";
+  const std::string holdings = SayaFolder + "鞘保有.TRY";
+  SayaListPath = holdings;
   if (platform::FileExists(SayaListPath)) {
     SayaListClear(0, SayaListCount);
     if (platform::Status st = SayaListLoad(); !st) return fail(st);
@@ -974,11 +982,12 @@ platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, plat
   platform::Result<bool> posted = run.Post(pairs);
   if (!posted) return fail(posted.status());
   if (!posted.Value()) return stop();
+  // the holdings list the run read, written whole
   if (pairs)
-    if (platform::Status st = SayaListSave(); !st) return fail(st);
+    if (platform::Status st = SayaListSave(store::WholeListSubject(holdings)); !st) return fail(st);
   if (TamaCount() > 1) TamaHizukeJunSort(1, TamaCount(), 1, 1);
   BrokerCsvLink();
-  if (platform::Status st = TamaSave(); !st) return fail(st);
+  if (platform::Status st = TamaSave(book); !st) return fail(st);
   if (platform::Status st = tx.Commit(); !st) return failed(st);
   // the book is saved: its backup takes its name
   if (!TamaSaveCopyKeep(out.BackupPath)) out.BackupPath = TamaSaveCopyPending(out.BackupPath);

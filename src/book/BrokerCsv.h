@@ -13,6 +13,7 @@
 
 #include "platform/Asker.h"
 #include "platform/Status.h"
+#include "store/WriteSubject.h"
 
 constexpr int BrokerCsvRowMax = 1500;       // data rows of one file
 constexpr int32_t BrokerCsvMerged = 999999;  // the trade date of a row merged into another
@@ -65,12 +66,12 @@ int32_t BrokerCsvCutDate(const std::vector<BrokerCsvRecordType>& rows);
 // remarks gave, cash sales and deliveries first in, first out.
 void BrokerCsvLink();
 
-// The book's backup copy into "退避/" beside the book file, named with
+// The backup copy of the book file `book` into "退避/" beside it, named with
 // today's date ("-1", "-2", ... when taken); never replaces a file. Returns
 // the name the copy takes once the import's save is in place: until then it
 // stands under its pending name (TamaSaveCopyPending, TamaSaveCopyKeep). A
 // failed copy leaves nothing.
-platform::Result<std::string> BrokerCsvBackup();
+platform::Result<std::string> BrokerCsvBackup(const std::string& book);
 
 // The caption of the import's questions and messages.
 inline constexpr const char* BrokerCsvCaption = "証券会社CSV売買読込";
@@ -91,7 +92,8 @@ struct BrokerCsvOutcome {
   bool Stopped = false;
 };
 
-// The whole import of the CSV at `path` into the open book. `running` is
+// The whole import of the CSV at `path` into the open book `book` (the book
+// the window shows; refused when the entries in memory are another's). `running` is
 // tested before each step of the long loops (false: stopped, nothing
 // written). On any failure the book in memory and every file are as they
 // were. A missing file, a row that cannot be read (its line and text
@@ -102,8 +104,8 @@ struct BrokerCsvOutcome {
 // nothing. The backup, written after the question, goes again when the
 // import stops or its save fails with the book file as it was; a failure
 // says so, or names the backup when the book file may have changed.
-platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, platform::Asker& ask,
-                                                   const std::function<bool()>& running);
+platform::Result<BrokerCsvOutcome> BrokerCsvImport(const store::WriteSubject& book, const std::string& path,
+                                                   platform::Asker& ask, const std::function<bool()>& running);
 // The message after an import: what was removed, what was posted, where the
 // backup and the file went.
 std::string BrokerCsvReport(const BrokerCsvOutcome& out);

@@ -55,8 +55,8 @@ std::string BaibaiCheckLogPath(const std::string& account, int32_t today) {
   return BaibaiReportFolder(account) + "玉記帳デター確認 " + DateToKanji(today) + ".TXT";
 }
 
-BaibaiReportPoster::BaibaiReportPoster(BaibaiPostUi ui, std::string account)
-    : ui_(std::move(ui)), account_(std::move(account)) {}
+BaibaiReportPoster::BaibaiReportPoster(BaibaiPostUi ui, std::string account, const store::WriteSubject& book)
+    : ui_(std::move(ui)), account_(std::move(account)), book_(book) {}
 
 platform::Status BaibaiReportPoster::Log(const std::vector<std::string>& lines) {
   const std::string path = BaibaiCheckLogPath(account_, platform::Today());
@@ -147,7 +147,7 @@ platform::Status BaibaiReportPoster::Store(TamaRecordType& w, int32_t target) {
   const TamaRecordType before = added ? TamaRecordType{} : TamaRec(target);
   TamaRec(target) = w;
   if (added) TamaRecCount = count + 1;
-  platform::Status st = TamaSave();
+  platform::Status st = TamaSave(book_);
   if (!st) {
     // the book in memory stays what its file holds
     TamaRec(target) = before;
@@ -331,8 +331,8 @@ bool NoShares(const BaibaiReportState& s) {
 
 }  // namespace
 
-platform::Result<BaibaiImportOutcome> BaibaiReportImport(const std::string& path, const std::string& account,
-                                                         const BaibaiPostUi& ui) {
+platform::Result<BaibaiImportOutcome> BaibaiReportImport(const std::string& path, const store::WriteSubject& book,
+                                                         const std::string& account, const BaibaiPostUi& ui) {
   BaibaiImportOutcome out;
   const std::string lower = [&] {
     std::string l = path;
@@ -354,7 +354,9 @@ platform::Result<BaibaiImportOutcome> BaibaiReportImport(const std::string& path
   std::vector<std::string> lines;
   if (platform::Status st = platform::ReadTextLines(path, lines); !st) return st;
 
-  BaibaiReportPoster poster(ui, account);
+  // the book shown is the one read into: a book moved under the window is told before anything is read
+  if (platform::Status st = TamaSubjectCheck(book); !st) return st;
+  BaibaiReportPoster poster(ui, account, book);
   BaibaiReportState state;
   bool stopped = false;
   BaibaiReportSink sink;

@@ -16,6 +16,7 @@
 #include "book/BrokerReport.h"
 #include "book/TamaRecord.h"
 #include "platform/Status.h"
+#include "store/WriteSubject.h"
 
 struct BaibaiPostUi {
   // Yes/No question; true for Yes.
@@ -50,7 +51,9 @@ std::string BaibaiCheckLogPath(const std::string& account, int32_t today);
 
 class BaibaiReportPoster {
  public:
-  BaibaiReportPoster(BaibaiPostUi ui, std::string account);
+  // `book`: the book the window shows, which every posting saves (refused
+  // when the entries in memory are another book's).
+  BaibaiReportPoster(BaibaiPostUi ui, std::string account, const store::WriteSubject& book);
 
   // The fee sums of the trade and, for a closing with one commission row,
   // the fee question (logged).
@@ -70,6 +73,7 @@ class BaibaiReportPoster {
   std::string DupeQuestion(const TamaRecordType& r) const;
   BaibaiPostUi ui_;
   std::string account_;
+  store::WriteSubject book_;
   int32_t posted_ = 0;
   // the trade posted last (repeat warning)
   bool lastSet_ = false;
@@ -89,12 +93,13 @@ struct BaibaiImportOutcome {
   bool Empty = false;  // no report data found in the text: nothing read, not moved
 };
 
-// The whole import of one saved report text into the open book of the
-// account `account`: the ".txt" check and the confirmation, the reading and
+// The whole import of one saved report text into the open book `book` (the
+// book the window shows) of the account named `account`: the ".txt" check
+// and the confirmation, the reading and
 // posting, then, only when everything read was saved, the move of the text
 // and its PDF into the account's report folder (an existing file of the
 // same name there is never replaced). Blocks that could not be posted are
 // told through ui.Inform and keep the text where it is; so does a text in
 // which nothing was found.
-platform::Result<BaibaiImportOutcome> BaibaiReportImport(const std::string& path, const std::string& account,
-                                                         const BaibaiPostUi& ui);
+platform::Result<BaibaiImportOutcome> BaibaiReportImport(const std::string& path, const store::WriteSubject& book,
+                                                         const std::string& account, const BaibaiPostUi& ui);

@@ -678,10 +678,6 @@ void KityoOrderAsShown() { OrderAsShown(); }
 
 platform::Status KityoToTama(const store::WriteSubject& shown) {
   if (platform::Status st = KityoSubjectCheck(shown); !st) return st;
-  return KityoToTama();
-}
-
-platform::Status KityoToTama() {
   const int32_t count = TamaCount();
   TamaRecordType w = KityoWork();
   if (TamaSaveBlocked)
@@ -731,7 +727,7 @@ platform::Status KityoToTama() {
   OrderAsShown();
   const int32_t now = EntrySlot(w.Pstn);
   w.LineNo = now;
-  platform::Status st = TamaSave();
+  platform::Status st = TamaSave(shown);
   if (!st) {
     for (int32_t k = 0; k <= count + 2; ++k) TamaRec(k) = before[static_cast<size_t>(k)];
     TamaRecClear(count + 3);
@@ -778,8 +774,10 @@ platform::Status KityoStep(int dir, bool* moved) {
   if (next < 1 || next >= TamaGrid.RowCount()) return {};
   int32_t nextId = 0;
   if (!TryStrToInt(Trim(TamaGrid.Cell(tamacol::Pstn, next)), nextId)) return {};
-  // unstored changes are dropped before the next entry is shown
-  if (platform::Status st = TamaLoad(); !st) return st;
+  // unstored changes are dropped before the next entry is shown: the book
+  // in memory (the one the book's grid shows) is read again, whatever the
+  // account in hand says now
+  if (platform::Status st = TamaReload(); !st) return st;
   const int32_t line = EntrySlot(nextId);
   if (line == 0) return {};
   TamaCurLine = line;
@@ -795,7 +793,7 @@ platform::Status KityoEscape() {
   TamaCurLine = 0;
   KityoAitaiShow = 0;
   TamaGridClickRow = 0;
-  platform::Status st = TamaLoad();
+  platform::Status st = TamaReload();
   if (adding) nav::Call(nav::TamaGridDisp);  // its blank row goes
   return st;
 }

@@ -198,20 +198,19 @@ void KityoSubjectFill(store::SubjectHolder& holder);
 platform::Status KityoSubjectCheck(const store::WriteSubject& shown);
 
 // --- store, steps, leaving ----------------------------------------------------------
-// Stores W into its entry (a new one is counted in and gets an id when it
-// has none), keeps a backup, orders the book as shown, saves it and redraws
-// the book's grid. On a failure the book in memory is as before. Refuses an
-// addition beyond the book's capacity, an edit whose entry is gone, a
-// settlement date before the trade date and a trade at price 0.
-platform::Status KityoToTama();
-// The same for the window whose subject `shown` is (KityoSubjectCheck first).
+// For the window whose subject `shown` is (KityoSubjectCheck first): stores W
+// into its entry (a new one is counted in and gets an id when it has none),
+// keeps a backup, orders the book as shown, saves it into the subject's book
+// and redraws the book's grid. On a failure the book in memory is as before.
+// Refuses an addition beyond the book's capacity, an edit whose entry is
+// gone, a settlement date before the trade date and a trade at price 0.
 platform::Status KityoToTama(const store::WriteSubject& shown);
 // The book put back in the order shown (date, stock or pair order).
 void KityoOrderAsShown();
 // F5 (+1) and F6 (-1): the next or previous entry of the book grid. The book
-// is reloaded from its file first (unstored changes dropped). `moved` is
-// false at either end.
+// in memory is reloaded from its file first (unstored changes dropped; see
+// TamaReload). `moved` is false at either end.
 platform::Status KityoStep(int dir, bool* moved = nullptr);
-// Esc: a new entry's date is remembered, the book is reloaded from its file
-// and, for a new entry, the grid drawn again without its blank row.
+// Esc: a new entry's date is remembered, the book in memory is reloaded from
+// its file and, for a new entry, the grid drawn again without its blank row.
 platform::Status KityoEscape();

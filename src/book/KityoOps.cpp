@@ -79,10 +79,6 @@ std::string KityoSplitConfirmText(int32_t a) {
 
 platform::Status KityoSplit(int32_t a, const store::WriteSubject& shown) {
   if (platform::Status st = KityoSubjectCheck(shown); !st) return st;
-  return KityoSplit(a);
-}
-
-platform::Status KityoSplit(int32_t a) {
   if (platform::Status st = KityoSplitCheck(a); !st) return st;
   // both parts are stored: a trade without its price is refused as the store refuses it
   if (platform::Status st = KityoPriceCheck(KityoWork()); !st) return st;
@@ -122,7 +118,7 @@ platform::Status KityoSplit(int32_t a) {
   TamaRecCount = TamaCount() + 1;
   for (int k = TamaCount() + 1; k <= TamaCount() + 3; ++k) TamaRecClear(k);
   KityoOrderAsShown();
-  if (platform::Status st = TamaSave(); !st) {
+  if (platform::Status st = TamaSave(shown); !st) {
     snap.Restore();
     return st;
   }
@@ -172,6 +168,9 @@ platform::Status KityoBaibaiPost(const TamaRecordType& r, int32_t accountNo) {
     const BaibaiRecordType& b = BaibaiBlock[k];
     if (b.Hizuke == static_cast<uint16_t>(r.YakujoDate) && b.Kabuka == r.Kabuka && b.Kabusu == r.Kabusu) return {};
   }
+  // the entry's own stock: its trade records, read just now, take the posting
+  store::SubjectHolder stock;
+  stock.FillStock(r.Code);
   BaibaiRecordType rec{};
   // A count the record's field cannot hold is told and not posted; the book
   // entry is fixed all the same.
@@ -184,7 +183,7 @@ platform::Status KityoBaibaiPost(const TamaRecordType& r, int32_t accountNo) {
   rec.LineFlags = 0;
   BaibaiBlock[first + 4] = rec;
   BaibaiSort(first, first + 4);
-  return BaibaiWrite(r.Code);
+  return BaibaiWrite(stock.Subject());
 }
 
 void KityoLinkDateOrder(TamaRecordType& r) {
@@ -205,10 +204,7 @@ void KityoLinkDateOrder(TamaRecordType& r) {
 
 platform::Result<KityoFixAct> KityoFix(const store::WriteSubject& shown) {
   if (platform::Status st = KityoSubjectCheck(shown); !st) return st;
-  return KityoFix(shown.Account());
-}
-
-platform::Result<KityoFixAct> KityoFix(int32_t accountNo) {
+  const int32_t accountNo = shown.Account();
   TamaRecordType& w = KityoWork();
   if (w.Kotei == 1) {
     w.Kotei = 0;
@@ -244,7 +240,7 @@ platform::Result<KityoFixAct> KityoFix(int32_t accountNo) {
   w.Kotei = 1;
   w.Origin = 0;
   KityoLinkDateOrder(w);
-  platform::Status st = KityoToTama();
+  platform::Status st = KityoToTama(shown);
   if (st) st = tx.Commit();
   if (!st) {
     KityoWork() = unposted;
@@ -262,14 +258,10 @@ std::string KityoDeleteText(const std::string& line, const std::string& code, co
 
 platform::Status KityoDelete(const store::WriteSubject& shown) {
   if (platform::Status st = KityoSubjectCheck(shown); !st) return st;
-  return KityoDelete();
-}
-
-platform::Status KityoDelete() {
   const TamaRecordType& w = KityoWork();
   const int32_t line = KityoIsNew() ? 0 : TamaPstnSlot(w.Pstn);
   if (line == 0) return platform::Status::Error("削除する記帳が玉帳に見つかりません。");
-  platform::Status st = TamaRecDelete(line);
+  platform::Status st = TamaRecDelete(shown, line);
   if (!st) return st;
   // the book shows the ledger without it at once
   TamaGridClickRow = 0;

@@ -17,13 +17,12 @@ std::string KityoSplitProposal(int64_t shares);
 // A size from 1 to W's shares − 1; else the text to show (ask again).
 platform::Status KityoSplitCheck(int32_t a);
 std::string KityoSplitConfirmText(int32_t a);
-// W split into a first half of `a` shares (W's entry, or a new one) and a
-// second half of the rest (a new entry); fees and taxes divided so that the
-// halves add up; W's links and the links to W dissolved. One save of the
+// For the window whose subject `shown` is (KityoSubjectCheck first): W split
+// into a first half of `a` shares (W's entry, or a new one) and a second half
+// of the rest (a new entry); fees and taxes divided so that the halves add
+// up; W's links and the links to W dissolved. One save of the subject's
 // book; on a failure the book in memory is as before. Refused when the book
 // has no room for the entries it adds, and for a trade at price 0.
-platform::Status KityoSplit(int32_t a);
-// The same for the window whose subject `shown` is (KityoSubjectCheck first).
 platform::Status KityoSplit(int32_t a, const store::WriteSubject& shown);
 
 // --- copy ------------------------------------------------------------------------
@@ -32,15 +31,15 @@ void KityoCopy();
 
 // --- fix -------------------------------------------------------------------------
 enum class KityoFixAct { Unlocked, Fixed };
-// On a fixed W: the mark cleared in W only. Else the checks (code, money
-// amount, trading day), the trade posted into the stock's trade records
-// (buys or sells, a repeated trade not posted twice), the links put in
-// date order, W fixed and stored. A failed check is returned with its text
-// and caption in the detail; nothing changes then.
-platform::Result<KityoFixAct> KityoFix(int32_t accountNo);
-// The window's fix: the trade posted for the account of the book it shows.
+// The window's fix (KityoSubjectCheck first). On a fixed W: the mark cleared
+// in W only. Else the checks (code, money amount, trading day), the trade
+// posted into the stock's trade records for the account of the book shown
+// (buys or sells, a repeated trade not posted twice), the links put in date
+// order, W fixed and stored into the subject's book. A failed check is
+// returned with its text and caption in the detail; nothing changes then.
 platform::Result<KityoFixAct> KityoFix(const store::WriteSubject& shown);
-// The trade-record posting of an entry alone (kinds 0, 1, 2, 3, 9, 11).
+// The trade-record posting of an entry alone (kinds 0, 1, 2, 3, 9, 11), into
+// the trade records of the entry's own stock.
 platform::Status KityoBaibaiPost(const TamaRecordType& r, int32_t accountNo);
 // W's settlement and delivery links put in date order by one pass of
 // neighbour swaps.
@@ -48,9 +47,9 @@ void KityoLinkDateOrder(TamaRecordType& r);
 
 // --- delete ----------------------------------------------------------------------
 std::string KityoDeleteText(const std::string& line, const std::string& code, const std::string& name);
-// The entry W came from removed from the book (by its id), links to it
-// cleared, the book saved.
-platform::Status KityoDelete();
+// For the window whose subject `shown` is (KityoSubjectCheck first): the
+// entry W came from removed from the book (by its id), links to it cleared,
+// the subject's book saved.
 platform::Status KityoDelete(const store::WriteSubject& shown);
 
 // --- settle and deliver ------------------------------------------------------------

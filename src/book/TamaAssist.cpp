@@ -378,15 +378,15 @@ std::string TamaBackupName(const std::string& path, int32_t today) {
   return name;
 }
 
-platform::Result<std::string> TamaBookBackup() {
-  if (!platform::FileExists(platform::ResolvePath(TamaFilePath)))
-    return platform::Status::Error("玉帳ファイルがありません。", TamaFilePath);
+platform::Result<std::string> TamaBookBackup(const std::string& book) {
+  if (!platform::FileExists(platform::ResolvePath(book)))
+    return platform::Status::Error("玉帳ファイルがありません。", book);
   // The copy is made under a name no file holds; one created meanwhile is
   // never written over (the next number is taken).
   platform::Status last;
   for (int tries = 0; tries < 100; ++tries) {
-    const std::string name = TamaBackupName(TamaFilePath, platform::Today());
-    last = TamaSaveCopyMake(TamaFilePath, name);
+    const std::string name = TamaBackupName(book, platform::Today());
+    last = TamaSaveCopyMake(book, name);
     if (last) return name;
     if (platform::FileExists(name) || platform::FileExists(TamaSaveCopyPending(name))) continue;  // taken meanwhile
     break;
@@ -410,7 +410,7 @@ platform::Status TamaRangeDelete(const store::WriteSubject& shown, int32_t from,
   }
   // the backup first: nothing is removed without it; it keeps its name only
   // once the book is saved
-  platform::Result<std::string> copy = TamaBookBackup();
+  platform::Result<std::string> copy = TamaBookBackup(TamaSubjectBook(shown));
   if (!copy) return copy.status();
   const std::string made = copy.Value();
 

@@ -107,8 +107,8 @@ std::string TamaDelViewText(TamaDelView v);
 // The backup name of the book at `path` for `today`: the path without its
 // extension + YYYYMMDD (+ "-1", "-2", ... while such a file exists) + extension.
 std::string TamaBackupName(const std::string& path, int32_t today);
-// The book file copied to its backup name (never over an existing file).
-platform::Result<std::string> TamaBookBackup();
+// The book file `book` copied to its backup name (never over an existing file).
+platform::Result<std::string> TamaBookBackup(const std::string& book);
 // Lines from..to removed: refused when the range lies outside the book, when
 // its lines are no longer the entries `shown` names in its book (口座 or the
 // order moved them: TamaSubjectLinesCheck), or when it holds a fixed entry

@@ -455,7 +455,10 @@ platform::Status TamaCsvImport(const std::string& csvPath, int* unlinked) {
   if (platform::Status st = TamaCsvParse(lines, read); !st) return st;
 
   // what the import may change, kept to put back
-  const int32_t oldAccount = CurAccountNo;
+  const int32_t oldAccount = CurAccountNo, oldLoadedAccount = TamaState.TamaLoadedAccount;
+  // the account whose book the window shows (the entries in memory), not the
+  // account in hand, which another window may have moved
+  const int32_t shown = oldLoadedAccount >= 1 && oldLoadedAccount <= TamaAccountCount ? oldLoadedAccount : CurAccountNo;
   const int32_t oldPrev = TamaPrevKoza;
   KouzaRecordType oldKouza[TamaAccountCount];
   std::memcpy(oldKouza, TeisuRec.Kouza, sizeof oldKouza);
@@ -470,12 +473,13 @@ platform::Status TamaCsvImport(const std::string& csvPath, int* unlinked) {
     std::memcpy(TeisuRec.Kouza, oldKouza, sizeof oldKouza);
     TamaFilePath = oldPath;
     TamaState.TamaLoadedPath = oldLoaded;
+    TamaState.TamaLoadedAccount = oldLoadedAccount;
     TamaSaveBlocked = oldBlocked;
     for (size_t k = 0; k < oldEntries.size(); ++k) TamaRec(static_cast<int>(k + 1)) = oldEntries[k];
     TamaRecCount = oldCount;
   };
 
-  const int slot = TamaCsvFreeSlot(CurAccountNo);
+  const int slot = TamaCsvFreeSlot(shown);
   if (slot == 0) {
     restore();  // the slot lookup fills empty settings fields with their default names
     return platform::Status::Error(
@@ -498,11 +502,15 @@ platform::Status TamaCsvImport(const std::string& csvPath, int* unlinked) {
     return platform::Status::Error("「" + path + "」は口座 " + std::to_string(other) + " の玉帳です。", path);
   }
 
-  TamaPrevKoza = CurAccountNo;
+  TamaPrevKoza = shown;
   CurAccountNo = slot;
   TamaKozaFileSet(slot, path);
   TamaFilePath = path;
   TamaState.TamaLoadedPath = path;
+  TamaState.TamaLoadedAccount = slot;
+  // the new book is what the run writes
+  store::SubjectHolder made;
+  made.FillAccount(slot, path);
   TamaSaveBlocked = 0;
   TamaRecCount = 0;
   // ids: the book starts empty, so each entry's smallest free id follows the last one
@@ -515,9 +523,9 @@ platform::Status TamaCsvImport(const std::string& csvPath, int* unlinked) {
   }
   const int shortOnes = TamaCsvLinksRebuild();
   // the new book and the settings naming it reach the disk together
-  platform::Status saved = [] {
+  platform::Status saved = [&made] {
     platform::Transaction tx;
-    if (platform::Status st = TamaSave(); !st) return st;
+    if (platform::Status st = TamaSave(made.Subject()); !st) return st;
     if (!TeisuFilePath.empty())
       if (platform::Status st = TeisuSave(TeisuFilePath); !st) return st;
     return tx.Commit();

@@ -6,9 +6,10 @@
 #include "book/TamaSort.h"
 #include "book/TamaStore.h"
 
-platform::Status TamaRecDelete(int32_t line) {
+platform::Status TamaRecDelete(const store::WriteSubject& book, int32_t line) {
   const int32_t count = TamaCount();
   if (line < 1 || line > count) return {};
+  if (platform::Status st = TamaSubjectCheck(book); !st) return st;
   std::vector<TamaRecordType> before(static_cast<size_t>(count + 1));
   for (int32_t k = 1; k <= count; ++k) before[static_cast<size_t>(k)] = TamaRec(k);
 
@@ -29,7 +30,7 @@ platform::Status TamaRecDelete(int32_t line) {
   else if (TamaDispMode & 2)
     TamaMeigaraJunSort(1, TamaRecCount, TamaHizukeSeiJun, TamaMeigaraSeiJun);
   TamaCurLine = 0;
-  platform::Status st = TamaSave();
+  platform::Status st = TamaSave(book);
   if (!st) {
     for (int32_t k = 1; k <= count; ++k) TamaRec(k) = before[static_cast<size_t>(k)];
     TamaRecCount = count;

@@ -34,21 +34,26 @@ bool SamePath(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-platform::Result<std::string> TamaMergePath(const std::string& chosen) {
+platform::Result<std::string> TamaMergePath(const store::WriteSubject& book, const std::string& chosen) {
   const std::string file = StripFolder(chosen);
   if (file.empty() || NameLeavesFolder(file))
     return platform::Status::Error("この名前では統合した玉帳を作れません。（\\ / : .. や制御文字は使えません）", file);
-  std::string path = FolderOf(TamaFilePath) + file + "重複.TAM";
-  if (SamePath(path, TamaKozaFileGet(CurAccountNo)) || SamePath(path, chosen) || SamePath(path, TamaFilePath))
+  const std::string shown = TamaSubjectBook(book);
+  std::string path = FolderOf(shown) + file + "重複.TAM";
+  if (SamePath(path, TamaKozaFileGet(book.Account())) || SamePath(path, chosen) || SamePath(path, shown))
     return platform::Status::Error("統合した玉帳を口座の玉帳や読み込む玉帳と同じファイルには書けません。", path);
   return path;
 }
 
-platform::Status TamaMerge(const std::string& chosen, const std::string& mergedPath, int32_t& added) {
+platform::Status TamaMerge(const store::WriteSubject& book, const std::string& chosen, const std::string& mergedPath,
+                           int32_t& added) {
   added = 0;
-  if (TamaSaveBlocked)
-    return platform::Status::Error("この玉帳は読み込みが不完全なため統合できません。", TamaFilePath);
-  if (SamePath(mergedPath, TamaKozaFileGet(CurAccountNo)) || SamePath(mergedPath, chosen))
+  // the entries in memory are the book the window shows
+  if (platform::Status st = TamaSubjectCheck(book); !st) return st;
+  const std::string shown = TamaSubjectBook(book);
+  if (TamaSaveBlocked) return platform::Status::Error("この玉帳は読み込みが不完全なため統合できません。", shown);
+  if (SamePath(mergedPath, TamaKozaFileGet(book.Account())) || SamePath(mergedPath, chosen) ||
+      SamePath(mergedPath, shown))
     return platform::Status::Error("統合した玉帳を口座の玉帳や読み込む玉帳と同じファイルには書けません。", mergedPath);
   const int32_t n = TamaCount();
   // the other book's entries land in the slots after the book's own
@@ -119,6 +124,7 @@ platform::Status TamaMerge(const std::string& chosen, const std::string& mergedP
   TamaRecCount = n + m;
   TamaFilePath = mergedPath;
   TamaState.TamaLoadedPath = mergedPath;
+  TamaState.TamaLoadedAccount = book.Account();
   TamaFileSize = static_cast<int32_t>(std::min<size_t>(bytes.size(), INT32_MAX));
   added = m;
   return {};
@@ -130,8 +136,9 @@ bool TamaDupSame(const TamaRecordType& a, const TamaRecordType& b) {
          a.Kanrihi == b.Kanrihi && a.Kinri == b.Kinri && a.JotoTax == b.JotoTax;
 }
 
-platform::Status TamaDupRemove(int32_t& removed) {
+platform::Status TamaDupRemove(const store::WriteSubject& book, int32_t& removed) {
   removed = 0;
+  if (platform::Status st = TamaSubjectCheck(book); !st) return st;
   TamaDispMode = (TamaDispMode | 2) & ~1;
   const int32_t n = TamaCount();
   // of entries that repeat each other the first in the book's order stays
@@ -214,7 +221,7 @@ platform::Status TamaDupRemove(int32_t& removed) {
       }
     }
   }
-  if (removed == 0) return TamaSave();
+  if (removed == 0) return TamaSave(book);
   int32_t w = 0;
   for (int32_t k = 1; k <= n; ++k)
     if (!repeatOf[static_cast<size_t>(k)]) {
@@ -223,7 +230,7 @@ platform::Status TamaDupRemove(int32_t& removed) {
       TamaRec(w).LineNo = w;
     }
   TamaRecCount = w;
-  if (platform::Status st = TamaSave(); !st) {
+  if (platform::Status st = TamaSave(book); !st) {
     for (int32_t k = 1; k <= n; ++k) TamaRec(k) = kept[static_cast<size_t>(k - 1)];
     TamaRecCount = n;
     removed = 0;

@@ -9,27 +9,33 @@
 
 #include "book/TamaRecord.h"
 #include "platform/Status.h"
+#include "store/WriteSubject.h"
 
-// The merged book's path for a chosen book: in the current book's folder,
-// the chosen file's name + "重複.TAM". Fails for a name that would leave the
-// folder, or a path that is the account's own book file or the chosen file.
-platform::Result<std::string> TamaMergePath(const std::string& chosen);
+// The merged book's path for a chosen book: in the folder of `book` (the
+// book the window shows), the chosen file's name + "重複.TAM". Fails for a
+// name that would leave the folder, or a path that is the account's own book
+// file, the book shown or the chosen file.
+platform::Result<std::string> TamaMergePath(const store::WriteSubject& book, const std::string& chosen);
 
+// Refused unless the entries in memory are `book` (TamaSubjectCheck).
 // Appends the chosen book's entries (their ids kept where free; entries
 // whose ids clash get new ids, their links among themselves rewritten), in
 // date order, and writes the whole book to `mergedPath`, which becomes
-// TamaFilePath; TamaRecCount grows by the entries appended (`added`).
-// Refuses an older format and a book that would pass the entries a book
-// holds; the book in memory and the files are then unchanged.
-platform::Status TamaMerge(const std::string& chosen, const std::string& mergedPath, int32_t& added);
+// the book in memory (TamaFilePath, of the same account); TamaRecCount grows
+// by the entries appended (`added`). Refuses an older format and a book that
+// would pass the entries a book holds; the book in memory and the files are
+// then unchanged.
+platform::Status TamaMerge(const store::WriteSubject& book, const std::string& chosen, const std::string& mergedPath,
+                           int32_t& added);
 
 // Whether two entries are duplicates: the same code, trade date, name text,
 // kind, price, shares and the five costs (settlement date, links and fixed
 // mark not compared).
 bool TamaDupSame(const TamaRecordType& a, const TamaRecordType& b);
 
-// Puts the book in stock order (the display switched to it), removes the
-// duplicates and saves the book. A link that named a removed entry moves to
+// Refused unless the entries in memory are `book`. Puts the book in stock
+// order (the display switched to it), removes the duplicates and saves it
+// into `book`. A link that named a removed entry moves to
 // the entry it repeated (cleared when that link is there already).
 // `removed` gets their number. On a failed save the book in memory is put back.
-platform::Status TamaDupRemove(int32_t& removed);
+platform::Status TamaDupRemove(const store::WriteSubject& book, int32_t& removed);

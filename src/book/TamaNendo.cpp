@@ -182,18 +182,18 @@ std::vector<int32_t> TamaNendoOpenPositions(int32_t yearStart) {
   return slots;
 }
 
-platform::Result<std::string> TamaNendoPath(const std::string& name) {
+platform::Result<std::string> TamaNendoPath(const store::WriteSubject& book, const std::string& name) {
   const std::string n = Trim(name);
   if (n.empty() || NameLeavesFolder(n))
     return platform::Status::Error("この名前では新年度の玉帳を作れません。（空の名前、\\ / : .. や制御文字は使えません）", n);
-  return FolderOf(TamaFilePath) + n + ".TAM";
+  return FolderOf(TamaSubjectBook(book)) + n + ".TAM";
 }
 
-platform::Status TamaNendoKoshin(int year, int month, const std::string& newPath) {
+platform::Status TamaNendoKoshin(const store::WriteSubject& book, int year, int month, const std::string& newPath) {
   if (month != 1)
     return platform::Status::Error("月の指定が違います。\n月次決算の「年月」を正しく設定してください。\n年度更新を終了します。");
   if (!TamaPathOk(newPath)) return platform::Status::Error("玉帳ファイルの名前ではありません（.TAM）。", newPath);
-  if (platform::ResolvePath(newPath) == platform::ResolvePath(TamaFilePath))
+  if (platform::ResolvePath(newPath) == platform::ResolvePath(TamaSubjectBook(book)))
     return platform::Status::Error("新年度の玉帳は今の玉帳とは別の名前にしてください。\n「玉帳年度更新」を終了します。", newPath);
   if (platform::FileSize(newPath) > 0) {
     TamaHeaderRecordType h{};
@@ -203,6 +203,8 @@ platform::Status TamaNendoKoshin(int year, int month, const std::string& newPath
   }
   const int32_t yearStart = EncodeDay(year, 1, 1);
   if (yearStart == 0) return platform::Status::Error("年の指定が違います。", std::to_string(year));
+  // the entries in memory are the book the window shows
+  if (platform::Status st = TamaSubjectCheck(book); !st) return st;
 
   // the book in memory is put back at the end
   const int32_t n = TamaCount();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Status.h"
+#include "store/WriteSubject.h"
 
 // The marker a carried link gets when its partner is not in the new book.
 constexpr int32_t TamaNendoLostLink = 99999;
@@ -21,12 +22,14 @@ constexpr int32_t TamaNendoLostLink = 99999;
 // (settlement dates when TamaUkewatashiMode is 1).
 std::vector<int32_t> TamaNendoOpenPositions(int32_t yearStart);
 
-// The new book's path: the current book's folder + name + ".TAM"; fails for
-// a name that would leave that folder (a path separator, "..", ":", a
-// control character) or is empty.
-platform::Result<std::string> TamaNendoPath(const std::string& name);
+// The new book's path: the folder of `book` (the book the window shows) +
+// name + ".TAM"; fails for a name that would leave that folder (a path
+// separator, "..", ":", a control character) or is empty.
+platform::Result<std::string> TamaNendoPath(const store::WriteSubject& book, const std::string& name);
 
-// The roll-over into `newPath` for the closing of `year`/`month` (month must
-// be 1). Refuses a new path that already holds a book with entries. The book
-// in memory is put back as it was; only the new file is written.
-platform::Status TamaNendoKoshin(int year, int month, const std::string& newPath);
+// The roll-over of `book` into `newPath` for the closing of `year`/`month`
+// (month must be 1). Refuses a new path that is the book itself or already
+// holds a book with entries, and entries in memory that are not `book`'s
+// (TamaSubjectCheck). The book in memory is put back as it was; only the new
+// file is written.
+platform::Status TamaNendoKoshin(const store::WriteSubject& book, int year, int month, const std::string& newPath);

@@ -48,7 +48,7 @@ platform::Status PostnDupeCheck(const std::function<void(const std::string&)>& t
   if (found) *found = id != 0;
   if (id == 0) return {};
   if (tell) tell(PostnDupeMessage(id));
-  return TamaLoad();
+  return TamaReload();  // the book in memory, whatever the account in hand says now
 }
 
 std::string TamaBackupPath() { return DataFolder + "玉帳Backup.Dat"; }

@@ -25,7 +25,7 @@ std::string PostnDupeMessage(int32_t id);
 
 // Checks the book in memory for a doubled id. None: the book stays as it is.
 // One found: `tell` gets the message (the id, and that the changes not yet
-// stored are put back), then the account's book is reloaded from its file;
+// stored are put back), then the book in memory is reloaded from its file;
 // the result is the failure of that reload, if any. Returns true in `found`
 // when an id was doubled.
 platform::Status PostnDupeCheck(const std::function<void(const std::string&)>& tell, bool* found = nullptr);

@@ -5,6 +5,7 @@
 // the book's text grid. Each value keeps its own name.
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "book/TamaRecord.h"
 #include "platform/FolderLock.h"
 #include "platform/TextGrid.h"
+#include "store/WriteSubject.h"
 
 // The book window's views: switches, period, grid bookkeeping, totals.
 struct TamaViewStateType {
@@ -24,6 +26,10 @@ struct TamaViewStateType {
   int32_t TamaPrevKoza = 0;        // account to go back to after an import opened another one
   uint8_t NearaiJikaChecked = 1;   // "値洗時価": today's quote values the open positions
   uint8_t RiekiHikiateChecked = 0;  // profit-provision entries (money code 702) in the closings
+  // the book the window shows: the account and file of the entries its grid
+  // was last built from (each build fills it); its own writes (the purge of
+  // empty entries, the account totals, the maintenance commands) hand it
+  store::SubjectHolder Shown;
   // the period
   int32_t TamaKessanYear = 0, TamaKessanMonth = 0;
   int32_t TamaKishuDate = 0;   // start
@@ -95,6 +101,10 @@ struct TamaStateType {
   int32_t TamaFileSize = 0;         // byte size of the open book file; -1 for a path without ".TAM"
   int32_t TamaRecCount = 0;         // entries of the loaded book
   std::string TamaLoadedPath;       // the file the entries in memory came from
+  int32_t TamaLoadedAccount = 0;    // the account whose book they are (0: none loaded)
+  // book files renamed since the folder was entered (old path -> new path):
+  // a window filled for a book before its rename writes it under its new name
+  std::map<std::string, std::string> TamaRenamed;
   TamaHeaderRecordType TamaHeader{};  // a header read by the settings window
   // the entry array
   std::array<TamaRecordType, TamaSlotLast - TamaSlotFirst + 1> Slots{};

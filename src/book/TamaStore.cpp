@@ -91,13 +91,16 @@ bool TamaPathOk(const std::string& path) { return IsTamaPath(path); }
 
 std::string TamaKozaNameGet(int account) { return BareFileName(TamaKozaFileGet(account)); }
 
-platform::Status TamaLoad() {
+namespace {
+
+// Reads `path` as the book of `account` into the array (see TamaLoad).
+platform::Status LoadBook(int32_t account, const std::string& path) {
   for (int k = 1; k <= std::min(TamaRecCount + 3, TamaSlotLast); ++k) TamaRecClear(k);
   TamaRecCount = -1;
   TamaSaveBlocked = 0;
   TamaState.TamaLoadedPath.clear();  // until this book's header is read
-  if (CurAccountNo < 1 || CurAccountNo > TamaAccountCount) CurAccountNo = 1;
-  TamaFilePath = TamaKozaFileGet(CurAccountNo);
+  TamaState.TamaLoadedAccount = 0;
+  TamaFilePath = path;
 
   std::string bytes;
   if (TamaPathOk(TamaFilePath) && TamaBookHold(TamaFilePath).Ok())
@@ -118,6 +121,7 @@ platform::Status TamaLoad() {
   const TamaHeaderRecordType h = HeaderOf(*head);
   const int32_t count = h.Count;
   TamaState.TamaLoadedPath = TamaFilePath;
+  TamaState.TamaLoadedAccount = account;
   if (!FormatOk(h.FormatDate)) {
     TamaRecCount = 0;
     TamaSaveBlocked = 1;
@@ -158,6 +162,26 @@ platform::Status TamaLoad() {
   return {};
 }
 
+}  // namespace
+
+platform::Status TamaLoad() {
+  if (CurAccountNo < 1 || CurAccountNo > TamaAccountCount) CurAccountNo = 1;
+  return LoadBook(CurAccountNo, TamaKozaFileGet(CurAccountNo));
+}
+
+platform::Status TamaLoadAccount(int32_t account) {
+  CurAccountNo = account;
+  return TamaLoad();
+}
+
+platform::Status TamaReload() {
+  const std::string path = TamaState.TamaLoadedPath;
+  const int32_t account = TamaState.TamaLoadedAccount;
+  if (path.empty() || account < 1 || account > TamaAccountCount) return TamaLoad();
+  CurAccountNo = account;
+  return LoadBook(account, path);
+}
+
 platform::Status TamaAdtnlLoad(const std::string& path, int32_t& n) {
   n = 0;
   if (!TamaPathOk(path)) return platform::Status::Error("玉帳ファイルの名前ではありません（.TAM）。", path);
@@ -187,23 +211,19 @@ platform::Status TamaAdtnlLoad(const std::string& path, int32_t& n) {
   return {};
 }
 
-platform::Status TamaSave() {
-  if (TamaSaveBlocked)
-    return platform::Status::Error("この玉帳は読み込みが不完全なため保存できません。", TamaFilePath);
-  if (TamaRecCount < 0 || TamaRecCount > TamaRecMax)
-    return platform::Status::Error(CapacityText(), TamaFilePath);
-  // Another window may have pointed TamaFilePath elsewhere: the entries are
-  // written only back to the book they came from.
-  if (TamaFilePath != TamaState.TamaLoadedPath)
-    return platform::Status::Error("玉帳を保存できません。読み込んだ玉帳と保存先のファイルが違います。",
-                                   TamaFilePath + " ≠ " + TamaState.TamaLoadedPath);
+namespace {
+
+// Writes the entries in memory into `path`, the file they came from.
+platform::Status BookWrite(const std::string& path) {
+  if (TamaSaveBlocked) return platform::Status::Error("この玉帳は読み込みが不完全なため保存できません。", path);
+  if (TamaRecCount < 0 || TamaRecCount > TamaRecMax) return platform::Status::Error(CapacityText(), path);
   std::string old;
-  if (platform::Status st = OpenBook(TamaFilePath, old); !st) return st;
-  TamaHeaderRecordType h = old.size() >= TamaRecordSize ? HeaderOf(*RecordAt(old, 0)) : TamaFreshHeader(TamaFilePath);
+  if (platform::Status st = OpenBook(path, old); !st) return st;
+  TamaHeaderRecordType h = old.size() >= TamaRecordSize ? HeaderOf(*RecordAt(old, 0)) : TamaFreshHeader(path);
   h.Count = static_cast<uint16_t>(TamaRecCount);
   h.FormatDate = TamaBookFormatDate;
   h.SaveDate = platform::Today();
-  h.FileName.Set(BareFileName(TamaFilePath));
+  h.FileName.Set(BareFileName(path));
   PutHeader(TamaRec(0), h);
 
   std::string bytes;
@@ -215,17 +235,30 @@ platform::Status TamaSave() {
     bytes.append(Bytes(&TamaRec(k), sizeof(TamaRecordType)));
   }
   if (old.size() > body) bytes.append(old, body, std::string::npos);  // records after the count stay
-  platform::Status st = platform::WriteFileAtomic(TamaFilePath, bytes);
+  platform::Status st = platform::WriteFileAtomic(path, bytes);
   if (!st) return platform::Status::Error("玉帳を保存できませんでした。", st.Text());
   TamaFileSize = static_cast<int32_t>(std::min<size_t>(bytes.size(), INT32_MAX));
   return {};
+}
+
+}  // namespace
+
+platform::Status TamaSave() {
+  // Another window may have pointed TamaFilePath elsewhere: the entries are
+  // written only back to the book they came from.
+  if (TamaFilePath != TamaState.TamaLoadedPath)
+    return platform::Status::Error("玉帳を保存できません。読み込んだ玉帳と保存先のファイルが違います。",
+                                   TamaFilePath + " ≠ " + TamaState.TamaLoadedPath);
+  return BookWrite(TamaFilePath);
 }
 
 // ---- what a window was filled for -------------------------------------------------------
 
 TamaLineKey TamaLineKeyOf(const TamaRecordType& r) { return {r.Pstn, r.Code, r.YakujoDate, r.Kubun, r.Kabusu}; }
 
-void TamaSubjectFill(store::SubjectHolder& holder) { holder.FillAccount(CurAccountNo, TamaState.TamaLoadedPath); }
+void TamaSubjectFill(store::SubjectHolder& holder) {
+  holder.FillAccount(TamaState.TamaLoadedAccount, TamaState.TamaLoadedPath);
+}
 
 void TamaSubjectFill(store::SubjectHolder& holder, int32_t from, int32_t to) {
   std::vector<TamaLineKey> lines;
@@ -234,7 +267,26 @@ void TamaSubjectFill(store::SubjectHolder& holder, int32_t from, int32_t to) {
 }
 
 void TamaSubjectFill(store::SubjectHolder& holder, std::vector<TamaLineKey> lines) {
-  holder.FillLines(CurAccountNo, TamaState.TamaLoadedPath, std::move(lines));
+  holder.FillLines(TamaState.TamaLoadedAccount, TamaState.TamaLoadedPath, std::move(lines));
+}
+
+void TamaBookRenamed(const std::string& from, const std::string& to) {
+  if (from.empty() || to.empty() || from == to) return;
+  TamaState.TamaRenamed[from] = to;
+  TamaState.TamaRenamed.erase(to);  // a name taken again is that book's now
+  if (TamaState.TamaLoadedPath == from) TamaState.TamaLoadedPath = to;
+  if (TamaFilePath == from) TamaFilePath = to;
+}
+
+std::string TamaSubjectBook(const store::WriteSubject& s) {
+  std::string path = s.File();
+  // each rename moves a name on; a chain is never longer than the renames
+  for (size_t i = 0; i <= TamaState.TamaRenamed.size(); ++i) {
+    const auto it = TamaState.TamaRenamed.find(path);
+    if (it == TamaState.TamaRenamed.end()) break;
+    path = it->second;
+  }
+  return path;
 }
 
 namespace {
@@ -253,9 +305,12 @@ platform::Status TamaSubjectCheck(const store::WriteSubject& s) {
   if ((s.Kind() != store::SubjectKind::Account && s.Kind() != store::SubjectKind::Lines) || s.File().empty())
     return platform::Status::Error("この画面は玉帳を読む前に開かれたため、書き込みませんでした。");
   if (platform::Status st = store::SubjectFolderCheck(s); !st) return st;
-  if (TamaState.TamaLoadedPath != s.File() || TamaFilePath != s.File())
-    return store::SubjectRefused("この画面", BookText(s.Account(), s.File()) + " の玉帳",
-                                 "今読み込んでいる " + BookText(CurAccountNo, TamaState.TamaLoadedPath));
+  const std::string book = TamaSubjectBook(s);
+  if (TamaState.TamaLoadedPath.empty())
+    return store::SubjectRefused("この画面", BookText(s.Account(), book) + " の玉帳", "読み込まれていない玉帳");
+  if (TamaState.TamaLoadedPath != book)
+    return store::SubjectRefused("この画面", BookText(s.Account(), book) + " の玉帳",
+                                 "今読み込んでいる " + BookText(TamaState.TamaLoadedAccount, TamaState.TamaLoadedPath));
   return {};
 }
 
@@ -286,7 +341,7 @@ int32_t TamaLineSlot(const TamaLineKey& key) {
 
 platform::Status TamaSave(const store::WriteSubject& s) {
   if (platform::Status st = TamaSubjectCheck(s); !st) return st;
-  return TamaSave();
+  return BookWrite(TamaState.TamaLoadedPath);
 }
 
 int32_t TamaSearchEnd() {
@@ -339,7 +394,7 @@ platform::Status TamaRoomFor(int32_t more) {
   return {};
 }
 
-platform::Status TamaCodeZeroPurge(int32_t& removed) {
+platform::Status TamaCodeZeroPurge(const store::WriteSubject& book, int32_t& removed) {
   removed = 0;
   const int32_t count = TamaCount();
   if (count <= 0) return {};
@@ -378,7 +433,7 @@ platform::Status TamaCodeZeroPurge(int32_t& removed) {
   if (TamaCurLine >= 1 && TamaCurLine <= count + 2) TamaCurLine = moved[static_cast<size_t>(TamaCurLine)];
 
   if (TamaSaveBlocked) return {};
-  platform::Status st = TamaSave();
+  platform::Status st = TamaSave(book);
   if (!st) {
     for (int32_t k = 1; k <= count + 2; ++k) TamaRec(k) = before[static_cast<size_t>(k)];
     TamaRecCount = count;

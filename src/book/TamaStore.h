@@ -31,8 +31,17 @@ std::string TamaKozaNameGet(int account);
 // format) or more entries than the array takes are reported; the book then
 // stays blocked from saving (TamaSaveBlocked), so its file is never written
 // over with less than it holds. Read errors of single records end the
-// entries there. Clears SayaTamaMode on success.
+// entries there. Clears SayaTamaMode on success. The account and file read
+// are kept (TamaLoadedAccount, TamaLoadedPath): what a window filled from
+// the entries in memory shows.
 platform::Status TamaLoad();
+// The book of `account` loaded (it becomes the account in hand): a window
+// that shows an account of its own (the order window) reads that one.
+platform::Status TamaLoadAccount(int32_t account);
+// The book in memory read again from its file (what was not stored is
+// dropped), whatever the account in hand says now; its account is the
+// account in hand again. With no book loaded yet, TamaLoad.
+platform::Status TamaReload();
 
 // Reads the entries of another book file into the slots after the current
 // ones (after none in an empty book, which so takes the other book whole);
@@ -54,16 +63,25 @@ platform::Status TamaAdtnlLoad(const std::string& path, int32_t& n);
 using TamaLineKey = store::LineKey;
 TamaLineKey TamaLineKeyOf(const TamaRecordType& r);
 
-// A window records the book in memory when it fills: its account and its
-// file (store::SubjectKind::Account), with the entries it names when it names
-// some (Lines: slots from..to in the order shown, or the keys given).
+// A window records the book in memory when it fills: the account and the
+// file the entries were read from (store::SubjectKind::Account; never the
+// account in hand, which the settings window's account page or another
+// window may have moved), with the entries it names when it names some
+// (Lines: slots from..to in the order shown, or the keys given).
 void TamaSubjectFill(store::SubjectHolder& holder);
 void TamaSubjectFill(store::SubjectHolder& holder, int32_t from, int32_t to);
 void TamaSubjectFill(store::SubjectHolder& holder, std::vector<TamaLineKey> lines);
-// The one check of the book's writes: the subject is a book's, the entries
-// in memory came from the subject's book (in the subject's data folder), and
-// the book is saved back to it. Refuses, naming the book the window shows and
-// the one in memory.
+// A book file was renamed (an account's new name): the book in memory, when
+// it is that file, is that file under its new name, and every subject filled
+// for it before names the new file (TamaSubjectBook).
+void TamaBookRenamed(const std::string& from, const std::string& to);
+// The file a subject's book is now: its file, followed through the renames
+// since it was filled.
+std::string TamaSubjectBook(const store::WriteSubject& s);
+// The one check of the book's writes: the subject is a book's (in the data
+// folder in use) and the entries in memory came from the subject's book
+// (TamaSubjectBook). Refuses, naming the book the window shows and the one in
+// memory. Neither the account in hand nor TamaFilePath is asked.
 platform::Status TamaSubjectCheck(const store::WriteSubject& s);
 // The same, and lines from..to of the book in memory are the entries the
 // subject names, in that order (else the order or the book has moved under
@@ -72,13 +90,16 @@ platform::Status TamaSubjectLinesCheck(const store::WriteSubject& s, int32_t fro
 // The slot of the entry a key names in the book in memory (by id, then by
 // the rest of the key for an entry without an id); 0 when none matches.
 int32_t TamaLineSlot(const TamaLineKey& key);
-// TamaSave for a window: refused by TamaSubjectCheck before anything is written.
+// Writes the header and entries 1..TamaRecCount into the subject's book in
+// one step (the file is replaced whole; records after the count that the old
+// file held are kept). LineNo := slot for every entry. Refused by
+// TamaSubjectCheck before anything is written, and while the book is
+// blocked from saving. A window hands what it was filled for; a run over the
+// whole book (an import, a merge) the book it read or made.
 platform::Status TamaSave(const store::WriteSubject& s);
 
-// Writes the header and entries 1..TamaRecCount to TamaFilePath in one step
-// (the file is replaced whole; records after the count that the old file
-// held are kept). LineNo := slot for every entry. Refused while the book is
-// blocked from saving.
+// The same into TamaFilePath when it is the file the entries came from. Only
+// the pair posting still writes so; the book's own writers name their book.
 platform::Status TamaSave();
 
 // The entry with this id: its line (slot) in date or stock order, else 0.
@@ -106,11 +127,11 @@ int32_t TamaSearchEnd();
 // message when the book would go past TamaRecMax.
 platform::Status TamaRoomFor(int32_t more);
 
-// Removes the entries whose code is 0 before a view is built: the links
-// that name them are cleared, the working copy moves with the count, and the
-// book is saved when anything was removed (all or nothing). `removed` gets
-// their number.
-platform::Status TamaCodeZeroPurge(int32_t& removed);
+// Removes the entries whose code is 0 before a view of `book` is built: the
+// links that name them are cleared, the working copy moves with the count,
+// and the book is saved when anything was removed (all or nothing).
+// `removed` gets their number.
+platform::Status TamaCodeZeroPurge(const store::WriteSubject& book, int32_t& removed);
 
 // Removes the links naming `id` from one list of four (ids and shares),
 // moving the later links down.

@@ -720,7 +720,9 @@ platform::Status TamaNearaiShow(int32_t startRow) {
   for (auto& [code, p] : b.plans) {
     if (std::memcmp(&p.first, &p.second, sizeof(MeigaraDataRecordType)) == 0) continue;
     MeigaraData = p.first;
-    if (platform::Status st = MeigaraDataSave(code); !st) return st;
+    store::SubjectHolder stock;  // the stock of the book's entries whose plan this is
+    stock.FillStock(code);
+    if (platform::Status st = MeigaraDataSave(stock.Subject()); !st) return st;
   }
   return tx.Commit();
 }
@@ -1041,6 +1043,13 @@ platform::Status TamaKessanShow() {
 
 // ---- the whole refresh -------------------------------------------------------------------
 
+int32_t TamaShownAccount() { return TamaState.TamaLoadedPath.empty() ? CurAccountNo : TamaState.TamaLoadedAccount; }
+
+std::string TamaBookLabel() {
+  const std::string& path = TamaState.TamaLoadedPath.empty() ? TamaFilePath : TamaState.TamaLoadedPath;
+  return "(玉口座：" + std::to_string(TamaShownAccount()) + " " + path + " )";
+}
+
 platform::Status TamaGridDispCore() {
   TamaGridReady = 0;
   V.Messages.clear();
@@ -1050,8 +1059,12 @@ platform::Status TamaGridDispCore() {
   TamaDispMode &= ~(0x10 | 0x20 | 0x40 | 0x80 | 0x100);
   TamaKessanYear = PeriodInt(V.YearText);
   TamaKessanMonth = PeriodInt(V.MonthText);
-  V.KozaEditText = TamaKozaNameGet(CurAccountNo);
-  V.LabelTamaDir = "(玉口座：" + std::to_string(CurAccountNo) + " " + TamaFilePath + " )";
+  // the window shows the book in memory: its account and file, whatever the
+  // account in hand says now
+  TamaSubjectFill(V.Shown);
+  const int32_t account = TamaShownAccount();
+  V.KozaEditText = TamaKozaNameGet(account);
+  V.LabelTamaDir = TamaBookLabel();
   V.LabelGatuji = " 　　     ";
   int row = 0;
   TamaGrid.ClearBody();
@@ -1060,7 +1073,7 @@ platform::Status TamaGridDispCore() {
   TamaLastSumRow = 0;
 
   int32_t removed = 0;
-  platform::Status status = TamaCodeZeroPurge(removed);
+  platform::Status status = TamaCodeZeroPurge(V.Shown.Subject(), removed);
   if (!status) return status;
   const int32_t count = TamaCount();
   TamaTotalsType& t = TamaTotals;
@@ -1138,8 +1151,9 @@ platform::Status TamaGridDispCore() {
     TamaGridWidthFit();
     TamaGrid.SetRowCount(TamaLastSumRow + 1);
   }
-  if (V.KouzaTotalsDue && CurAccountNo >= 1 && CurAccountNo <= 7) {
-    KouzaRecordType& k = TeisuRec.Kouza[CurAccountNo - 1];
+  // the totals are those of the book shown, kept with its own account
+  if (V.KouzaTotalsDue && account >= 1 && account <= TamaAccountCount) {
+    KouzaRecordType& k = TeisuRec.Kouza[account - 1];
     auto clamp32 = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
     const int32_t genkin = clamp32(V.KouzaGenkinNew), mmf = clamp32(V.KouzaMMFNew),
                   soneki = clamp32(V.KouzaSonekiNew);

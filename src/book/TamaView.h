@@ -42,6 +42,13 @@ void TamaCarryOverLine(int32_t line, int level, int& row);
 platform::Status TamaNearaiShow(int32_t row);
 // The monthly (TamaDispMode 4) or yearly (8) closing.
 platform::Status TamaKessanShow();
-// Rebuilds the grid for the current display; writes the account totals into
-// the settings after a view of the whole plain ledger and saves them.
+// Rebuilds the grid for the current display from the book in memory, which
+// the window then shows (TamaViewState.Shown is filled for it); the purge of
+// empty entries saves that book, and the account totals of a view of the
+// whole plain ledger go into the settings of that book's account.
 platform::Status TamaGridDispCore();
+// The account whose book is in memory (the account in hand while none is
+// loaded), and the label that names it with its file: what the book window
+// shows, whatever the account in hand says.
+int32_t TamaShownAccount();
+std::string TamaBookLabel();

@@ -1,9 +1,10 @@
 #include "settings/KouzaSet.h"
 
-#include "book/TamaBookFile.h"
-#include "app/Navigator.h"
-#include "chart/ChartDraw.h"
 #include "app/AppState.h"
+#include "app/Navigator.h"
+#include "book/TamaBookFile.h"
+#include "book/TamaStore.h"
+#include "chart/ChartDraw.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Shell.h"
@@ -53,18 +54,16 @@ std::vector<KouzaBoxes> KouzaCreateFill() {
 }
 
 std::string KouzaNameLoad(int k, platform::Status& status) {
-  TamaFilePath = TamaKozaFileGet(k);
-  status = TamaBookFileEnsure(TamaFilePath);
-  if (TamaFileSize > 0) {
-    TamaHeaderRecordType h;
-    if (TamaHeaderRead(TamaFilePath, h)) {
-      TamaHeader = h;
-    } else {
-      TamaHeader.FileName.Set("");
-    }
-  }
-  if (!platform::FileExists(TamaFilePath)) return std::string();
-  return TamaHeader.FileName.Get();
+  status = {};
+  // Looking writes nothing: the book's file and the book in memory stay as
+  // they are, and a missing book shows the name a new one would carry (its
+  // file's own), without being made.
+  const std::string path = TamaKozaFileGet(k);
+  if (!IsTamaPath(path)) return std::string();
+  if (platform::FileSize(path) <= 0) return BareFileName(path);
+  TamaHeaderRecordType h;
+  if (!TamaHeaderRead(path, h)) return std::string();
+  return h.FileName.Get();
 }
 
 std::vector<std::string> KouzaNamesLoad(platform::Status& status) {
@@ -104,53 +103,46 @@ std::string KouzaNameSet(platform::Asker& ask, uint8_t k, const std::string& cur
   const std::string n = platform::CutToSjisBytes(answer, kNameBytes);
   const std::string shownBefore = current.empty() ? proposed : current;
 
+  // The account's book afterwards ("" for its default book again). The book
+  // in memory is never pointed anywhere: a rename of its file moves it with
+  // the file (TamaBookRenamed), so a window showing it writes it there.
+  std::string book;
   const std::string oldField = field.Get();
   if (n.empty()) {
     // back to the default book, unless another account has taken it
     if (!BookFree(ask, TamaKirokuFolder + TamaDefaultFileName(k), k)) {
       field.Set(oldField);
-      TamaFilePath = TamaKozaFileGet(k);
       return shownBefore;
     }
     field.Set("");
-    TamaFilePath.clear();
   } else {
     const std::string from = TamaKozaFileGet(k);
     const std::string to = FolderOf(from) + KouzaFileSafeName(n) + ".TAM";
+    book = from;
     if (!SameFile(from, to)) {
       if (platform::FileExists(to)) {
         ask.Inform(to + "は存在します。口座名設定で指定してください。");
-        TamaFilePath = from;
         return shownBefore;
       }
-      if (!BookFree(ask, to, k)) {
-        TamaFilePath = from;
-        return shownBefore;
-      }
+      if (!BookFree(ask, to, k)) return shownBefore;
       if (platform::FileExists(from)) {
         if (platform::Status st = TamaBookRename(from, to); !st) {
           ask.Warn(st.Text());
-          TamaFilePath = from;
           return shownBefore;
         }
+        TamaBookRenamed(from, to);
       }
-      TamaFilePath = to;
-    } else {
-      TamaFilePath = from;
+      book = to;
     }
-    TamaKozaFileSet(k, TamaFilePath);
+    TamaKozaFileSet(k, book);
   }
   if (platform::Status st = TeisuSave(TeisuFilePath); !st) ask.Warn(st.Text(), "Velmora");
 
-  if (!TamaFilePath.empty()) {
-    TamaFilePath = TamaKozaFileGet(k);
-    platform::Status st = TamaBookFileEnsure(TamaFilePath);
+  if (!book.empty()) {
+    book = TamaKozaFileGet(k);
+    platform::Status st = TamaBookFileEnsure(book);
     TamaHeaderRecordType h;
-    if (st && TamaHeaderRead(TamaFilePath, h)) {
-      st = TamaHeaderNameWrite(TamaFilePath, n, kNameBytes);
-      if (st) h.FileName.Set(n);
-      TamaHeader = h;
-    }
+    if (st && TamaHeaderRead(book, h)) st = TamaHeaderNameWrite(book, n, kNameBytes);
     // the account is renamed all the same; the book keeps its old name inside
     if (!st) ask.Warn(st.Text());
   }
@@ -173,42 +165,42 @@ std::string KouzaFileSelect(platform::Asker& ask, const std::string& current) {
   return *chosen;
 }
 
-bool KouzaFileNameCheck(platform::Asker& ask) {
+bool KouzaFileNameCheck(platform::Asker& ask, std::string& path) {
   for (;;) {
-    const std::string bare = BareFileName(TamaFilePath);
+    const std::string bare = BareFileName(path);
     const size_t bareLen = platform::SjisLength(bare);
     std::string question;
     if (bareLen > kBareNameBytes) {
-      question = bare + "\nファイル名文字数: " + std::to_string(platform::SjisLength(StripFolder(TamaFilePath))) +
+      question = bare + "\nファイル名文字数: " + std::to_string(platform::SjisLength(StripFolder(path))) +
                  "\nファイル名：全角１０文字半角２０文字以内に変更して下さい。";
     } else {
       // what the settings record keeps: the path within the data folder, or the whole path
-      const size_t rest = platform::SjisLength(TamaKozaFileKept(TamaFilePath)) - bareLen;
+      const size_t rest = platform::SjisLength(TamaKozaFileKept(path)) - bareLen;
       if (rest <= kFolderBytes) return true;
       question = "フォルダー名の長さ: " + std::to_string(rest) + "\nフォルダー:全角１０文字半角８０文字以内に変更して下さい。";
     }
     if (!ask.YesNo(question)) return false;
-    TamaFilePath = KouzaFileSelect(ask, TamaFilePath);
-    WithTam(TamaFilePath);  // every choice names a book file
+    path = KouzaFileSelect(ask, path);
+    WithTam(path);  // every choice names a book file
   }
 }
 
 std::optional<KouzaBoxes> KouzaFileChoose(platform::Asker& ask, int k) {
   if (k < 1 || k > TamaAccountCount) return std::nullopt;
-  TamaFilePath = KouzaFileSelect(ask, TamaKozaFileGet(k));
-  WithTam(TamaFilePath);
-  if (!KouzaFileNameCheck(ask)) return std::nullopt;
-  if (KouzaFileOfOtherFolder(TamaFilePath)) {
+  std::string path = KouzaFileSelect(ask, TamaKozaFileGet(k));
+  WithTam(path);
+  if (!KouzaFileNameCheck(ask, path)) return std::nullopt;
+  if (KouzaFileOfOtherFolder(path)) {
     // its own folder's settings name it; work here would change that folder's book
-    ask.Inform(TamaFilePath + "は別のデータフォルダーの玉帳です。このデータフォルダーの" + TamaKirokuFolder +
+    ask.Inform(path + "は別のデータフォルダーの玉帳です。このデータフォルダーの" + TamaKirokuFolder +
                "に複写してから指定してください。");
     return std::nullopt;
   }
-  if (!BookFree(ask, TamaFilePath, k)) return std::nullopt;
-  TamaKozaFileSet(k, TamaFilePath);
+  if (!BookFree(ask, path, k)) return std::nullopt;
+  TamaKozaFileSet(k, path);
   if (platform::Status st = TeisuSave(TeisuFilePath); !st) ask.Warn(st.Text(), "Velmora");
   CurAccountNo = static_cast<uint8_t>(k);
-  return KouzaBoxes{KouzaFileBoxText(TamaFilePath), BareFileName(TamaFilePath)};
+  return KouzaBoxes{KouzaFileBoxText(path), BareFileName(path)};
 }
 
 // ---- brokers ---------------------------------------------------------------------------------

@@ -18,8 +18,10 @@ struct KouzaBoxes {
 
 // The account rows at window creation: the book files' names.
 std::vector<KouzaBoxes> KouzaCreateFill();
-// The name kept in account k's book header (the page is visited); a missing
-// book file is created first (`status` fails when it could not be).
+// The name kept in account k's book header (the page is visited). Nothing is
+// written and the book in memory is left alone: a missing book file shows
+// its own name (the name a new book carries), an unreadable header none.
+// `status` is kept for the callers; no read fails it.
 std::string KouzaNameLoad(int k, platform::Status& status);
 // The same for the seven accounts; `status` keeps the first failure.
 std::vector<std::string> KouzaNamesLoad(platform::Status& status);
@@ -29,7 +31,9 @@ std::vector<std::string> KouzaNamesLoad(platform::Status& status);
 //
 // Asks for account k's name and renames its book file to that name + ".TAM".
 // `current` is what the name box shows. Returns the name the box shows
-// afterwards (unchanged when the rename was refused). Sets TamaFilePath.
+// afterwards (unchanged when the rename was refused); the account's book is
+// TamaKozaFileGet(k) then. The book in memory, when it is the file renamed,
+// follows it (TamaBookRenamed).
 std::string KouzaNameSet(platform::Asker& ask, uint8_t k, const std::string& current);
 // An account name as a file name: path separators, "..", ":" and control
 // characters replaced by "_".
@@ -40,8 +44,9 @@ std::string KouzaFileBoxText(const std::string& path);
 
 // The file dialog for a book file; `current` comes back on cancel.
 std::string KouzaFileSelect(platform::Asker& ask, const std::string& current);
-// Length check of TamaFilePath with a chance to choose again; false = keep the old path.
-bool KouzaFileNameCheck(platform::Asker& ask);
+// Length check of a chosen book `path` with a chance to choose again (the
+// new choice comes back in `path`); false = keep the old path.
+bool KouzaFileNameCheck(platform::Asker& ask, std::string& path);
 // The file box of account k clicked: choose, check and store a book file.
 // nullopt when nothing was stored.
 std::optional<KouzaBoxes> KouzaFileChoose(platform::Asker& ask, int k);

@@ -13,9 +13,10 @@
 #include "platform/Clock.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
-#include "store/StoreCommon.h"
 #include "store/Saya_IO.h"
+#include "store/StoreCommon.h"
 #include "store/TeisuIO.h"
+#include "store/WriteSubject.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
@@ -146,12 +147,69 @@ platform::Status OrderJikaStore(int32_t code, int32_t price) {
   return {};
 }
 
-platform::Status OrderLineAdd() {
-  std::string sayaNo, name, shares;
-  int32_t code = 0;
+namespace {
+
+// What a new line is made of besides its kind: the stock's own record, and
+// what the line takes from where the stock was shown.
+struct LineSource {
   MeigaraRecordType rec{};
+  std::string sayaNo;
+  std::string shares;
+  int32_t viewLastBar = 1000;
+  int32_t stopPrice = 0;
+};
+
+// Appends the line of `src` with the kind in OrderKind; the close at the
+// chart's last bar shown becomes the stock's latest close.
+platform::Status LineAppend(const LineSource& src) {
+  const MeigaraRecordType& rec = src.rec;
+  const int32_t code = rec.Code;
+  const int n = ++OrderLineCount;
+  OrderGrid.SetRowCount(std::max(OrderGrid.RowCount(), n + 1));
+  OrderGrid.ClearRow(n);
+  CellAt(No, n) = std::to_string(n);
+  CellAt(SayaNo, n) = src.sayaNo;
+  CellAt(Name, n) = rec.Name.Get();
+  CellAt(Code, n) = std::to_string(code);
+  CellAt(Kabusu, n) = src.shares;
+  CellAt(Syoken, n) = OrderBrokerName();
+  CellAt(HattyuDate, n) = DateToYmdPad(OrderDate);
+  CellAt(StopKabuka, n) = src.stopPrice != 0 ? FormatNum2(src.stopPrice, 6) : "";
+  const OrderKindTexts kt = OrderKindText(OrderKind);
+  CellAt(Torihiki, n) = kt.torihiki;
+  CellAt(Kubun, n) = kt.kubun;
+  CellAt(Baibai, n) = kt.baibai;
+  if (src.stopPrice != 0) CellAt(StopHoukou, n) = kt.stop;
+
+  // The close at the chart's last bar shown, kept as the stock's latest close.
+  // The live quote's bar is empty when no quote came in (no quote source):
+  // the last close stands for it. With no close at all the price and value
+  // stay empty, and the stock's latest close is not overwritten with 0.
+  CurMeigaraSlot = rec.Slot;
+  int32_t price = KabukaRingCloseGet(code, rec.Slot, src.viewLastBar);
+  if (price == 0 && src.viewLastBar > 1000) price = KabukaRingCloseGet(code, rec.Slot, 1000);
+  if (price <= 0) return {};
+  CellAt(Jika, n) = FormatNum2(price, 5);
+  if (!Trim(CellAt(Kabusu, n)).empty()) {
+    const int64_t v = int64_t(CommaTextToInt(DelComma(Trim(CellAt(Kabusu, n))))) * price;
+    CellAt(JikaSogaku, n) = FormatNum2(double(v), 10);
+  }
+  return OrderJikaStore(code, price);
+}
+
+// The pair position number as a line shows it.
+std::string SayaNoText(int32_t tamaNo) {
+  return tamaNo == 0 ? "新番号" : PadLeft(std::to_string(tamaNo / 1000) + "-" + ZeroPad3(tamaNo % 1000), 5);
+}
+
+// The stock in hand as a line source (see OrderSubjectFill); `leg` tells a
+// pair leg's line.
+platform::Status CurrentSource(LineSource& src, bool& leg) {
+  leg = false;
+  const auto [viewLastBar, stopPrice] = nav::Ask(nav::ChartOrderValues).value_or(std::make_pair(1000, 0));
+  src.viewLastBar = viewLastBar;
+  src.stopPrice = stopPrice;
   int32_t listIndex = 0;
-  bool found = false;
   if (IsSayaKind(ChartKind)) {
     if (ChartKind != ChartKindType::SayaChartA && ChartKind != ChartKindType::SayaChartB)
       return platform::Status::Error("銘柄Ａ・Bの個別チャートを開いてください");
@@ -162,65 +220,63 @@ platform::Status OrderLineAdd() {
       tamaNo = SayaListTable[CurSayaIndex].TamaNo;
       pairCode = SayaListTable[CurSayaIndex].PairCode;
     }
-    sayaNo = tamaNo == 0 ? "新番号" : PadLeft(std::to_string(tamaNo / 1000) + "-" + ZeroPad3(tamaNo % 1000), 5);
-    code = legA ? pairCode / 10000 : pairCode % 10000;
-    CurMeigaraCode = code;
-    const platform::Result<bool> f = OrderStockFind(code, rec, listIndex);
+    const int32_t code = legA ? pairCode / 10000 : pairCode % 10000;
+    const platform::Result<bool> f = OrderStockFind(code, src.rec, listIndex);
+    if (!f) return f.status();
+    if (!f.Value()) return platform::Status::Error("銘柄が見つかりません。", "コード " + std::to_string(code));
+    leg = true;
+    src.sayaNo = SayaNoText(tamaNo);
+    src.shares =
+        FormatNum2(double(legA ? int64_t(SayaTaniKabusuA) * SayaUnitA : int64_t(SayaTaniKabusuB) * SayaUnitB), 5);
+    return {};
+  }
+  if (platform::Status st = ShownStockCheck(); !st) return st;
+  bool found = false;
+  if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) {
+    src.rec = MeigaraList[CurMeigaraIndex];
+    found = true;
+  } else {
+    const platform::Result<bool> f = OrderStockFind(CurMeigaraCode, src.rec, listIndex);
     if (!f) return f.status();
     found = f.Value();
-    if (!found) return platform::Status::Error("銘柄が見つかりません。", "コード " + std::to_string(code));
-    name = rec.Name.Get();
-    shares = FormatNum2(double(legA ? int64_t(SayaTaniKabusuA) * SayaUnitA : int64_t(SayaTaniKabusuB) * SayaUnitB), 5);
-  } else {
-    if (platform::Status st = ShownStockCheck(); !st) return st;
-    if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) {
-      rec = MeigaraList[CurMeigaraIndex];
-      listIndex = CurMeigaraIndex;
-      found = true;
-    } else {
-      const platform::Result<bool> f = OrderStockFind(CurMeigaraCode, rec, listIndex);
-      if (!f) return f.status();
-      found = f.Value();
-    }
-    if (!found) return platform::Status::Error("銘柄が選ばれていません。");
-    code = rec.Code;
-    name = rec.Name.Get();
-    shares = FormatNum2(rec.Tani, 5);
   }
+  if (!found) return platform::Status::Error("銘柄が選ばれていません。");
+  src.shares = FormatNum2(src.rec.Tani, 5);
+  return {};
+}
 
-  const int n = ++OrderLineCount;
-  OrderGrid.SetRowCount(std::max(OrderGrid.RowCount(), n + 1));
-  OrderGrid.ClearRow(n);
-  CellAt(No, n) = std::to_string(n);
-  CellAt(SayaNo, n) = sayaNo;
-  CellAt(Name, n) = name;
-  CellAt(Code, n) = std::to_string(code);
-  CellAt(Kabusu, n) = shares;
-  CellAt(Syoken, n) = OrderBrokerName();
-  CellAt(HattyuDate, n) = DateToYmdPad(OrderDate);
-  // The chart's last bar shown and stop price (the newest bar and none without a chart).
-  const auto [viewLastBar, stopPrice] = nav::Ask(nav::ChartOrderValues).value_or(std::make_pair(1000, 0));
-  CellAt(StopKabuka, n) = stopPrice != 0 ? FormatNum2(stopPrice, 6) : "";
-  const OrderKindTexts kt = OrderKindText(OrderKind);
-  CellAt(Torihiki, n) = kt.torihiki;
-  CellAt(Kubun, n) = kt.kubun;
-  CellAt(Baibai, n) = kt.baibai;
-  if (stopPrice != 0) CellAt(StopHoukou, n) = kt.stop;
+}  // namespace
 
-  // The close at the chart's last bar shown, kept as the stock's latest close.
-  // The live quote's bar is empty when no quote came in (no quote source):
-  // the last close stands for it. With no close at all the price and value
-  // stay empty, and the stock's latest close is not overwritten with 0.
-  CurMeigaraSlot = rec.Slot;
-  int32_t price = KabukaRingCloseGet(code, rec.Slot, viewLastBar);
-  if (price == 0 && viewLastBar > 1000) price = KabukaRingCloseGet(code, rec.Slot, 1000);
-  if (price <= 0) return {};
-  CellAt(Jika, n) = FormatNum2(price, 5);
-  if (!Trim(CellAt(Kabusu, n)).empty()) {
-    const int64_t v = int64_t(CommaTextToInt(DelComma(Trim(CellAt(Kabusu, n))))) * price;
-    CellAt(JikaSogaku, n) = FormatNum2(double(v), 10);
+platform::Status OrderLineAdd() {
+  LineSource src;
+  bool leg = false;
+  if (platform::Status st = CurrentSource(src, leg); !st) return st;
+  if (leg) CurMeigaraCode = src.rec.Code;
+  return LineAppend(src);
+}
+
+platform::Status OrderSubjectFill() {
+  OrderStateType& o = OrderState;
+  o.Shown.Clear();
+  o.ShownSayaNo.clear();
+  o.ShownShares.clear();
+  o.ShownLeg = false;
+  o.ShownWhy = {};
+  LineSource src;
+  bool leg = false;
+  if (platform::Status st = CurrentSource(src, leg); !st) {
+    o.ShownWhy = st;
+    return st;
   }
-  return OrderJikaStore(code, price);
+  o.Shown.FillStock(src.rec.Code, src.rec.Slot);
+  o.ShownLeg = leg;
+  if (leg) {
+    o.ShownSayaNo = src.sayaNo;
+    o.ShownShares = src.shares;
+  }
+  o.ShownViewBar = src.viewLastBar;
+  o.ShownStop = src.stopPrice;
+  return {};
 }
 
 std::optional<OrderRefusal> OrderActionKind(OrderAction action, uint8_t torihiki, uint8_t hoyu, uint8_t& kind) {
@@ -257,36 +313,37 @@ platform::Status OrderActionRun(OrderAction action, std::optional<OrderRefusal>&
   // added to it would be lost without a word.
   if (!OrderLoaded)
     return platform::Status::Error("発注ファイルが読み込めていないので、発注を追加できません。", OrderFilePath());
-  MeigaraRecordType rec{};
+  const OrderStateType& o = OrderState;
+  if (!o.Shown.Filled()) {
+    if (!o.ShownWhy.Ok()) return o.ShownWhy;
+    return platform::Status::Error(
+        "発注する銘柄が選ばれていません。チャートなどで銘柄を表示してから発注してください。");
+  }
+  // The stock the window was filled for, by its own record: wherever the
+  // list position, the chart's bars or the current pair have moved since.
+  const store::WriteSubject& stock = o.Shown.Subject();
+  LineSource src;
   int32_t listIndex = 0;
-  bool found = false;
-  if (IsSayaLegKind(ChartKind) && ChartKind != ChartKindType::SayaChartAB) {
-    if (platform::Status st = ShownPairCheck(); !st) return st;
-    if (CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount) {
-      const int32_t pc = SayaListTable[CurSayaIndex].PairCode;
-      const platform::Result<bool> f =
-          OrderStockFind(ChartKind == ChartKindType::SayaChartA ? pc / 10000 : pc % 10000, rec, listIndex);
-      if (!f) return f.status();
-      found = f.Value();
-    }
-  } else if (platform::Status st = ShownStockCheck(); !st) {
-    return st;
-  } else if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) {
-    rec = MeigaraList[CurMeigaraIndex];
-    found = true;
-  } else {
-    const platform::Result<bool> f = OrderStockFind(CurMeigaraCode, rec, listIndex);
-    if (!f) return f.status();
-    found = f.Value();
-  }
+  const platform::Result<bool> f = OrderStockFind(stock.Code(), src.rec, listIndex);
+  if (!f) return f.status();
+  if (!f.Value())
+    return platform::Status::Error("発注画面の銘柄 " + std::to_string(stock.Code()) +
+                                   " が銘柄リストにありません。発注しませんでした。");
+  if (platform::Status st = store::StockRecordCheck(stock, src.rec.Code); !st) return st;
   uint8_t kind = 0;
-  if (found || action == OrderAction::GenbutuBuy) {
-    refused = OrderActionKind(action, found ? rec.Torihiki : 0, found ? rec.Hoyu : 0, kind);
-    if (refused) return {};
+  refused = OrderActionKind(action, src.rec.Torihiki, src.rec.Hoyu, kind);
+  if (refused) {
+    refused->stock = std::to_string(src.rec.Code) + " " + src.rec.Name.Get();
+    return {};
   }
+  src.sayaNo = o.ShownSayaNo;
+  src.shares = o.ShownLeg ? o.ShownShares : FormatNum2(src.rec.Tani, 5);
+  src.viewLastBar = o.ShownViewBar;
+  src.stopPrice = o.ShownStop;
   OrderKind = kind;
   OrderTotalCalc();
-  platform::Status st = OrderLineAdd();
+  if (o.ShownLeg) CurMeigaraCode = src.rec.Code;
+  platform::Status st = LineAppend(src);
   if (!st) return st;
   return OrderSave();
 }

@@ -56,19 +56,34 @@ platform::Status OrderJikaStore(int32_t code, int32_t price);
 
 // Appends a line for the current stock, or for the leg of the current pair
 // the chart shows, with the kind in OrderKind. Fails (adding nothing) on the
-// spread of both legs and when no stock is in hand.
+// spread of both legs and when no stock is in hand. (The pair set-up's
+// orders; the window's own actions add for what it was filled for.)
 platform::Status OrderLineAdd();
+
+// The window filled for the stock in hand (OrderState.Shown): the leg of the
+// current pair a leg chart shows (its position number and shares taken now),
+// else the stock the chart shows, else the current stock; with the chart's
+// last bar shown and stop price. Called when the window is opened and when
+// another window (the chart, the trade records) hands it an action; never at
+// the write. Nothing is filled, and the failure is kept for the actions to
+// tell, on the spread of both legs, a pair the spread chart no longer draws,
+// a chart whose stock is not the current one, and no stock in hand.
+platform::Status OrderSubjectFill();
 
 // The five order actions.
 enum class OrderAction { GenbutuBuy, GenbutuSell, SinyoBuy, SinyoSell, SinyoSettle };
 struct OrderRefusal {
   std::string caption, text;
+  std::string stock = {};  // the stock refused: code and name ("" when the action named none)
 };
 // The kind an action gives a stock with these flags (list record Torihiki
 // and Hoyu), or its refusal.
 std::optional<OrderRefusal> OrderActionKind(OrderAction action, uint8_t torihiki, uint8_t hoyu, uint8_t& kind);
-// Checks the current stock, sets OrderKind, adds the line and saves. A
-// refusal adds nothing and comes back in `refused`.
+// The action on the stock the window was filled for (OrderState.Shown; its
+// own record found by its code, never by the list position): checks it, sets
+// OrderKind, adds its line and saves. A refusal adds nothing and comes back
+// in `refused`; a window filled for no stock, or for a stock deleted since,
+// is refused naming why.
 platform::Status OrderActionRun(OrderAction action, std::optional<OrderRefusal>& refused);
 
 // ---- cell editing -------------------------------------------------------------------
@@ -118,8 +133,12 @@ platform::Status OrderDuplicateRemove();
 // ---- accounts and brokers -----------------------------------------------------------
 // The balance format: thousands separators, right-aligned in 15.
 std::string OrderBalanceText(int64_t v);
-// The current account (CurAccountNo kept in 1..7) and its book's name.
+// The window shows `account` (outside 1..7: 1): OrderState.AccountShown.
+void OrderAccountFill(int32_t account);
+// The account the window shows (1 while none was filled) and its book's name.
+int32_t OrderAccountShown();
 std::string OrderAccountName();
+// F1: the window shows the next account, which becomes the account in hand.
 void OrderAccountNext();
 // The next broker with a name (at most eight steps).
 void OrderBrokerSelectNext();
@@ -127,8 +146,9 @@ std::string OrderBrokerName();
 std::string OrderBrokerUrl();
 enum class OrderBalance { Genkin, MMF, Soneki };
 int64_t OrderBalanceGet(OrderBalance which);
-// Stores a balance typed by the user (separators allowed) and saves the
-// settings. A text that is no integer changes nothing.
+// Stores a balance typed by the user (separators allowed) into the account
+// the window shows and saves the settings. A text that is no integer changes
+// nothing; a window filled for no account, or in a folder left, is refused.
 platform::Status OrderBalanceStore(OrderBalance which, const std::string& text);
 
 // ---- posting into the book ------------------------------------------------------------
@@ -140,10 +160,11 @@ platform::Result<int32_t> OrderPostDate(int row);
 // Whether line `row` may be posted: a real order date (OrderPostDate), shares
 // above 0 and a fee typed (0 for a trade without one). A refusal names the line.
 platform::Status OrderPostCheck(int row);
-// Fills the book's working copy from line `row` of the loaded book of the
-// current account, with a new id, for the entry window: dated on the order
-// date and the fee split into fee and tax at that date's rate. A line that
-// OrderPostCheck refuses fills nothing.
+// Fills the book's working copy from line `row`, with a new id, for the
+// entry window: the book of the account the window shows is loaded (never
+// the account in hand's), the entry dated on the order date and the fee
+// split into fee and tax at that date's rate. A line that OrderPostCheck
+// refuses fills nothing; so does a window filled for no account.
 platform::Status OrderToTamaFill(int row);
 
 // ---- the order copy sheet --------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "book/TamaCho.h"
 #include "book/TamaPstn.h"
 #include "store/TeisuIO.h"
+#include "store/WriteSubject.h"
 #include "trade/Order.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
@@ -13,9 +14,9 @@
 using namespace ordercol;
 
 namespace {
-int32_t Account() { return CurAccountNo >= 1 && CurAccountNo <= 7 ? CurAccountNo : 1; }
+bool AccountValid(int32_t a) { return a >= 1 && a <= TamaAccountCount; }
 int32_t& BalanceOf(OrderBalance which) {
-  KouzaRecordType& k = TeisuRec.Kouza[Account() - 1];
+  KouzaRecordType& k = TeisuRec.Kouza[OrderAccountShown() - 1];
   switch (which) {
     case OrderBalance::Genkin: return k.KouzaGenkin;
     case OrderBalance::MMF: return k.KouzaMMF;
@@ -28,12 +29,23 @@ int32_t Broker() { return CurSyokenNo >= 1 && CurSyokenNo <= 8 ? CurSyokenNo : 1
 
 std::string OrderBalanceText(int64_t v) { return PadLeft(AddComma(std::to_string(v)), 15); }
 
-std::string OrderAccountName() {
-  if (CurAccountNo < 1 || CurAccountNo > 7) CurAccountNo = 1;
-  return TamaKozaNameGet(CurAccountNo);
+void OrderAccountFill(int32_t account) {
+  if (!AccountValid(account)) account = 1;
+  OrderState.AccountShown.FillAccount(account, TamaKozaFileGet(account));
 }
 
-void OrderAccountNext() { CurAccountNo = CurAccountNo >= 1 && CurAccountNo < 7 ? CurAccountNo + 1 : 1; }
+int32_t OrderAccountShown() {
+  const store::SubjectHolder& a = OrderState.AccountShown;
+  return a.Filled() && AccountValid(a.Subject().Account()) ? a.Subject().Account() : 1;
+}
+
+std::string OrderAccountName() { return TamaKozaNameGet(OrderAccountShown()); }
+
+void OrderAccountNext() {
+  const int32_t a = OrderAccountShown();
+  OrderAccountFill(a < TamaAccountCount ? a + 1 : 1);
+  CurAccountNo = OrderAccountShown();  // the book opens on it next
+}
 
 void OrderBrokerSelectNext() {
   for (int k = 0; k < 8; ++k) {
@@ -54,7 +66,20 @@ std::string OrderBrokerUrl() {
 
 int64_t OrderBalanceGet(OrderBalance which) { return BalanceOf(which); }
 
+namespace {
+
+// The window's account: filled, and of the data folder in use.
+platform::Status AccountCheck() {
+  const store::SubjectHolder& a = OrderState.AccountShown;
+  if (!a.Filled()) return platform::Status::Error("発注画面の口座が決まっていません。書き込みませんでした。");
+  if (platform::Status st = store::SubjectKindCheck(a.Subject(), store::SubjectKind::Account); !st) return st;
+  return store::SubjectFolderCheck(a.Subject());
+}
+
+}  // namespace
+
 platform::Status OrderBalanceStore(OrderBalance which, const std::string& text) {
+  if (platform::Status st = AccountCheck(); !st) return st;
   const char* box = which == OrderBalance::Genkin ? "現金残高" : which == OrderBalance::MMF ? "債権残高" : "損益残高";
   int64_t v = 0;
   if (!Trim(NumberInputText(text)).empty()) {
@@ -131,7 +156,9 @@ platform::Status OrderToTamaFill(int row) {
     return platform::Status::Error("時価 " + AddComma(std::to_string(jika.Value())) +
                                    " 円は玉帳に記帳できません（記帳できる株価は " +
                                    AddComma(std::to_string(INT32_MAX / 100)) + " 円までです）。");
-  if (platform::Status st = TamaLoad(); !st) return st;
+  // the book of the account the window shows, whatever the account in hand says now
+  if (platform::Status st = AccountCheck(); !st) return st;
+  if (platform::Status st = TamaLoadAccount(OrderAccountShown()); !st) return st;
   if (platform::Status st = TamaRoomFor(1); !st) return st;
 
   const int w = TamaRecCount + 2;

@@ -45,7 +45,7 @@ class BookAssist : public ::testing::Test {
     TamaDispMode = 1;
   }
   void Save() {
-    platform::Status st = TamaSave();
+    platform::Status st = BookSave();
     ASSERT_TRUE(st) << st.Text();
   }
   // The grid as the plain ledger shows it.

@@ -143,11 +143,11 @@ TEST(DamagedBook, IsReportedAndNeverSavedOver) {
     EXPECT_NE(std::string::npos, loaded.Text().find("壊れています")) << loaded.Text();
     EXPECT_NE(std::string::npos, loaded.Text().find(c.says)) << loaded.Text();
     EXPECT_GE(TamaRecCount, 1);  // shown as far as it reads
-    EXPECT_FALSE(TamaSave());
+    EXPECT_FALSE(BookSave());
     // a new entry from the entry window is refused too
     TamaCurLine = TamaRecCount + 1;
     KityoWork() = Make({.code = 1301, .kind = 0, .date = d1 + 5, .kabuka = 50000, .kabusu = 100});
-    EXPECT_FALSE(KityoToTama());
+    EXPECT_FALSE(KityoToTama(EntryShown()));
     EXPECT_EQ(before, ReadAll(f.BookPath(1)));
   }
 }
@@ -171,7 +171,7 @@ TEST(KityoRoad, AnEntryTheBookCannotHoldIsRefusedAndTheFileStays) {
     const std::string before = ReadAll(f.BookPath(1));
     TamaCurLine = TamaRecCount + 1;
     KityoWork() = Make(c.e);
-    const platform::Status st = KityoToTama();
+    const platform::Status st = KityoToTama(EntryShown());
     ASSERT_FALSE(st);
     EXPECT_NE(std::string::npos, st.Message().find("記帳しませんでした")) << st.Text();
     EXPECT_EQ(1, TamaRecCount);
@@ -187,9 +187,9 @@ TEST(MergeRoad, AnotherBooksFaultyEntriesRefuseTheMergeByRecord) {
             {Make({.pstn = 5, .code = 7203, .kind = 1, .date = d1, .kabuka = 300, .kabusu = 5}),
              Make({.pstn = 6, .code = 7203, .kind = 11, .date = 0, .kabuka = 310, .kabusu = 5}),
              Make({.pstn = 7, .code = 7203, .kind = 11, .date = d1, .kabuka = 310, .kabusu = 5, .t = -10})});
-  const std::string to = TamaMergePath(other).Value();
+  const std::string to = TamaMergePath(BookShown(), other).Value();
   int32_t added = 9;
-  const platform::Status st = TamaMerge(other, to, added);
+  const platform::Status st = TamaMerge(BookShown(), other, to, added);
   ASSERT_FALSE(st);
   EXPECT_NE(std::string::npos, st.Text().find("2件目")) << st.Text();
   EXPECT_NE(std::string::npos, st.Text().find("3件目")) << st.Text();

@@ -10,6 +10,7 @@
 
 #include "TempDir.h"
 #include "app/AppState.h"
+#include "book/Kityo.h"
 #include "book/TamaCho.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -122,6 +123,21 @@ inline void StockListWrite(std::initializer_list<ListedStock> stocks, uint16_t t
   const platform::Status st = MeigaraListFileSave(MeigaraListPath());
   ASSERT_TRUE(st) << st.Text();
 }
+
+// What a window filled from the book in memory now hands its writes: the
+// book (its account and file), or the entry window's entry W in it.
+inline store::WriteSubject BookShown() {
+  store::SubjectHolder h;
+  TamaSubjectFill(h);
+  return h.Subject();
+}
+inline store::WriteSubject EntryShown() {
+  store::SubjectHolder h;
+  KityoSubjectFill(h);
+  return h.Subject();
+}
+// The book in memory saved into the book it was read from.
+inline platform::Status BookSave() { return TamaSave(BookShown()); }
 
 // A data folder with the settings pointing at the default book paths.
 struct DataFolderFixture {

@@ -74,7 +74,7 @@ TEST(BookImportText, EveryImportIsRefusedWhenTheConverterCannotBeOpened) {
       {"証券会社CSV売買読込", "broker_trades.csv", "trades.csv",
        [](const std::string& path) {
          YesAsker ask;
-         return BrokerCsvImport(path, ask, nullptr).status();
+         return BrokerCsvImport(BookShown(), path, ask, nullptr).status();
        }},
       {"売買報告資金移動読込記帳", "report_margin.txt", "report.txt",
        [](const std::string& path) {
@@ -82,7 +82,7 @@ TEST(BookImportText, EveryImportIsRefusedWhenTheConverterCannotBeOpened) {
          ui.Confirm = [](const std::string&) { return true; };
          ui.Inform = [](const std::string&) {};
          ui.Running = [] { return true; };
-         return BaibaiReportImport(path, "本口座", ui).status();
+         return BaibaiReportImport(path, BookShown(), "本口座", ui).status();
        }},
       {"テキストファイル読込", "tama_export.csv", "export.csv",
        [](const std::string& path) { return TamaCsvImport(path); }},
@@ -96,7 +96,7 @@ TEST(BookImportText, EveryImportIsRefusedWhenTheConverterCannotBeOpened) {
     ASSERT_TRUE(TamaLoad());
     Book({{.pstn = 1, .code = 1305, .kind = 0, .date = EncodeDay(2024, 3, 1), .kabuka = 10000, .kabusu = 100,
            .name = "極洋"}});
-    ASSERT_TRUE(TamaSave());
+    ASSERT_TRUE(BookSave());
     const std::string path = f.dir.path() + "/" + im.as;
     ASSERT_TRUE(platform::WriteWholeFile(path, ReadAll(velmora_test::FixturePath(std::string("book/") + im.fixture))));
     const std::string book = ReadAll(TamaFilePath), file = ReadAll(path);

@@ -374,7 +374,7 @@ TEST_F(BookPair, ABookWithoutPairsShowsItsSectionsAndPrincipal) {
 
 TEST_F(BookPair, ThePairBookLeavesTheAccountTotalsAlone) {
   ClosedPair();
-  ASSERT_TRUE(TamaSave());
+  ASSERT_TRUE(BookSave());
   TeisuRec.Kouza[0].KouzaGenkin = 12345;
   TeisuRec.Kouza[0].KouzaSoneki = 678;
   Disp();

@@ -84,17 +84,70 @@ TEST(BookStore, AnotherWindowReadingAccountNamesLeavesTheLoadedBookAlone) {
   WriteBook(f.BookPath(7), Header(65535, 41275, 45000, "玉帳List_F"), Entries(5));
   CurAccountNo = 1;
   ASSERT_TRUE(TamaLoad());
+  const store::WriteSubject shown = BookShown();  // a window filled now
   const std::string other = ReadAll(f.BookPath(7));
-  // what the settings window does to list the account names
+  // another window points the book path at account 7's book and the account
+  // in hand elsewhere
   TamaFilePath = f.BookPath(7);
   platform::Status st = TamaBookFileEnsure(TamaFilePath);
   EXPECT_TRUE(st);
+  CurAccountNo = 0;
   EXPECT_EQ(3, TamaRecCount);
-  EXPECT_FALSE(TamaSave());  // never into another account's book
+  // the window's write goes into the book it shows, never into another account's
+  TamaRec(1).Kabusu = 4321;
+  EXPECT_TRUE(TamaSave(shown));
   EXPECT_EQ(other, ReadAll(f.BookPath(7)));
+  const std::string one = ReadAll(f.BookPath(1));
+  ASSERT_GE(one.size(), 2 * TamaRecordSize);
+  TamaRecordType r;
+  std::memcpy(&r, one.data() + TamaRecordSize, sizeof r);
+  EXPECT_EQ(4321, r.Kabusu);
   // a count past the array is held to it by every loop
   TamaRecCount = 65535;
   EXPECT_EQ(TamaRecMax, TamaCount());
+}
+
+// A window's write names its book: the account and file of the entries it
+// was filled from. It goes into that book whatever the account in hand says,
+// follows the book's file through a rename, and is refused, naming both
+// books, once the entries in memory are another book's. A reload reads the
+// book in memory again, not the account in hand's.
+TEST(BookStore, AWriteGoesIntoTheBookItsSubjectNames) {
+  DataFolderFixture f;
+  WriteBook(f.BookPath(1), Header(3, 41275, 45000, "玉帳List"), Entries(3));
+  WriteBook(f.BookPath(2), Header(2, 41275, 45000, "玉帳List_A"), Entries(2));
+  CurAccountNo = 2;
+  ASSERT_TRUE(TamaLoad());
+  const store::WriteSubject two = BookShown();
+  EXPECT_EQ(2, two.Account());
+  EXPECT_EQ(f.BookPath(2), two.File());
+  // the account in hand moved away (the settings window's account page sets 0)
+  CurAccountNo = 0;
+  EXPECT_EQ(2, BookShown().Account()) << "a fill names the book in memory, not the account in hand";
+  ASSERT_TRUE(TamaReload());
+  EXPECT_EQ(2, TamaRecCount);
+  EXPECT_EQ(2, CurAccountNo) << "the account of the book reloaded is in hand again";
+  // the book's file renamed: the book in memory and the subject follow it
+  const std::string renamed = TamaKirokuFolder + "信用.TAM";
+  ASSERT_TRUE(TamaBookRename(f.BookPath(2), renamed));
+  TamaBookRenamed(f.BookPath(2), renamed);
+  TamaKozaFileSet(2, renamed);
+  EXPECT_EQ(renamed, TamaSubjectBook(two));
+  TamaRec(1).Kabusu = 777;
+  ASSERT_TRUE(TamaSave(two));
+  EXPECT_FALSE(platform::FileExists(f.BookPath(2)));
+  TamaRecordType r;
+  std::memcpy(&r, ReadAll(renamed).data() + TamaRecordSize, sizeof r);
+  EXPECT_EQ(777, r.Kabusu);
+  // another account's book in memory: refused, naming both books
+  const std::string one = ReadAll(f.BookPath(1));
+  CurAccountNo = 1;
+  ASSERT_TRUE(TamaLoad());
+  const platform::Status st = TamaSave(two);
+  ASSERT_FALSE(st);
+  EXPECT_NE(std::string::npos, st.Text().find("口座2「信用」")) << st.Text();
+  EXPECT_NE(std::string::npos, st.Text().find("口座1「玉帳List」")) << st.Text();
+  EXPECT_EQ(one, ReadAll(f.BookPath(1)));
 }
 
 TEST(BookStore, AnAccountOutsideOneToSevenIsTheMainAccount) {
@@ -118,13 +171,13 @@ TEST(BookStore, EntriesEndAtCode9999AndAtTheEndOfTheFile) {
   CurAccountNo = 1;
   EXPECT_FALSE(TamaLoad());
   EXPECT_EQ(5, TamaRecCount);
-  EXPECT_FALSE(TamaSave());
+  EXPECT_FALSE(BookSave());
   // a header that counts more records than the file holds: only those there
   WriteBook(f.BookPath(1), Header(12, 41275, 45000, "玉帳List"), Entries(3));
   EXPECT_FALSE(TamaLoad());
   EXPECT_EQ(3, TamaRecCount);
   EXPECT_EQ(3, TamaRec(3).Pstn);
-  EXPECT_FALSE(TamaSave());
+  EXPECT_FALSE(BookSave());
   // the end mark as the last counted record leaves nothing after it
   recs = Entries(6);
   recs[5].Code = TamaEndCode;
@@ -145,7 +198,7 @@ TEST(BookStore, ASaveRenumbersStampsTheHeaderAndKeepsTheRecordsAfterTheCount) {
   TamaRec(1) = TamaRec(9);
   TamaRec(2) = TamaRec(10);
   TamaRecCount = 8;
-  ASSERT_TRUE(TamaSave());
+  ASSERT_TRUE(BookSave());
   const std::string after = ReadAll(f.BookPath(1));
   ASSERT_EQ(before.size(), after.size());
   TamaHeaderRecordType h;
@@ -168,10 +221,10 @@ TEST(BookStore, AGeneratedBookRoundTripsByteForByte) {
   const std::string before = ReadAll(f.BookPath(1));
   CurAccountNo = 1;
   ASSERT_TRUE(TamaLoad());
-  ASSERT_TRUE(TamaSave());
+  ASSERT_TRUE(BookSave());
   EXPECT_EQ(before, ReadAll(f.BookPath(1)));
   ASSERT_TRUE(TamaLoad());
-  ASSERT_TRUE(TamaSave());
+  ASSERT_TRUE(BookSave());
   EXPECT_EQ(before, ReadAll(f.BookPath(1)));
 }
 
@@ -185,7 +238,7 @@ TEST(BookStore, ARefusedHeaderLoadsEmptyAndIsNeverSavedOver) {
     EXPECT_FALSE(st);
     EXPECT_NE(std::string::npos, st.Message().find("旧フオーマット"));
     EXPECT_EQ(0, TamaRecCount);
-    EXPECT_FALSE(TamaSave());
+    EXPECT_FALSE(BookSave());
     EXPECT_EQ(before, ReadAll(f.BookPath(1)));
   }
 }
@@ -199,7 +252,7 @@ TEST(BookStore, ABookLargerThanTheArrayIsToldAndNotSavedOver) {
   EXPECT_FALSE(st);
   EXPECT_NE(std::string::npos, st.Message().find("7997"));
   EXPECT_EQ(TamaRecMax, TamaRecCount);
-  EXPECT_FALSE(TamaSave());
+  EXPECT_FALSE(BookSave());
   EXPECT_EQ(before, ReadAll(f.BookPath(1)));
   EXPECT_FALSE(TamaRoomFor(1));
 }
@@ -221,7 +274,7 @@ TEST(BookStore, OnlyTamFilesInAnyCaseAndNothingCreatedOutsideTheDataFolder) {
   TeisuRec.Kouza[1].KouzaFile.Set(outside);
   EXPECT_FALSE(TamaLoad());
   EXPECT_FALSE(platform::FileExists(outside));
-  EXPECT_FALSE(TamaSave());
+  EXPECT_FALSE(BookSave());
   // also not through ".." out of the data folder
   const std::string sneaky = TamaKirokuFolder + "../../" + platform::ExtractFileName(other.path()) + "/x.TAM";
   TeisuRec.Kouza[1].KouzaFile.Set(sneaky);
@@ -298,7 +351,7 @@ TEST(BookStore, CodeZeroEntriesGoBeforeAViewWithTheLinksNamingThem) {
         {.pstn = 3, .kind = 2, .kabuka = 12000, .kabusu = 50, .kesai = {1}, .kesaiVol = {50}}});
   TamaRec(TamaRecCount + 2) = Make({.pstn = 77, .code = 1777});  // the entry window's working copy
   int32_t removed = 0;
-  ASSERT_TRUE(TamaCodeZeroPurge(removed));
+  ASSERT_TRUE(TamaCodeZeroPurge(BookShown(), removed));
   EXPECT_EQ(1, removed);
   ASSERT_EQ(2, TamaRecCount);
   EXPECT_EQ(3, TamaRec(1).KesaiNo[0]);
@@ -313,7 +366,7 @@ TEST(BookStore, CodeZeroEntriesGoBeforeAViewWithTheLinksNamingThem) {
         {.pstn = 2, .code = 0}, {.pstn = 3}, {.pstn = 4}});
   TamaRec(5) = Make({.pstn = 99, .code = 1999});
   TamaCurLine = 5;
-  ASSERT_TRUE(TamaCodeZeroPurge(removed));
+  ASSERT_TRUE(TamaCodeZeroPurge(BookShown(), removed));
   EXPECT_EQ(3, TamaRec(1).KesaiNo[0]);
   EXPECT_EQ(4, TamaRec(1).KesaiNo[1]);
   EXPECT_EQ(0, TamaRec(1).KesaiNo[2]);
@@ -322,7 +375,7 @@ TEST(BookStore, CodeZeroEntriesGoBeforeAViewWithTheLinksNamingThem) {
   // a line being edited follows its entry
   Book({{.pstn = 1}, {.pstn = 2, .code = 0}, {.pstn = 3}});
   TamaCurLine = 3;
-  ASSERT_TRUE(TamaCodeZeroPurge(removed));
+  ASSERT_TRUE(TamaCodeZeroPurge(BookShown(), removed));
   EXPECT_EQ(2, TamaCurLine);
   EXPECT_EQ(3, TamaRec(TamaCurLine).Pstn);
 
@@ -330,7 +383,7 @@ TEST(BookStore, CodeZeroEntriesGoBeforeAViewWithTheLinksNamingThem) {
   Book({{.pstn = 1, .kesai = {2}, .kesaiVol = {10}}, {.pstn = 2, .code = 0}});
   TamaCurLine = 0;
   platform::FailNextAtomicWriteAfter(0);
-  EXPECT_FALSE(TamaCodeZeroPurge(removed));
+  EXPECT_FALSE(TamaCodeZeroPurge(BookShown(), removed));
   EXPECT_EQ(2, TamaRecCount);
   EXPECT_EQ(2, TamaRec(1).KesaiNo[0]);
 }
@@ -352,7 +405,7 @@ TEST(BookStore, RemovingAnEntryTakesItsLinksOutWithoutHoles) {
         {.pstn = 12, .kind = 2, .date = 45012, .kabusu = 100, .kesai = {3, 2}, .kesaiVol = {50, 50}},
         {.pstn = 13, .kind = 5, .date = 45013, .kabusu = 100, .kesai = {2}, .kesaiVol = {100}, .ref = {3, 2, 1},
          .refVol = {10, 20, 70}}});
-  ASSERT_TRUE(TamaRecDelete(2));
+  ASSERT_TRUE(TamaRecDelete(BookShown(), 2));
   ASSERT_EQ(6, TamaRecCount);
   EXPECT_EQ(0, Slot(2));
   const TamaRecordType& a = TamaRec(Slot(10));
@@ -375,11 +428,11 @@ TEST(BookStore, RemovingAnEntryTakesItsLinksOutWithoutHoles) {
   ASSERT_TRUE(TamaLoad());
   EXPECT_EQ(6, TamaRecCount);
   // line 0 does nothing
-  EXPECT_TRUE(TamaRecDelete(0));
+  EXPECT_TRUE(TamaRecDelete(BookShown(), 0));
   EXPECT_EQ(6, TamaRecCount);
   // a failed save leaves the book as it was
   platform::FailNextAtomicWriteAfter(0);
-  EXPECT_FALSE(TamaRecDelete(1));
+  EXPECT_FALSE(TamaRecDelete(BookShown(), 1));
   EXPECT_EQ(6, TamaRecCount);
   EXPECT_EQ(1, TamaRec(1).Pstn);
 }
@@ -434,7 +487,7 @@ class OutsideBook : public ::testing::Test {
   platform::Status AddAndSave(int32_t id) {
     platform::Transaction tx;
     TamaRec(++TamaRecCount) = Make({.pstn = id, .code = 6758, .date = 45003, .kabuka = 30000, .kabusu = 100});
-    platform::Status st = TamaSave();
+    platform::Status st = BookSave();
     if (st) st = tx.Commit();
     return st;
   }
@@ -455,7 +508,7 @@ TEST_F(OutsideBook, IsHeldAgainstASecondProgramWhileItIsUsed) {
     EXPECT_NE(std::string::npos, st.Text().find("別に起動している Velmora が使用中です")) << st.Text();
     EXPECT_NE(std::string::npos, st.Text().find(folder_)) << st.Text();
     EXPECT_EQ(0, TamaRecCount);
-    EXPECT_FALSE(TamaSave());  // nothing of it is written over
+    EXPECT_FALSE(BookSave());  // nothing of it is written over
     EXPECT_EQ(2, reinterpret_cast<const TamaHeaderRecordType*>(ReadAll(book_).data())->Count);
   }
   ASSERT_TRUE(TamaLoad());

@@ -57,7 +57,7 @@ class BookView : public ::testing::Test {
   // The book, saved, as the loaded one.
   void Saved(std::initializer_list<E> entries) {
     Book(entries);
-    ASSERT_TRUE(TamaSave());
+    ASSERT_TRUE(BookSave());
   }
   std::unique_ptr<DataFolderFixture> f_;
 };
@@ -152,6 +152,21 @@ TEST_F(BookView, PlainLedgerLayoutHidesProvisionsAndWritesTheAccountTotals) {
   Disp();
   EXPECT_TRUE(std::filesystem::exists(TeisuFilePath));
   EXPECT_EQ(98900, TeisuRec.Kouza[0].KouzaSoneki);
+
+  // the totals are the book's shown: with the account in hand moved elsewhere
+  // (the settings window's account page, another window's 口座) they still go
+  // to account 1, and the label names the book shown
+  for (const int inHand : {0, 5}) {
+    CurAccountNo = inHand;
+    TeisuRec.Kouza[0].KouzaSoneki = 11;
+    TeisuRec.Kouza[4].KouzaSoneki = 13;
+    Disp();
+    EXPECT_EQ(98900, TeisuRec.Kouza[0].KouzaSoneki) << inHand;
+    EXPECT_EQ(13, TeisuRec.Kouza[4].KouzaSoneki) << inHand;
+    EXPECT_NE(std::string::npos, TamaViewState.LabelTamaDir.find("玉口座：1 ")) << TamaViewState.LabelTamaDir;
+    EXPECT_EQ(1, TamaViewState.Shown.Subject().Account());
+  }
+  CurAccountNo = 1;
 
   // a closing does not compute the whole ledger: the totals stay as stored
   TeisuRec.Kouza[0].KouzaSoneki = 7;
@@ -394,7 +409,7 @@ TEST_F(BookValuation, ARemovedMiddleLinkLeavesTheLaterLinksCounted) {
          {.pstn = 12, .code = 1301, .kind = 2, .date = EncodeDay(2024, 5, 11), .kabuka = 55000, .kabusu = 100, .kesai = {1}, .kesaiVol = {100}},
          {.pstn = 13, .code = 1301, .kind = 2, .date = EncodeDay(2024, 5, 12), .kabuka = 55000, .kabusu = 100, .kesai = {1}, .kesaiVol = {100}},
          {.pstn = 14, .code = 1301, .kind = 2, .date = EncodeDay(2024, 5, 13), .kabuka = 55000, .kabusu = 50, .kesai = {1}, .kesaiVol = {50}}});
-  ASSERT_TRUE(TamaRecDelete(Slot(12)));
+  ASSERT_TRUE(TamaRecDelete(BookShown(), Slot(12)));
   const TamaRecordType& buy = TamaRec(Slot(1));
   EXPECT_EQ(14, buy.KesaiNo[2]);
   // 400 less 100, 100 and 50 are open at the valuation day

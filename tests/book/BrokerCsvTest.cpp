@@ -289,7 +289,7 @@ class BrokerCsvImportTest : public ::testing::Test {
            .kesai = {1}, .kesaiVol = {100}}});
     TamaRec(1).KesaiNo[0] = 2;
     TamaRec(1).KesaiVol[0] = 100;
-    ASSERT_TRUE(TamaSave());
+    ASSERT_TRUE(BookSave());
     csv_ = f_->dir.path() + "/broker_trades.csv";
     std::string bytes;
     ASSERT_TRUE(platform::ReadWholeFile(velmora_test::FixturePath("book/broker_trades.csv"), bytes));
@@ -298,7 +298,9 @@ class BrokerCsvImportTest : public ::testing::Test {
     for (uint16_t code : {1301, 1302}) {
       MeigaraData = MeigaraDataRecordType{};
       MeigaraData.Code = code;
-      ASSERT_TRUE(MeigaraDataSave(code));
+      store::SubjectHolder stock;
+      stock.FillStock(code);
+      ASSERT_TRUE(MeigaraDataSave(stock.Subject()));
     }
   }
   int32_t Find(uint16_t code, uint8_t kind) {
@@ -313,7 +315,7 @@ class BrokerCsvImportTest : public ::testing::Test {
 
 TEST_F(BrokerCsvImportTest, BacksUpCutsPostsLinksSavesAndMovesTheCsv) {
   const std::string before = ReadAll(TamaFilePath);
-  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
   ASSERT_TRUE(r) << r.status().Text();
   EXPECT_EQ(1, r.Value().Removed);
   EXPECT_EQ(8, r.Value().Posted);
@@ -364,7 +366,7 @@ TEST_F(BrokerCsvImportTest, BacksUpCutsPostsLinksSavesAndMovesTheCsv) {
 TEST_F(BrokerCsvImportTest, TheUserIsAskedBeforeEntriesGoAndToldWhatHappened) {
   const std::string before = ReadAll(TamaFilePath);
   ask_.answer = false;
-  platform::Result<BrokerCsvOutcome> no = BrokerCsvImport(csv_, ask_, nullptr);
+  platform::Result<BrokerCsvOutcome> no = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
   ASSERT_TRUE(no) << no.status().Text();
   EXPECT_TRUE(no.Value().Declined);
   ASSERT_EQ(1u, ask_.asked.size());
@@ -377,7 +379,7 @@ TEST_F(BrokerCsvImportTest, TheUserIsAskedBeforeEntriesGoAndToldWhatHappened) {
   EXPECT_TRUE(platform::FindFiles(FolderOf(TamaFilePath) + "退避", "*").empty());
 
   ask_.answer = true;
-  platform::Result<BrokerCsvOutcome> yes = BrokerCsvImport(csv_, ask_, nullptr);
+  platform::Result<BrokerCsvOutcome> yes = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
   ASSERT_TRUE(yes) << yes.status().Text();
   const std::string told = BrokerCsvReport(yes.Value());
   EXPECT_NE(std::string::npos, told.find("削除した記帳：24/04/01 以降の 1 件")) << told;
@@ -407,7 +409,7 @@ TEST_F(BrokerCsvImportTest, ARowThatCannotBeReadRefusesTheFileByItsLineAndText) 
   for (const auto& c : cases) {
     ASSERT_TRUE(platform::WriteWholeFile(csv_, platform::Utf8ToSjis(header + "\r\n" + good + "\r\n" + c.row + "\r\n")));
     ask_.asked.clear();
-    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
     ASSERT_FALSE(r) << c.row;
     const std::string m = r.status().Text();
     EXPECT_NE(std::string::npos, m.find("CSVの3行目を読めません。")) << m;
@@ -445,7 +447,7 @@ TEST_F(BrokerCsvImportTest, ARowOfAKindTheImportDoesNotKnowIsNeverPosted) {
   for (const auto& c : unknown) {
     ASSERT_TRUE(platform::WriteWholeFile(csv_, platform::Utf8ToSjis(header + "\r\n" + good + "\r\n" + c.row + "\r\n")));
     ask_.asked.clear();
-    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
     ASSERT_FALSE(r) << c.row;
     const std::string m = r.status().Text();
     EXPECT_NE(std::string::npos, m.find(c.named)) << m;
@@ -459,7 +461,7 @@ TEST_F(BrokerCsvImportTest, ARowOfAKindTheImportDoesNotKnowIsNeverPosted) {
   ASSERT_TRUE(platform::WriteWholeFile(
       csv_, platform::Utf8ToSjis(header + "\r\n" + good +
                                  "\r\n2024/04/05,2024/04/05,MRF・MMFなど,一般から特定へ,MRF,-,特定,0,---,---,---,---,\r\n")));
-  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
   ASSERT_TRUE(r) << r.status().Text();
   EXPECT_EQ(1, r.Value().Posted);
 }
@@ -471,7 +473,7 @@ TEST_F(BrokerCsvImportTest, AFileWithoutTradesChangesNothing) {
         std::string("\r\n,,,,\r\n,,,,,,,,,,,,\r\n"),
         std::string("2024/04/01,2024/04/01,MRF・MMFなど,一般から特定へ,MRF,-,特定,0,---,---,---,---,\r\n")}) {
     ASSERT_TRUE(platform::WriteWholeFile(csv_, platform::Utf8ToSjis(text)));
-    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
     ASSERT_TRUE(r) << r.status().Text();
     EXPECT_TRUE(r.Value().NoTrades) << text;
     EXPECT_EQ(0, r.Value().Posted);
@@ -489,7 +491,7 @@ TEST_F(BrokerCsvImportTest, SecondAndThirdImportOfADayKeepEveryFile) {
   std::vector<std::string> backups, moved;
   for (int n = 0; n < 3; ++n) {
     ASSERT_TRUE(platform::WriteWholeFile(csv_, bytes));
-    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
     ASSERT_TRUE(r) << r.status().Text();
     backups.push_back(StripFolder(r.Value().BackupPath));
     moved.push_back(StripFolder(r.Value().MovedTo));
@@ -508,11 +510,11 @@ TEST_F(BrokerCsvImportTest, PairHoldingsAreMatchedByLegCode) {
   SayaListTable[1].PairCode = 21301300;  // legs 2130 and 1300: "1301" only inside the digits
   SayaListTable[2] = SayaPairRecordType{};
   SayaListTable[2].PairCode = 13021301;  // legs 1302 (A) and 1301 (B)
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   SayaListPath = "前のリスト";
   SayaListCount = 0;
 
-  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
   ASSERT_TRUE(r) << r.status().Text();
   EXPECT_EQ("前のリスト", SayaListPath);  // the list open before stays the current one
   SayaListPath = SayaFolder + "鞘保有.TRY";
@@ -533,7 +535,7 @@ TEST_F(BrokerCsvImportTest, AFailureOrEscAfterTheCutLeavesBookPlansAndHoldingsAs
   // Esc while posting
   int tests = 0;
   // stopped at the fifth row, after the plan of 1302 was written
-  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, [&] { return ++tests < 8; });
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, [&] { return ++tests < 8; });
   ASSERT_TRUE(r);
   EXPECT_TRUE(r.Value().Stopped);
   EXPECT_EQ(count, TamaRecCount);
@@ -545,7 +547,7 @@ TEST_F(BrokerCsvImportTest, AFailureOrEscAfterTheCutLeavesBookPlansAndHoldingsAs
 
   // the commit fails: nothing written, the book in memory as before
   platform::FailNextCommitApplyAfter(10);
-  r = BrokerCsvImport(csv_, ask_, nullptr);
+  r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
   EXPECT_FALSE(r);
   EXPECT_EQ(count, TamaRecCount);
   EXPECT_EQ(2, TamaRec(1).KesaiNo[0]);
@@ -559,7 +561,7 @@ TEST_F(BrokerCsvImportTest, ABookThatWouldPassItsCapacityIsRefusedUntouched) {
     TamaRec(k) = Make({.pstn = k, .code = 1305, .kind = 0, .date = EncodeDay(2024, 1, 5), .kabusu = 100});
   }
   TamaRecCount = TamaRecMax - 3;
-  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
   ASSERT_FALSE(r);
   EXPECT_NE(std::string::npos, r.status().Message().find("7,997"));
   EXPECT_EQ(TamaRecMax - 3, TamaRecCount);
@@ -574,14 +576,14 @@ TEST_F(BrokerCsvImportTest, AfterwardsTheOpenHoldingsListAndTheCurrentStockShowW
   SayaListCount = 1;
   SayaListTable[1] = SayaPairRecordType{};
   SayaListTable[1].PairCode = 13021301;
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   // the current stock's record read before its plans change
   CurMeigaraCode = 1302;
   ASSERT_TRUE(MeigaraDataLoad(1302));
   ASSERT_EQ(0, MeigaraData.Shikake1Kabuka);
   TamaFocusKey = 0;
 
-  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
   ASSERT_TRUE(r) << r.status().Text();
   // the list in memory is the table as written, so saving it back changes nothing
   EXPECT_EQ(SayaFolder + "鞘保有.TRY", SayaListPath);
@@ -589,7 +591,7 @@ TEST_F(BrokerCsvImportTest, AfterwardsTheOpenHoldingsListAndTheCurrentStockShowW
   EXPECT_EQ(152000, SayaListTable[1].ShikakeKabukaA);
   EXPECT_EQ(250050, SayaListTable[1].ShikakeKabukaB);
   const std::string written = ReadAll(SayaListPath);
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   EXPECT_EQ(written, ReadAll(SayaListPath));
   // the current stock and its record agree, the record as now stored
   EXPECT_EQ(1302, CurMeigaraCode);
@@ -607,14 +609,14 @@ TEST_F(BrokerCsvImportTest, ABackupOfAnImportThatNeverSavedDoesNotStay) {
   const std::string taihi = FolderOf(TamaFilePath) + "退避";
   const std::string book = ReadAll(TamaFilePath);
   platform::FailNextAtomicWriteAfter(100);
-  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
   ASSERT_FALSE(r);
   EXPECT_EQ(book, ReadAll(TamaFilePath));
   EXPECT_TRUE(platform::FileExists(csv_));
   EXPECT_FALSE(platform::DirectoryExists(taihi));
 
   // the copy the import makes first, then the process ends
-  platform::Result<std::string> copy = BrokerCsvBackup();
+  platform::Result<std::string> copy = BrokerCsvBackup(TamaFilePath);
   ASSERT_TRUE(copy) << copy.status().Text();
   EXPECT_FALSE(platform::FileExists(copy.Value())) << "named before the save";
   app::ResetAllState();
@@ -704,7 +706,8 @@ TEST_F(BrokerCsvImportTest, AnImportCutShortWithTheBookOutsideIsUndoneAtTheNextS
 }
 
 TEST_F(BrokerCsvImportTest, AMissingFileFailsAndAFailedMoveStillReportsTheSavedBook) {
-  platform::Result<BrokerCsvOutcome> gone = BrokerCsvImport(f_->dir.path() + "/nowhere.csv", ask_, nullptr);
+  platform::Result<BrokerCsvOutcome> gone =
+      BrokerCsvImport(BookShown(), f_->dir.path() + "/nowhere.csv", ask_, nullptr);
   ASSERT_FALSE(gone);
   EXPECT_TRUE(platform::FindFiles(FolderOf(TamaFilePath) + "退避", "*").empty());
 
@@ -712,7 +715,7 @@ TEST_F(BrokerCsvImportTest, AMissingFileFailsAndAFailedMoveStillReportsTheSavedB
   ASSERT_TRUE(platform::ForceDirectories(KabukaFolderGet() + "玉帳原稿/"));
   ASSERT_TRUE(platform::WriteWholeFile(KabukaFolderGet() + "玉帳原稿/証券会社CSV", "x"));
   const std::string before = ReadAll(TamaFilePath);
-  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
   ASSERT_TRUE(r) << r.status().Text();
   EXPECT_FALSE(r.Value().MoveError.empty());
   EXPECT_TRUE(r.Value().MovedTo.empty());
@@ -728,7 +731,7 @@ TEST_F(BrokerCsvImportTest, AConverterThatCannotBeOpenedRefusesTheImportAndWrite
   const std::string book = ReadAll(TamaFilePath);
   const int32_t count = TamaRecCount;
   platform::FailCodePageConverters(true);
-  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
   platform::FailCodePageConverters(false);
   ASSERT_FALSE(r);
   EXPECT_NE(std::string::npos, r.status().Text().find("Shift-JIS")) << r.status().Text();
@@ -763,7 +766,7 @@ TEST_F(BrokerCsvImportTest, AnAmountBeyondTheBookFieldIsRefusedByItsRowBeforeAny
                              "2024/04/01,---,入出金,入金,,-,,---,---,---,\"1,000\",\"1,000\",振込\r\n" +
                              row + "\r\n";
     ASSERT_TRUE(platform::WriteWholeFile(csv_, platform::Utf8ToSjis(text)));
-    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
     ASSERT_FALSE(r) << row;
     EXPECT_NE(std::string::npos, r.status().Message().find(where)) << r.status().Message();
     EXPECT_EQ(count, TamaRecCount);
@@ -785,7 +788,7 @@ TEST_F(BrokerCsvImportTest, EachRowTheBookCannotHoldIsNamedAndNothingChanges) {
   ASSERT_TRUE(platform::WriteWholeFile(csv_, platform::Utf8ToSjis(text)));
   const std::string book = ReadAll(TamaFilePath);
   const int32_t count = TamaRecCount;
-  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
   ASSERT_FALSE(r);
   const std::string said = r.status().Message();
   EXPECT_NE(std::string::npos, said.find("3行目")) << said;
@@ -802,12 +805,12 @@ TEST_F(BrokerCsvImportTest, ARolledBackImportPutsTheFocusAndFileSizeBack) {
   TamaFocusKey = 1;
   const int32_t size = TamaFileSize;
   platform::FailNextCommitApplyAfter(10);
-  ASSERT_FALSE(BrokerCsvImport(csv_, ask_, nullptr));
+  ASSERT_FALSE(BrokerCsvImport(BookShown(), csv_, ask_, nullptr));
   platform::ResetJournalState();
   EXPECT_EQ(1, TamaFocusKey);
   EXPECT_EQ(size, TamaFileSize);
   int tests = 0;
-  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, [&] { return ++tests < 8; });
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, [&] { return ++tests < 8; });
   ASSERT_TRUE(r);
   ASSERT_TRUE(r.Value().Stopped);
   EXPECT_EQ(1, TamaFocusKey);

@@ -354,7 +354,7 @@ class BrokerReportPosting : public ::testing::Test {
     return inbox_ + as;
   }
   platform::Result<BaibaiImportOutcome> Import(const std::string& path, User& u) {
-    return BaibaiReportImport(path, "本口座", u.Ui());
+    return BaibaiReportImport(path, BookShown(), "本口座", u.Ui());
   }
   std::unique_ptr<DataFolderFixture> f_;
   std::string inbox_;
@@ -534,7 +534,7 @@ TEST_F(BrokerReportPosting, DividendsAdjustmentsAndCashReachTheLedgerWithTheirSi
 
 TEST_F(BrokerReportPosting, AReceivedAdjustmentRaisesCashAndAPaidOneLowersIt) {
   User u;
-  BaibaiReportPoster poster(u.Ui(), "本口座");
+  BaibaiReportPoster poster(u.Ui(), "本口座", BookShown());
   struct Item {
     const char* kind;
     uint8_t book;
@@ -565,8 +565,8 @@ TEST_F(BrokerReportPosting, AReceivedAdjustmentRaisesCashAndAPaidOneLowersIt) {
 // a negative fee) is refused at its posting, the book file unchanged.
 TEST_F(BrokerReportPosting, ATradeTheBookCannotHoldIsNotPosted) {
   User u;
-  BaibaiReportPoster poster(u.Ui(), "本口座");
-  ASSERT_TRUE(TamaSave());
+  BaibaiReportPoster poster(u.Ui(), "本口座", BookShown());
+  ASSERT_TRUE(BookSave());
   const std::string before = book_test::ReadAll(TamaFilePath);
   const struct {
     const char* what;
@@ -612,7 +612,7 @@ TEST_F(BrokerReportPosting, AnAccountNameCannotLeaveTheReportFolder) {
   User u;
   u.answers = {true, true, true, true, true, false};
   platform::Result<BaibaiImportOutcome> r =
-      BaibaiReportImport(Copy("report_margin.txt", "m.txt"), "../../外", u.Ui());
+      BaibaiReportImport(Copy("report_margin.txt", "m.txt"), BookShown(), "../../外", u.Ui());
   ASSERT_TRUE(r) << r.status().Text();
   EXPECT_TRUE(platform::FileExists(DataFolder + "玉帳原稿/______外/m.txt"));
   EXPECT_FALSE(platform::FileExists(f_->dir.path() + "/外/m.txt"));

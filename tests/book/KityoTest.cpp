@@ -29,7 +29,7 @@ struct Desk : DataFolderFixture {
     EXPECT_TRUE(TamaLoad());
     Book(entries);
     for (int32_t k = 1; k <= TamaRecCount; ++k) TamaRec(k).LineNo = k;
-    EXPECT_TRUE(TamaSave());
+    EXPECT_TRUE(BookSave());
     nav::Register(nav::TamaGridDisp, [this] { ++gridDraws; });
   }
   // A new entry as the book window's F9 hands it over (id left 0).
@@ -307,7 +307,7 @@ TEST(KityoDates, DefaultDates) {
     KityoTradeDateSet(Day(2024, 6, 3));  // as the date box sets it, settlement in step
     KityoWork().Kabuka = 250000;
     KityoWork().Kabusu = 100;
-    ASSERT_TRUE(KityoToTama());
+    ASSERT_TRUE(KityoToTama(EntryShown()));
     Desk::NewEntry();
     KityoDatesDefault(today);
     EXPECT_EQ(Day(2024, 6, 3), KityoWork().YakujoDate);
@@ -478,7 +478,7 @@ TEST(KityoPair, PairNumbers) {
   }
   // stored and read back unsigned
   KityoWork().SayaNo = 40001;
-  ASSERT_TRUE(KityoToTama());
+  ASSERT_TRUE(KityoToTama(EntryShown()));
   EXPECT_EQ(40001, Desk::OnDisk()[Slot(2) - 1].SayaNo);
 }
 
@@ -493,7 +493,7 @@ TEST(KityoStore, ANewEntryIsStoredSavedAndKeptAsItsOwnTarget) {
   w.YakujoDate = Day(2024, 5, 15);
   w.Kabusu = 100;
   ASSERT_TRUE(KityoPriceAnswer("2,500.5"));
-  ASSERT_TRUE(KityoToTama());
+  ASSERT_TRUE(KityoToTama(EntryShown()));
   EXPECT_EQ(1, d.gridDraws);
   ASSERT_EQ(3, TamaRecCount);
   const int32_t id = KityoWork().Pstn;
@@ -515,13 +515,13 @@ TEST(KityoStore, ANewEntryIsStoredSavedAndKeptAsItsOwnTarget) {
   Desk::Open(id);
   TamaCurLine = 3;  // the line it had before the order moved it
   KityoWork().Kabusu = 500;
-  ASSERT_TRUE(KityoToTama());
+  ASSERT_TRUE(KityoToTama(EntryShown()));
   ASSERT_EQ(3, TamaRecCount);
   EXPECT_EQ(500, TamaRec(Slot(id)).Kabusu);
   EXPECT_EQ(100, TamaRec(Slot(2)).Kabusu);
   // a dividend is stored without shares
   KityoWork().Kubun = 129;
-  ASSERT_TRUE(KityoToTama());
+  ASSERT_TRUE(KityoToTama(EntryShown()));
   EXPECT_EQ(0, TamaRec(Slot(id)).Kabusu);
 }
 
@@ -531,13 +531,13 @@ TEST(KityoStore, RefusalsWriteNothing) {
   // the entry to correct is no longer in the book
   Desk::Open(2);
   KityoWork().Pstn = 77;
-  EXPECT_FALSE(KityoToTama());
+  EXPECT_FALSE(KityoToTama(EntryShown()));
   // a full book takes no new entry
   for (int32_t k = 3; k <= TamaRecMax; ++k) TamaRec(k) = Make({.pstn = k});
   TamaRecCount = TamaRecMax;
   Desk::NewEntry();
   KityoWork().Code = 7203;
-  platform::Status st = KityoToTama();
+  platform::Status st = KityoToTama(EntryShown());
   EXPECT_FALSE(st);
   EXPECT_NE(std::string::npos, st.Message().find("7997"));
   EXPECT_EQ(TamaRecMax, TamaRecCount);
@@ -566,18 +566,18 @@ TEST(KityoStore, ATradeAtPriceZeroIsRefusedAndNothingIsWritten) {
     w.Kubun = kind;
     w.YakujoDate = Day(2024, 5, 2);
     w.Kabusu = 100;
-    unchanged(KityoToTama(), "kind " + std::to_string(kind));
+    unchanged(KityoToTama(EntryShown()), "kind " + std::to_string(kind));
   }
   // a stored trade whose price box is emptied on correction
   Desk::Open(1);
   ASSERT_TRUE(KityoPriceAnswer(""));
-  unchanged(KityoToTama(), "emptied on correction");
+  unchanged(KityoToTama(EntryShown()), "emptied on correction");
   // a new trade split before it is stored
   Desk::NewEntry();
   KityoWork().Code = 7203;
   KityoWork().YakujoDate = Day(2024, 5, 2);
   KityoWork().Kabusu = 100;
-  unchanged(KityoSplit(40), "split");
+  unchanged(KityoSplit(40, EntryShown()), "split");
   EXPECT_EQ(0, d.gridDraws);
 
   // entries that may have no price are stored
@@ -591,7 +591,7 @@ TEST(KityoStore, ATradeAtPriceZeroIsRefusedAndNothingIsWritten) {
     KityoWork().Kubun = c.kind;
     KityoWork().YakujoDate = Day(2024, 5, 2);
     KityoWork().Kabusu = c.code > 1000 ? 100 : 0;
-    const platform::Status st = KityoToTama();
+    const platform::Status st = KityoToTama(EntryShown());
     EXPECT_TRUE(st) << c.code << " " << int(c.kind) << " " << st.Text();
   }
   ASSERT_TRUE(TamaLoad());

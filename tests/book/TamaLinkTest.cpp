@@ -33,7 +33,7 @@ struct Desk : DataFolderFixture {
     EXPECT_TRUE(TamaLoad());
     Book(entries);
     for (int32_t k = 1; k <= TamaRecCount; ++k) TamaRec(k).LineNo = k;
-    EXPECT_TRUE(TamaSave());
+    EXPECT_TRUE(BookSave());
     nav::Register(nav::TamaGridDisp, [] {});
   }
 };
@@ -447,9 +447,9 @@ TEST(KityoSplit, AmountsAddUpAndLinksAreDissolved) {
   EXPECT_FALSE(KityoSplitCheck(1500));
   EXPECT_FALSE(KityoSplitCheck(0));
   EXPECT_FALSE(KityoSplitCheck(-3));
-  EXPECT_FALSE(KityoSplit(0));
+  EXPECT_FALSE(KityoSplit(0, EntryShown()));
   EXPECT_EQ(3, TamaRecCount);
-  ASSERT_TRUE(KityoSplit(1000));
+  ASSERT_TRUE(KityoSplit(1000, EntryShown()));
   ASSERT_EQ(4, TamaRecCount);
   const TamaRecordType& a = TamaRec(Slot(3));
   const TamaRecordType& b = TamaRec(Slot(4));
@@ -478,7 +478,7 @@ TEST(KityoSplit, AFullBookRefusesTheSplit) {
   TamaRecCount = TamaRecMax;
   for (int32_t k = 2; k <= TamaRecMax; ++k) TamaRec(k) = Make({.pstn = k, .kabusu = 1});
   Open(1);
-  const platform::Status st = KityoSplit(50);
+  const platform::Status st = KityoSplit(50, EntryShown());
   EXPECT_FALSE(st);
   EXPECT_EQ(TamaRecMax, TamaRecCount);
   EXPECT_EQ(100, TamaRec(1).Kabusu);
@@ -511,7 +511,7 @@ TEST(KityoFix, PostingsReadBackFromTheTradeRecords) {
              {.pstn = 6, .kind = 0, .date = tue, .kabuka = 40000, .kabusu = 70000}});
   for (int32_t id : {1, 2, 3, 4}) {
     Open(id);
-    platform::Result<KityoFixAct> r = KityoFix(3);
+    platform::Result<KityoFixAct> r = KityoFix(EntryShown());
     ASSERT_TRUE(r) << r.status().Text();
     EXPECT_EQ(KityoFixAct::Fixed, r.Value());
     EXPECT_EQ(1, TamaRec(Slot(id)).Kotei);
@@ -530,20 +530,20 @@ TEST(KityoFix, PostingsReadBackFromTheTradeRecords) {
     ASSERT_NE(nullptr, r) << w.kind;
     EXPECT_EQ(w.shares, r->Kabusu);
     EXPECT_EQ(w.kind, r->Kubun);
-    EXPECT_EQ(3, r->Koza);
+    EXPECT_EQ(1, r->Koza);  // the account of the book shown
     EXPECT_EQ(1, r->Syukei);
   }
   // a repeated trade is not posted twice
   TamaRec(Slot(1)).Kotei = 0;
   Open(1);
-  ASSERT_TRUE(KityoFix(3));
+  ASSERT_TRUE(KityoFix(EntryShown()));
   ASSERT_TRUE(BaibaiRead(1301));
   int same = 0;
   for (int k = 1; k <= 5; ++k) same += BaibaiBlock[k].Hizuke == mon && BaibaiBlock[k].Kabuka == 40000;
   EXPECT_EQ(1, same);
   // a Saturday is refused and nothing changes
   Open(5);
-  platform::Result<KityoFixAct> sat5 = KityoFix(3);
+  platform::Result<KityoFixAct> sat5 = KityoFix(EntryShown());
   EXPECT_FALSE(sat5);
   EXPECT_EQ("市場立会日では有りません。", sat5.status().Message());
   EXPECT_EQ(0, TamaRec(Slot(5)).Kotei);
@@ -551,7 +551,7 @@ TEST(KityoFix, PostingsReadBackFromTheTradeRecords) {
   {
     ScriptedDialogs dialogs;
     Open(6);
-    ASSERT_TRUE(KityoFix(3));
+    ASSERT_TRUE(KityoFix(EntryShown()));
     EXPECT_EQ(1, TamaRec(Slot(6)).Kotei);
     ASSERT_FALSE(dialogs.Shown().empty());
   }
@@ -559,7 +559,7 @@ TEST(KityoFix, PostingsReadBackFromTheTradeRecords) {
   for (int k = 1; k <= 5; ++k) EXPECT_NE(static_cast<uint16_t>(70000), BaibaiBlock[k].Kabusu);
   // a fixed entry pressed again is only unlocked in W
   Open(1);
-  EXPECT_EQ(KityoFixAct::Unlocked, KityoFix(3).Value());
+  EXPECT_EQ(KityoFixAct::Unlocked, KityoFix(EntryShown()).Value());
   EXPECT_EQ(0, KityoWork().Kotei);
   EXPECT_EQ(1, TamaRec(Slot(1)).Kotei);
 }
@@ -569,7 +569,7 @@ TEST(KityoFix, ABookThatCannotBeSavedLeavesTheTradeRecordsUnposted) {
   Desk desk({{.pstn = 1, .kind = 0, .date = tue, .kabuka = 40000, .kabusu = 1000, .m = 5}});
   TamaSaveBlocked = 1;
   Open(1);
-  const platform::Result<KityoFixAct> r = KityoFix(3);
+  const platform::Result<KityoFixAct> r = KityoFix(EntryShown());
   TamaSaveBlocked = 0;
   EXPECT_FALSE(r);
   EXPECT_EQ(0, TamaRec(Slot(1)).Kotei);
@@ -580,7 +580,7 @@ TEST(KityoFix, ABookThatCannotBeSavedLeavesTheTradeRecordsUnposted) {
     for (int k = 1; k <= 10; ++k) EXPECT_FALSE(BaibaiBlock[k].Hizuke == tue && BaibaiBlock[k].Kabuka == 40000) << k;
   // and the fix made afterwards posts it once
   Open(1);
-  ASSERT_TRUE(KityoFix(3));
+  ASSERT_TRUE(KityoFix(EntryShown()));
   ASSERT_TRUE(BaibaiRead(1301));
   int posted = 0;
   for (int k = 1; k <= 5; ++k) posted += BaibaiBlock[k].Hizuke == tue && BaibaiBlock[k].Kabuka == 40000;
@@ -597,11 +597,11 @@ TEST(KityoFix, MoneyChecksAndLinkDateOrder) {
              {.pstn = 20, .code = 1301, .kind = 2, .date = 45010, .kabusu = 300, .kesai = {11, 12, 13},
               .kesaiVol = {100, 100, 100}}});
   Open(1);
-  platform::Result<KityoFixAct> r = KityoFix(1);
+  platform::Result<KityoFixAct> r = KityoFix(EntryShown());
   EXPECT_FALSE(r);
   EXPECT_EQ("金額が有りません", r.status().Message());
   Open(2);
-  EXPECT_TRUE(KityoFix(1));
+  EXPECT_TRUE(KityoFix(EntryShown()));
   TamaRecordType w = TamaRec(Slot(20));
   KityoLinkDateOrder(w);
   EXPECT_EQ(std::vector<int32_t>({12, 13, 11, 0}), Ids(w.KesaiNo));
@@ -611,7 +611,7 @@ TEST(KityoDelete, TheEntryGoesWithEveryLinkToIt) {
   Desk desk({{.pstn = 1, .kind = 0, .kabusu = 100, .kesai = {2}, .kesaiVol = {100}},
              {.pstn = 2, .kind = 2, .kabusu = 100, .kesai = {1}, .kesaiVol = {100}}});
   Open(2);
-  ASSERT_TRUE(KityoDelete());
+  ASSERT_TRUE(KityoDelete(EntryShown()));
   EXPECT_EQ(1, TamaRecCount);
   EXPECT_EQ(0, TamaRec(1).KesaiNo[0]);
   EXPECT_EQ("3行  1301  名 の記帳データーを削除しますか？", KityoDeleteText("3", "1301", "名"));
@@ -728,7 +728,7 @@ TEST(TamaLinkProperty, RandomStepsKeepEveryLinkSound) {
                        .kabusu = 100 * (1 + pick(10)), .t = pick(1000)});
   TamaRecCount = 40;
   for (int32_t k = 1; k <= TamaRecCount; ++k) TamaRec(k).LineNo = k;
-  ASSERT_TRUE(TamaSave());
+  ASSERT_TRUE(BookSave());
   int linked = 0, unlinked = 0;
   for (int step = 0; step < 3000; ++step) {
     const int32_t w = 1 + pick(TamaRecCount);
@@ -754,12 +754,12 @@ TEST(TamaLinkProperty, RandomStepsKeepEveryLinkSound) {
       (void)AitaiKaijo();
       TamaRec(w) = KityoWork();
     } else if (op == 7 && KityoWork().Kabusu > 1 && TamaRecCount < 80) {
-      ASSERT_TRUE(KityoSplit(1 + pick(KityoWork().Kabusu - 1)));
+      ASSERT_TRUE(KityoSplit(1 + pick(KityoWork().Kabusu - 1), EntryShown()));
     } else if (op == 8 && TamaRecCount < 80) {
       KityoCopy();
-      ASSERT_TRUE(KityoToTama());
+      ASSERT_TRUE(KityoToTama(EntryShown()));
     } else if (op == 9 && TamaRecCount > 10) {
-      ASSERT_TRUE(KityoDelete());
+      ASSERT_TRUE(KityoDelete(EntryShown()));
     }
     TamaCurLine = 0;
     ExpectSound(("step " + std::to_string(step)).c_str());

@@ -78,7 +78,7 @@ TEST(TamaMerge, RemovalKeepsOneOfEachAndGoesOnPastRemovedEntries) {
              {.pstn = 9, .code = 100, .date = d1, .kabuka = 1000, .name = "入金"}});
     TamaMeigaraSeiJun = TamaHizukeSeiJun = ascending;
     int32_t removed = 0;
-    const platform::Status st = TamaDupRemove(removed);
+    const platform::Status st = TamaDupRemove(BookShown(), removed);
     ASSERT_TRUE(st) << st.Text();
     EXPECT_EQ(4, removed);
     EXPECT_EQ(2, TamaDispMode & 3);
@@ -124,11 +124,11 @@ TEST(TamaMerge, ABookMergedWithItselfDoublesThenDeduplicatesBack) {
            {.pstn = 3, .code = 1301, .kind = 2, .date = d2, .kabuka = 60000, .kabusu = 100, .kesai = {2}, .kesaiVol = {100}}});
   const std::vector<TamaRecordType> before = Current();
   const std::string own = ReadAll(f.BookPath(1));
-  const platform::Result<std::string> merged = TamaMergePath(f.BookPath(1));
+  const platform::Result<std::string> merged = TamaMergePath(BookShown(), f.BookPath(1));
   ASSERT_TRUE(merged) << merged.status().Text();
   EXPECT_EQ(TamaKirokuFolder + "玉帳List.TAM重複.TAM", merged.Value());
   int32_t added = 0;
-  const platform::Status st = TamaMerge(f.BookPath(1), merged.Value(), added);
+  const platform::Status st = TamaMerge(BookShown(), f.BookPath(1), merged.Value(), added);
   ASSERT_TRUE(st) << st.Text();
   EXPECT_EQ(3, added);
   EXPECT_EQ(6, TamaRecCount);
@@ -148,7 +148,7 @@ TEST(TamaMerge, ABookMergedWithItselfDoublesThenDeduplicatesBack) {
   EXPECT_EQ(6, h.Count);
 
   int32_t removed = 0;
-  ASSERT_TRUE(TamaDupRemove(removed));
+  ASSERT_TRUE(TamaDupRemove(BookShown(), removed));
   EXPECT_EQ(3, removed);
   ASSERT_EQ(3, TamaRecCount);
   for (const TamaRecordType& b : before) {
@@ -170,7 +170,7 @@ TEST(TamaMerge, ClashingIdsGetNewOnesAndFreeIdsStay) {
             {Make({.pstn = 2, .code = 7203, .kind = 1, .date = d1, .kabuka = 300, .kabusu = 5, .kesai = {3}, .kesaiVol = {5}}),
              Make({.pstn = 3, .code = 7203, .kind = 11, .date = d2, .kabuka = 310, .kabusu = 5, .kesai = {2}, .kesaiVol = {5}})});
   int32_t added = 0;
-  ASSERT_TRUE(TamaMerge(other, TamaMergePath(other).Value(), added));
+  ASSERT_TRUE(TamaMerge(BookShown(), other, TamaMergePath(BookShown(), other).Value(), added));
   ASSERT_EQ(4, TamaRecCount);
   const TamaRecordType& buy = TamaRec(3);
   const TamaRecordType& sell = TamaRec(4);
@@ -192,8 +192,8 @@ TEST(TamaMerge, RefusalsChangeNothing) {
   for (const std::string& chosen : {old, big, TamaKirokuFolder + "missing.TAM"}) {
     SCOPED_TRACE(chosen);
     int32_t added = 9;
-    const std::string to = TamaMergePath(chosen).Value();
-    EXPECT_FALSE(TamaMerge(chosen, to, added));
+    const std::string to = TamaMergePath(BookShown(), chosen).Value();
+    EXPECT_FALSE(TamaMerge(BookShown(), chosen, to, added));
     EXPECT_EQ(0, added);
     EXPECT_EQ(1, TamaRecCount);
     EXPECT_EQ(f.BookPath(1), TamaFilePath);
@@ -201,8 +201,8 @@ TEST(TamaMerge, RefusalsChangeNothing) {
   }
   // never the account's own file, nor a name that leaves the folder
   int32_t none = 0;
-  EXPECT_FALSE(TamaMerge(old, f.BookPath(1), none));
-  EXPECT_FALSE(TamaMergePath("/x/a:b.TAM"));
+  EXPECT_FALSE(TamaMerge(BookShown(), old, f.BookPath(1), none));
+  EXPECT_FALSE(TamaMergePath(BookShown(), "/x/a:b.TAM"));
 }
 
 TEST(TamaMerge, AnEmptyBookTakesTheOtherBookWhole) {
@@ -210,7 +210,7 @@ TEST(TamaMerge, AnEmptyBookTakesTheOtherBookWhole) {
   const std::string other = TamaKirokuFolder + "other.TAM";
   WriteBook(other, Header(1, TamaBookFormatDate, 45000, "other"), {Make({.pstn = 8, .code = 7203, .kabuka = 300, .kabusu = 5})});
   int32_t added = 0;
-  ASSERT_TRUE(TamaMerge(other, TamaMergePath(other).Value(), added));
+  ASSERT_TRUE(TamaMerge(BookShown(), other, TamaMergePath(BookShown(), other).Value(), added));
   EXPECT_EQ(1, added);
   ASSERT_EQ(1, TamaRecCount);
   EXPECT_EQ(8, TamaRec(1).Pstn);

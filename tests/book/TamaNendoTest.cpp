@@ -55,7 +55,7 @@ TEST(TamaNendo, AnOpenMarginPurchaseCarriesItsPartnersWithNewIds) {
   const std::string oldFile = ReadAll(f.BookPath(1));
   EXPECT_EQ(std::vector<int32_t>{3}, TamaNendoOpenPositions(kJan1));  // slot of 10 in date order
 
-  const platform::Status st = TamaNendoKoshin(2025, 1, f.NewPath());
+  const platform::Status st = TamaNendoKoshin(BookShown(), 2025, 1, f.NewPath());
   ASSERT_TRUE(st) << st.Text();
   // the old book: untouched on disk and in memory
   EXPECT_EQ(oldFile, ReadAll(f.BookPath(1)));
@@ -102,7 +102,7 @@ TEST(TamaNendo, WithoutOpenPositionsTheBalancesComeFirstAndHoldTheYearEndTotals)
   const TamaTotalsType old = TamaTotals;
   EXPECT_TRUE(TamaNendoOpenPositions(kJan1).empty());
 
-  ASSERT_TRUE(TamaNendoKoshin(2025, 1, f.NewPath()));
+  ASSERT_TRUE(TamaNendoKoshin(BookShown(), 2025, 1, f.NewPath()));
   f.LoadNew();
   int32_t firstStock = 0;
   for (int k = 1; k <= TamaRecCount && !firstStock; ++k)
@@ -139,7 +139,7 @@ TEST(TamaNendo, CarriedPositionsLeaveTheNewBookWithTheYearEndCash) {
   const int64_t oldCash = TamaTotals.TamaGenkin + TamaTotals.TamaGenkinChosei;
   EXPECT_EQ(1000000 - 100000 - 20000 - 330, oldCash);
 
-  ASSERT_TRUE(TamaNendoKoshin(2025, 1, f.NewPath()));
+  ASSERT_TRUE(TamaNendoKoshin(BookShown(), 2025, 1, f.NewPath()));
   f.LoadNew();
   TamaTotalsClear();
   int balances = 0;
@@ -155,7 +155,7 @@ TEST(TamaNendo, CarriedPositionsLeaveTheNewBookWithTheYearEndCash) {
 TEST(TamaNendo, ALinkWhosePartnerIsMissingGetsTheMarkerWithItsCount) {
   Roll f({{.pstn = 3, .code = 1301, .kind = 0, .date = EncodeDay(2024, 5, 1), .kabuka = 50000, .kabusu = 300,
            .kesai = {77}, .kesaiVol = {100}}});
-  ASSERT_TRUE(TamaNendoKoshin(2025, 1, f.NewPath()));
+  ASSERT_TRUE(TamaNendoKoshin(BookShown(), 2025, 1, f.NewPath()));
   f.LoadNew();
   ASSERT_GE(TamaRecCount, 1);
   EXPECT_EQ(1301, TamaRec(1).Code);
@@ -165,24 +165,24 @@ TEST(TamaNendo, ALinkWhosePartnerIsMissingGetsTheMarkerWithItsCount) {
 TEST(TamaNendo, RefusalsLeaveEveryFileAsItWas) {
   Roll f({{.pstn = 1, .code = 1301, .kind = 0, .date = EncodeDay(2024, 5, 1), .kabuka = 50000, .kabusu = 300}});
   // not January
-  platform::Status st = TamaNendoKoshin(2025, 2, f.NewPath());
+  platform::Status st = TamaNendoKoshin(BookShown(), 2025, 2, f.NewPath());
   EXPECT_NE(std::string::npos, st.Text().find("月の指定が違います")) << st.Text();
   EXPECT_FALSE(platform::FileExists(f.NewPath()));
   // a book with entries by that name already
   WriteBook(f.NewPath(), Header(1, TamaBookFormatDate, 45000, "x"), {Make({.pstn = 1, .code = 7203, .kabusu = 5})});
   const std::string there = ReadAll(f.NewPath());
-  st = TamaNendoKoshin(2025, 1, f.NewPath());
+  st = TamaNendoKoshin(BookShown(), 2025, 1, f.NewPath());
   EXPECT_NE(std::string::npos, st.Text().find("は存在します")) << st.Text();
   EXPECT_EQ(there, ReadAll(f.NewPath()));
   // the current book itself
-  EXPECT_FALSE(TamaNendoKoshin(2025, 1, f.BookPath(1)));
+  EXPECT_FALSE(TamaNendoKoshin(BookShown(), 2025, 1, f.BookPath(1)));
   // an empty book by that name is taken
   WriteBook(f.NewPath(), Header(0, TamaBookFormatDate, 45000, "x"), {});
-  EXPECT_TRUE(TamaNendoKoshin(2025, 1, f.NewPath()));
+  EXPECT_TRUE(TamaNendoKoshin(BookShown(), 2025, 1, f.NewPath()));
   // names
-  for (const char* bad : {"../up", "a:b", "", "x\ty", "a/b"}) EXPECT_FALSE(TamaNendoPath(bad)) << bad;
-  ASSERT_TRUE(TamaNendoPath("玉帳List2025"));
-  EXPECT_EQ(f.NewPath(), TamaNendoPath("玉帳List2025").Value());
+  for (const char* bad : {"../up", "a:b", "", "x\ty", "a/b"}) EXPECT_FALSE(TamaNendoPath(BookShown(), bad)) << bad;
+  ASSERT_TRUE(TamaNendoPath(BookShown(), "玉帳List2025"));
+  EXPECT_EQ(f.NewPath(), TamaNendoPath(BookShown(), "玉帳List2025").Value());
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST(TamaPstn, ADoubledIdIsToldAndTheSavedBookComesBack) {
   CurAccountNo = 1;
   ASSERT_TRUE(TamaLoad());
   BookOfIds({3, 1, 2});
-  ASSERT_TRUE(TamaSave());
+  ASSERT_TRUE(BookSave());
 
   // single ids: nothing said, nothing changed
   std::vector<std::string> told;

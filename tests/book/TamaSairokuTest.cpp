@@ -153,7 +153,9 @@ TEST(TamaSairoku, AFailedRunLeavesTheCurrentStocksRecordInMemory) {
   CurMeigaraCode = 7203;
   ASSERT_TRUE(MeigaraDataLoad(7203));
   MeigaraData.Shikake1Kabusu = 777;
-  ASSERT_TRUE(MeigaraDataSave(7203));
+  store::SubjectHolder stock;
+  stock.FillStock(7203);
+  ASSERT_TRUE(MeigaraDataSave(stock.Subject()));
   // the second stock's file cannot be written: a folder stands in its place
   ASSERT_TRUE(platform::ForceDirectories(TamaSairokuFolder() + "8001B.CSV"));
   const platform::Result<int32_t> n = TamaSimSeisekiWriteCore(0, true);

@@ -220,6 +220,7 @@ TEST_F(OrderTest, AnUnreadableMasterListIsAFailureNotAMissingStock) {
 
   CurMeigaraIndex = 9999;
   CurMeigaraCode = 9001;
+  (void)OrderSubjectFill();  // the window filled for the stock in hand
   std::optional<OrderRefusal> refused;
   const platform::Status st = OrderActionRun(OrderAction::SinyoSell, refused);
   EXPECT_FALSE(st);
@@ -248,6 +249,7 @@ TEST_F(OrderTest, AMissingMasterListIsAStockNotFound) {
 
   CurMeigaraIndex = 9999;
   CurMeigaraCode = 9001;
+  (void)OrderSubjectFill();  // the window filled for the stock in hand
   std::optional<OrderRefusal> refused;
   const platform::Status st = OrderActionRun(OrderAction::SinyoSell, refused);
   ASSERT_FALSE(st);

@@ -104,6 +104,7 @@ class OrderTest : public testing::Test {
     }
     CurSyokenNo = 1;
     CurAccountNo = 1;
+    OrderAccountFill(1);  // the window's head, as its creation fills it
     // 1301 cash only; 2001 loan-eligible margin, held in cash and margin sold;
     // 5001 margin, margin bought; 9001 only in the master list.
     master_ = {Stock(1301, 1, 1), Stock(2001, 2 | 4, 1 | 2), Stock(5001, 4, 4), Stock(9001, 2, 0, 1000)};
@@ -120,8 +121,10 @@ class OrderTest : public testing::Test {
   }
   void TearDown() override { platform::SetClock(nullptr); }
 
-  // Adds lines by the given actions for the current stock.
+  // Adds lines by the given actions for the current stock: the window filled
+  // for it (as the chart hands an action over), then the action.
   void Add(OrderAction a) {
+    (void)OrderSubjectFill();
     std::optional<OrderRefusal> refused;
     ASSERT_TRUE(OrderActionRun(a, refused));
     ASSERT_FALSE(refused) << refused->text;

@@ -159,6 +159,7 @@ TEST_F(OrderTest, ActionsAddLinesForTheCurrentStock) {
   // A refused action adds nothing.
   std::optional<OrderRefusal> refused;
   CurMeigaraIndex = 3;  // 1301: not a margin stock
+  (void)OrderSubjectFill();  // the window filled for the stock in hand
   ASSERT_TRUE(OrderActionRun(OrderAction::SinyoSell, refused));
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->text, "貸借銘柄ではありません");
@@ -188,6 +189,7 @@ TEST_F(OrderTest, ActionsRefuseAListPositionOtherThanTheChartsStock) {
   BarArray.Owner = BarArrayOwnerType{1301, 301, AshiType::Day, -1};  // the chart's bars
   CurMeigaraIndex = 1;  // 5001
   CurMeigaraCode = 5001;
+  (void)OrderSubjectFill();  // the window filled for the stock in hand
   std::optional<OrderRefusal> refused;
   const platform::Status st = OrderActionRun(OrderAction::GenbutuBuy, refused);
   EXPECT_FALSE(st);
@@ -203,6 +205,44 @@ TEST_F(OrderTest, ActionsRefuseAListPositionOtherThanTheChartsStock) {
   CurMeigaraIndex = 1;
   Add(OrderAction::GenbutuBuy);
   EXPECT_EQ(Cell(ordercol::Code, 2), "5001");
+}
+
+// The window's own five actions (its keys and menu) act on the stock it was
+// filled for, whatever has moved the list position, the chart's bars or the
+// chart kind since; a stock deleted from the list since is refused by name.
+TEST_F(OrderTest, TheFiveActionsAddLinesForTheStockTheWindowWasFilledFor) {
+  CurMeigaraIndex = 2;  // 2001: loan-eligible margin, held in cash and margin sold
+  nav::Register(nav::ChartOrderValues, [] { return std::make_pair(1000, 0); });
+  ASSERT_TRUE(OrderSubjectFill());
+  // movers: the list position and the chart's bars on 1301, which takes no
+  // margin order and is not margin sold
+  CurMeigaraIndex = 3;
+  CurMeigaraCode = 1301;
+  BarArray.Owner = BarArrayOwnerType{1301, 301, AshiType::Day, -1};
+  nav::Register(nav::ChartOrderValues, [] { return std::make_pair(1000, 777); });
+  const OrderAction all[] = {OrderAction::GenbutuBuy, OrderAction::GenbutuSell, OrderAction::SinyoBuy,
+                             OrderAction::SinyoSell, OrderAction::SinyoSettle};
+  for (OrderAction a : all) {
+    std::optional<OrderRefusal> refused;
+    ASSERT_TRUE(OrderActionRun(a, refused));
+    EXPECT_FALSE(refused) << refused->text;
+  }
+  nav::Unregister(nav::ChartOrderValues);
+  ASSERT_EQ(OrderLineCount, 5);
+  for (int r = 1; r <= 5; ++r) {
+    EXPECT_EQ(Cell(ordercol::Code, r), "2001") << r;
+    EXPECT_EQ(Cell(ordercol::StopKabuka, r), "") << "the stop price of the chart's stock now, not the window's";
+  }
+  EXPECT_EQ(Cell(ordercol::Baibai, 5), "買埋決裁");
+  EXPECT_EQ(OrderFileLines().size(), 5u);
+  // the stock deleted from the list since the window was filled
+  store::StockDeletedMark(2001);
+  std::optional<OrderRefusal> refused;
+  const platform::Status st = OrderActionRun(OrderAction::GenbutuBuy, refused);
+  EXPECT_FALSE(st);
+  EXPECT_NE(st.Text().find("2001"), std::string::npos) << st.Text();
+  EXPECT_EQ(OrderLineCount, 5);
+  EXPECT_EQ(OrderFileLines().size(), 5u);
 }
 
 TEST_F(OrderTest, PairLegsTakeTheLegsCodeUnitsAndPositionNumber) {
@@ -223,6 +263,7 @@ TEST_F(OrderTest, PairLegsTakeTheLegsCodeUnitsAndPositionNumber) {
   EXPECT_EQ(CurMeigaraCode, 9001);
 
   ChartKind = ChartKindType::SayaChartAB;
+  (void)OrderSubjectFill();  // the window filled for the stock in hand
   std::optional<OrderRefusal> refused;
   const platform::Status st = OrderActionRun(OrderAction::GenbutuBuy, refused);
   EXPECT_FALSE(st);

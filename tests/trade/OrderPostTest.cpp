@@ -16,6 +16,13 @@ namespace {
 
 using namespace ordercol;
 
+// The book in memory saved into the book it was read from.
+platform::Status BookSave() {
+  store::SubjectHolder book;
+  TamaSubjectFill(book);
+  return TamaSave(book.Subject());
+}
+
 TEST_F(OrderTest, FeePromptTaxesByTheOrderDate) {
   Add(OrderAction::GenbutuBuy);
   velmora_test::ScriptedDialogs dlg;
@@ -82,7 +89,7 @@ TEST_F(OrderTest, PostingFillsTheWorkingCopyWithFeeTaxAndANewId) {
     TamaRec(i).Code = 1301;
     TamaRec(i).YakujoDate = EncodeDay(2019, 1, 4);
   }
-  ASSERT_TRUE(TamaSave());
+  ASSERT_TRUE(BookSave());
   TamaRecCount = 0;
 
   WriteOrderFile({Line({{Name, "銘柄2001"}, {Code, "2001"}, {Kabusu, "  1000"}, {Torihiki, "仕掛"},
@@ -158,7 +165,7 @@ TEST_F(OrderTest, PostingRefusesAPriceTheBookCannotHold) {
 // the book refuses an entry it cannot hold, and the book file stays.
 TEST_F(OrderTest, APostedLineTheBookCannotHoldIsRefusedAtTheStore) {
   ASSERT_TRUE(TamaLoad());
-  ASSERT_TRUE(TamaSave());
+  ASSERT_TRUE(BookSave());
   const struct {
     const char* jika;
     const char* fee;
@@ -176,7 +183,9 @@ TEST_F(OrderTest, APostedLineTheBookCannotHoldIsRefusedAtTheStore) {
                           {Baibai, "買"}, {Jika, c.jika}, {Tesuryo, c.fee}, {HattyuDate, "20/01/06"}})});
     ASSERT_TRUE(OrderLoad());
     ASSERT_TRUE(OrderToTamaFill(1));
-    const platform::Status st = KityoToTama();
+    store::SubjectHolder entry;  // the entry window filled on the posted line
+    KityoSubjectFill(entry);
+    const platform::Status st = KityoToTama(entry.Subject());
     ASSERT_FALSE(st);
     EXPECT_NE(st.Message().find(c.says), std::string::npos) << st.Text();
     EXPECT_EQ(TamaRecCount, 0);
@@ -198,7 +207,7 @@ TEST_F(OrderTest, PostingTakesTheFirstFreeIdOfTheBook) {
     TamaRec(i).Code = 1301;
     TamaRec(i).YakujoDate = EncodeDay(2019, 1, 4);
   }
-  ASSERT_TRUE(TamaSave());
+  ASSERT_TRUE(BookSave());
   WriteOrderFile({Line({{Name, "銘柄2001"}, {Code, "2001"}, {Kabusu, "   100"}, {Torihiki, "仕掛"},
                         {Kubun, "現物"}, {Baibai, "買"}, {Jika, "  1250"}, {Tesuryo, "1100"},
                         {HattyuDate, "20/01/06"}})});
@@ -211,14 +220,19 @@ TEST_F(OrderTest, PostingTakesTheFirstFreeIdOfTheBook) {
 }
 
 TEST_F(OrderTest, AccountsBrokersAndBalances) {
-  CurAccountNo = 7;
+  OrderAccountFill(7);
   OrderAccountNext();
-  EXPECT_EQ(CurAccountNo, 1);
+  EXPECT_EQ(OrderAccountShown(), 1);
+  EXPECT_EQ(CurAccountNo, 1);  // the book opens on it next
   OrderAccountNext();
-  EXPECT_EQ(CurAccountNo, 2);
+  EXPECT_EQ(OrderAccountShown(), 2);
+  EXPECT_EQ(OrderAccountName(), "玉帳List_A");
+  // the account in hand moved elsewhere (the settings window's account page
+  // sets it to 0) leaves the window's account as it was
   CurAccountNo = 0;
+  EXPECT_EQ(OrderAccountName(), "玉帳List_A");
+  OrderAccountFill(0);
   EXPECT_EQ(OrderAccountName(), "玉帳List");
-  EXPECT_EQ(CurAccountNo, 1);
 
   CurSyokenNo = 4;  // D; E to H have no name
   OrderBrokerSelectNext();
@@ -253,6 +267,12 @@ TEST_F(OrderTest, AccountsBrokersAndBalances) {
   EXPECT_EQ(TeisuRec.Kouza[0].KouzaGenkin, 1234567);
   EXPECT_EQ(TeisuRec.Kouza[0].KouzaMMF, 1000);
   EXPECT_EQ(TeisuRec.Kouza[0].KouzaSoneki, -12000);
+  // a balance goes into the account the window shows, not the account in hand
+  OrderAccountFill(3);
+  CurAccountNo = 1;
+  ASSERT_TRUE(OrderBalanceStore(OrderBalance::Genkin, "500"));
+  EXPECT_EQ(TeisuRec.Kouza[2].KouzaGenkin, 500);
+  EXPECT_EQ(TeisuRec.Kouza[0].KouzaGenkin, 1234567);
 }
 
 TEST_F(OrderTest, SheetPrintsEachColumnAtItsPlace) {

@@ -114,7 +114,8 @@ void BaibaiReportReadClick() {
   ui.BeforeRead = [] {
     if (TTamaWindow* w = TamaWindowGet(); SayaTamaMode == 1 && w) w->ButtonSayaTamaClick();
   };
-  platform::Result<BaibaiImportOutcome> r = BaibaiReportImport(*path, AccountName(), ui);
+  // the book the window shows takes the report
+  platform::Result<BaibaiImportOutcome> r = BaibaiReportImport(*path, TamaViewState.Shown.Subject(), AccountName(), ui);
   DataKakuninRelease();
   platform::ReportStatus(r.status().Ok() ? platform::Status() : r.status(), "売買報告資金移動読込記帳");
 }
@@ -134,7 +135,7 @@ void BrokerCsvReadClick() {
     ImportBusy busy;
     BusyAsker ask;
     ask.busy = &busy;
-    return BrokerCsvImport(*path, ask, [] {
+    return BrokerCsvImport(TamaViewState.Shown.Subject(), *path, ask, [] {
       QApplication::processEvents();
       return RunFlag != 0;
     });

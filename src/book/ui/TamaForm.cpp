@@ -608,7 +608,7 @@ void TTamaForm::TamaChoClose() {
     TamaKoteiAllSet();
     TamaKoteiPending = 0;
   }
-  SayaTeisu.RecordNo = CurAccountNo;
+  SayaTeisu.RecordNo = TamaShownAccount();  // the account the window shows, not the account in hand
   platform::ReportStatus(SayaTeisuSave(), "玉帳");
   if (!TeisuFilePath.empty()) platform::ReportStatus(TeisuSave(TeisuFilePath), "玉帳");
   if (FormExists(TamaAssistForm)) TamaAssistForm->Release();
@@ -814,8 +814,9 @@ void TTamaForm::ButtonJIkkoClick() {
 }
 
 void TTamaForm::KozaEditMouseUp() {
+  // the account of the book shown is renamed, not the account in hand
   const std::optional<std::string> asked =
-      nav::Ask(nav::KouzaNameAsk, static_cast<uint8_t>(CurAccountNo), KozaEdit->text().toStdString());
+      nav::Ask(nav::KouzaNameAsk, static_cast<uint8_t>(TamaShownAccount()), KozaEdit->text().toStdString());
   if (!asked) {
     Tell(nav::NotAvailableText);
     return;
@@ -823,7 +824,7 @@ void TTamaForm::KozaEditMouseUp() {
   const std::string name = *asked;
   KozaEdit->setText(Q(name));
   V.KozaEditText = name;
-  V.LabelTamaDir = "(玉口座：" + std::to_string(CurAccountNo) + " " + TamaFilePath + " )";
+  V.LabelTamaDir = TamaBookLabel();
   LabelTamaDir->setText(Q(V.LabelTamaDir));
 }
 

@@ -26,6 +26,9 @@ const char* const kCaption = "玉帳";
 void Tell(const std::string& s) { platform::ShowMessage(s, kCaption); }
 bool Report(const platform::Status& st) { return platform::ReportStatus(st, kCaption); }
 
+// The book the window shows (filled at its last build): what its commands write.
+const store::WriteSubject& Shown() { return TamaViewState.Shown.Subject(); }
+
 // An existing file is replaced only when the user says so.
 bool MayReplace(const std::string& path) {
   if (!platform::FileExists(path)) return true;
@@ -34,11 +37,12 @@ bool MayReplace(const std::string& path) {
 
 void TextWrite() {
   const std::vector<int32_t> ids = TamaCsvGridIds();
-  const std::string folder = FolderOf(TamaFilePath);
+  const std::string book = TamaSubjectBook(Shown());
+  const std::string folder = FolderOf(book);
   if (!folder.empty() && !platform::DirectoryExists(folder))
     if (!Report(platform::ForceDirectories(folder))) return;
-  const std::optional<std::string> path = platform::Dialogs().SaveFileName(
-      "テキストファイル出力", folder + BareFileName(TamaFilePath) + ".csv", "*.csv");
+  const std::optional<std::string> path =
+      platform::Dialogs().SaveFileName("テキストファイル出力", folder + BareFileName(book) + ".csv", "*.csv");
   if (!path || path->empty()) return;
   if (!MayReplace(*path)) return;
   if (!Report(TamaCsvWrite(*path, ids))) return;
@@ -83,7 +87,7 @@ void NendoKoshin() {
       "②翌年度の１月の玉帳月次決算を表示してください。\n用意が出来たら［OK］ボタンを押して下さい。",
       "玉帳年度更新", {}, {platform::DialogResult::Ok, platform::DialogResult::Abort});
   if (go != platform::DialogResult::Ok) {
-    Report(TamaLoad());
+    Report(TamaReload());  // the book shown, read again
     TamaGridDisp();
     titleBack();
     return;
@@ -92,25 +96,27 @@ void NendoKoshin() {
     Tell("鞘玉帳を標準玉帳に表示変更します。");
     SayaTamaMode = 0;
   }
+  // the book shown by the closing just built
+  const store::WriteSubject book = Shown();
   if (TamaKessanMonth != 1) {
-    Report(TamaNendoKoshin(TamaKessanYear, TamaKessanMonth, ""));
+    Report(TamaNendoKoshin(book, TamaKessanYear, TamaKessanMonth, ""));
     titleBack();
     return;
   }
   const std::optional<std::string> name =
       platform::Dialogs().InputQuery("新年度玉帳口座名", "新年度口座名を確認（修正）して下さい。",
-                                     TamaKozaNameGet(CurAccountNo) + std::to_string(TamaKessanYear));
+                                     BareFileName(TamaSubjectBook(book)) + std::to_string(TamaKessanYear));
   if (!name) {
     titleBack();
     return;
   }
-  const platform::Result<std::string> path = TamaNendoPath(*name);
+  const platform::Result<std::string> path = TamaNendoPath(book, *name);
   if (!path) {
     Report(path.status());
     titleBack();
     return;
   }
-  const platform::Status st = TamaNendoKoshin(TamaKessanYear, TamaKessanMonth, path.Value());
+  const platform::Status st = TamaNendoKoshin(book, TamaKessanYear, TamaKessanMonth, path.Value());
   TamaGridDisp();
   titleBack();
   if (!Report(st)) return;
@@ -126,14 +132,15 @@ void AddLoad() {
       platform::Dialogs().OpenFileName("玉帳追加読込", TamaKirokuFolder, "玉帳 (*.TAM)|*.TAM;*.tam");
   if (!chosen || chosen->empty()) return;
   if (!TamaPathOk(*chosen)) *chosen += ".TAM";
-  const platform::Result<std::string> merged = TamaMergePath(*chosen);
+  const store::WriteSubject book = Shown();
+  const platform::Result<std::string> merged = TamaMergePath(book, *chosen);
   if (!merged) {
     Report(merged.status());
     return;
   }
   if (!MayReplace(merged.Value())) return;
   int32_t added = 0;
-  const platform::Status st = TamaMerge(*chosen, merged.Value(), added);
+  const platform::Status st = TamaMerge(book, *chosen, merged.Value(), added);
   if (!Report(st)) return;
   TamaGridDisp();
   Tell(std::to_string(added) + " 件を追加し、統合した玉帳を「" + merged.Value() + "」に書き込みました。");
@@ -141,7 +148,7 @@ void AddLoad() {
 
 void DupRemove() {
   int32_t removed = 0;
-  const platform::Status st = TamaDupRemove(removed);
+  const platform::Status st = TamaDupRemove(Shown(), removed);
   TamaGridDisp();
   if (!Report(st)) return;
   Tell("重複した記帳 " + std::to_string(removed) + " 件を削除しました。");

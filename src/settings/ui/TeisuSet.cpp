@@ -918,8 +918,10 @@ void TTeisuSetForm::Bind() {
       platform::DialogAsker ask;
       const std::string n = KouzaNameSet(ask, static_cast<uint8_t>(k), nameBox->text().toStdString());
       nameBox->setText(QString::fromStdString(n));
-      const std::string path = TamaFilePath.empty() ? TamaKirokuFolder + TamaDefaultFileName(k) : TamaFilePath;
-      fileBox->setText(QString::fromStdString(StripFolder(path)));
+      // the account's book now (its default one while its field is empty)
+      const std::string book =
+          TeisuRec.Kouza[k - 1].KouzaFile.Empty() ? TamaKirokuFolder + TamaDefaultFileName(k) : TamaKozaFileGet(k);
+      fileBox->setText(QString::fromStdString(StripFolder(book)));
     });
     connect(fileBox, &TeisuClickEdit::clicked, this, [k, nameBox, fileBox] {
       platform::DialogAsker ask;

@@ -211,6 +211,7 @@ TOrderForm::TOrderForm() {
   (void)FormPositionLoad(kPosKey, sh, sw, sl, st);  // an unreadable position file keeps the defaults
   platform::PlaceKept(this, QRect(sl, st, w, h));
   if (CurAccountNo < 1 || CurAccountNo > 7) CurAccountNo = 1;
+  OrderAccountFill(CurAccountNo);  // the window keeps this account until its own F1
   HeadShow();
   OrderForm = this;
 }
@@ -288,6 +289,13 @@ bool TOrderForm::Command(const std::string& name) {
     return true;
   }
   return false;
+}
+
+void TOrderForm::HandedAction(const std::string& name) {
+  // the window is filled for the stock the handing window shows now; its
+  // own keys and menu act on that stock afterwards, whatever moves
+  (void)OrderSubjectFill();  // a failure is told by the action
+  Command(name);
 }
 
 bool TOrderForm::FormKeyDown(int vk, uint8_t shift) {
@@ -410,7 +418,9 @@ void TOrderForm::ActionRun(OrderAction action) {
   platform::RunCommand([&] { return OrderActionRun(action, refused); }, "発注");
   if (refused) {
     setStyleSheet("QLabel { color: red }");
-    platform::ShowMessage(refused->text, refused->caption);
+    // the stock is named: the window's actions act on the stock it was filled for
+    const std::string which = refused->stock.empty() ? "" : "\n（" + refused->stock + "）";
+    platform::ShowMessage(refused->text + which, refused->caption);
     setStyleSheet("");
   }
   Redisplay();
@@ -490,6 +500,7 @@ void TOrderForm::TamaChoCallClick() {
   auto tell = [this](const std::string& t) { Tell(t); };
   if (!nav::Ready(nav::TamaChoOpen, tell)) return;
   TamaCallerName = OpenerTag::OrderForm;
+  CurAccountNo = OrderAccountShown();  // the book opens on the account the window shows
   nav::Call(nav::TamaChoOpen, 1);
 }
 
@@ -499,6 +510,7 @@ void TOrderForm::BauBaiGamenCallClick() {
 
 void OrderDisp() {
   if (!OrderForm) new TOrderForm;
+  (void)OrderSubjectFill();  // opened for the stock in hand (none: its actions say so)
   ReturnMeigaraIndex = CurMeigaraIndex;
   OrderForm->LoadAndShow();
 }

@@ -38,6 +38,10 @@ class TOrderForm : public QMainWindow {
   // Runs a command of the window by name ("GenbutuBuy", "Syoukyo", ...);
   // false when there is none of that name.
   bool Command(const std::string& name);
+  // An action handed by another window (the chart's or the trade records'
+  // 現物買, ...): the window is filled for the stock that window shows now,
+  // then the action runs.
+  void HandedAction(const std::string& name);
   // A key as a virtual-key code with the shift state; true when it was the window's.
   bool FormKeyDown(int vk, uint8_t shift);
   // The grid shown again from the list, the head from the settings.
@@ -76,5 +80,6 @@ class TOrderForm : public QMainWindow {
 // The window instance (null when there is none).
 extern QPointer<TOrderForm> OrderForm;
 
-// Opens the window (created when absent), loads the order file and shows it.
+// Opens the window (created when absent), fills it for the stock in hand,
+// loads the order file and shows it.
 void OrderDisp();

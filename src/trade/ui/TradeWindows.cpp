@@ -8,10 +8,11 @@
 #include "trade/ui/SimRecordForm.h"
 
 namespace {
-// An order command on the open window (opened and loaded first when it is not).
+// An order command another window hands on (opened and loaded first when it
+// is not): for the stock that window shows.
 void OrderCommand(const char* name) {
   if (!OrderForm || !OrderLoaded) OrderDisp();
-  if (OrderForm) OrderForm->Command(name);
+  if (OrderForm) OrderForm->HandedAction(name);
 }
 }  // namespace
 

@@ -340,7 +340,7 @@ TEST_F(BookAssistWindow, APairNumberOpensTheSpreadChartOnThatPair) {
       SayaListTable[++i] = p;
     }
     SayaListCount = i;
-    ASSERT_TRUE(SayaListSave());
+    ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   };
   const struct {
     const char* what;
@@ -400,7 +400,7 @@ TEST_F(BookAssistWindow, TheSpreadChartOfAPairNumberReturnsToTheBookOnlyWhileItI
   pair.UnitA = pair.UnitB = 1;
   SayaListTable[1] = pair;
   SayaListCount = 1;
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   int titles = 0;
   nav::Register(nav::TitleDisp, [&] { ++titles; });
   SayaTamaMode = 1;
@@ -443,7 +443,7 @@ TEST_F(BookAssistWindow, AnOpenPairSaysUnsettledOnceAndGetsItsRunningTotal) {
   {
     ASSERT_TRUE(TamaLoad());
     TamaRec(2).SayaNo = TamaRec(3).SayaNo = 24002;
-    ASSERT_TRUE(TamaSave());
+    ASSERT_TRUE(BookSave());
   }
   SayaTamaMode = 1;
   TamaChoOpen();

@@ -36,7 +36,7 @@ class BookFolderCopy : public ::testing::Test {
     StartOn(original, /*fresh=*/true);
     ASSERT_TRUE(TamaLoad());
     Book({{.pstn = 1, .code = 6758, .date = EncodeDay(2015, 5, 1), .kabuka = 100000, .kabusu = 100}});
-    ASSERT_TRUE(TamaSave());
+    ASSERT_TRUE(BookSave());
     ASSERT_TRUE(TeisuSave(TeisuFilePath));
     app::ResetAllState();
   }

@@ -78,7 +78,7 @@ class BrokerImportFolders : public ::testing::Test {
           {.pstn = 3, .code = 1305, .kind = 0, .date = EncodeDay(2024, 4, 3), .kabuka = 10100, .kabusu = 100},
           {.pstn = 4, .code = 100, .date = EncodeDay(2024, 4, 8), .kabuka = 500000, .name = "元金入金"},
           {.pstn = 5, .code = 1305, .kind = 0, .date = EncodeDay(2024, 4, 9), .kabuka = 10200, .kabusu = 100}});
-    ASSERT_TRUE(TamaSave());
+    ASSERT_TRUE(BookSave());
     TamaGridDisp();
   }
   velmora_test::TempDir dir_;

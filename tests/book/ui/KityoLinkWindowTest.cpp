@@ -39,7 +39,7 @@ class KityoLinkWindow : public ::testing::Test {
   }
   void BookOf(std::initializer_list<E> entries) {
     Book(entries);
-    ASSERT_TRUE(TamaSave());
+    ASSERT_TRUE(BookSave());
   }
   void F7(int32_t id) {
     TamaCurLine = Slot(id);

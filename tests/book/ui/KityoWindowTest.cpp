@@ -70,7 +70,7 @@ class KityoWindow : public ::testing::Test {
   }
   void BookOf(std::initializer_list<E> entries) {
     Book(entries);
-    ASSERT_TRUE(TamaSave());
+    ASSERT_TRUE(BookSave());
     nav::Call(nav::TamaGridDisp);
   }
   // The book window's F9: a cleared working copy on the line after the book.
@@ -336,7 +336,7 @@ TEST_F(KityoWindow, APickerLeftWithItsDateUnchangedKeepsTheSettlementDate) {
   const int32_t trade = EncodeDay(2024, 5, 1), settle = EncodeDay(2024, 5, 10);
   BookOf({{.pstn = 1, .code = 7203, .date = trade, .kabusu = 100}});
   TamaRec(1).UkewatashiDate = settle;  // a settlement date of its own
-  ASSERT_TRUE(TamaSave());
+  ASSERT_TRUE(BookSave());
   F7(1);
   // the trade date picker gets and loses the focus without a change
   emit F()->DateTimePicker1->editingFinished();
@@ -393,7 +393,7 @@ TEST_F(KityoWindow, TheSettlementDateFollowsEveryChangeOfTheTradeDate) {
   for (const Case& c : cases) {
     BookOf({{.pstn = 1, .code = c.code, .date = opened, .kabuka = 100000, .kabusu = c.code > 999 ? 100 : 0}});
     TamaRec(1).UkewatashiDate = AddTradingDays(opened, 3);
-    ASSERT_TRUE(TamaSave());
+    ASSERT_TRUE(BookSave());
     F7(1);
     QDateEdit* d = F()->DateTimePicker1;
     c.change(d);
@@ -548,7 +548,7 @@ TEST_F(KityoWindow, TheNextEntrySettlesByTheRuleAndDatesOfTheirOwnStay) {
   const int32_t trade = EncodeDay(2024, 5, 10);
   BookOf({{.pstn = 1, .code = 7203, .date = trade, .kabuka = 50000, .kabusu = 100}});
   TamaRec(1).UkewatashiDate = AddTradingDays(trade, 3);
-  ASSERT_TRUE(TamaSave());
+  ASSERT_TRUE(BookSave());
   F7(1);
   {
     ScriptedDialogs dialogs;

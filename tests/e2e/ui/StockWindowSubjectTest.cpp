@@ -3,11 +3,12 @@
 // current stock and the shared records underneath it: the chart stepping on
 // (↓, ↑, four digits typed), a click in the list window, the results window's
 // 次銘柄 and 他銘柄, the portfolio valuing the held stocks through the shared
-// bars and records, the spread chart stepping on under a leg chart. Each
-// window is filled on the demo data, the subject moved by each mover, then
-// the window's write is made; the files are read back: only the stock the
-// window was filled for is written, or nothing when the mover closed the
-// window.
+// bars and records, the spread chart stepping on under a leg chart, the
+// settings window over the chart. Each window is filled on the demo data, the
+// subject moved by each mover, then the window's write is made; the files are
+// read back: only the stock the window was filled for is written (the order
+// window: a line for it is added to the order file), or nothing when the
+// mover closed the window.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -28,11 +29,11 @@
 #include <vector>
 
 #include "ChartDrive.h"
-#include "WindowsRelease.h"
 #include "DemoStart.h"
 #include "FileHelpers.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
+#include "WindowsRelease.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "chart/ChartDraw.h"
@@ -43,16 +44,20 @@
 #include "lists/MasterList.h"
 #include "lists/ui/MeigaraListForm.h"
 #include "pairs/ui/SayaChartForm.h"
+#include "platform/CodePage.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/Keys.h"
 #include "results/ui/GyosekiDispForm.h"
+#include "settings/ui/TeisuSet.h"
 #include "store/BaibaiIO.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
+#include "trade/Order.h"
 #include "trade/ui/BaibaiForm.h"
+#include "trade/ui/OrderForm.h"
 #include "trade/ui/PortFolioForm.h"
 #include "trade/ui/SikakeForm.h"
 #include "util/TextAdm.h"
@@ -123,6 +128,21 @@ BaibaiRecordType TradeRecordOf(int32_t code, int k) {
   return r;
 }
 
+// The order file's lines of the codes, per code.
+PerStock OrderLines(const std::set<int32_t>& codes) {
+  PerStock out;
+  for (int32_t code : codes) out[code] = "";
+  const std::string bytes = velmora_test::DiskBytes(OrderFilePath());
+  if (bytes == "<missing>") return out;
+  for (const std::string& line : platform::SplitLines(bytes)) {
+    if (line.empty()) continue;
+    const std::string code = Trim(OrderFileFields(platform::SjisToUtf8(line))[ordercol::Code - 1]);
+    int32_t c = 0;
+    if (TryStrToInt(code, c) && codes.count(c)) out[c] += line + "\n";
+  }
+  return out;
+}
+
 std::set<int32_t> Changed(const PerStock& before, const PerStock& after) {
   std::set<int32_t> out;
   for (const auto& [code, bytes] : after) {
@@ -177,6 +197,42 @@ void PlanWritten(int32_t subject) {
   EXPECT_EQ(d.Shikake1Baibai, 1);
 }
 
+// The order window opened by the chart's 現物買 on the first stock, which
+// takes every order action (a loan-eligible margin stock, held in cash and
+// margin sold): its first line is added.
+int32_t OrderWindowOpened(StockWindowSubject& t) {
+  EXPECT_TRUE(MeigaraListLoad().Ok());
+  const int32_t v = MeigaraList[StockAt(1)].Code;
+  MasterListImage img;
+  EXPECT_TRUE(img.Load().Ok());
+  img.ForEach([v](MeigaraRecordType& r) {
+    if (r.Code != v) return;
+    r.Torihiki = 2 | 4;
+    r.Hoyu = 1 | 2;
+  });
+  EXPECT_TRUE(img.Commit().Ok());
+  t.ChartOn(StockAt(1));
+  DremaltForm->MenuItem("GenbutuBuy")->trigger();
+  Flush();
+  EXPECT_TRUE(OrderForm) << "現物買 opened no order window";
+  EXPECT_EQ(std::to_string(v), Trim(OrderGrid.Cell(ordercol::Code, OrderLineCount)));
+  return v;
+}
+
+Window OrderAction(int n, const char* what) {
+  return {
+      what,
+      [](StockWindowSubject& t) { return OrderWindowOpened(t); },
+      [] { return bool(OrderForm); },
+      [n](StockWindowSubject&) {
+        OrderForm->Command("Action" + std::to_string(n));
+        Flush();
+      },
+      [](const std::set<int32_t>& c) { return OrderLines(c); },
+      [](int32_t subject) { EXPECT_EQ(std::to_string(subject), Trim(OrderGrid.Cell(ordercol::Code, OrderLineCount))); },
+      false};
+}
+
 int32_t PlanWindowOpened() {
   ChartKey('O');
   EXPECT_TRUE(DateKansuForm);
@@ -209,7 +265,9 @@ const std::vector<Window>& Windows() {
            BaibaiBlock[1].Hizuke = static_cast<uint16_t>(TodayDate - 20);
            BaibaiBlock[1].Kabuka = 70000;
            BaibaiBlock[1].Kabusu = 100;
-           EXPECT_TRUE(BaibaiWrite(MeigaraList[i].Code).Ok());
+           store::SubjectHolder held;
+           held.FillStock(MeigaraList[i].Code, MeigaraList[i].Slot);
+           EXPECT_TRUE(BaibaiWrite(held.Subject()).Ok());
          }
          t.ChartOn(StockAt(1));
          ChartKey(platform::VK_F1);
@@ -234,17 +292,24 @@ const std::vector<Window>& Windows() {
        },
        [] { return bool(DateKansuForm); }, [](StockWindowSubject&) { PlanEntered(nullptr); },
        [](const std::set<int32_t>& c) { return DataRecords(c); }, PlanWritten, true},
+      OrderAction(0, "the order window (現物買 on the chart), its F3現物買"),
+      OrderAction(1, "the order window (現物買 on the chart), its F4現物売"),
+      OrderAction(2, "the order window (現物買 on the chart), its F5信用買"),
+      OrderAction(3, "the order window (現物買 on the chart), its F6信用売"),
+      OrderAction(4, "the order window (現物買 on the chart), its F7信用精算"),
   };
   return windows;
 }
 
 const std::vector<Mover>& Movers() {
   static const std::vector<Mover> movers = {
-      {"chart ↓", [](StockWindowSubject&) {
+      {"chart ↓",
+       [](StockWindowSubject&) {
          ChartKey(platform::VK_DOWN);
          return BarArray.Owner.Code;
        }},
-      {"chart ↑", [](StockWindowSubject&) {
+      {"chart ↑",
+       [](StockWindowSubject&) {
          ChartKey(platform::VK_UP);
          return BarArray.Owner.Code;
        }},
@@ -310,6 +375,15 @@ const std::vector<Mover>& Movers() {
          return DremaltForm ? BarArray.Owner.Code : 0;
        },
        true},
+      {"the settings window over the chart (Ctrl+T), Esc: the account in hand set to 0",
+       [](StockWindowSubject&) {
+         const int32_t shown = BarArray.Owner.Code;
+         ChartKey('T', platform::ssCtrl);
+         EXPECT_TRUE(TeisuSetForm);
+         if (TeisuSetForm) TeisuSetForm->EscClick();
+         Flush();
+         return shown;
+       }},
   };
   return movers;
 }
@@ -343,9 +417,11 @@ TEST_P(StockWindowSubject, TheWindowWritesOnlyTheStockItWasFilledFor) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
-  static const char* const windows[] = {"PlanEsc", "PlanSaveButton", "TradeRecordPrice", "LegPlanEsc"};
+  static const char* const windows[] = {"PlanEsc",       "PlanSaveButton",  "TradeRecordPrice",
+                                        "LegPlanEsc",    "OrderGenbutuBuy", "OrderGenbutuSell",
+                                        "OrderSinyoBuy", "OrderSinyoSell",  "OrderSinyoSettle"};
   static const char* const movers[] = {"ChartDown",    "ChartUp",   "TypedCode",  "ListClick", "ResultsNext",
-                                       "ResultsOther", "Portfolio", "SpreadDown", "LegSwitch"};
+                                       "ResultsOther", "Portfolio", "SpreadDown", "LegSwitch", "SettingsEsc"};
   return std::string(windows[std::get<0>(info.param)]) + "_" + movers[std::get<1>(info.param)];
 }
 
@@ -353,6 +429,10 @@ INSTANTIATE_TEST_SUITE_P(BesideTheChart, StockWindowSubject,
                          ::testing::Combine(::testing::Range(0, 3), ::testing::Range(0, 7)), CaseName);
 INSTANTIATE_TEST_SUITE_P(BesideTheSpreadChart, StockWindowSubject,
                          ::testing::Combine(::testing::Values(3), ::testing::Range(7, 9)), CaseName);
+// the order window's five actions, beside the chart, and the settings window over it
+INSTANTIATE_TEST_SUITE_P(OrderBesideTheChart, StockWindowSubject,
+                         ::testing::Combine(::testing::Range(4, 9), ::testing::Values(0, 1, 2, 3, 4, 5, 6, 9)),
+                         CaseName);
 
 // ---- the chart under the portfolio, and the what-if marker of another stock ----------------
 
@@ -419,7 +499,9 @@ TEST_F(ChartUnderPortfolio, AChartNamedInMemoryReadsItsOwnRecords) {
   BaibaiBlock[1].Hizuke = static_cast<uint16_t>(TodayDate - 20);
   BaibaiBlock[1].Kabuka = 70000;
   BaibaiBlock[1].Kabusu = 100;
-  ASSERT_TRUE(BaibaiWrite(w).Ok());
+  store::SubjectHolder held;
+  held.FillStock(w, MeigaraList[index].Slot);
+  ASSERT_TRUE(BaibaiWrite(held.Subject()).Ok());
   ASSERT_TRUE(BaibaiRead(v).Ok());
   ASSERT_EQ(v, MeigaraData.Code);
   PrevMeigaraCode = w;  // the road says W's are in memory; V's are

@@ -28,28 +28,38 @@ class Accounts : public WindowTest {
   void ClickBox(const std::string& n) { Click(E(n)); }
 };
 
-TEST_F(Accounts, VisitingThePageCreatesTheBooksAndShowsTheirNames) {
+// Looking at the page writes nothing: the names kept in the book headers are
+// shown, a missing book shows its file's name and is not made, and the book
+// in memory and its path stay as they were.
+TEST_F(Accounts, VisitingThePageShowsTheBooksNamesAndCreatesNothing) {
+  ASSERT_TRUE(TamaBookFileEnsure(Book("玉帳List_C.TAM")));
+  ASSERT_TRUE(TamaHeaderNameWrite(Book("玉帳List_C.TAM"), "信用口座", 20));
+  TamaFilePath = Book("玉帳List.TAM");
   Open(TeisuOpenerKind::TamaCho);
   // opened on the page: the book files' names
   EXPECT_EQ("玉帳List_A.TAM", E("AKouzaFile")->text().toStdString());
   EXPECT_EQ("玉帳List_A", E("AKouza")->text().toStdString());
+  EXPECT_EQ("玉帳List_C", E("Ckouza")->text().toStdString());
   EXPECT_EQ(0, CurAccountNo);
-  EXPECT_FALSE(platform::FileExists(Book("玉帳List_C.TAM")));
-  F()->ShowPage(PageMeigara);
-  F()->ShowPage(PageKouza);
-  for (int k = 1; k <= 7; ++k) EXPECT_TRUE(platform::FileExists(Book(TamaDefaultFileName(k)))) << k;
-  ASSERT_TRUE(TamaHeaderNameWrite(Book("玉帳List_C.TAM"), "信用口座", 20));
   F()->ShowPage(PageMeigara);
   F()->ShowPage(PageKouza);
   EXPECT_EQ("信用口座", E("Ckouza")->text().toStdString());
+  EXPECT_EQ("玉帳List_A", E("AKouza")->text().toStdString());
+  for (int k = 1; k <= 7; ++k) {
+    if (k != 4) {
+      EXPECT_FALSE(platform::FileExists(Book(TamaDefaultFileName(k)))) << k;
+    }
+  }
+  EXPECT_EQ(Book("玉帳List.TAM"), TamaFilePath);
   // the default files are written into the account fields, within the data folder
   EXPECT_EQ(platform::Utf8ToSjis("玉帳記録/玉帳List_F.TAM"), Str(164 + 6 * 136 + 21));
 }
 
 TEST_F(Accounts, ANewNameRenamesTheBookAndItsHeader) {
+  for (int k = 1; k <= 7; ++k) ASSERT_TRUE(TamaBookFileEnsure(Book(TamaDefaultFileName(k))));
   Open(TeisuOpenerKind::TamaCho);
   F()->ShowPage(PageMeigara);
-  F()->ShowPage(PageKouza);  // creates the books
+  F()->ShowPage(PageKouza);
   velmora_test::ScriptedDialogs dialogs;
   dialogs.Input("信用取引用");
   ClickBox("AKouza");
@@ -80,6 +90,7 @@ TEST_F(Accounts, ANewNameRenamesTheBookAndItsHeader) {
 }
 
 TEST_F(Accounts, TwoAccountsNeverShareABook) {
+  for (int k = 1; k <= 7; ++k) ASSERT_TRUE(TamaBookFileEnsure(Book(TamaDefaultFileName(k))));
   Open(TeisuOpenerKind::TamaCho);
   F()->ShowPage(PageMeigara);
   F()->ShowPage(PageKouza);
