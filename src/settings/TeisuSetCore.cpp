@@ -11,6 +11,7 @@
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "platform/Canvas.h"
+#include "platform/Files.h"
 #include "platform/Status.h"
 #include "platform/Shell.h"
 #include "platform/VirtualKeys.h"
@@ -764,12 +765,18 @@ platform::Status TeisuTouroku(TeisuSetView& view) {
   return {};
 }
 
-platform::Status TeisuEscape(TeisuSetView& view) {
+bool TeisuSaveSkipped() {
+  return !TeisuSaveBlockedPath.empty() &&
+         platform::ResolvePath(TeisuFilePath) == platform::ResolvePath(TeisuSaveBlockedPath);
+}
+
+platform::Status TeisuEscape(TeisuSetView& view, bool save) {
   RunFlag = 0;
   const TeisuBounds b = view.Bounds();
   TeisuFormTop = b.top;
   TeisuFormLeft = b.left;
-  if (platform::Status st = TeisuSave(TeisuFilePath); !st) return st;
+  if (save)
+    if (platform::Status st = TeisuSave(TeisuFilePath); !st) return st;
   view.Release();
   if (TeisuOpener == OpenerTag::Chart) ReturnToChart();
   return {};

@@ -27,6 +27,7 @@
 #include "pairs/SayaTeisuPanel.h"
 #include "platform/Dialogs.h"
 #include "platform/VirtualKeys.h"
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/WindowPlace.h"
@@ -38,6 +39,11 @@
 #include "util/TextAdm.h"
 
 QPointer<TSayaShikakeForm> SayaShikakeForm;
+
+namespace {
+// At a change of data folder. The pair edited and not saved is saved as 更新保存 saves it.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(&TSayaShikakeForm::FolderSave)};
+}  // namespace
 
 namespace {
 platform::DialogAsker gAsk;
@@ -700,6 +706,11 @@ void TSayaShikakeForm::closeEvent(QCloseEvent* e) {
   SayaShikakeLinked = 0;
   ShikakeExit();
   QDialog::closeEvent(e);
+}
+
+platform::Status TSayaShikakeForm::FolderSave() {
+  if (released_) return {};
+  return ShikakeFolderSave();
 }
 
 void TSayaShikakeForm::Release() {

@@ -155,11 +155,11 @@ TEST_F(FolderChangeRoads, APlanTypedIsSavedIntoTheFolderLeft) {
   EXPECT_EQ(yBefore.shares1, y.shares1);
 }
 
-// With the book window and its 記帳 (新規, an entry typed) open, the first
-// F2Dir設定 goes through: 記帳 saves its entry into the book it was filled
-// from and closes at the first try. Which window the change meets first
-// must not matter, so the road is taken back and forth between X and Y,
-// each time with the two windows at new addresses.
+// With the book window and its 記帳 (新規, nothing typed yet) open, the
+// first F2Dir設定 goes through: 記帳 closes at the first try, as its Esc
+// leaves it. Which window the change meets first must not matter, so the
+// road is taken back and forth between X and Y, each time with the two
+// windows at new addresses.
 TEST_F(FolderChangeRoads, TheEntryWindowClosesAtTheFirstChange) {
   ASSERT_NO_FATAL_FAILURE(ChartOn(1));
   const std::string folders[] = {y_, x_};
@@ -223,6 +223,22 @@ TEST_F(FolderChangeRoads, ARefusedChangeLeavesTheChartOnItsStock) {
   ASSERT_TRUE(DremaltForm);
   EXPECT_EQ(shown, BarArray.Owner.Code) << "the refused change moved the chart";
   EXPECT_TRUE(platform::FolderLockHolds(x_.substr(0, x_.size() - 1)));
+}
+
+// Y's pair settings cannot be read or written (a folder stands at the
+// file's name): the start on Y cannot do its pair settings. The program is
+// on Y then, and says so plainly, with what could not be done.
+TEST_F(FolderChangeRoads, AStartOnTheNewFolderThatFailsSaysWhichFolderTheProgramIsOn) {
+  ASSERT_NO_FATAL_FAILURE(ChartOn(1));
+  const std::string pairSettings = y_ + "鞘定数180101.Dat";
+  fs::remove(pairSettings);
+  fs::create_directory(pairSettings);
+  ASSERT_NO_FATAL_FAILURE(SettingsOpen());
+  const bool changed = SwitchTo(y_);
+  ASSERT_TRUE(changed) << Told(dialogs_);
+  EXPECT_TRUE(dialogs_.Saw("データフォルダーは " + y_ + " に変わりました")) << Told(dialogs_);
+  EXPECT_TRUE(platform::FolderLockHolds(y_.substr(0, y_.size() - 1)));
+  EXPECT_FALSE(platform::FolderLockHolds(x_.substr(0, x_.size() - 1)));
 }
 
 // Y's settings file is cut short. The change enters Y as a start does: it
