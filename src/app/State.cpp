@@ -44,8 +44,10 @@ void LeaveDataFolder(bool reversed) {
     if (e->atChange.Carry()) e->atChange.Carry()();
   for (const Entry* e : order) {
     if (e->atChange.KeepsAll()) continue;
-    if (e->atChange.Leave()) e->atChange.Leave()();
-    else e->reset();
+    if (e->atChange.Leave())
+      e->atChange.Leave()();
+    else
+      e->reset();
   }
 }
 

@@ -791,9 +791,9 @@ platform::Status TeisuDirSettei(const std::optional<std::string>& chosen) {
   if (folder.empty()) return {};
   // The folder chosen is taken as a start takes its folder: a folder another
   // program works in is refused and nothing changes. Else every window of the
-  // folder in use closes (saving into it), the stores are read again from the
-  // new one and every later save (Esc, F1登録, the other windows) writes
-  // there; the folder left is free for another program.
+  // folder in use saves what it holds into it and closes, the stores are read
+  // again from the new one and every later save (Esc, F1登録, the other
+  // windows) writes there; the folder left is free for another program.
   std::optional<platform::Status> changed = nav::Ask(nav::DataFolderChange, folder);
   if (!changed) return platform::Status::Error(nav::NotAvailableText);
   return *changed;

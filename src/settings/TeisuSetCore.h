@@ -219,11 +219,12 @@ platform::Status TeisuEscape(TeisuSetView& view, bool save = true);
 bool TeisuSaveSkipped();
 // F2Dir設定: the window's file dialog (caption, folder, filter below); the
 // chosen file's folder becomes the data folder as at a start on it
-// (nav::DataFolderChange): the windows of the folder left close saving into
-// it, every store is read again, and every path is built from the new folder,
-// the settings file's included (nothing chosen: no change). Fails, the data
-// folder unchanged, when another program uses the folder chosen or a window
-// would not close.
+// (nav::DataFolderChange): the windows of the folder left save what they
+// hold into it and close, every store is read again, and every path is built
+// from the new folder, the settings file's included (nothing chosen: no
+// change). Fails, the data folder unchanged and no window closed, when
+// another program uses the folder chosen, or a window or the settings cannot
+// be saved into the folder left.
 extern const char* const TeisuDirCaption;  // "データフォルダーの指定"
 extern const char* const TeisuDirFilter;   // "すべてのファイル (*.*)|*.*"
 platform::Status TeisuDirSettei(const std::optional<std::string>& chosen);

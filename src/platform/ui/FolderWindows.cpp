@@ -119,17 +119,18 @@ Status SaveFolderWindows() {
   // a window nobody knows to be safe to close stops the change first
   for (const QPointer<QWidget>& w : open)
     if (w && !KindOf(w) && !QtOwn(w))
-      return Status::Error("「" + Caption(w) +
-                               "」はデータフォルダーの変更で閉じてよいか分からない画面のため、データフォルダーは変更しません。",
-                           ClassName(typeid(*w.data()).name()));
+      return Status::Error(
+          "「" + Caption(w) +
+              "」はデータフォルダーの変更で閉じてよいか分からない画面のため、データフォルダーは変更しません。",
+          ClassName(typeid(*w.data()).name()));
   for (const QPointer<QWidget>& w : open) {
     if (!w) continue;
     const FolderWindowKind* k = KindOf(w);
     if (!k || k->does != FolderWindowKind::Does::SavesThenCloses) continue;
     if (Status st = k->save(w); !st)
-      return Status::Error("「" + Caption(w) + "」の入力を保存できないため、データフォルダーは変更しません。\n" +
-                               st.Message(),
-                           st.Detail());
+      return Status::Error(
+          "「" + Caption(w) + "」の入力を保存できないため、データフォルダーは変更しません。\n" + st.Message(),
+          st.Detail());
   }
   return {};
 }

@@ -64,8 +64,10 @@ FolderWindowKind FolderWindowCloses() {
 // closes through its own way out (which must not save them again, nor ask).
 template <class W>
 FolderWindowKind FolderWindowSaves(Status (W::*save)()) {
-  return FolderWindowKind{typeid(W), FolderWindowKind::Does::SavesThenCloses,
-                          [save](QWidget* w) { return (static_cast<W*>(w)->*save)(); }, {}};
+  return FolderWindowKind{typeid(W),
+                          FolderWindowKind::Does::SavesThenCloses,
+                          [save](QWidget* w) { return (static_cast<W*>(w)->*save)(); },
+                          {}};
 }
 
 // Registers a kind at start-up; defined next to the window.

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -181,6 +182,39 @@ TEST_F(FolderChangeRoads, TheEntryWindowClosesAtTheFirstChange) {
     Flush();
     ASSERT_TRUE(DremaltForm);
   }
+}
+
+// 記帳 (新規) holds an entry half typed: a code, no price. Its store refuses
+// it, so the change is refused naming 記帳 and why, before any window has
+// closed: 記帳 still shows the code typed, the book window and the memo are
+// still there, and the program is still on X.
+TEST_F(FolderChangeRoads, AnEntryThatCannotBeStoredRefusesTheChangeBeforeAnyWindowCloses) {
+  ASSERT_NO_FATAL_FAILURE(ChartOn(1));
+  const int32_t code = BarArray.Owner.Code;
+  ChartItem("MemoShow");
+  ASSERT_TRUE(MemoForm);
+  ChartItem("TamaCho");
+  ASSERT_TRUE(TamaForm);
+  TamaForm->AddLineClick();
+  Flush();
+  ASSERT_TRUE(KityoForm);
+  const std::string book = TamaFilePath, bookBefore = DiskBytes(book);
+  dialogs_.Input(std::to_string(code));
+  QTest::mouseClick(KityoForm->CodeEdit, Qt::LeftButton);
+  Flush();
+  ASSERT_EQ(std::to_string(code), KityoForm->CodeEdit->text().toStdString());
+  ASSERT_NO_FATAL_FAILURE(SettingsOpen());
+  EXPECT_FALSE(SwitchTo(y_));
+  EXPECT_TRUE(dialogs_.Saw("「記帳」")) << Told(dialogs_);
+  EXPECT_TRUE(dialogs_.Saw("データフォルダーは変更しません")) << Told(dialogs_);
+  ASSERT_TRUE(KityoForm && KityoForm->isVisible());
+  EXPECT_EQ(std::to_string(code), KityoForm->CodeEdit->text().toStdString());
+  EXPECT_TRUE(TamaForm && TamaForm->isVisible());
+  EXPECT_TRUE(MemoForm && MemoForm->isVisible());
+  EXPECT_EQ(x_, DataFolder);
+  EXPECT_EQ(bookBefore, DiskBytes(book));
+  EXPECT_TRUE(platform::FolderLockHolds(x_.substr(0, x_.size() - 1)));
+  EXPECT_FALSE(platform::FolderLockHolds(y_.substr(0, y_.size() - 1)));
 }
 
 // The memo window holds text typed and not saved: the change saves it into

@@ -22,8 +22,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <set>
@@ -54,8 +54,8 @@
 #include "platform/ui/FolderWindows.h"
 #include "prices/KabukaGtState.h"
 #include "prices/ui/KabukaGtForm.h"
-#include "prices/ui/KabukaKakudaiDispForm.h"
 #include "prices/ui/KabukaJikeiretsuForm.h"
+#include "prices/ui/KabukaKakudaiDispForm.h"
 #include "prices/ui/KabukaOutPutForm.h"
 #include "settings/ui/TeisuSet.h"
 #include "store/KabukaIO.h"
@@ -90,8 +90,8 @@ int WindowsOf(const std::string& kind) {
 }
 
 void ReleaseOn(QWidget* w) {
-  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
-                 Qt::NoButton, Qt::NoModifier);
+  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::NoButton,
+                 Qt::NoModifier);
   QApplication::sendEvent(w, &up);
   Flush();
 }
@@ -180,7 +180,9 @@ const WindowCase kCases[] = {
     // the windows that stay over the change
     {"TVelmoraForm", false, true, [](FolderChangeWindows&) {}, nullptr, nullptr},
     {"TDremaltForm", false, true, [](FolderChangeWindows&) {}, nullptr,
-     [](FolderChangeWindows& t) { EXPECT_EQ(t.code_, BarArray.Owner.Code) << "the chart shows the new folder's stock"; }},
+     [](FolderChangeWindows& t) {
+       EXPECT_EQ(t.code_, BarArray.Owner.Code) << "the chart shows the new folder's stock";
+     }},
     {"TTeisuSetForm", false, true, [](FolderChangeWindows&) { nav::Call(nav::TeisuSetForm); }, nullptr, nullptr},
     // the windows with edits
     {"TDateKansuForm", false, false, [](FolderChangeWindows&) { ChartKey('O'); },
@@ -307,7 +309,9 @@ TEST_P(FolderChangeWindows, TheWindowSavesWhatWasTypedIntoTheFolderLeftAndCloses
   ASSERT_NO_FATAL_FAILURE(c.open(*this));
   Flush();
   ASSERT_GE(WindowsOf(c.kind), 1) << c.kind << " did not open;" << Told(dialogs_);
-  if (c.type) ASSERT_NO_FATAL_FAILURE(c.type(*this));
+  if (c.type) {
+    ASSERT_NO_FATAL_FAILURE(c.type(*this));
+  }
   Flush();
   dialogs_.Clear();
   nav::Call(nav::TeisuSetForm);
@@ -316,6 +320,9 @@ TEST_P(FolderChangeWindows, TheWindowSavesWhatWasTypedIntoTheFolderLeftAndCloses
   TeisuSetForm->DirSettei->trigger();
   Flush();
   ASSERT_EQ(y_, DataFolder) << "the first F2Dir設定 was refused:" << Told(dialogs_);
+  // nothing was asked on the way: the windows saved and closed without a question
+  for (const auto& d : dialogs_.Shown())
+    EXPECT_TRUE(d.kind == "open" || d.kind == "info") << d.kind << ": " << d.text;
   EXPECT_EQ(std::vector<std::string>{}, platform::FolderWindowsForcedLast())
       << "windows that did not close through their own way out";
   if (c.stays) {

@@ -469,7 +469,9 @@ TEST_F(FrameEndToEnd, TheChainsDatePromptCancelledLeavesNoEmptySimulationWindow)
     f->AshibunsekiRenzoku->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
-    if (listThere) EXPECT_TRUE(dialogs.Saw("シュミレーション設定期日"));
+    if (listThere) {
+      EXPECT_TRUE(dialogs.Saw("シュミレーション設定期日"));
+    }
     EXPECT_TRUE(!SimultnForm || !SimultnForm->isVisible()) << SimultnForm->windowTitle().toStdString();
     ASSERT_TRUE(VelmoraForm);
     EXPECT_TRUE(VelmoraForm->isVisible());
