@@ -1,4 +1,4 @@
-// F2Dir設定 on the roads where a change of data folder used to lose or
+// F2Dir設定 on the ways in which a change of data folder used to lose or
 // half-do something. X is the demo folder the program started on (held, as
 // the program entry holds it, so the change's lock is exercised); Y a copy
 // of it. The chart shows one of X's stocks; Ctrl+T opens the settings
@@ -159,7 +159,7 @@ TEST_F(FolderChangeRoads, APlanTypedIsSavedIntoTheFolderLeft) {
 // With the book window and its 記帳 (新規, nothing typed yet) open, the
 // first F2Dir設定 goes through: 記帳 closes at the first try, as its Esc
 // leaves it. Which window the change meets first must not matter, so the
-// road is taken back and forth between X and Y, each time with the two
+// change is made back and forth between X and Y, each time with the two
 // windows at new addresses.
 TEST_F(FolderChangeRoads, TheEntryWindowClosesAtTheFirstChange) {
   ASSERT_NO_FATAL_FAILURE(ChartOn(1));
