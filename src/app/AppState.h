@@ -61,22 +61,26 @@ struct AppStateType {
 };
 
 inline AppStateType AppState;
-inline const app::StateReset AppStateReset{"app", [] { app::Renew(AppState); }};
-// What the windows handed each other of the folder left: the paths and the
-// current stock's place in its list (the folder change sets the data folder
-// and the current stock anew).
-inline const app::FolderLeave AppFolderLeave{"app", [] {
-  AppState.WorkFileName.clear();
-  AppState.MemoTargetFile.clear();
-  AppState.CurMeigaraIndex = 9999;
-  AppState.CurMeigaraName.clear();
-  AppState.JikaChangeText = "---";
-  AppState.ReturnMeigaraIndex = 0;
-  AppState.CurAccountNo = 0;
-  AppState.SayaTamaMode = 0;
-  AppState.SayaListPathPrev.clear();
-  AppState.SayaListTitle.clear();
-}};
+// At a change of data folder what the windows handed each other of the
+// folder left goes: the paths and the current stock's place in its list (the
+// change sets the data folder and its paths, and the current stock, anew).
+inline const app::StateReset AppStateReset{
+    "app", [] { app::Renew(AppState); },
+    app::AtFolderChange::LetGoAllBut(
+        "the mode and version, the data folder and its paths (the change sets them for the new folder), "
+        "the bar kind, the current stock's code (the chart follows it) and the opener tags",
+        [] {
+          AppState.WorkFileName.clear();
+          AppState.MemoTargetFile.clear();
+          AppState.CurMeigaraIndex = 9999;
+          AppState.CurMeigaraName.clear();
+          AppState.JikaChangeText = "---";
+          AppState.ReturnMeigaraIndex = 0;
+          AppState.CurAccountNo = 0;
+          AppState.SayaTamaMode = 0;
+          AppState.SayaListPathPrev.clear();
+          AppState.SayaListTitle.clear();
+        })};
 
 inline uint8_t& AppMode = AppState.AppMode;
 inline int32_t& VersionNo = AppState.VersionNo;

@@ -16,8 +16,7 @@ struct ListMakeStateType {
   uint8_t TrendListMode = 0;     // 1 rising list, 2 falling list
 };
 inline ListMakeStateType ListMakeState;
-inline const app::StateReset ListMakeStateReset{"lists/ListMake", [] { app::Renew(ListMakeState); }};
-inline const app::FolderLeave ListMakeFolderLeave{"lists/ListMake", [] { app::Renew(ListMakeState); }};
+inline const app::StateReset ListMakeStateReset{"lists/ListMake", [] { app::Renew(ListMakeState); }, app::AtFolderChange::LetGoAll()};
 inline std::string& ListSubTitle = ListMakeState.ListSubTitle;
 inline std::string& TempDatPath = ListMakeState.TempDatPath;
 inline uint8_t& SantenChargeKind = ListMakeState.SantenChargeKind;
@@ -30,7 +29,7 @@ struct KeyPrefixStateType {
   uint8_t ShiftHeld = 0, CtrlHeld = 0;  // 1 while Shift / Ctrl is down (the key map's page buttons set them too)
 };
 inline KeyPrefixStateType KeyPrefixState;
-inline const app::StateReset KeyPrefixStateReset{"lists/KeyPrefix", [] { app::Renew(KeyPrefixState); }};
+inline const app::StateReset KeyPrefixStateReset{"lists/KeyPrefix", [] { app::Renew(KeyPrefixState); }, app::AtFolderChange::KeepAll("the prefix key and the Shift and Ctrl the keys hold: nothing of a folder")};
 inline std::string& KeyPrefixMode = KeyPrefixState.KeyPrefixMode;
 inline uint8_t& ShiftHeld = KeyPrefixState.ShiftHeld;
 inline uint8_t& CtrlHeld = KeyPrefixState.CtrlHeld;
@@ -41,5 +40,5 @@ struct ListMakerStateType {
   std::string ListMakeMode;       // "有効法", "基礎計算", ... ; "" after the window closes
 };
 inline ListMakerStateType ListMakerState;
-inline const app::StateReset ListMakerStateReset{"lists/ListMaker", [] { app::Renew(ListMakerState); }};
+inline const app::StateReset ListMakerStateReset{"lists/ListMaker", [] { app::Renew(ListMakerState); }, app::AtFolderChange::LetGoAll()};
 inline std::string& ListMakeMode = ListMakerState.ListMakeMode;

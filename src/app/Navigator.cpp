@@ -18,7 +18,7 @@ std::map<std::string, Entry, std::less<>>& Entries() {
 }
 
 // Tests start with nothing registered; the program registers once at start.
-const app::StateReset kNavigatorReset{"frame/Navigator", [] { Entries().clear(); }};
+const app::StateReset kNavigatorReset{"frame/Navigator", [] { Entries().clear(); }, app::AtFolderChange::KeepAll("the openers the areas registered: nothing of a folder")};
 
 }  // namespace
 

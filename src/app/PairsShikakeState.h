@@ -87,17 +87,17 @@ struct PairsShikakeStateType {
   SayaSeriesLoader SayaSeriesLoad;
 };
 inline PairsShikakeStateType PairsShikakeState;
-inline const app::StateReset PairsShikakeStateReset{"pairs/Shikake", [] { app::Renew(PairsShikakeState); }};
-// the pair entry form's working copy and the list it saves to (its links stay)
-inline const app::FolderLeave PairsShikakeFolderLeave{"pairs/Shikake", [] {
-  auto row = std::move(PairsShikakeState.SayaRowLink);
-  auto soukan = std::move(PairsShikakeState.SayaSoukanLink);
-  auto load = std::move(PairsShikakeState.SayaSeriesLoad);
-  app::Renew(PairsShikakeState);
-  PairsShikakeState.SayaRowLink = std::move(row);
-  PairsShikakeState.SayaSoukanLink = std::move(soukan);
-  PairsShikakeState.SayaSeriesLoad = std::move(load);
-}};
+inline const app::StateReset PairsShikakeStateReset{"pairs/Shikake", [] { app::Renew(PairsShikakeState); }, app::AtFolderChange::LetGoAllBut(
+    "the links the spread chart installs; the entry form's working copy and list go",
+    [] {
+      auto row = std::move(PairsShikakeState.SayaRowLink);
+      auto soukan = std::move(PairsShikakeState.SayaSoukanLink);
+      auto load = std::move(PairsShikakeState.SayaSeriesLoad);
+      app::Renew(PairsShikakeState);
+      PairsShikakeState.SayaRowLink = std::move(row);
+      PairsShikakeState.SayaSoukanLink = std::move(soukan);
+      PairsShikakeState.SayaSeriesLoad = std::move(load);
+    })};
 
 inline uint8_t& SayaShikakeLinked = PairsShikakeState.SayaShikakeLinked;
 inline uint8_t& ShikakeNewFlag = PairsShikakeState.ShikakeNewFlag;

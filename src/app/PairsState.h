@@ -188,9 +188,7 @@ struct PairsStateType {
   int32_t SayaListViewRow = 0;
 };
 inline PairsStateType PairsState;
-inline const app::StateReset PairsStateReset{"pairs", [] { app::Renew(PairsState); }};
-// the spread series of a pair of the folder's list
-inline const app::FolderLeave PairsFolderLeave{"pairs", [] { app::Renew(PairsState); }};
+inline const app::StateReset PairsStateReset{"pairs", [] { app::Renew(PairsState); }, app::AtFolderChange::LetGoAll()};
 
 // The process-wide names of the values, the ones the code uses.
 inline SayaSeriesType& SayaSeries = PairsState.SayaSeries;

@@ -87,7 +87,7 @@ struct PrintStateType {
 };
 
 inline PrintStateType PrintState;
-inline const app::StateReset PrintStateReset{"print", [] { app::Renew(PrintState); }};
+inline const app::StateReset PrintStateReset{"print", [] { app::Renew(PrintState); }, app::AtFolderChange::LetGoAll()};
 
 inline platform::Canvas*& PrintCanvas = PrintState.PrintCanvas;
 inline std::vector<std::pair<int32_t, int32_t>>& PrintScaleRows = PrintState.PrintScaleRows;

@@ -14,8 +14,7 @@ struct ResultsStateType {
   std::string Broker2PagePath;    // the second broker's page picked last (F6)
 };
 inline ResultsStateType ResultsState;
-inline const app::StateReset ResultsStateReset{"results", [] { app::Renew(ResultsState); }};
-inline const app::FolderLeave ResultsFolderLeave{"results", [] { app::Renew(ResultsState); }};
+inline const app::StateReset ResultsStateReset{"results", [] { app::Renew(ResultsState); }, app::AtFolderChange::LetGoAll()};
 inline uint16_t& GyosekiKijunDate = ResultsState.GyosekiKijunDate;
 inline std::string& KihoTextFile = ResultsState.KihoTextFile;
 inline std::string& KihoStartCodeText = ResultsState.KihoStartCodeText;

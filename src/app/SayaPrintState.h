@@ -17,8 +17,7 @@ struct SayaPrintStateType {
   std::string SpreadRegistKind;       // "Trial", "仮仕掛", "注目" or empty
 };
 inline SayaPrintStateType SayaPrintState;
-inline const app::StateReset SayaPrintStateReset{"print/saya", [] { app::Renew(SayaPrintState); }};
-inline const app::FolderLeave SayaPrintFolderLeave{"print/saya", [] { app::Renew(SayaPrintState); }};
+inline const app::StateReset SayaPrintStateReset{"print/saya", [] { app::Renew(SayaPrintState); }, app::AtFolderChange::LetGoAll()};
 
 inline uint8_t& SayaPrintNarrow = SayaPrintState.SayaPrintNarrow;
 inline int32_t& SpreadPrintRowHeight = SayaPrintState.SpreadPrintRowHeight;

@@ -28,8 +28,7 @@ struct KityoStateType {
   int32_t TamaFormFullWidth = 0;
 };
 inline KityoStateType KityoState;
-inline const app::StateReset KityoStateReset{"book/Kityo", [] { app::Renew(KityoState); }};
-inline const app::FolderLeave KityoFolderLeave{"book/Kityo", [] { app::Renew(KityoState); }};
+inline const app::StateReset KityoStateReset{"book/Kityo", [] { app::Renew(KityoState); }, app::AtFolderChange::LetGoAll()};
 inline int32_t& KityoLastDate = KityoState.KityoLastDate;
 inline uint8_t& KityoAitaiShow = KityoState.KityoAitaiShow;
 inline AitaiTotalsType& AitaiTotals = KityoState.AitaiTotals;

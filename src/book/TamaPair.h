@@ -31,8 +31,7 @@ struct SayaPairBookResultType {
   int32_t ValuationDate = 0;   // the valuation day of the open section
 };
 inline SayaPairBookResultType SayaPairBookResult;
-inline const app::StateReset SayaPairBookResultReset{"book/TamaPair", [] { app::Renew(SayaPairBookResult); }};
-inline const app::FolderLeave SayaPairBookResultFolderLeave{"book/TamaPair", [] { app::Renew(SayaPairBookResult); }};
+inline const app::StateReset SayaPairBookResultReset{"book/TamaPair", [] { app::Renew(SayaPairBookResult); }, app::AtFolderChange::LetGoAll()};
 
 // Pair book columns: the titles and widths of the pair view over the layout
 // TamaGridHeaderSet made.

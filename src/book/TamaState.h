@@ -142,15 +142,14 @@ inline TamaStateType TamaState;
 inline const app::StateReset TamaStateReset{"book", [] {
   app::Renew(TamaState);
   platform::FolderLockSideRelease();
-}};
-// the book in hand, its file and its views; an outside book of the folder
-// left is let go (the next folder's book takes its own when it is read)
-inline const app::FolderLeave TamaFolderLeave{"book", [] {
-  auto quote = std::move(TamaState.View.QuoteFetch);
-  app::Renew(TamaState);
-  TamaState.View.QuoteFetch = std::move(quote);
-  platform::FolderLockSideRelease();
-}};
+}, app::AtFolderChange::LetGoAllBut(
+    "the book window's quote source, a link",
+    [] {
+      auto quote = std::move(TamaState.View.QuoteFetch);
+      app::Renew(TamaState);
+      TamaState.View.QuoteFetch = std::move(quote);
+      platform::FolderLockSideRelease();
+    })};
 
 inline std::string& TamaFilePath = TamaState.TamaFilePath;
 inline int32_t& TamaFileSize = TamaState.TamaFileSize;

@@ -16,7 +16,7 @@ struct BandMethodStateType {
   int32_t Day5QvzBuyTarget = 0, Day5QvzSellTarget = 0;
 };
 inline BandMethodStateType BandMethodState;
-inline const app::StateReset BandMethodStateReset{"chart/ChartBandMethod", [] { app::Renew(BandMethodState); }};
+inline const app::StateReset BandMethodStateReset{"chart/ChartBandMethod", [] { app::Renew(BandMethodState); }, app::AtFolderChange::LetGoAll()};
 inline int32_t& Day5QvzBuyTarget = BandMethodState.Day5QvzBuyTarget;
 inline int32_t& Day5QvzSellTarget = BandMethodState.Day5QvzSellTarget;
 

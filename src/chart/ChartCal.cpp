@@ -76,6 +76,8 @@ void ChartCalReset() {
   MacdLongPeriod = 26;
 }
 
+void ChartCalFolderLeave() { ChartTables.Clear(); }
+
 void IndicatorTableClear(int32_t start, int32_t end) {
   if (start < 0) start = 1;
   if (end > 1000) end = 1000;

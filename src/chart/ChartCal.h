@@ -36,7 +36,12 @@ extern uint8_t MacdLongPeriod;
 
 // Tables zeroed and chart state back to its start values (tests).
 void ChartCalReset();
-inline const app::StateReset ChartCalStateReset{"chart/ChartCal", ChartCalReset};
+void ChartCalFolderLeave();  // the tables cleared
+inline const app::StateReset ChartCalStateReset{
+    "chart/ChartCal", ChartCalReset,
+    app::AtFolderChange::LetGoAllBut("the view and the display values the presets filled from the settings, which "
+                                     "go on; the indicator tables computed from the folder's bars go",
+                                     ChartCalFolderLeave)};
 
 // The chart's kernel object, bound to the bar array, LoadedBarCount, the
 // chart state above and the settings record as they stand at this call.

@@ -23,7 +23,7 @@ namespace {
 
 std::atomic<int32_t> vectorLimit{512};
 const app::StateReset kVectorLimitReset{"chart/ChartCalSimd",
-                                        [] { vectorLimit.store(512, std::memory_order_relaxed); }};
+                                        [] { vectorLimit.store(512, std::memory_order_relaxed); }, app::AtFolderChange::KeepAll("the widest vector the kernels may use: a setting of the machine, nothing of a folder")};
 
 #if defined(__x86_64__)
 bool HasAvx2() { return KernelVectorWidth() >= 256; }

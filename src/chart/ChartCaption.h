@@ -16,7 +16,7 @@ struct ChartCaptionStateType {
   int32_t YearHighBar = 0, YearLowBar = 0;
 };
 inline ChartCaptionStateType ChartCaptionState;
-inline const app::StateReset ChartCaptionStateReset{"chart/ChartCaption", [] { app::Renew(ChartCaptionState); }};
+inline const app::StateReset ChartCaptionStateReset{"chart/ChartCaption", [] { app::Renew(ChartCaptionState); }, app::AtFolderChange::LetGoAll()};
 inline std::string& SimSeisekiFilePath = ChartCaptionState.SimSeisekiFilePath;
 inline int32_t& TradeSign = ChartCaptionState.TradeSign;
 inline int32_t& YearHighBar = ChartCaptionState.YearHighBar;

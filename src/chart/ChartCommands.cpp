@@ -12,7 +12,7 @@ std::map<std::string, std::function<void()>>& Table() {
   return table;
 }
 // Tests start with nothing registered; the program registers once at start.
-const app::StateReset kChartCommandsReset{"chart/ChartCommands", [] { Table().clear(); }};
+const app::StateReset kChartCommandsReset{"chart/ChartCommands", [] { Table().clear(); }, app::AtFolderChange::KeepAll("the chart window's command table: registered by the window, nothing of a folder")};
 }  // namespace
 
 void ChartCommandRegister(const std::string& name, std::function<void()> command) {

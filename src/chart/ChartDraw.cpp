@@ -33,19 +33,6 @@
 
 namespace {
 
-// A change of data folder: what the chart drew was read from the folder left.
-// The stock it showed is kept by its code (its place in the new folder's list
-// may be another), and nothing of it counts as loaded any more.
-const app::FolderLeave kChartFolderLeave{"chart/ChartDraw", [] {
-  ChartDrawState.FolderChangeCode = ChartDrawn.Taken ? ChartDrawn.Code : CurMeigaraCode;
-  PrevMeigaraCode = 0;
-  SikakeMark = {};
-  SikakeMarkState = 0;
-  SimRecordLinked = 0;
-  SimRecordPending = 0;
-  app::Renew(ChartDrawn);
-}};
-
 bool EntryOf(int32_t index, int32_t& code, int32_t& slot) {
   if (index >= 1 && index <= MeigaraCount && MeigaraList[index].Code != 0) {
     code = MeigaraList[index].Code;
@@ -902,6 +889,19 @@ void ChartCurrencyConv() {
   }
   PrevMeigaraCode = code;
   PrevCurrencyMode = CurrencyMode;
+}
+
+// A change of data folder. What the chart drew was read from the folder
+// left: the stock it showed is kept by its code (its place in the new
+// folder's list may be another), and nothing of it counts as loaded any more.
+void ChartFolderCarry() { ChartDrawState.FolderChangeCode = ChartDrawn.Taken ? ChartDrawn.Code : CurMeigaraCode; }
+
+void ChartFolderLeave() {
+  PrevMeigaraCode = 0;
+  SikakeMark = {};
+  SikakeMarkState = 0;
+  SimRecordLinked = 0;
+  SimRecordPending = 0;
 }
 
 int32_t ChartFolderFollowIndex() {

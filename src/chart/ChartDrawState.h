@@ -109,7 +109,18 @@ struct ChartDrawStateType {
   int32_t FolderChangeCode = 0;
 };
 inline ChartDrawStateType ChartDrawState;
-inline const app::StateReset ChartDrawStateReset{"chart/ChartDraw", [] { app::Renew(ChartDrawState); }};
+// A change of data folder (ChartDraw.cpp): the carry takes the stock the
+// chart showed, by its code, while what it drew is still held; the leave
+// lets go of what the chart had loaded of the folder left.
+void ChartFolderCarry();
+void ChartFolderLeave();
+inline const app::StateReset ChartDrawStateReset{
+    "chart/ChartDraw", [] { app::Renew(ChartDrawState); },
+    app::AtFolderChange::LetGoAllBut("the chart window's links, draw modes and view: the chart stays over a change "
+                                     "and is drawn again from the new folder; the stock loaded, the entry mark and "
+                                     "the simulation link go",
+                                     ChartFolderLeave)
+        .Carrying(ChartFolderCarry)};
 inline uint8_t& ChartDrawDone = ChartDrawState.ChartDrawDone;
 inline uint8_t& ChartPaintReady = ChartDrawState.ChartPaintReady;
 inline uint8_t& ChartDrawing = ChartDrawState.ChartDrawing;

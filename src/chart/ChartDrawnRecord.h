@@ -22,7 +22,7 @@ struct ChartDrawnRecordType {
   int32_t PairIndex = 0;   // CurSayaIndex of a leg chart
 };
 inline ChartDrawnRecordType ChartDrawn;
-inline const app::StateReset ChartDrawnReset{"chart/ChartDrawnRecord", [] { app::Renew(ChartDrawn); }};
+inline const app::StateReset ChartDrawnReset{"chart/ChartDrawnRecord", [] { app::Renew(ChartDrawn); }, app::AtFolderChange::LetGoAll()};
 
 // Takes the drawn record: called by the draw once the chart is on the canvas.
 void ChartDrawnTake();

@@ -24,7 +24,12 @@ struct ChartHandoffStateType {
   int32_t SayaLegCode = 0;
 };
 inline ChartHandoffStateType ChartHandoffState;
-inline const app::StateReset ChartHandoffStateReset{"chart/ChartHandoff", [] { app::Renew(ChartHandoffState); }};
+inline const app::StateReset ChartHandoffStateReset{
+    "chart/ChartHandoff", [] { app::Renew(ChartHandoffState); },
+    app::AtFolderChange::LetGoAllBut("the windows' links and the legs' colours", [] {
+      ChartHandoffState.GyosekiReadFlags = 0;
+      ChartHandoffState.SayaLegCode = 0;
+    })};
 inline HandoffLinkType& HandoffLink = ChartHandoffState.HandoffLink;
 inline uint8_t& GyosekiReadFlags = ChartHandoffState.GyosekiReadFlags;
 inline uint32_t& LegAColor = ChartHandoffState.LegAColor;

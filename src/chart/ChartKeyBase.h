@@ -20,7 +20,13 @@ struct ChartKeyStateType {
   std::function<void(int ms)> KeyWait;
 };
 inline ChartKeyStateType ChartKeyState;
-inline const app::StateReset ChartKeyStateReset{"chart/ChartKey", [] { app::Renew(ChartKeyState); }};
+inline const app::StateReset ChartKeyStateReset{
+    "chart/ChartKey", [] { app::Renew(ChartKeyState); },
+    app::AtFolderChange::LetGoAllBut("the key wait the window or a test installs, a link", [] {
+      auto wait = std::move(ChartKeyState.KeyWait);
+      app::Renew(ChartKeyState);
+      ChartKeyState.KeyWait = std::move(wait);
+    })};
 inline uint8_t& PlanPanelFlagsSaved = ChartKeyState.PlanPanelFlagsSaved;
 inline std::string& ChartModeText = ChartKeyState.ChartModeText;
 inline uint8_t& SimDispFlagsSaved = ChartKeyState.SimDispFlagsSaved;

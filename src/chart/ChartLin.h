@@ -91,7 +91,10 @@ struct ChartLinStateType {
   int32_t ScaleLabelRight = 0;  // right edge of the price-scale labels written in this draw
 };
 inline ChartLinStateType ChartLinState;
-inline const app::StateReset ChartLinStateReset{"chart/ChartLin", [] { app::Renew(ChartLinState); }};
+inline const app::StateReset ChartLinStateReset{
+    "chart/ChartLin", [] { app::Renew(ChartLinState); },
+    app::AtFolderChange::KeepAll("the chart window's canvas, layout, display values and view: the chart stays over "
+                                 "a change, and its draw on the new folder sets them again")};
 
 // ---- canvas ------------------------------------------------------------------------
 inline platform::Canvas*& ChartCanvas = ChartLinState.ChartCanvas;

@@ -18,7 +18,7 @@ struct ChartOverlayStateType {
   uint8_t ParabolicPosition = 0, ParabolicPositionPrev = 0;
 };
 inline ChartOverlayStateType ChartOverlayState;
-inline const app::StateReset ChartOverlayStateReset{"chart/ChartOverlay", [] { app::Renew(ChartOverlayState); }};
+inline const app::StateReset ChartOverlayStateReset{"chart/ChartOverlay", [] { app::Renew(ChartOverlayState); }, app::AtFolderChange::LetGoAll()};
 inline int16_t& ChannelWidthPercent = ChartOverlayState.ChannelWidthPercent;
 inline uint8_t& ParabolicPosition = ChartOverlayState.ParabolicPosition;
 inline uint8_t& ParabolicPositionPrev = ChartOverlayState.ParabolicPositionPrev;

@@ -20,7 +20,7 @@ struct ChartPaneStateType {
   std::vector<platform::Rect> PaneLabels;
 };
 inline ChartPaneStateType ChartPaneState;
-inline const app::StateReset ChartPaneStateReset{"chart/ChartPane", [] { app::Renew(ChartPaneState); }};
+inline const app::StateReset ChartPaneStateReset{"chart/ChartPane", [] { app::Renew(ChartPaneState); }, app::AtFolderChange::LetGoAll()};
 inline uint8_t& MacdPaneMode = ChartPaneState.MacdPaneMode;
 inline platform::Color& SavedPenColor = ChartPaneState.SavedPenColor;
 

@@ -28,8 +28,7 @@ struct ChartPlanStateType {
   int32_t SikakeMarkCode = 0;
 };
 inline ChartPlanStateType ChartPlanState;
-inline const app::StateReset ChartPlanStateReset{"chart/ChartPlan", [] { app::Renew(ChartPlanState); }};
-inline const app::FolderLeave ChartPlanFolderLeave{"chart/ChartPlan", [] { app::Renew(ChartPlanState); }};
+inline const app::StateReset ChartPlanStateReset{"chart/ChartPlan", [] { app::Renew(ChartPlanState); }, app::AtFolderChange::LetGoAll()};
 inline int32_t& PlanEntryDay = ChartPlanState.PlanEntryDay;
 inline int32_t& PlanEntryPrice = ChartPlanState.PlanEntryPrice;
 inline int32_t& PlanShares = ChartPlanState.PlanShares;

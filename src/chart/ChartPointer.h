@@ -34,7 +34,7 @@ struct ChartPointerStateType {
   int32_t SpreadCrosshairX = -1;     // its line on the spread chart (-1 none)
 };
 inline ChartPointerStateType ChartPointerState;
-inline const app::StateReset ChartPointerStateReset{"chart/ChartPointer", [] { app::Renew(ChartPointerState); }};
+inline const app::StateReset ChartPointerStateReset{"chart/ChartPointer", [] { app::Renew(ChartPointerState); }, app::AtFolderChange::LetGoAll()};
 inline platform::Point& CrosshairPos = ChartPointerState.CrosshairPos;
 inline uint8_t& PointerLabelShown = ChartPointerState.PointerLabelShown;
 inline int32_t& PointerLabelY = ChartPointerState.PointerLabelY;

@@ -27,7 +27,7 @@ struct ChartQuoteStateType {
   std::string QuoteNotice;
 };
 inline ChartQuoteStateType ChartQuoteState;
-inline const app::StateReset ChartQuoteStateReset{"chart/ChartQuote", [] { app::Renew(ChartQuoteState); }};
+inline const app::StateReset ChartQuoteStateReset{"chart/ChartQuote", [] { app::Renew(ChartQuoteState); }, app::AtFolderChange::LetGoAll()};
 inline int32_t& MergeSavedClose = ChartQuoteState.MergeSavedClose;
 inline int32_t& MergeSavedHigh = ChartQuoteState.MergeSavedHigh;
 inline int32_t& MergeSavedLow = ChartQuoteState.MergeSavedLow;

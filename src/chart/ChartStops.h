@@ -12,7 +12,7 @@ struct ChartStopsStateType {
   int32_t SafeZoneLongStop = 0, SafeZoneShortStop = 0;
 };
 inline ChartStopsStateType ChartStopsState;
-inline const app::StateReset ChartStopsStateReset{"chart/ChartStops", [] { app::Renew(ChartStopsState); }};
+inline const app::StateReset ChartStopsStateReset{"chart/ChartStops", [] { app::Renew(ChartStopsState); }, app::AtFolderChange::LetGoAll()};
 inline int32_t& ChandelierLongStop = ChartStopsState.ChandelierLongStop;
 inline int32_t& ChandelierShortStop = ChartStopsState.ChandelierShortStop;
 inline int32_t& SafeZoneLongStop = ChartStopsState.SafeZoneLongStop;

@@ -24,7 +24,15 @@ struct SystemLinesStateType {
   std::string WhatIfUnreadable;
 };
 inline SystemLinesStateType SystemLinesState;
-inline const app::StateReset SystemLinesStateReset{"chart/ChartSystemLines", [] { app::Renew(SystemLinesState); }};
+inline const app::StateReset SystemLinesStateReset{
+    "chart/ChartSystemLines", [] { app::Renew(SystemLinesState); },
+    app::AtFolderChange::LetGoAllBut("the peak and trough display the user chose", [] {
+      const uint8_t mode = SystemLinesState.YamaTaniMode;
+      const int32_t rate = SystemLinesState.YamaTaniBairitu;
+      app::Renew(SystemLinesState);
+      SystemLinesState.YamaTaniMode = mode;
+      SystemLinesState.YamaTaniBairitu = rate;
+    })};
 inline uint8_t& YamaTaniMode = SystemLinesState.YamaTaniMode;
 inline int32_t& YamaTaniBairitu = SystemLinesState.YamaTaniBairitu;
 inline int32_t& StopOrderPrice = SystemLinesState.StopOrderPrice;

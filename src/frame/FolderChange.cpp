@@ -1,7 +1,5 @@
 #include "frame/FolderChange.h"
 
-#include <optional>
-
 #include "app/AppState.h"
 #include "app/State.h"
 #include "platform/Files.h"
@@ -11,11 +9,6 @@
 
 const char* const FolderChangeRefusedTail =
     "同じフォルダーを二つの Velmora で使うとデータが壊れるため、データフォルダーは変更しません。";
-
-std::string FolderChangeChosenFolder(const std::optional<std::string>& chosenFile) {
-  if (!chosenFile || chosenFile->empty()) return {};
-  return platform::ExtractFileDir(*chosenFile);
-}
 
 bool FolderChangeIsCurrent(const std::string& folder) {
   return !DataFolder.empty() && !folder.empty() &&
@@ -35,17 +28,16 @@ void FolderChangeDrop() {
   StartUpState.FolderChangeNext.clear();
 }
 
+platform::Status FolderChangeSettingsSave() {
+  if (TeisuFilePath == TeisuSaveBlockedPath) return {};
+  if (platform::Status st = TeisuSave(TeisuFilePath); !st)
+    return platform::Status::Error(st.Message() + "\nデータフォルダーは変更しません。", st.Detail());
+  return {};
+}
+
 platform::Status FolderChangeEnter(StartUpView& view) {
   const std::string next = StartUpState.FolderChangeNext;
   if (next.empty()) return platform::Status::Error("変更先のデータフォルダーが決まっていません。");
-  // The settings in hand are the folder's in use until it is left: saved
-  // there, as the settings window's Esc saves them (not over a file that
-  // could not be read at the start).
-  if (TeisuFilePath != TeisuSaveBlockedPath)
-    if (platform::Status st = TeisuSave(TeisuFilePath); !st) {
-      FolderChangeDrop();
-      return platform::Status::Error(st.Message() + "\nデータフォルダーは変更しません。", st.Detail());
-    }
   // From here on the folder left is not written; it stays locked until the
   // new one is read, so no other program takes it half way.
   platform::FolderLockAdvance();

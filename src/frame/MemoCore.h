@@ -14,8 +14,9 @@ struct MemoStateType {
   uint8_t SayaEscSkip = 0;  // set by the memo's exit so the spread chart ignores that Esc
 };
 inline MemoStateType MemoState;
-inline const app::StateReset MemoStateReset{"frame/MemoCore", [] { app::Renew(MemoState); }};
-inline const app::FolderLeave MemoFolderLeave{"frame/MemoCore", [] { MemoState.MemoFile.clear(); }};
+inline const app::StateReset MemoStateReset{"frame/MemoCore", [] { app::Renew(MemoState); }, app::AtFolderChange::LetGoAllBut(
+    "the memo window's bounds in memory and the spread chart's Esc skip; the memo file goes",
+    [] { MemoState.MemoFile.clear(); })};
 inline std::string& MemoFile = MemoState.MemoFile;
 inline int32_t& MemoFormHeight = MemoState.MemoFormHeight;
 inline int32_t& MemoFormWidth = MemoState.MemoFormWidth;

@@ -34,7 +34,12 @@ struct StartUpStateType {
   std::string FolderChangeNext;  // the folder a change of data folder has taken and not entered yet
 };
 inline StartUpStateType StartUpState;
-inline const app::StateReset StartUpStateReset{"frame/StartUp", [] { app::Renew(StartUpState); }};
+inline const app::StateReset StartUpStateReset{
+    "frame/StartUp", [] { app::Renew(StartUpState); },
+    app::AtFolderChange::LetGoAllBut("the main window's bounds in memory, the once-a-run price warning, the "
+                                     "newsletter source and the folder the change has taken; the price file the "
+                                     "menu's guard tested goes",
+                                     [] { StartUpState.MenuCheckPath.clear(); })};
 inline int32_t& MainFormHeight = StartUpState.MainFormHeight;
 inline int32_t& MainFormWidth = StartUpState.MainFormWidth;
 inline int32_t& MainFormTop = StartUpState.MainFormTop;

@@ -27,7 +27,7 @@ struct KeyBdStateType {
   KeyRefWindowLinkType KeyRefWindowLink;
 };
 inline KeyBdStateType KeyBdState;
-inline const app::StateReset KeyBdStateReset{"lists/KeyBdNb", [] { app::Renew(KeyBdState); }};
+inline const app::StateReset KeyBdStateReset{"lists/KeyBdNb", [] { app::Renew(KeyBdState); }, app::AtFolderChange::KeepAll("the key windows' links, place and the digits being typed: nothing of a folder")};
 inline int32_t& CodeInputBuffer = KeyBdState.CodeInputBuffer;
 inline KeyRefWindowPosType& KeyRefWindowPos = KeyBdState.KeyRefWindowPos;
 inline KeyRefWindowLinkType& KeyRefWindowLink = KeyBdState.KeyRefWindowLink;

@@ -60,8 +60,7 @@ struct MeigaraListStateType {
 };
 inline MeigaraListStateType MeigaraListState;
 inline const app::StateReset MeigaraListStateReset{"lists/MeigaraList",
-                                                   [] { app::Renew(MeigaraListState); }};
-inline const app::FolderLeave MeigaraListFolderLeave{"lists/MeigaraList", [] { app::Renew(MeigaraListState); }};
+                                                   [] { app::Renew(MeigaraListState); }, app::AtFolderChange::LetGoAll()};
 inline uint8_t& MeigaraListMode = MeigaraListState.MeigaraListMode;
 inline std::string& MeigaraSortName = MeigaraListState.MeigaraSortName;
 inline uint8_t& MeigaraSortOrder = MeigaraListState.MeigaraSortOrder;

@@ -34,7 +34,7 @@ struct SayaChartLinkStateType {
   SayaChartLinkType SayaChartLink;
 };
 inline SayaChartLinkStateType SayaChartLinkState;
-inline const app::StateReset SayaChartLinkStateReset{"pairs/SayaDraw", [] { app::Renew(SayaChartLinkState); }};
+inline const app::StateReset SayaChartLinkStateReset{"pairs/SayaDraw", [] { app::Renew(SayaChartLinkState); }, app::AtFolderChange::KeepAll("the spread chart window's links: nothing of a folder")};
 inline SayaChartLinkType& SayaChartLink = SayaChartLinkState.SayaChartLink;
 
 // While one lives, ChartCanvas is the spread chart window's canvas (when

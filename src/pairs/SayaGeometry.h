@@ -25,7 +25,7 @@ struct SayaPanelStateType {
   int32_t LegPanelMax[2] = {}, LegPanelMin[2] = {}, LegPanelAverage[2] = {};
 };
 inline SayaPanelStateType SayaPanelState;
-inline const app::StateReset SayaPanelStateReset{"pairs/SayaGeometry", [] { app::Renew(SayaPanelState); }};
+inline const app::StateReset SayaPanelStateReset{"pairs/SayaGeometry", [] { app::Renew(SayaPanelState); }, app::AtFolderChange::LetGoAll()};
 inline int32_t& SayaSpreadTop = SayaPanelState.SayaSpreadTop;
 
 

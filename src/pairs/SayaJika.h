@@ -30,4 +30,4 @@ struct SayaJikaStateType {
   std::function<bool(int32_t code, SayaQuote& quote)> QuoteFetch;
 };
 inline SayaJikaStateType SayaJikaState;
-inline const app::StateReset SayaJikaStateReset{"pairs/SayaDispSwitch", [] { app::Renew(SayaJikaState); }};
+inline const app::StateReset SayaJikaStateReset{"pairs/SayaDispSwitch", [] { app::Renew(SayaJikaState); }, app::AtFolderChange::KeepAll("the live row's quote source, a link: nothing of a folder")};

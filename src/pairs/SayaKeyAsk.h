@@ -27,7 +27,7 @@ struct SayaKeyStateType {
   platform::Asker* AskInHand = nullptr;
 };
 inline SayaKeyStateType SayaKeyState;
-inline const app::StateReset SayaKeyStateReset{"pairs/SayaChartKey", [] { app::Renew(SayaKeyState); }};
+inline const app::StateReset SayaKeyStateReset{"pairs/SayaChartKey", [] { app::Renew(SayaKeyState); }, app::AtFolderChange::KeepAll("the spread chart window's links and the asker of the key in hand: nothing of a folder")};
 inline SayaKeyLinkType& SayaKeyLink = SayaKeyState.SayaKeyLink;
 
 // The asker the commands of the key in hand put their questions to: the

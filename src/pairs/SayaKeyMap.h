@@ -61,7 +61,7 @@ struct SayaKBRStateType {
   std::function<void(int key, uint8_t shift)> ChartKey;
 };
 inline SayaKBRStateType SayaKBRState;
-inline const app::StateReset SayaKBRStateReset{"pairs/SayaKeyMap", [] { app::Renew(SayaKBRState); }};
+inline const app::StateReset SayaKBRStateReset{"pairs/SayaKeyMap", [] { app::Renew(SayaKBRState); }, app::AtFolderChange::KeepAll("the spread key map's links and page: nothing of a folder")};
 inline SayaKBRLinkType& SayaKBRLink = SayaKBRState.SayaKBRLink;
 
 // Opens the window (made when absent) on its plain page.

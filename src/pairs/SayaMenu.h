@@ -62,7 +62,7 @@ struct SayaMenuLinkStateType {
   platform::Asker* Asker = nullptr;
 };
 inline SayaMenuLinkStateType SayaMenuLinkState;
-inline const app::StateReset SayaMenuLinkStateReset{"pairs/SayaMenu", [] { app::Renew(SayaMenuLinkState); }};
+inline const app::StateReset SayaMenuLinkStateReset{"pairs/SayaMenu", [] { app::Renew(SayaMenuLinkState); }, app::AtFolderChange::KeepAll("the spread chart menu's links and asker: nothing of a folder")};
 inline SayaMenuLinkType& SayaMenuLink = SayaMenuLinkState.SayaMenuLink;
 
 // The Asker the chart's commands put their questions to (the window's, or a

@@ -33,7 +33,13 @@ struct SayaMouseStateType {
   std::vector<platform::Rect> ReadOutRects;   // where the last read-out was written
 };
 inline SayaMouseStateType SayaMouseState;
-inline const app::StateReset SayaMouseStateReset{"pairs/SayaMouse", [] { app::Renew(SayaMouseState); }};
+inline const app::StateReset SayaMouseStateReset{
+    "pairs/SayaMouse", [] { app::Renew(SayaMouseState); },
+    app::AtFolderChange::LetGoAllBut("the spread chart window's links", [] {
+      SayaMouseLinkType link = std::move(SayaMouseState.SayaMouseLink);
+      app::Renew(SayaMouseState);
+      SayaMouseState.SayaMouseLink = std::move(link);
+    })};
 inline SayaMouseLinkType& SayaMouseLink = SayaMouseState.SayaMouseLink;
 
 // The pointer put on (x, y) of the chart (client coordinates).

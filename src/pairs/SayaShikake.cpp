@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -1197,6 +1198,27 @@ void ShikakeNbrEdit(platform::Asker& ask) {
   f.SayaNbr = ZeroPad2(n);
   f.SayaYear = ZeroPad2(year);
   p.TamaNo = year * 1000 + n;
+}
+
+bool ShikakeUnsaved() {
+  const auto& f = ShikakeFace;
+  if (ShikakeNewFlag == 1) return !DelBlank(f.A.Code).empty() && !DelBlank(f.B.Code).empty();
+  const store::PairSubject& s = ShikakeSubject;
+  // the list in hand is another: the form's pair is not in memory any more
+  if (!s.Filled() || s.ListPath != SayaListPath || s.Row < 1 || s.Row > SayaListCount) return false;
+  std::string bytes;
+  if (!platform::ReadWholeFile(platform::ResolvePath(s.ListPath), bytes)) return true;
+  const size_t at = static_cast<size_t>(s.Row) * sizeof(SayaPairRecordType);
+  if (at + sizeof(SayaPairRecordType) > bytes.size()) return true;
+  return std::memcmp(bytes.data() + at, &ShikakePair(), sizeof(SayaPairRecordType)) != 0;
+}
+
+platform::Status ShikakeFolderSave() {
+  if (!ShikakeUnsaved()) return {};
+  struct GoAhead : platform::DecliningAsker {
+    bool YesNo(const std::string&, const std::string&) override { return true; }
+  } ask;
+  return ShikakeKousinSave(ask);
 }
 
 void ShikakeExit() {

@@ -154,6 +154,13 @@ void ShikakeYearEdit(platform::Asker& ask);
 void ShikakeNbrEdit(platform::Asker& ask);
 // The exit: the new-pair state left.
 void ShikakeExit();
+// A change of data folder. Whether the form holds what its update save has
+// not written: a new pair with both codes, or its pair in memory unlike its
+// row in the list file.
+bool ShikakeUnsaved();
+// That save, made as 更新保存 makes it, when there is something to save; the
+// change is the go-ahead to add a new pair to the list, so nothing is asked.
+platform::Status ShikakeFolderSave();
 // The form opened on the current pair: the working copy in slot -2, the
 // entry tab (the provisional tab for a pair with only a provisional entry).
 void SayaShikakeOpenPrepare();

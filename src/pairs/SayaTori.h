@@ -8,7 +8,9 @@
 // the last result again. The screenings themselves run through
 // SayaTekikakuExecute / SayaKumiawaseExecute, which make the lists the runs
 // take and fill the grid from what they found.
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -50,7 +52,14 @@ struct SayaToriStateType {
   int32_t FaceMethod = 0;  // the combination method of the last set-up or run (2: 同業種組合)
 };
 inline SayaToriStateType SayaToriState;
-inline const app::StateReset SayaToriStateReset{"pairs/SayaTori", [] { app::Renew(SayaToriState); }};
+inline const app::StateReset SayaToriStateReset{
+    "pairs/SayaTori", [] { app::Renew(SayaToriState); },
+    app::AtFolderChange::LetGoAllBut("the launcher's bounds in memory", [] {
+      int32_t bounds[4];
+      std::copy(std::begin(SayaToriState.SayaToriBounds), std::end(SayaToriState.SayaToriBounds), bounds);
+      app::Renew(SayaToriState);
+      std::copy(std::begin(bounds), std::end(bounds), SayaToriState.SayaToriBounds);
+    })};
 
 enum class ToriView : uint8_t { None, Tekikaku, Kumiawase };
 // The view by the launcher's caption (or the entry form's, while it exists).

@@ -21,8 +21,7 @@ struct KabudispStateType {
   std::string KakudaiMeigaraName;
 };
 inline KabudispStateType KabudispState;
-inline const app::StateReset KabudispStateReset{"prices/Kabudisp", [] { app::Renew(KabudispState); }};
-inline const app::FolderLeave KabudispFolderLeave{"prices/Kabudisp", [] { app::Renew(KabudispState); }};
+inline const app::StateReset KabudispStateReset{"prices/Kabudisp", [] { app::Renew(KabudispState); }, app::AtFolderChange::LetGoAll()};
 inline uint8_t& KabukaCrrctnAllowed = KabudispState.KabukaCrrctnAllowed;
 inline int32_t& KakudaiRow = KabudispState.KakudaiRow;
 inline int32_t& KakudaiStartBar = KabudispState.KakudaiStartBar;

@@ -132,11 +132,23 @@ struct KabukaGtStateType {
   std::vector<platform::Rect> KabukaShownTexts;
 };
 inline KabukaGtStateType KabukaGtState;
-inline const app::StateReset KabukaGtStateReset{"prices/KabukaGt", [] { app::Renew(KabukaGtState); }};
-inline const app::FolderLeave KabukaGtFolderLeave{"prices/KabukaGt", [] {
-  KabukaGtState.KabukaArchivePath.clear();
-  KabukaGtState.KabukaDayFilePath.clear();
-}};
+inline const app::StateReset KabukaGtStateReset{
+    "prices/KabukaGt", [] { app::Renew(KabukaGtState); },
+    app::AtFolderChange::LetGoAllBut(
+        "the price window's links and canvas, the collectors and the service address the tests set; the read's "
+        "day, files, report and news go",
+        [] {
+          KabukaGtStateType& s = KabukaGtState;
+          s.KabukaYomikomiDate = 0;
+          s.NikeiLastReadDate = 0;
+          s.KabukaArchivePath.clear();
+          s.KabukaDayFilePath.clear();
+          s.KabukaReadDone = 0;
+          s.KabukaSaiYomikomiMode = 0;
+          s.KabukaChartHandOverCode = 0;
+          s.KabukaReadReport = {};
+          s.KabukaNews = {};
+        })};
 inline int32_t& KabukaYomikomiDate = KabukaGtState.KabukaYomikomiDate;
 inline int32_t& NikeiLastReadDate = KabukaGtState.NikeiLastReadDate;
 inline std::string& KabukaArchivePath = KabukaGtState.KabukaArchivePath;

@@ -71,7 +71,15 @@ struct JikeiretsuStateType {
   JikeiretuWindowLink JikeiretuWindow;
 };
 inline JikeiretsuStateType JikeiretsuState;
-inline const app::StateReset JikeiretsuStateReset{"prices/KabukaJikeiretsu", [] { app::Renew(JikeiretsuState); }};
+inline const app::StateReset JikeiretsuStateReset{
+    "prices/KabukaJikeiretsu", [] { app::Renew(JikeiretsuState); },
+    app::AtFolderChange::LetGoAllBut("the time-series window's links and frame", [] {
+      JikeiretuWindowLink window = std::move(JikeiretsuState.JikeiretuWindow);
+      const JikeiretuFrameType frame = JikeiretsuState.JikeiretuFrame;
+      app::Renew(JikeiretsuState);
+      JikeiretsuState.JikeiretuWindow = std::move(window);
+      JikeiretsuState.JikeiretuFrame = frame;
+    })};
 inline JikeiretuSeries& JikeiretuBarArray = JikeiretsuState.JikeiretuBarArray;
 inline int32_t& GouseiBarCount = JikeiretsuState.GouseiBarCount;
 inline int32_t& JikeiretuMaxPrice = JikeiretsuState.JikeiretuMaxPrice;

@@ -21,9 +21,7 @@ struct KabukaOutPutStateType {
   int32_t OutPutEndDate = 0;
 };
 inline KabukaOutPutStateType KabukaOutPutState;
-inline const app::StateReset KabukaOutPutStateReset{"prices/KabukaOutPut", [] { app::Renew(KabukaOutPutState); }};
-// the output folder is the data folder's
-inline const app::FolderLeave KabukaOutPutFolderLeave{"prices/KabukaOutPut", [] { app::Renew(KabukaOutPutState); }};
+inline const app::StateReset KabukaOutPutStateReset{"prices/KabukaOutPut", [] { app::Renew(KabukaOutPutState); }, app::AtFolderChange::LetGoAll()};
 inline uint8_t& OutPutToPrinter = KabukaOutPutState.OutPutToPrinter;
 inline int32_t& OutPutLineCount = KabukaOutPutState.OutPutLineCount;
 inline std::string& OutPutFolder = KabukaOutPutState.OutPutFolder;

@@ -61,6 +61,12 @@ struct KabukaPageStateType {
   std::function<void(int ms)> CollectWaitLink = CollectWaitDefault;
 };
 inline KabukaPageStateType KabukaPageState;
-inline const app::StateReset KabukaPageStateReset{"prices/KabukaPage", [] { app::Renew(KabukaPageState); }};
+inline const app::StateReset KabukaPageStateReset{
+    "prices/KabukaPage", [] { app::Renew(KabukaPageState); },
+    app::AtFolderChange::LetGoAllBut("the collectors' wait, a link", [] {
+      auto wait = std::move(KabukaPageState.CollectWaitLink);
+      app::Renew(KabukaPageState);
+      KabukaPageState.CollectWaitLink = std::move(wait);
+    })};
 inline uint8_t& DayFileOpened = KabukaPageState.DayFileOpened;
 inline std::function<void(int ms)>& CollectWaitLink = KabukaPageState.CollectWaitLink;

@@ -65,4 +65,4 @@ platform::Status FtpDirMake(platform::Asker& ask, const std::string& server, con
 // The account, the CA file, a password asked this run and the consent to plain
 // FTP back to none.
 void ResetKabukaUpload();
-inline const app::StateReset KabukaUploadReset{"prices/KabukaUpload", ResetKabukaUpload};
+inline const app::StateReset KabukaUploadReset{"prices/KabukaUpload", ResetKabukaUpload, app::AtFolderChange::LetGoAll()};

@@ -11,6 +11,7 @@
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "platform/Canvas.h"
+#include "platform/Files.h"
 #include "platform/Status.h"
 #include "platform/Shell.h"
 #include "platform/VirtualKeys.h"
@@ -764,12 +765,18 @@ platform::Status TeisuTouroku(TeisuSetView& view) {
   return {};
 }
 
-platform::Status TeisuEscape(TeisuSetView& view) {
+bool TeisuSaveSkipped() {
+  return !TeisuSaveBlockedPath.empty() &&
+         platform::ResolvePath(TeisuFilePath) == platform::ResolvePath(TeisuSaveBlockedPath);
+}
+
+platform::Status TeisuEscape(TeisuSetView& view, bool save) {
   RunFlag = 0;
   const TeisuBounds b = view.Bounds();
   TeisuFormTop = b.top;
   TeisuFormLeft = b.left;
-  if (platform::Status st = TeisuSave(TeisuFilePath); !st) return st;
+  if (save)
+    if (platform::Status st = TeisuSave(TeisuFilePath); !st) return st;
   view.Release();
   if (TeisuOpener == OpenerTag::Chart) ReturnToChart();
   return {};
@@ -784,9 +791,9 @@ platform::Status TeisuDirSettei(const std::optional<std::string>& chosen) {
   if (folder.empty()) return {};
   // The folder chosen is taken as a start takes its folder: a folder another
   // program works in is refused and nothing changes. Else every window of the
-  // folder in use closes (saving into it), the stores are read again from the
-  // new one and every later save (Esc, F1登録, the other windows) writes
-  // there; the folder left is free for another program.
+  // folder in use saves what it holds into it and closes, the stores are read
+  // again from the new one and every later save (Esc, F1登録, the other
+  // windows) writes there; the folder left is free for another program.
   std::optional<platform::Status> changed = nav::Ask(nav::DataFolderChange, folder);
   if (!changed) return platform::Status::Error(nav::NotAvailableText);
   return *changed;

@@ -36,7 +36,7 @@ struct TeisuSetStateType {
   std::string TeisuDialogFolder;   // start folder of the window's file dialog ("" = none yet)
 };
 inline TeisuSetStateType TeisuSetState;
-inline const app::StateReset TeisuSetStateReset{"settings/TeisuSetCore", [] { app::Renew(TeisuSetState); }};
+inline const app::StateReset TeisuSetStateReset{"settings/TeisuSetCore", [] { app::Renew(TeisuSetState); }, app::AtFolderChange::KeepAll("the settings window's page and place: the window stays over a change, and its file dialog starts from the data folder each time")};
 inline uint8_t& TeisuSetPage = TeisuSetState.TeisuSetPage;
 inline int32_t& TeisuFormTop = TeisuSetState.TeisuFormTop;
 inline int32_t& TeisuFormLeft = TeisuSetState.TeisuFormLeft;
@@ -211,15 +211,20 @@ struct TeisuSetView {
 // F1登録. Fails when the preset check refused (its message says which box to
 // tick) or the save failed: the window then stays and shows why.
 platform::Status TeisuTouroku(TeisuSetView& view);
-// Esc終了, the keys Esc and T, the close box. Fails when the save failed.
-platform::Status TeisuEscape(TeisuSetView& view);
+// Esc終了, the keys Esc and T, the close box. Fails when the save failed
+// (the window then stays); `save` false leaves without saving.
+platform::Status TeisuEscape(TeisuSetView& view, bool save = true);
+// Whether the settings file in use is one the start could not read and the
+// user kept: nothing is written into it, so leaving does not save.
+bool TeisuSaveSkipped();
 // F2Dir設定: the window's file dialog (caption, folder, filter below); the
 // chosen file's folder becomes the data folder as at a start on it
-// (nav::DataFolderChange): the windows of the folder left close saving into
-// it, every store is read again, and every path is built from the new folder,
-// the settings file's included (nothing chosen: no change). Fails, the data
-// folder unchanged, when another program uses the folder chosen or a window
-// would not close.
+// (nav::DataFolderChange): the windows of the folder left save what they
+// hold into it and close, every store is read again, and every path is built
+// from the new folder, the settings file's included (nothing chosen: no
+// change). Fails, the data folder unchanged and no window closed, when
+// another program uses the folder chosen, or a window or the settings cannot
+// be saved into the folder left.
 extern const char* const TeisuDirCaption;  // "データフォルダーの指定"
 extern const char* const TeisuDirFilter;   // "すべてのファイル (*.*)|*.*"
 platform::Status TeisuDirSettei(const std::optional<std::string>& chosen);

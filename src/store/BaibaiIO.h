@@ -68,8 +68,7 @@ struct BaibaiStateType {
   int32_t ReadFor = 0;
 };
 inline BaibaiStateType BaibaiState;
-inline const app::StateReset BaibaiStateReset{"trade/BaibaiIO", [] { app::Renew(BaibaiState); }};
-inline const app::FolderLeave BaibaiFolderLeave{"trade/BaibaiIO", [] { app::Renew(BaibaiState); }};
+inline const app::StateReset BaibaiStateReset{"trade/BaibaiIO", [] { app::Renew(BaibaiState); }, app::AtFolderChange::LetGoAll()};
 inline auto& BaibaiBlock = BaibaiState.BaibaiBlock;
 inline platform::RecordFile& BaibaiFile = BaibaiState.BaibaiFile;
 

@@ -30,7 +30,7 @@ struct FormPosStateType {
   int32_t ScreenHeight = 1080;
 };
 inline FormPosStateType FormPosState;
-inline const app::StateReset FormPosStateReset{"store/FormPosIO", [] { app::Renew(FormPosState); }};
+inline const app::StateReset FormPosStateReset{"store/FormPosIO", [] { app::Renew(FormPosState); }, app::AtFolderChange::KeepAll("the screen's size: nothing of a folder")};
 inline int32_t& ScreenWidth = FormPosState.ScreenWidth;
 inline int32_t& ScreenHeight = FormPosState.ScreenHeight;
 

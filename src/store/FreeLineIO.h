@@ -42,8 +42,7 @@ struct FreeLineStateType {
   std::string OwnerFolder;
 };
 inline FreeLineStateType FreeLineState;
-inline const app::StateReset FreeLineStateReset{"store/FreeLineIO", [] { app::Renew(FreeLineState); }};
-inline const app::FolderLeave FreeLineFolderLeave{"store/FreeLineIO", [] { app::Renew(FreeLineState); }};
+inline const app::StateReset FreeLineStateReset{"store/FreeLineIO", [] { app::Renew(FreeLineState); }, app::AtFolderChange::LetGoAll()};
 inline auto& FreeLineTable = FreeLineState.FreeLineTable;
 inline auto& FreeLineTable2 = FreeLineState.FreeLineTable2;
 inline platform::RecordFile& FreeLineFile = FreeLineState.FreeLineFile;

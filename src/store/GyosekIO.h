@@ -65,8 +65,7 @@ struct GyosekiStateType {
   GyosekiOwnerType Owner;
 };
 inline GyosekiStateType GyosekiState;
-inline const app::StateReset GyosekiStateReset{"store/GyosekIO", [] { app::Renew(GyosekiState); }};
-inline const app::FolderLeave GyosekiFolderLeave{"store/GyosekIO", [] { app::Renew(GyosekiState); }};
+inline const app::StateReset GyosekiStateReset{"store/GyosekIO", [] { app::Renew(GyosekiState); }, app::AtFolderChange::LetGoAll()};
 inline auto& GyosekiBuf = GyosekiState.GyosekiBuf;
 inline auto& GyosekiFiles = GyosekiState.GyosekiFiles;
 inline GyosekiOwnerType& GyosekiOwner = GyosekiState.Owner;

@@ -157,13 +157,13 @@ struct KabukaStateType {
   int32_t PackCode = 0;
 };
 inline KabukaStateType KabukaState;
-inline const app::StateReset KabukaStateReset{"store/KabukaIO", [] { app::Renew(KabukaState); }};
-// the bars, the header values and the open price files are the folder's
-inline const app::FolderLeave KabukaFolderLeave{"store/KabukaIO", [] {
-  auto spreadDates = std::move(KabukaState.SayaBarDateLink);  // installed by the spread chart
-  app::Renew(KabukaState);
-  KabukaState.SayaBarDateLink = std::move(spreadDates);
-}};
+inline const app::StateReset KabukaStateReset{"store/KabukaIO", [] { app::Renew(KabukaState); }, app::AtFolderChange::LetGoAllBut(
+    "the spread chart's bar-date link; the bars, the header values and the open price files go",
+    [] {
+      auto spreadDates = std::move(KabukaState.SayaBarDateLink);  // installed by the spread chart
+      app::Renew(KabukaState);
+      KabukaState.SayaBarDateLink = std::move(spreadDates);
+    })};
 inline BarArrayType& BarArray = KabukaState.BarArray;
 inline int32_t& LoadedBarCount = KabukaState.LoadedBarCount;
 inline int32_t& ValidBarCount = KabukaState.ValidBarCount;

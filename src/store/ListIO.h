@@ -146,9 +146,7 @@ struct ListStateType {
   std::string PrevListTitle;  // title of the list saved to "Temp.Dat"
 };
 inline ListStateType ListState;
-inline const app::StateReset ListStateReset{"store/ListIO", [] { app::Renew(ListState); }};
-// the list in hand is the folder's: read again from the new one
-inline const app::FolderLeave ListFolderLeave{"store/ListIO", [] { app::Renew(ListState); }};
+inline const app::StateReset ListStateReset{"store/ListIO", [] { app::Renew(ListState); }, app::AtFolderChange::LetGoAll()};
 inline auto& MeigaraList = ListState.MeigaraList;
 inline int32_t& MeigaraCount = ListState.MeigaraCount;
 inline std::string& ListTitle = ListState.ListTitle;

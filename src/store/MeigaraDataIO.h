@@ -156,8 +156,7 @@ void JikaSogakuSetMillions(MeigaraDataRecordType& d, double millions);
 
 // The current stock's record.
 inline MeigaraDataRecordType MeigaraData{};
-inline const app::StateReset MeigaraDataReset{"store/MeigaraDataIO", [] { app::Renew(MeigaraData); }};
-inline const app::FolderLeave MeigaraDataFolderLeave{"store/MeigaraDataIO", [] { app::Renew(MeigaraData); }};
+inline const app::StateReset MeigaraDataReset{"store/MeigaraDataIO", [] { app::Renew(MeigaraData); }, app::AtFolderChange::LetGoAll()};
 extern const char* const MeigaraDataFileName;  // "銘柄Data.dat"
 std::string MeigaraDataPath();
 

@@ -282,9 +282,7 @@ struct SayaStateType {
   std::set<std::string> SayaListsUnread;
 };
 inline SayaStateType SayaState;
-inline const app::StateReset SayaStateReset{"store/Saya_IO", [] { app::Renew(SayaState); }};
-// the pair list, its path and the pair settings: the new folder's are read
-inline const app::FolderLeave SayaFolderLeave{"store/Saya_IO", [] { app::Renew(SayaState); }};
+inline const app::StateReset SayaStateReset{"store/Saya_IO", [] { app::Renew(SayaState); }, app::AtFolderChange::LetGoAll()};
 inline SayaTeisuRecordType& SayaTeisu = SayaState.SayaTeisu;
 inline auto& SayaListTable = SayaState.SayaListTable;
 inline int32_t& SayaListCount = SayaState.SayaListCount;

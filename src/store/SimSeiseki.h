@@ -39,8 +39,7 @@ struct SimSeisekiStateType {
   std::string SimBookCapitalText, SimBookSharesText, SimBookDateText;
 };
 inline SimSeisekiStateType SimSeisekiState;
-inline const app::StateReset SimSeisekiStateReset{"trade/SimSeiseki", [] { app::Renew(SimSeisekiState); }};
-inline const app::FolderLeave SimSeisekiFolderLeave{"trade/SimSeiseki", [] { app::Renew(SimSeisekiState); }};
+inline const app::StateReset SimSeisekiStateReset{"trade/SimSeiseki", [] { app::Renew(SimSeisekiState); }, app::AtFolderChange::LetGoAll()};
 inline std::string& WorkFolder = SimSeisekiState.WorkFolder;
 inline auto& SimRecordRows = SimSeisekiState.SimRecordRows;
 inline int32_t& SimRecordCount = SimSeisekiState.SimRecordCount;

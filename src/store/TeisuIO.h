@@ -480,10 +480,9 @@ struct TeisuStateType {
   std::string TeisuSaveBlockedPath;
 };
 inline TeisuStateType TeisuState;
-inline const app::StateReset TeisuStateReset{"store/TeisuIO", [] { app::Renew(TeisuState); }};
-// The record itself goes on into the new folder (the folder change saves it
-// into the folder left and reads the new folder's file over it when there is one).
-inline const app::FolderLeave TeisuFolderLeave{"store/TeisuIO", [] { TeisuState.TeisuSaveBlockedPath.clear(); }};
+inline const app::StateReset TeisuStateReset{"store/TeisuIO", [] { app::Renew(TeisuState); }, app::AtFolderChange::LetGoAllBut(
+    "the settings record: the start on the new folder reads its file over it, and a folder without one goes on with the settings in hand; the block on the file of the folder left goes",
+    [] { TeisuState.TeisuSaveBlockedPath.clear(); })};
 inline TeisuRecordType& TeisuRec = TeisuState.TeisuRec;
 inline std::string& TeisuSaveBlockedPath = TeisuState.TeisuSaveBlockedPath;
 

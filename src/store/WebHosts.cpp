@@ -101,6 +101,6 @@ std::string WebUrl(const std::string& key, const std::string& path) {
 void WebHostsReset() { g_hosts.clear(); }
 
 namespace {
-const app::StateReset kWebHostsReset{"store/WebHosts", WebHostsReset};
+const app::StateReset kWebHostsReset{"store/WebHosts", WebHostsReset, app::AtFolderChange::LetGoAll()};
 }  // namespace
 

@@ -37,8 +37,8 @@ struct SubjectStateType {
   std::map<int32_t, int32_t> StockDeletions;
 };
 inline SubjectStateType SubjectState;
-inline const app::StateReset SubjectStateReset{"store/WriteSubject", [] { app::Renew(SubjectState); }};
-inline const app::FolderLeave SubjectFolderLeave{"store/WriteSubject", [] { app::Renew(SubjectState); }};
+inline const app::StateReset SubjectStateReset{"store/WriteSubject", [] { app::Renew(SubjectState); },
+                                               app::AtFolderChange::LetGoAll()};
 // The stock's records were deleted (the stock left the master list): the
 // subjects filled for it before refuse every write.
 void StockDeletedMark(int32_t code);

@@ -42,13 +42,13 @@ struct BaibaiViewStateType {
   BaibaiPendingBooking Pending;
 };
 inline BaibaiViewStateType BaibaiViewState;
-inline const app::StateReset BaibaiViewStateReset{"trade/BaibaiView", [] { app::Renew(BaibaiViewState); }};
-// the trade-record window's working copy (its entry date goes on)
-inline const app::FolderLeave BaibaiViewFolderLeave{"trade/BaibaiView", [] {
-  const int32_t entryDate = BaibaiViewState.BaibaiEntryDate;
-  app::Renew(BaibaiViewState);
-  BaibaiViewState.BaibaiEntryDate = entryDate;
-}};
+inline const app::StateReset BaibaiViewStateReset{"trade/BaibaiView", [] { app::Renew(BaibaiViewState); }, app::AtFolderChange::LetGoAllBut(
+    "the entry date the trade-record window proposes next; its working copy goes",
+    [] {
+      const int32_t entryDate = BaibaiViewState.BaibaiEntryDate;
+      app::Renew(BaibaiViewState);
+      BaibaiViewState.BaibaiEntryDate = entryDate;
+    })};
 inline int32_t& BaibaiEntryDate = BaibaiViewState.BaibaiEntryDate;
 inline int32_t& BaibaiStopValue = BaibaiViewState.BaibaiStopValue;
 inline std::string& BaibaiPrevDirection = BaibaiViewState.BaibaiPrevDirection;

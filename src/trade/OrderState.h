@@ -77,9 +77,7 @@ struct OrderStateType {
   std::string OrderNote2 = "利益      ＝手数料算入済み、取引税未算入";
 };
 inline OrderStateType OrderState;
-inline const app::StateReset OrderStateReset{"trade/Order", [] { app::Renew(OrderState); }};
-// the order lines read from the folder's order file
-inline const app::FolderLeave OrderFolderLeave{"trade/Order", [] { app::Renew(OrderState); }};
+inline const app::StateReset OrderStateReset{"trade/Order", [] { app::Renew(OrderState); }, app::AtFolderChange::LetGoAll()};
 
 inline TextGrid& OrderGrid = OrderState.OrderGrid;
 inline int32_t& OrderLineCount = OrderState.OrderLineCount;

@@ -60,8 +60,7 @@ struct PortFolioStateType {
   int32_t PrintFontSize = 10;
 };
 inline PortFolioStateType PortFolioState;
-inline const app::StateReset PortFolioStateReset{"trade/Portfolio", [] { app::Renew(PortFolioState); }};
-inline const app::FolderLeave PortFolioFolderLeave{"trade/Portfolio", [] { app::Renew(PortFolioState); }};
+inline const app::StateReset PortFolioStateReset{"trade/Portfolio", [] { app::Renew(PortFolioState); }, app::AtFolderChange::LetGoAll()};
 inline int32_t& PortFolioRowCount = PortFolioState.PortFolioRowCount;
 inline int64_t& PortFolioTotalEntry = PortFolioState.PortFolioTotalEntry;
 inline int64_t& PortFolioTotalMarket = PortFolioState.PortFolioTotalMarket;

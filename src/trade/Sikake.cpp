@@ -72,8 +72,17 @@ platform::Status SikakeFill() {
     }
     p.Direction = Direction(Baibai(n));
     SikakeState.Stored[n - 1] = Baibai(n);
+    SikakeState.Filled[n - 1] = p;
   }
   return {};
+}
+
+bool SikakeEdited() {
+  for (int n = 1; n <= 3; ++n) {
+    const SikakePlan &p = P(n), &f = SikakeState.Filled[n - 1];
+    if (p.Date != f.Date || p.Kabuka != f.Kabuka || p.Kabusu != f.Kabusu || p.Direction != f.Direction) return true;
+  }
+  return false;
 }
 
 void SikakeDateButton(int n, int32_t today) {

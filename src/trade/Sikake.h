@@ -35,10 +35,10 @@ struct SikakeStateType {
   store::SubjectHolder Subject;  // what the window was filled for
   int32_t Tani = 0;             // the subject's trading unit
   int32_t Stored[3] = {};       // the directions its record held at the fill
+  SikakePlan Filled[3];         // the plans as the fill showed them
 };
 inline SikakeStateType SikakeState;
-inline const app::StateReset SikakeStateReset{"trade/Sikake", [] { app::Renew(SikakeState); }};
-inline const app::FolderLeave SikakeFolderLeave{"trade/Sikake", [] { app::Renew(SikakeState); }};
+inline const app::StateReset SikakeStateReset{"trade/Sikake", [] { app::Renew(SikakeState); }, app::AtFolderChange::LetGoAll()};
 
 // Fills the plans for the current stock (the list entry, else the stock the
 // chart shows outside the list), loading its data record when another
@@ -70,3 +70,6 @@ void SikakeTenki();            // データ転記: 仕掛１ and 仕掛２ excha
 // 保存終了: the plans into the subject's record and the data file. Refused,
 // naming the folder, when the data folder changed since the fill.
 platform::Status SikakeSave();
+// Whether the plans (date, price, shares, direction) differ from what the
+// fill showed: edits not saved yet.
+bool SikakeEdited();

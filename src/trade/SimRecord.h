@@ -67,9 +67,7 @@ struct SimRecordStateType {
   std::vector<std::string> Notices;
 };
 inline SimRecordStateType SimRecordState;
-inline const app::StateReset SimRecordStateReset{"trade/SimRecord", [] { app::Renew(SimRecordState); }};
-// the results book and its file
-inline const app::FolderLeave SimRecordFolderLeave{"trade/SimRecord", [] { app::Renew(SimRecordState); }};
+inline const app::StateReset SimRecordStateReset{"trade/SimRecord", [] { app::Renew(SimRecordState); }, app::AtFolderChange::LetGoAll()};
 
 constexpr int SimGridRowHeight = 18;
 

@@ -34,12 +34,13 @@ struct SayaSimLinkStateType {
   std::string SayaSimModeText;
 };
 inline SayaSimLinkStateType SayaSimLinkState;
-inline const app::StateReset SayaSimLinkStateReset{"trade/SimRecordSaya", [] { app::Renew(SayaSimLinkState); }};
-inline const app::FolderLeave SayaSimLinkFolderLeave{"trade/SimRecordSaya", [] {
-  auto window = std::move(SayaSimLinkState.SayaSimWindowLink);
-  app::Renew(SayaSimLinkState);
-  SayaSimLinkState.SayaSimWindowLink = std::move(window);
-}};
+inline const app::StateReset SayaSimLinkStateReset{"trade/SimRecordSaya", [] { app::Renew(SayaSimLinkState); }, app::AtFolderChange::LetGoAllBut(
+    "the simulation window's link",
+    [] {
+      auto window = std::move(SayaSimLinkState.SayaSimWindowLink);
+      app::Renew(SayaSimLinkState);
+      SayaSimLinkState.SayaSimWindowLink = std::move(window);
+    })};
 inline SayaSimWindowLinkType& SayaSimWindowLink = SayaSimLinkState.SayaSimWindowLink;
 
 // Primes the book for pair `index` of the open pair list: spread layout when

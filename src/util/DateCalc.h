@@ -17,7 +17,7 @@ struct DateCalcStateType {
   std::string_view HolidayReason;
 };
 inline DateCalcStateType DateCalcState;
-inline const app::StateReset DateCalcStateReset{"util/DateCalc", [] { app::Renew(DateCalcState); }};
+inline const app::StateReset DateCalcStateReset{"util/DateCalc", [] { app::Renew(DateCalcState); }, app::AtFolderChange::KeepAll("the reason the last day test gave, a fixed text: nothing of a folder")};
 inline std::string_view& HolidayReason = DateCalcState.HolidayReason;
 
 // --- day numbers ------------------------------------------------------------

@@ -1,7 +1,7 @@
 // The reset registry: every area's process state goes back to its start
 // values, and no core header keeps process state outside a registered area.
-// The folder registry: on a change of data folder every area lets go what it
-// holds of the folder left, and keeps the links its windows installed.
+// What each area does at a change of data folder: it lets go what it holds of
+// the folder left, or says what it keeps and why.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -220,85 +220,150 @@ TEST(StateRegistry, EveryAreaGoesBackToItsStartValues) {
   for (const AreaCase& a : Areas()) EXPECT_TRUE(a.atStart()) << a.name;
 }
 
-// What each area holds of a data folder: set as if read from the folder in
-// use, then expected gone once the folder is left. A new area that lets go
-// of a folder gets a case here.
-std::vector<AreaCase> FolderHolders() {
+// Every area says what it does at a change of data folder (its registration
+// does not build without it); one that keeps something says what and why.
+TEST(FolderChangeRules, AnAreaThatKeepsSomethingSaysWhatAndWhy) {
+  const auto rules = app::FolderChangeRules();
+  EXPECT_EQ(app::ResetNames().size(), rules.size());
+  for (const auto& [name, rule] : rules)
+    if (!rule.LetsGoAll()) {
+      EXPECT_GT(std::string(rule.Kept()).size(), 20u) << name << " keeps something without why";
+    }
+}
+
+// By what each area says: one that lets go of all is at its start values
+// after a change, one that keeps all is as it was. The cases are the
+// reset's, so an area is held to what it says without a list of its own.
+TEST(FolderChangeRules, AreasThatLetGoAllStartAgainAndAreasThatKeepAllStayAsTheyWere) {
+  const auto rules = app::FolderChangeRules();
+  for (const AreaCase& a : Areas()) a.change();
+  app::LeaveDataFolder();
+  for (const AreaCase& a : Areas()) {
+    const app::AtFolderChange& rule = rules.at(a.name);
+    if (rule.LetsGoAll()) {
+      EXPECT_TRUE(a.atStart()) << a.name << " lets go of all, yet holds what it held";
+    } else if (rule.KeepsAll()) {
+      EXPECT_FALSE(a.atStart()) << a.name << " keeps all, yet was put back";
+    }
+  }
+  app::ResetAllState();
+}
+
+// What each area that lets go of part holds: set as if read from the folder
+// in use (with what it keeps), then expected gone (and kept) once the folder
+// is left. An area that keeps part gets a case here (the check below names
+// one that has none).
+std::vector<AreaCase> PartHolders() {
   return {
-      {"app", [] { SayaListPathPrev = "/x/鞘/a.TRY"; MemoTargetFile = "/x/m"; CurAccountNo = 3; CurMeigaraIndex = 4; },
-       [] { return SayaListPathPrev.empty() && MemoTargetFile.empty() && CurAccountNo == 0 && CurMeigaraIndex == 9999; }},
+      {"app",
+       [] {
+         SayaListPathPrev = "/x/鞘/a.TRY";
+         MemoTargetFile = "/x/m";
+         CurAccountNo = 3;
+         CurMeigaraIndex = 4;
+         CurMeigaraCode = 1301;
+         DataFolder = "/x/";
+       },
+       [] {
+         return SayaListPathPrev.empty() && MemoTargetFile.empty() && CurAccountNo == 0 && CurMeigaraIndex == 9999 &&
+                CurMeigaraCode == 1301 && DataFolder == "/x/";
+       }},
       {"book", [] { TamaFilePath = "/x/玉帳記録/a.TAM"; TamaRecCount = 3; TamaRec(1).Pstn = 5; },
        [] { return TamaFilePath.empty() && TamaRecCount == 0 && TamaRec(1).Pstn == 0; }},
-      {"book/Kityo", [] { KityoLastDate = 5; }, [] { return KityoLastDate == 0; }},
-      {"book/TamaPair", [] { SayaPairBookResult.Principal = 5; }, [] { return SayaPairBookResult.Principal == 0; }},
-      {"chart/ChartDraw", [] { PrevMeigaraCode = 1301; ChartDrawn.Taken = true; ChartDrawn.Code = 1338; },
-       [] { return PrevMeigaraCode == 0 && !ChartDrawn.Taken && ChartDrawState.FolderChangeCode == 1338; }},
-      {"chart/ChartPlan", [] { PlanEntryPrice = 5; }, [] { return PlanEntryPrice == 0; }},
-      {"frame/MemoCore", [] { MemoFile = "/x/メモ/1301.mem"; }, [] { return MemoFile.empty(); }},
-      {"lists/ListMake", [] { TempDatPath = "/x/Temp.Dat"; }, [] { return TempDatPath.empty(); }},
-      {"lists/MeigaraList", [] { MeigaraGridClipText = "1301"; }, [] { return MeigaraGridClipText.empty(); }},
-      {"pairs", [] { SayaListViewPath = "/x/鞘/a.TRY"; }, [] { return SayaListViewPath.empty(); }},
+      {"chart/ChartCal", [] { IndicatorTable[5].Vr = 7; MacdShortPeriod = 3; },
+       [] { return IndicatorTable[5].Vr == 0 && MacdShortPeriod == 3; }},
+      // the stock drawn is carried by its code, whichever area lets go first
+      {"chart/ChartDraw",
+       [] {
+         PrevMeigaraCode = 1301;
+         ChartDrawn.Taken = true;
+         ChartDrawn.Code = 1338;
+         ChartDrawDone = 1;
+       },
+       [] { return PrevMeigaraCode == 0 && ChartDrawState.FolderChangeCode == 1338 && ChartDrawDone == 1; }},
+      {"chart/ChartHandoff", [] { LegAColor = 1; SayaLegCode = 1301; },
+       [] { return LegAColor == 1 && SayaLegCode == 0; }},
+      {"chart/ChartKey", [] { PlanPanelFlagsSaved = 2; }, [] { return PlanPanelFlagsSaved == 0; }},
+      {"chart/ChartSystemLines", [] { YamaTaniMode = 2; StopLossSellPrice = 5; SystemLinesState.WhatIfUnreadable = "/x/a.txt"; },
+       [] { return YamaTaniMode == 2 && StopLossSellPrice == 0 && SystemLinesState.WhatIfUnreadable.empty(); }},
+      {"frame/MemoCore", [] { MemoFile = "/x/メモ/1301.mem"; MemoFormLeft = 4; },
+       [] { return MemoFile.empty() && MemoFormLeft == 4; }},
+      {"frame/StartUp", [] { MenuCheckPath = "/x/株日_9.DAY"; MainFormLeft = 4; },
+       [] { return MenuCheckPath.empty() && MainFormLeft == 4; }},
+      {"pairs/SayaMouse", [] { SayaMouseState.StockCrossX = 5; }, [] { return SayaMouseState.StockCrossX == -1; }},
+      {"pairs/SayaTori", [] { saya::SayaToriState.TopRow = 5; saya::SayaToriState.SayaToriBounds[2] = 300; },
+       [] { return saya::SayaToriState.TopRow == 1 && saya::SayaToriState.SayaToriBounds[2] == 300; }},
       {"pairs/Shikake", [] { SayaSaveListPath = "/x/鞘/a.TRY"; }, [] { return SayaSaveListPath.empty(); }},
-      {"prices/KabukaGt", [] { KabukaArchivePath = "/x/a.lzh"; KabukaDayFilePath = "/x/株価/a.csv"; },
-       [] { return KabukaArchivePath.empty() && KabukaDayFilePath.empty(); }},
-      {"prices/KabukaOutPut", [] { OutPutFolder = "/x/ＣＳＶ/"; }, [] { return OutPutFolder.empty(); }},
-      {"prices/Kabudisp", [] { KakudaiMeigaraName = "x"; }, [] { return KakudaiMeigaraName.empty(); }},
-      {"print/saya", [] { SpreadOutputName = "/x/a.csv"; }, [] { return SpreadOutputName.empty(); }},
-      {"results", [] { KihoDoneFolder = "/x/済/"; }, [] { return KihoDoneFolder.empty(); }},
-      {"store/FreeLineIO", [] { FreeLineTable[3].DrawDate = 9; }, [] { return FreeLineTable[3].DrawDate == 0; }},
-      {"store/GyosekIO", [] { GyosekiBuf[7].Kubun = 2; }, [] { return GyosekiBuf[7].Kubun == 0; }},
+      {"prices/KabukaGt",
+       [] {
+         KabukaArchivePath = "/x/a.lzh";
+         KabukaDayFilePath = "/x/株価/a.csv";
+         KabukaYomikomiDate = 5;
+         KabukaShareBaseUrlOverride = "http://127.0.0.1:1/";
+       },
+       [] {
+         return KabukaArchivePath.empty() && KabukaDayFilePath.empty() && KabukaYomikomiDate == 0 &&
+                KabukaShareBaseUrlOverride == "http://127.0.0.1:1/";
+       }},
+      {"prices/KabukaJikeiretsu", [] { JikeiretuUniqueSymbol = "1301"; JikeiretsuState.JikeiretuFrame.W = 5; },
+       [] { return JikeiretuUniqueSymbol.empty() && JikeiretsuState.JikeiretuFrame.W == 5; }},
+      {"prices/KabukaPage", [] { DayFileOpened = 1; }, [] { return DayFileOpened == 0; }},
       {"store/KabukaIO", [] { BarArray.Owner.Code = 1301; HiashiLastDate = 5; HiashiGeneration = 2; },
        [] { return BarArray.Owner.Code == 0 && HiashiLastDate == 0 && HiashiGeneration == -1; }},
-      {"store/ListIO", [] { MeigaraCount = 3; MeigaraList[2].Code = 1301; },
-       [] { return MeigaraCount == 0 && MeigaraList[2].Code == 0; }},
-      {"store/MeigaraDataIO", [] { MeigaraData.Code = 7203; }, [] { return MeigaraData.Code == 0; }},
-      {"store/Saya_IO", [] { SayaListPath = "/x/鞘/a.TRY"; SayaListCount = 2; SayaDrawnListPath = "/x/鞘/a.TRY"; },
-       [] { return SayaListPath.empty() && SayaListCount == 0 && SayaDrawnListPath.empty(); }},
       // the settings record goes on into the new folder: only the block on the folder left's file goes
       {"store/TeisuIO", [] { TeisuRec.StartScreen = 2; TeisuSaveBlockedPath = "/x/定数List141129.Dat"; },
        [] { return TeisuRec.StartScreen == 2 && TeisuSaveBlockedPath.empty(); }},
-      {"store/WriteSubject", [] { store::StockDeletedMark(1301); },
-       [] { return store::SubjectState.StockDeletions.empty(); }},
-      {"trade/BaibaiIO", [] { BaibaiBlock[2].Kabusu = 100; }, [] { return BaibaiBlock[2].Kabusu == 0; }},
       {"trade/BaibaiView", [] { BaibaiStopValue = 6; BaibaiEntryDate = 5; },
        [] { return BaibaiStopValue == 0 && BaibaiEntryDate == 5; }},
-      {"trade/Order", [] { OrderLineCount = 3; OrderLoaded = 1; }, [] { return OrderLineCount == 0 && OrderLoaded == 0; }},
-      {"trade/Portfolio", [] { PortFolioRowCount = 3; }, [] { return PortFolioRowCount == 0; }},
-      {"trade/Sikake", [] { SikakeState.Code = 1301; }, [] { return SikakeState.Code == 0; }},
-      {"trade/SimRecord", [] { SimRecordState.FilePath = "/x/ＳＩＭ成績/a.txt"; },
-       [] { return SimRecordState.FilePath.empty(); }},
       {"trade/SimRecordSaya", [] { SayaSimLinkState.SayaSimPairCode = 13011338; },
        [] { return SayaSimLinkState.SayaSimPairCode == 0; }},
-      {"trade/SimSeiseki", [] { WorkFolder = "/x/ＳＩＭ成績/"; SimRecordCount = 3; },
-       [] { return WorkFolder.empty() && SimRecordCount == 0; }},
   };
 }
 
-TEST(FolderLeave, EveryAreaLetsGoOfTheFolderLeftAndKeepsItsWindowsLinks) {
-  std::set<std::string> cased;
-  for (const AreaCase& a : FolderHolders()) cased.insert(a.name);
-  const std::vector<std::string> names = app::FolderLeaveNames();
-  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), cased);
+// Each area that lets go of part lets go of the folder left and keeps what
+// it says (the links its windows installed among them), in either order of
+// the areas.
+TEST(FolderChangeRules, AreasThatKeepPartLetGoOfTheFolderLeftInEitherOrder) {
+  std::set<std::string> cased, part;
+  for (const AreaCase& a : PartHolders()) cased.insert(a.name);
+  for (const auto& [name, rule] : app::FolderChangeRules())
+    if (!rule.LetsGoAll() && !rule.KeepsAll()) part.insert(name);
+  for (const std::string& name : part) {
+    EXPECT_TRUE(cased.count(name)) << name << " keeps part and has no case";
+  }
+  for (const std::string& name : cased) {
+    EXPECT_TRUE(part.count(name)) << name << " is cased but does not keep part";
+  }
 
-  for (const AreaCase& a : FolderHolders()) a.change();
-  for (const AreaCase& a : FolderHolders()) EXPECT_FALSE(a.atStart()) << a.name << " did not change";
-  // the links windows and tests install stay
-  int links = 0;
-  SayaBarDateLink = [&](int32_t) { return ++links; };
-  TamaState.View.QuoteFetch = [&](int32_t, int32_t&) { return ++links > 0; };
-  SayaSimLinkState.SayaSimWindowLink.Open = [&] { ++links; };
-  PairsShikakeState.SayaRowLink = [&](int32_t, SayaRowType&) { return ++links > 0; };
-  app::LeaveDataFolder();
-  for (const AreaCase& a : FolderHolders()) EXPECT_TRUE(a.atStart()) << a.name;
-  int32_t close = 0;
-  SayaRowType row;
-  ASSERT_TRUE(SayaBarDateLink && TamaState.View.QuoteFetch && SayaSimLinkState.SayaSimWindowLink.Open &&
-              PairsShikakeState.SayaRowLink);
-  SayaBarDateLink(1);
-  TamaState.View.QuoteFetch(1301, close);
-  SayaSimLinkState.SayaSimWindowLink.Open();
-  PairsShikakeState.SayaRowLink(1, row);
-  EXPECT_EQ(4, links);
+  for (const bool reversed : {false, true}) {
+    app::ResetAllState();
+    for (const AreaCase& a : PartHolders()) a.change();
+    for (const AreaCase& a : PartHolders()) EXPECT_FALSE(a.atStart()) << a.name << " did not change";
+    // the links windows and tests install stay
+    int links = 0;
+    SayaBarDateLink = [&](int32_t) { return ++links; };
+    TamaState.View.QuoteFetch = [&](int32_t, int32_t&) { return ++links > 0; };
+    SayaSimLinkState.SayaSimWindowLink.Open = [&] { ++links; };
+    PairsShikakeState.SayaRowLink = [&](int32_t, SayaRowType&) { return ++links > 0; };
+    ChartKeyState.KeyWait = [&](int) { ++links; };
+    SayaMouseState.SayaMouseLink.MoveCursor = [&](int32_t, int32_t) { ++links; };
+    CollectWaitLink = [&](int) { ++links; };
+    app::LeaveDataFolder(reversed);
+    for (const AreaCase& a : PartHolders()) EXPECT_TRUE(a.atStart()) << a.name << (reversed ? " (reversed)" : "");
+    int32_t close = 0;
+    SayaRowType row;
+    ASSERT_TRUE(SayaBarDateLink && TamaState.View.QuoteFetch && SayaSimLinkState.SayaSimWindowLink.Open &&
+                PairsShikakeState.SayaRowLink && ChartKeyState.KeyWait && SayaMouseState.SayaMouseLink.MoveCursor &&
+                CollectWaitLink);
+    SayaBarDateLink(1);
+    TamaState.View.QuoteFetch(1301, close);
+    SayaSimLinkState.SayaSimWindowLink.Open();
+    PairsShikakeState.SayaRowLink(1, row);
+    ChartKeyState.KeyWait(1);
+    SayaMouseState.SayaMouseLink.MoveCursor(1, 1);
+    CollectWaitLink(1);
+    EXPECT_EQ(7, links);
+  }
   app::ResetAllState();
 }
 

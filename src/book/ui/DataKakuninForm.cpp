@@ -11,11 +11,17 @@
 #include "book/TamaState.h"
 #include "book/TamaStore.h"
 #include "platform/Dialogs.h"
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/QtApplication.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
 QPointer<TFormDataKakunin> FormDataKakunin;
+
+namespace {
+// At a change of data folder. It only shows the book's figures.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowCloses<TFormDataKakunin>()};
+}  // namespace
 
 namespace {
 

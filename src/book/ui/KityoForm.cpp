@@ -14,6 +14,8 @@
 #include <QAbstractItemView>
 #include <QVBoxLayout>
 
+#include <cstring>
+
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "book/Kityo.h"
@@ -23,6 +25,7 @@
 #include "chart/ChartQuote.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
 #include "platform/ui/QtApplication.h"
 #include "platform/ui/TextGridView.h"
@@ -35,6 +38,11 @@
 #include "util/TextAdm.h"
 
 QPointer<TKityoForm> KityoForm;
+
+namespace {
+// At a change of data folder. The entry typed, and links made in the book in memory, are stored as Enter stores them.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(&TKityoForm::FolderSave)};
+}  // namespace
 
 namespace {
 
@@ -505,6 +513,11 @@ void TKityoForm::Disp() {
     if (!PanelSayaNbr->isHidden()) right = std::max(right, Right(PanelSayaNbr));
     PanelAction->move(4, bottom + 10);
     resize(right + 10, MainMenu->sizeHint().height() + Bottom(PanelAction) + 5);
+  }
+  if (fillPending_) {
+    fillPending_ = false;
+    filledWork_ = WorkShown();
+    filledBook_ = BookBytes();
   }
   show();
   raise();
@@ -1095,7 +1108,40 @@ bool TKityoForm::FormKeyDown(int key) {
 
 void TKityoForm::PauseKey() { RunFlag = 0; }
 
-void TKityoForm::Filled() { KityoSubjectFill(shown_); }
+void TKityoForm::Filled() {
+  KityoSubjectFill(shown_);
+  fillPending_ = true;
+}
+
+TamaRecordType TKityoForm::WorkShown() const {
+  TamaRecordType w = KityoWork();
+  w.YakujoDate = DayOf(DateTimePicker1->date());
+  w.UkewatashiDate = DayOf(DateTimePicker2->date());
+  return w;
+}
+
+std::string TKityoForm::BookBytes() const {
+  std::string bytes;
+  for (int32_t k = 1; k <= TamaCount(); ++k)
+    bytes.append(reinterpret_cast<const char*>(&TamaRec(k)), sizeof(TamaRecordType));
+  return bytes;
+}
+
+platform::Status TKityoForm::FolderSave() {
+  if (closing_) return {};
+  const TamaRecordType w = WorkShown();
+  const bool typed = std::memcmp(&w, &filledWork_, sizeof w) != 0;
+  if (!typed && BookBytes() == filledBook_) return {};
+  if (platform::Status st = KityoSubjectCheck(shown_.Subject()); !st) return st;
+  if (!typed) return TamaSave(shown_.Subject());  // links made on other entries
+  TamaRecordType& work = KityoWork();
+  work.YakujoDate = w.YakujoDate;
+  work.UkewatashiDate = w.UkewatashiDate;
+  if (platform::Status st = ::KityoToTama(shown_.Subject()); !st) return st;
+  Filled();  // the stored entry, as Enter leaves the window
+  Disp();
+  return {};
+}
 
 bool TKityoForm::Shown() {
   const platform::Status st = KityoSubjectCheck(shown_.Subject());
@@ -1110,13 +1156,17 @@ void TKityoForm::keyPressEvent(QKeyEvent* e) {
   QWidget::keyPressEvent(e);
 }
 
-void TKityoForm::Esc1Click() {
-  if (closing_) return;
+platform::Status TKityoForm::Leave() {
   closing_ = true;
   (void)FormPlaceSave(kPlaceKey, this);
   const QDate shown = DateTimePicker1->date();
   if (KityoIsNew()) KityoWork().YakujoDate = DayOf(shown);
-  platform::Status st = KityoEscape();
+  return KityoEscape();
+}
+
+void TKityoForm::Esc1Click() {
+  if (closing_) return;
+  const platform::Status st = Leave();
   close();
   platform::ReportStatus(st, "記帳");
 }
@@ -1150,13 +1200,12 @@ void TKityoForm::CheckBoxSayaNbrClick() {
   EditSayaNo->setVisible(on);
 }
 
+// The close box (and a change of data folder) leaves as Esc does, in this
+// one close: the window is not closed again from inside its close.
 void TKityoForm::closeEvent(QCloseEvent* e) {
-  if (!closing_) {
-    Esc1Click();  // closes again, this time for good
-    e->ignore();
-    return;
-  }
+  const platform::Status st = closing_ ? platform::Status() : Leave();
   QWidget::closeEvent(e);
+  platform::ReportStatus(st, "記帳");
 }
 
 bool TKityoForm::eventFilter(QObject* obj, QEvent* e) {

@@ -81,6 +81,10 @@ class TKityoForm : public QWidget {
   void Disp();
   // Enter: stores the working copy into the book.
   void KityoToTama();
+  // A change of data folder: the entry typed and not stored yet is stored as
+  // Enter stores it, and changes made in the book in memory (links) are saved;
+  // refused, saying why, as Enter's store refuses.
+  platform::Status FolderSave();
   // The window's keys (Qt key codes, with key preview); true when handled.
   bool FormKeyDown(int key);
   void PauseKey();
@@ -164,6 +168,15 @@ class TKityoForm : public QWidget {
   };
   std::vector<Click> clicks_;
   bool closing_ = false;
+  // Esc's work (the bounds kept, the book read again): the window then closes.
+  platform::Status Leave();
+  // What the window showed when it was filled: W with the pickers' dates and
+  // the book's entries in memory; taken by the first Disp after Filled.
+  TamaRecordType WorkShown() const;
+  std::string BookBytes() const;
+  TamaRecordType filledWork_{};
+  std::string filledBook_;
+  bool fillPending_ = false;
 };
 
 extern QPointer<TKityoForm> KityoForm;

@@ -23,6 +23,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/QtApplication.h"
 #include "platform/ui/TextGridView.h"
 #include "store/ListIO.h"
@@ -31,6 +32,11 @@
 #include "util/TextAdm.h"
 
 QPointer<TTamaAssistForm> TamaAssistForm;
+
+namespace {
+// At a change of data folder. What it changes is saved as it is made.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowCloses<TTamaAssistForm>()};
+}  // namespace
 
 namespace {
 

@@ -32,6 +32,7 @@
 #include "chart/ChartLin.h"
 #include "frame/StartUp.h"
 #include "platform/Clock.h"
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
 #include "store/FormPosIO.h"
 #include "store/ui/FormPlace.h"
@@ -53,6 +54,11 @@
 #include "util/TextAdm.h"
 
 QPointer<TTamaForm> TamaForm;
+
+namespace {
+// At a change of data folder. The book is saved by each command that changes it (記帳 holds the entry being typed).
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowCloses<TTamaForm>()};
+}  // namespace
 
 namespace {
 

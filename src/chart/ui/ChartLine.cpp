@@ -7,12 +7,18 @@
 #include "chart/ChartCommands.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/QtApplication.h"
 #include "platform/VirtualKeys.h"
 #include "store/TeisuIO.h"
 #include "platform/ui/WindowPlace.h"
 
 QPointer<TChartLineForm> ChartLineForm;
+
+namespace {
+// At a change of data folder. It shows the chart's lines of the stock drawn.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowCloses<TChartLineForm>()};
+}  // namespace
 
 namespace {
 void TableOff() { TeisuRec.Day5QvzFlags &= ~2; }

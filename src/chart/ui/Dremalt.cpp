@@ -44,6 +44,10 @@
 QPointer<TDremaltForm> DremaltForm;
 
 namespace {
+// The chart follows a change of data folder (ChartFolderFollow); a pair's
+// leg shown from the spread chart closes with it instead, back to it.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowStays(&TDremaltForm::StaysOverFolderChange)};
+
 QSize Screen() {
   return platform::WorkArea().size();
 }
@@ -52,7 +56,6 @@ QSize Screen() {
 TDremaltForm::TDremaltForm() {
   setObjectName("DremaltForm");
   setAttribute(Qt::WA_DeleteOnClose);
-  platform::StayOverFolderChange(this);  // it follows a change of data folder (ChartFolderFollow)
   ChartDrawDone = 0;
   ChartMenu = new QMenuBar(this);
   ChartMenu->setObjectName("ChartMenu");
@@ -411,6 +414,8 @@ void ChartDisp() {
   DremaltLinkInstall();
   ChartDispCore();
 }
+
+bool TDremaltForm::StaysOverFolderChange() const { return SayaChartOrigin != 1; }
 
 void CloseChart() {
   SayaLegChartMode = 0;

@@ -45,6 +45,9 @@ class TDremaltForm : public QMainWindow {
   void FormMouseMove(uint8_t shift, int x, int y);
   void FormDblClick();
   void tei1Click();
+  // At a change of data folder: false while the chart shows a pair's leg
+  // for the spread chart (its way out goes back there).
+  bool StaysOverFolderChange() const;
 
  protected:
   bool event(QEvent* e) override;

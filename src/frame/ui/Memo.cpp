@@ -7,6 +7,7 @@
 
 #include "app/AppState.h"
 #include "frame/MemoCore.h"
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
 #include "platform/ui/QtApplication.h"
 #include "platform/Clock.h"
@@ -19,6 +20,11 @@
 #include "platform/ui/WindowPlace.h"
 
 QPointer<TMemoForm> MemoForm;
+
+namespace {
+// At a change of data folder. The text typed is saved as F2:Save saves it.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(&TMemoForm::FolderSave)};
+}  // namespace
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -105,10 +111,12 @@ void TMemoForm::LoadMemoFile() {
   MenuFollowTarget();
   if (!loaded) {
     MemoText->clear();
+    savedText_.clear();
     platform::ShowWarning(loaded.status().Text() + "\r上書きしないよう、このメモは保存できません。");
     return;
   }
   if (loaded.Value()) MemoText->setPlainText(Q(text));
+  savedText_ = MemoText->toPlainText().toStdString();
 }
 
 bool TMemoForm::MemoSaveWithDate() {
@@ -130,7 +138,22 @@ bool TMemoForm::SaveFor(const MemoSubject& subject) {
     return false;
   }
   if (saved != MemoText->toPlainText().toStdString()) MemoText->setPlainText(Q(saved));
+  savedText_ = MemoText->toPlainText().toStdString();
   return true;
+}
+
+platform::Status TMemoForm::FolderSave() {
+  const std::string text = MemoText->toPlainText().toStdString();
+  if (text == savedText_) return {};
+  if (readFailed_)
+    return platform::Status::Error("メモのファイルを読めなかったため、入力したメモは保存できません。", subject_.File);
+  // as F2:Save: to what the window was filled with, its target unchanged, else its file dated
+  if (subject_.Target.empty() && text.empty()) return {};
+  std::string saved;
+  if (platform::Status st = MemoSubjectSave(subject_, text, ShortDateText(platform::Today()), &saved); !st) return st;
+  MemoText->setPlainText(Q(saved));
+  savedText_ = MemoText->toPlainText().toStdString();
+  return {};
 }
 
 void TMemoForm::ExitmemoClick() {

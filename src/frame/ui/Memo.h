@@ -30,6 +30,9 @@ class TMemoForm : public QWidget {
   // Saves the text with the date stamp to the file the window was filled with;
   // false when it was refused or could not be written (the user is told).
   bool MemoSaveWithDate();
+  // A change of data folder: the text typed and not saved yet, saved as
+  // F2:Save saves it (refused when the file could not be read).
+  platform::Status FolderSave();
 
  public slots:
   void FormCreate();
@@ -56,6 +59,7 @@ class TMemoForm : public QWidget {
   // Saves the text for `subject`; a refusal or failure is told. False then.
   bool SaveFor(const MemoSubject& subject);
   bool readFailed_ = false;  // MemoFile could not be read: no save over it
+  std::string savedText_;    // the text as loaded or last saved
   MemoSubject subject_;      // what the window was filled with
 };
 

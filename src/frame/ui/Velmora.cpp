@@ -42,6 +42,11 @@
 QPointer<TVelmoraForm> VelmoraForm;
 
 namespace {
+// The title screen holds nothing of a data folder: it stays over a change.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowStays<TVelmoraForm>()};
+}  // namespace
+
+namespace {
 
 const char* const kTitleFont = "HG正楷書体-PRO";
 const char* const QuitQuestionText = "「Velmora」を終了しますか？";
@@ -390,27 +395,33 @@ struct BoxStartView : StartUpView {
   void ShowNewsletter(const std::string& text) override { platform::ShowMessage(text); }
 };
 
-// The change of data folder: the new folder taken, the windows of the folder
-// in use closed through their own ways out (they save into it while it is
-// still held), then the new folder entered as at a start and the chart
-// following. A window that will not close stops the change before anything
-// of the folder in use is let go.
+// The change of data folder: the new folder taken; then, while the folder in
+// use is still held, the edits the windows hold and the settings in hand
+// saved into it (one that cannot stops the change before any window
+// closes); then every window of the folder closed through its own way out;
+// then the new folder entered as at a start, and the chart following it.
 platform::Status DataFolderChangeRun(const std::string& folder) {
   if (FolderChangeIsCurrent(folder)) return {};
   if (platform::Status st = FolderChangeTake(folder); !st) return st;
-  const std::vector<std::string> open = platform::CloseFolderWindows();
-  if (!open.empty()) {
+  platform::Status saved = platform::SaveFolderWindows();
+  if (saved) saved = FolderChangeSettingsSave();
+  if (!saved) {
     FolderChangeDrop();
-    std::string names;
-    for (const std::string& n : open) names += (names.empty() ? "" : "\n") + n;
-    return platform::Status::Error("閉じられない画面があるため、データフォルダーは変更しません。", names);
+    return saved;
   }
+  (void)platform::CloseFolderWindows();
+  const std::string left = DataFolder;
   BoxStartView boxes;
   StartUpView& view = FormExists(VelmoraForm) ? static_cast<StartUpView&>(*VelmoraForm) : boxes;
-  platform::Status st = FolderChangeEnter(view);
+  const platform::Status st = FolderChangeEnter(view);
+  if (DataFolder == left) return st;  // not entered: the folder in use is still the one
   if (FormExists(VelmoraForm)) VelmoraForm->setWindowTitle(Q(AppFolderName + VersionText));
   nav::Call(nav::ChartFolderFollow);
-  return st;
+  if (!st)
+    return platform::Status::Error("データフォルダーは " + DataFolder + " に変わりました。その読込で次のことができませんでした。\n" +
+                                       st.Message(),
+                                   st.Detail());
+  return {};
 }
 
 }  // namespace
@@ -446,7 +457,6 @@ TVelmoraForm::TVelmoraForm(QWidget* parent) : QWidget(parent) {
   }
   setObjectName("VelmoraForm");
   setAttribute(Qt::WA_DeleteOnClose, false);
-  platform::StayOverFolderChange(this);  // the title screen holds nothing of a data folder
   setFocusPolicy(Qt::StrongFocus);
   QFont f(Q(kTitleFont));
   f.setPixelSize(19);

@@ -16,11 +16,17 @@
 #include "lists/KeyBdNb.h"
 #include "lists/KeyPrefix.h"
 #include "lists/ui/KeyBdNbForm.h"
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/Keys.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/WindowPlace.h"
 
 QPointer<TKeyRefAlfabt> KeyRefAlfabt;
+
+namespace {
+// At a change of data folder. A key window: nothing of a folder.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowCloses<TKeyRefAlfabt>()};
+}  // namespace
 
 namespace {
 int ScreenWidth() {

@@ -19,6 +19,7 @@
 #include "lists/ListMake.h"
 #include "lists/MasterList.h"
 #include "lists/Shiborikomi.h"
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/Keys.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
@@ -29,6 +30,11 @@
 #include "platform/ui/WindowPlace.h"
 
 QPointer<TKeyRefNumero> KeyRefNumero;
+
+namespace {
+// At a change of data folder. A key window: nothing of a folder.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowCloses<TKeyRefNumero>()};
+}  // namespace
 
 namespace {
 const char* const kCaption = "Key Board Reference Numero";

@@ -22,6 +22,7 @@
 #include "lists/ListMaker.h"
 #include "lists/ListMakerReport.h"
 #include "lists/ListMakerScreens.h"
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -38,6 +39,11 @@
 #include "util/TextAdm.h"
 
 QPointer<TListMakeForm> ListMakeForm;
+
+namespace {
+// At a change of data folder. Its choices are settings, which the change saves; its lists are saved as they are made.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowCloses<TListMakeForm>()};
+}  // namespace
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "lists/MeigaraYamaTani.h"
 #include "platform/Printer.h"
 #include "platform/Dialogs.h"
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
 #include "platform/ui/TextGridView.h"
 #include "platform/ui/WindowPlace.h"
@@ -38,6 +39,11 @@
 #include "store/TeisuIO.h"
 
 QPointer<TMeigaraListForm> MeigaraListForm;
+
+namespace {
+// At a change of data folder. The list's edits are saved as they are made.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowCloses<TMeigaraListForm>()};
+}  // namespace
 
 namespace {
 

@@ -16,8 +16,15 @@
 #include "store/TeisuIO.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
+#include "platform/ui/FolderWindows.h"
 
 TSimultnForm* SimultnForm = nullptr;
+
+namespace {
+// At a change of data folder. It shows the runs' progress.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowCloses<TSimultnForm>()};
+}  // namespace
+
 std::function<void()> SimultnQuitRequest = [] {
   QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
 };

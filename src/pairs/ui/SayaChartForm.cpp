@@ -18,6 +18,7 @@
 #include "pairs/SayaChartKey.h"
 #include "pairs/SayaChartRegister.h"
 #include "pairs/SayaDraw.h"
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
 #include "pairs/ui/SayaChartMouse.h"
 #include "pairs/SayaMenu.h"
@@ -31,6 +32,11 @@
 #include "store/TeisuIO.h"
 
 QPointer<TSayaChartForm> SayaChartForm;
+
+namespace {
+// At a change of data folder. Its way out saves the pair settings; the pair list is saved by each command that changes it.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowCloses<TSayaChartForm>()};
+}  // namespace
 
 namespace {
 

@@ -11,11 +11,17 @@
 #include "app/AppState.h"
 #include "pairs/SayaKeyMap.h"
 #include "pairs/ui/SayaChartForm.h"
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/WindowPlace.h"
 #include "platform/ui/WindowShow.h"
 
 QPointer<TSayaKBRForm> SayaKBRForm;
+
+namespace {
+// At a change of data folder. A key map: nothing of a folder.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowCloses<TSayaKBRForm>()};
+}  // namespace
 
 namespace {
 

@@ -29,6 +29,7 @@
 #include "pairs/SayaTeisuPanel.h"
 #include "platform/Dialogs.h"
 #include "platform/VirtualKeys.h"
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/Keys.h"
@@ -41,6 +42,11 @@
 #include "util/TextAdm.h"
 
 QPointer<TSayaShikakeForm> SayaShikakeForm;
+
+namespace {
+// At a change of data folder. The pair edited and not saved is saved as 更新保存 saves it.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(&TSayaShikakeForm::FolderSave)};
+}  // namespace
 
 namespace {
 platform::DialogAsker gAsk;
@@ -708,6 +714,11 @@ void TSayaShikakeForm::closeEvent(QCloseEvent* e) {
   SayaShikakeLinked = 0;
   ShikakeExit();
   QDialog::closeEvent(e);
+}
+
+platform::Status TSayaShikakeForm::FolderSave() {
+  if (released_) return {};
+  return ShikakeFolderSave();
 }
 
 void TSayaShikakeForm::Release() {

@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 
+#include "platform/Status.h"
+
 class QCheckBox;
 class QDateEdit;
 class QLabel;
@@ -57,6 +59,9 @@ class TSayaShikakeForm : public QDialog {
   // constants face's typed boxes keep their typing.
   bool FormKeyDown(int vk, uint8_t shift);
   void Release();
+  // A change of data folder: the pair edited and not saved, saved as
+  // 更新保存 saves it (the form stays; the change closes it).
+  platform::Status FolderSave();
   // Moved back onto the screen when its corner left it (at 100, 100).
   void OnScreen();
   // The face laid over the form (the screening face sets these when it makes

@@ -28,6 +28,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/VirtualKeys.h"
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/WindowPlace.h"
@@ -41,6 +42,11 @@
 #include "util/TextAdm.h"
 
 QPointer<TSayaSimCndtnForm> SayaSimCndtnForm;
+
+namespace {
+// At a change of data folder. Its conditions are the pair settings in hand, which the spread chart's way out saves.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowCloses<TSayaSimCndtnForm>()};
+}  // namespace
 
 namespace {
 platform::DialogAsker gAsk;

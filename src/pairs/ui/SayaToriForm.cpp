@@ -18,6 +18,7 @@
 #include "pairs/ui/SayaChartForm.h"
 #include "platform/Dialogs.h"
 #include "platform/VirtualKeys.h"
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtApplication.h"
 #include "platform/ui/QtCanvas.h"
@@ -26,6 +27,11 @@
 #include "store/TeisuIO.h"
 
 QPointer<TSayaToriForm> SayaToriForm;
+
+namespace {
+// At a change of data folder. The launcher shows runs over the folder; what they make is saved as they run.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowCloses<TSayaToriForm>()};
+}  // namespace
 
 namespace {
 

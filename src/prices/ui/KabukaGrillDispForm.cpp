@@ -17,6 +17,7 @@
 #include "app/Navigator.h"
 #include "platform/Dialogs.h"
 #include "platform/Pump.h"
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/Keys.h"
@@ -30,6 +31,11 @@
 #include "platform/ui/WindowPlace.h"
 
 QPointer<TKabukaGrillDispForm> KabukaGrillDispForm;
+
+namespace {
+// At a change of data folder. Each correction is written to its record at once.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowCloses<TKabukaGrillDispForm>()};
+}  // namespace
 
 TKabukaGrillDispForm::TKabukaGrillDispForm() {
   setObjectName("KabukaGrillDispForm");

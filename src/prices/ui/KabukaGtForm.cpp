@@ -1,4 +1,5 @@
 #include "prices/ui/KabukaGtForm.h"
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
 
 #include <QCheckBox>
@@ -31,6 +32,11 @@
 #include "platform/ui/WindowPlace.h"
 
 TKabuGetForm* KabuGetForm = nullptr;
+
+namespace {
+// At a change of data folder. The price read writes as it reads.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowCloses<TKabuGetForm>()};
+}  // namespace
 
 namespace {
 const char* const kPosKey = "株価取得";

@@ -19,6 +19,7 @@
 #include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/QtPump.h"
 #include "platform/Shell.h"
 #include "prices/KabukaGt.h"
@@ -30,6 +31,11 @@
 #include "platform/ui/WindowPlace.h"
 
 TKabukaJikeiretuForm* KabukaJikeiretuForm = nullptr;
+
+namespace {
+// At a change of data folder. The time series are written as they are read.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowCloses<TKabukaJikeiretuForm>()};
+}  // namespace
 
 namespace {
 

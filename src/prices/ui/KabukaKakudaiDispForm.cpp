@@ -1,4 +1,5 @@
 #include "prices/ui/KabukaKakudaiDispForm.h"
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
 
 #include <QAction>
@@ -17,6 +18,11 @@
 #include "platform/ui/WindowPlace.h"
 
 QPointer<TKabukaKakudaiDispForm> KabukaKakudaiDispForm;
+
+namespace {
+// At a change of data folder. It only shows one bar.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowCloses<TKabukaKakudaiDispForm>()};
+}  // namespace
 
 namespace {
 std::function<void()> GridRefill;

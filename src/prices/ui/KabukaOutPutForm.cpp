@@ -1,4 +1,5 @@
 #include "prices/ui/KabukaOutPutForm.h"
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
 
 #include <QAction>
@@ -28,6 +29,11 @@
 #include "platform/ui/WindowPlace.h"
 
 QPointer<TKabukaOutPutForm> KabukaOutPutForm;
+
+namespace {
+// At a change of data folder. It writes its files as it is told to.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowCloses<TKabukaOutPutForm>()};
+}  // namespace
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "prices/ui/KabukaSyutokuSetteiForm.h"
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
 
 #include <QAction>
@@ -37,6 +38,11 @@
 #include "platform/ui/WindowPlace.h"
 
 TKabukaSyutokuSetteiForm* KabukaSyutokuSetteiForm = nullptr;
+
+namespace {
+// At a change of data folder. The read settings typed are saved as its Esc saves them.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(&TKabukaSyutokuSetteiForm::FolderSave)};
+}  // namespace
 
 namespace {
 
@@ -610,6 +616,10 @@ void TKabukaSyutokuSetteiForm::EscClick() {
   // The window closes whether or not the settings could be saved; a failure is told.
   platform::RunCommand([this] { return SetteiEscSave(Controls()); });
   ReleaseForm();
+}
+
+platform::Status TKabukaSyutokuSetteiForm::FolderSave() {
+  return closing_ ? platform::Status() : SetteiEscSave(Controls());
 }
 
 void TKabukaSyutokuSetteiForm::closeEvent(QCloseEvent* e) {

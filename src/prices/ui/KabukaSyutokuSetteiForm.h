@@ -81,6 +81,8 @@ class TKabukaSyutokuSetteiForm : public QMainWindow {
   void FormCreate();
   void Open(int mode);  // 1 re-read, otherwise settings
   void EscClick();
+  // A change of data folder: the settings typed, saved as Esc saves them.
+  platform::Status FolderSave();
   void ShokiSetteiClick();
   void GamenSetteiHyujunnSetteiClick();
   void ButtonKabukaSaiYomikomiClick();

@@ -1,4 +1,5 @@
 #include "print/ui/ChartPrintForm.h"
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
 
 #include <QAction>
@@ -35,6 +36,8 @@
 namespace {
 
 TChartPrintForm* instance = nullptr;
+// At a change of data folder. Its choices are settings, which its way out and the change save.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowCloses<TChartPrintForm>()};
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 

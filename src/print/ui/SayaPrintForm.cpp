@@ -17,6 +17,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
 #include "store/TeisuIO.h"
 #include "util/DateCalc.h"
@@ -24,6 +25,8 @@
 namespace {
 
 QPointer<TSayaPrintForm> instance;
+// At a change of data folder. It prints or writes as it is told to.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowCloses<TSayaPrintForm>()};
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 

@@ -18,6 +18,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Pump.h"
 #include "platform/VirtualKeys.h"
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/CanvasWidget.h"
 #include "platform/ui/QtCanvas.h"
 #include "platform/ui/Keys.h"
@@ -28,6 +29,11 @@
 #include "util/TextAdm.h"
 
 QPointer<TGyosekiDispForm> GyosekiDispForm;
+
+namespace {
+// At a change of data folder. It only shows the results.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowCloses<TGyosekiDispForm>()};
+}  // namespace
 
 namespace {
 // Prompts through the dialog service: empty when cancelled.

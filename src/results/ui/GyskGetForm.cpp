@@ -1,3 +1,4 @@
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
 #include "results/ui/GyskGetForm.h"
 
@@ -29,6 +30,11 @@
 #include "util/TextAdm.h"
 
 QPointer<TGyskGetForm> GyskGetForm;
+
+namespace {
+// At a change of data folder. The imports write as they read.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowCloses<TGyskGetForm>()};
+}  // namespace
 
 TGyskGetForm::TGyskGetForm() {
   setObjectName("GyskGetForm");

@@ -33,6 +33,11 @@
 
 QPointer<TTeisuSetForm> TeisuSetForm;
 
+namespace {
+// It makes the change, and then shows the new folder's settings.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowStays<TTeisuSetForm>()};
+}  // namespace
+
 // ---- small widgets ------------------------------------------------------------------------------
 
 TeisuColorBox::TeisuColorBox(QWidget* parent) : QLabel(parent) {
@@ -176,7 +181,6 @@ const char* const kOscBoxes[7] = {"KairiBox", "VRBox", "RSIBox", "EnergyBox", "S
 TTeisuSetForm::TTeisuSetForm() : QWidget(nullptr, Qt::Window | Qt::Tool) {
   setObjectName("TeisuSetForm");
   setAttribute(Qt::WA_DeleteOnClose, false);
-  platform::StayOverFolderChange(this);  // it makes the change, and then shows the new folder's settings
   setWindowTitle(QString::fromUtf8("定数設定（指標パラメーター設定）"));
   setFont(platform::MakeQFont("ＭＳ Ｐゴシック", -12));
   TeisuSetForm = this;
@@ -1240,10 +1244,24 @@ void TTeisuSetForm::TeisuTourokuClick() {
   if (!platform::ReportStatus(::TeisuTouroku(*this))) leaving_ = false;
 }
 
+// The window can always be left. The settings file the start could not read
+// and the user kept is not written: leaving says so and saves nothing. A save
+// that fails asks whether to leave without it.
 void TTeisuSetForm::EscClick() {
   if (released_ || leaving_) return;
   leaving_ = true;
-  if (!platform::ReportStatus(TeisuEscape(*this))) leaving_ = false;
+  if (TeisuSaveSkipped()) {
+    platform::ShowMessage("設定ファイルを読めなかったため、設定は保存しません。", "定数設定");
+    platform::ReportStatus(TeisuEscape(*this, false));
+    return;
+  }
+  const platform::Status st = TeisuEscape(*this);
+  if (st) return;
+  if (platform::AskYesNo(st.Text() + "\r\r設定を保存せずに閉じますか？", "定数設定")) {
+    platform::ReportStatus(TeisuEscape(*this, false));
+    return;
+  }
+  leaving_ = false;
 }
 
 void TTeisuSetForm::DirSetteiClick() {

@@ -1,3 +1,4 @@
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
 #include "trade/ui/BaibaiForm.h"
 
@@ -40,6 +41,11 @@
 #include "util/TextAdm.h"
 
 QPointer<TBaibaiForm> BaibaiForm;
+
+namespace {
+// At a change of data folder. Each edit is in the file at once (its way out writes the block again).
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowCloses<TBaibaiForm>()};
+}  // namespace
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
 #include "trade/ui/OrderForm.h"
 
@@ -35,6 +36,11 @@
 #include "util/TextAdm.h"
 
 QPointer<TOrderForm> OrderForm;
+
+namespace {
+// At a change of data folder. The order lines are saved as its way out saves them.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(&TOrderForm::FolderSave)};
+}  // namespace
 
 namespace {
 
@@ -339,6 +345,8 @@ void TOrderForm::Release() {
 }
 
 void TOrderForm::OwariClick() { close(); }
+
+platform::Status TOrderForm::FolderSave() { return closing_ ? platform::Status() : OrderSave(); }
 
 void TOrderForm::Tell(const std::string& text) { platform::ShowMessage(text); }
 

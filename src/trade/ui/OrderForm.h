@@ -52,6 +52,9 @@ class TOrderForm : public QMainWindow {
   void LoadAndShow();
   // Closes: the list saved, the bounds kept, the window released.
   void OwariClick();
+  // A change of data folder: the list saved as closing saves it (the close
+  // that follows saves the same lines again).
+  platform::Status FolderSave();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -20,6 +20,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
 #include "platform/VirtualKeys.h"
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtCanvas.h"
@@ -32,6 +33,11 @@
 #include "util/TextAdm.h"
 
 QPointer<TPortFolioForm> PortFolioForm;
+
+namespace {
+// At a change of data folder. It shows the stocks held.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowCloses<TPortFolioForm>()};
+}  // namespace
 
 std::function<std::optional<PortFolioFontChoice>(const PortFolioFontChoice&)> PortFolioFontAsk =
     [](const PortFolioFontChoice& now) -> std::optional<PortFolioFontChoice> {

@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/VirtualKeys.h"
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtCanvas.h"
 #include "store/ListIO.h"
@@ -22,6 +23,11 @@
 #include "util/TextAdm.h"
 
 QPointer<TDateKansuForm> DateKansuForm;
+
+namespace {
+// At a change of data folder. The plans typed are saved as 保存終了 saves them.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(&TDateKansuForm::FolderSave)};
+}  // namespace
 
 namespace {
 constexpr const char* kCaption = "売買データー記録";
@@ -225,6 +231,13 @@ void TDateKansuForm::ButtonDataSetClick() {
   if (!platform::ReportStatus(SikakeSave(), kCaption)) return;
   Release();
   ChartRedraw();
+}
+
+platform::Status TDateKansuForm::FolderSave() {
+  if (released_) return {};
+  Take();
+  if (!SikakeEdited()) return {};
+  return SikakeSave();
 }
 
 void TDateKansuForm::ButtonExitClick() {

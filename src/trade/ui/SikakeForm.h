@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Status.h"
+
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -34,6 +36,9 @@ class TDateKansuForm : public QDialog {
   bool FormKeyDown(int vk, uint8_t shift);
   void ButtonDataSetClick();  // 保存終了
   void ButtonExitClick();     // 終 了
+  // A change of data folder: the plans typed and not saved yet, saved as
+  // 保存終了 saves them (the window stays; the change closes it).
+  platform::Status FolderSave();
   // Released without saving and without a chart redraw (the chart closing).
   void Release();
 

@@ -23,6 +23,7 @@
 #include "chart/ChartDraw.h"
 #include "platform/Dialogs.h"
 #include "platform/VirtualKeys.h"
+#include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtCanvas.h"
@@ -38,6 +39,11 @@
 #include "util/TextAdm.h"
 
 QPointer<TSayaSimRecordForm> SayaSimRecordForm;
+
+namespace {
+// At a change of data folder. It shows the simulation's book, written as it is made.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowCloses<TSayaSimRecordForm>()};
+}  // namespace
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "WindowsRelease.h"
 #include "../BookFixture.h"
 #include "ScriptedDialogs.h"
 #include "app/Navigator.h"
@@ -70,9 +71,7 @@ class BookAssistWindow : public ::testing::Test {
     CurAccountNo = 1;
   }
   void TearDown() override {
-    if (TamaForm) delete TamaForm.data();
-    if (VelmoraForm) delete VelmoraForm.data();
-    QApplication::processEvents();
+    velmora_test::WindowsRelease();
     QDir::setCurrent(oldDir_);
     platform::SetClock(nullptr);
     app::ResetAllState();

@@ -10,6 +10,7 @@
 
 #include "BookFixture.h"
 #include "ScriptedDialogs.h"
+#include "WindowsRelease.h"
 #include "app/Navigator.h"
 #include "book/Kityo.h"
 #include "book/ui/KityoForm.h"
@@ -41,8 +42,7 @@ class BookFolderCopy : public ::testing::Test {
     app::ResetAllState();
   }
   void TearDown() override {
-    if (KityoForm) delete KityoForm.data();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    velmora_test::WindowsRelease();
     platform::SetClock(nullptr);
   }
 

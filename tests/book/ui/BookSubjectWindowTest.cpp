@@ -25,6 +25,7 @@
 #include <set>
 #include <tuple>
 
+#include "WindowsRelease.h"
 #include "../BookFixture.h"
 #include "ScriptedDialogs.h"
 #include "app/Navigator.h"
@@ -100,13 +101,7 @@ class BookSubjectWindow : public ::testing::TestWithParam<std::tuple<int, int>> 
     ASSERT_EQ(1, CurAccountNo);
   }
   void TearDown() override {
-    if (OrderForm) delete OrderForm.data();
-    if (TeisuSetForm) delete TeisuSetForm.data();
-    if (KityoForm) delete KityoForm.data();
-    if (TamaAssistForm) delete TamaAssistForm.data();
-    if (TamaForm) delete TamaForm.data();
-    if (VelmoraForm) delete VelmoraForm.data();
-    QApplication::processEvents();
+    velmora_test::WindowsRelease();
     QDir::setCurrent(oldDir_);
     platform::SetClock(nullptr);
     app::ResetAllState();

@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 #include <QTest>
 
+#include "WindowsRelease.h"
 #include "../BookFixture.h"
 #include "RecordingShell.h"
 #include "ScriptedDialogs.h"
@@ -62,9 +63,7 @@ class BookWindow : public ::testing::Test {
     CurAccountNo = 1;
   }
   void TearDown() override {
-    if (TamaForm) delete TamaForm.data();
-    if (VelmoraForm) delete VelmoraForm.data();
-    QApplication::processEvents();
+    velmora_test::WindowsRelease();
     QDir::setCurrent(oldDir_);
     platform::SetClock(nullptr);
     app::ResetAllState();

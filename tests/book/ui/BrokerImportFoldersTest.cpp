@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 
+#include "WindowsRelease.h"
 #include "../BookFixture.h"
 #include "ScriptedDialogs.h"
 #include "app/Navigator.h"
@@ -49,10 +50,7 @@ class BrokerImportFolders : public ::testing::Test {
     dialogs_.AllowUnexpected(false);
   }
   void TearDown() override {
-    DataKakuninRelease();
-    if (TamaForm) delete TamaForm.data();
-    if (VelmoraForm) delete VelmoraForm.data();
-    QApplication::processEvents();
+    velmora_test::WindowsRelease();
     QDir::setCurrent(oldDir_);
     platform::SetClock(nullptr);
     platform::FolderLockRelease();

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "WindowsRelease.h"
 #include "../BookFixture.h"
 #include "ScriptedDialogs.h"
 #include "app/Navigator.h"
@@ -48,10 +49,7 @@ class BrokerImportWindow : public ::testing::Test {
     dialogs_.AllowUnexpected(false);
   }
   void TearDown() override {
-    DataKakuninRelease();
-    if (TamaForm) delete TamaForm.data();
-    if (VelmoraForm) delete VelmoraForm.data();
-    QApplication::processEvents();
+    velmora_test::WindowsRelease();
     QDir::setCurrent(oldDir_);
     platform::SetClock(nullptr);
     app::ResetAllState();

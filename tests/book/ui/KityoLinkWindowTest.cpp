@@ -11,6 +11,7 @@
 
 #include "BookFixture.h"
 #include "ScriptedDialogs.h"
+#include "WindowsRelease.h"
 #include "app/Navigator.h"
 #include "book/Kityo.h"
 #include "book/ui/KityoForm.h"
@@ -35,7 +36,7 @@ class KityoLinkWindow : public ::testing::Test {
     RegisterKityoWindows();
   }
   void TearDown() override {
-    if (KityoForm) delete KityoForm.data();
+    velmora_test::WindowsRelease();
   }
   void BookOf(std::initializer_list<E> entries) {
     Book(entries);

@@ -19,6 +19,7 @@
 #include "LayoutProbe.h"
 #include "RecordingShell.h"
 #include "ScriptedDialogs.h"
+#include "WindowsRelease.h"
 #include "app/Navigator.h"
 #include "book/Kityo.h"
 #include "book/TamaBookCmd.h"
@@ -64,9 +65,7 @@ class KityoWindow : public ::testing::Test {
     RegisterKityoWindows();
   }
   void TearDown() override {
-    if (KityoForm) delete KityoForm.data();
-    if (TamaForm) delete TamaForm.data();
-    QApplication::processEvents();
+    velmora_test::WindowsRelease();
   }
   void BookOf(std::initializer_list<E> entries) {
     Book(entries);

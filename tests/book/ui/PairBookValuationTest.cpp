@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "WindowsRelease.h"
 #include "../BookFixture.h"
 #include "DemoStart.h"
 #include "ScriptedDialogs.h"
@@ -37,9 +38,7 @@ class PairBookValuation : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(velmora_test::DemoTitleRead(dialogs_));
   }
   void TearDown() override {
-    if (TamaForm) delete TamaForm.data();
-    if (VelmoraForm) delete VelmoraForm.data();
-    QApplication::processEvents();
+    velmora_test::WindowsRelease();
     QDir::setCurrent(oldDir_);
     app::ResetAllState();
   }

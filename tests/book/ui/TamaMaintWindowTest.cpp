@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "WindowsRelease.h"
 #include "../BookFixture.h"
 #include "ScriptedDialogs.h"
 #include "app/Navigator.h"
@@ -53,8 +54,7 @@ class BookMaint : public ::testing::Test {
     ASSERT_TRUE(TamaForm);
   }
   void TearDown() override {
-    if (TamaForm) delete TamaForm.data();
-    QApplication::processEvents();
+    velmora_test::WindowsRelease();
     platform::SetClock(nullptr);
     app::ResetAllState();
   }

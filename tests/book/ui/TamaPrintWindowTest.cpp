@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <regex>
 
+#include "WindowsRelease.h"
 #include "../BookFixture.h"
 #include "RecordingPrinter.h"
 #include "ScriptedDialogs.h"
@@ -75,9 +76,7 @@ class TamaPrintWindow : public ::testing::Test {
     platform::InstallQtPrinter();
   }
   void TearDown() override {
-    if (TamaForm) delete TamaForm.data();
-    if (VelmoraForm) delete VelmoraForm.data();
-    QApplication::processEvents();
+    velmora_test::WindowsRelease();
     QDir::setCurrent(oldDir_);
     platform::QtPrinter()->PrintToDesktop();
     platform::SetClock(nullptr);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "LayoutProbe.h"
+#include "WindowsRelease.h"
 #include "chart/ui/Dremalt.h"
 #include "lists/ui/KeyBdAlfForm.h"
 #include "platform/Files.h"
@@ -29,9 +30,7 @@ class ChartPlacement : public ChartTest {
     platform::SetAvailableAreaForTest(kArea);
   }
   void TearDown() override {
-    if (KeyRefAlfabt) delete KeyRefAlfabt.data();
-    if (DremaltForm) delete DremaltForm.data();
-    QApplication::processEvents();
+    velmora_test::WindowsRelease();
     SetScreenSizeForTest({});
     platform::SetAvailableAreaForTest({});
     ChartTest::TearDown();

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "ScriptedDialogs.h"
+#include "WindowsRelease.h"
 #include "chart/ChartKey.h"
 #include "chart/ui/Dremalt.h"
 #include "app/Navigator.h"
@@ -39,8 +40,7 @@ class WindowTest : public ChartTest {
     EXPECT_TRUE(platform::ForceDirectories(TamaKirokuFolder));
   }
   void TearDown() override {
-    if (DremaltForm) delete DremaltForm.data();
-    QApplication::processEvents();
+    velmora_test::WindowsRelease();
     ChartTest::TearDown();
   }
   std::string Caption(const char* item) {

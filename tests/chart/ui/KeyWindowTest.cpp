@@ -13,6 +13,7 @@
 #include "FileHelpers.h"
 #include "KeyFixture.h"
 #include "ScriptedDialogs.h"
+#include "WindowsRelease.h"
 #include "chart/ChartPointer.h"
 #include "chart/ui/Dremalt.h"
 #include "lists/ListMenuTable.h"
@@ -34,8 +35,7 @@ class KeyWindow : public KeyTest {
     QApplication::processEvents();
   }
   void TearDown() override {
-    if (DremaltForm) delete DremaltForm.data();
-    QApplication::processEvents();
+    velmora_test::WindowsRelease();
     platform::SetClock(nullptr);
     KeyTest::TearDown();
   }

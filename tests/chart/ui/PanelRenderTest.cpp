@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPlainTextEdit>
 
+#include "WindowsRelease.h"
 #include "chart/ChartBandMethod.h"
 #include "chart/ChartFreeLine.h"
 #include "chart/ChartPlan.h"
@@ -307,10 +308,7 @@ class QvzWindowTest : public PanelRenderTest {
     RegisterListsWindows();
   }
   void TearDown() override {
-    if (ChartLineForm) delete ChartLineForm.data();
-    if (DremaltForm) delete DremaltForm.data();
-    if (MemoForm) delete MemoForm.data();
-    QApplication::processEvents();
+    velmora_test::WindowsRelease();
     ChartTest::TearDown();
   }
   // Ink of the table's text line k (0 the header) against the window's ground.

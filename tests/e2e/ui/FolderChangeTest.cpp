@@ -3,8 +3,9 @@
 // the program started, and Y, a copy of it whose list holds 1301 and 1338 in
 // each other's places (and price slots), whose 1301 has another plan, memo
 // and trade record, and no order file. With the chart on 1301 in X and the
-// trade-record, order, memo and plan windows open, Ctrl+T, F2Dir設定 to Y and
-// Esc: the windows close saving into X, the chart shows Y's 1301. Then the
+// trade-record, order, memo (a text typed and not saved) and plan windows
+// open, Ctrl+T, F2Dir設定 to Y and Esc: the windows save what they hold into
+// X and close, the chart shows Y's 1301. Then the
 // chart's A and each window opened again and saved: every file of both
 // folders read back from the disk holds only what was written for the folder
 // and the stock the window showed.
@@ -237,7 +238,7 @@ TEST_F(FolderChange, EveryWindowWritesOnlyTheFolderAndStockItShows) {
   ChartItem("GenbutuBuy");
   ChartItem("MemoShow");
   ASSERT_TRUE(MemoForm);
-  MemoForm->MemoText->setPlainText(QString::fromUtf8("保存しないメモ"));
+  MemoForm->MemoText->setPlainText(QString::fromUtf8("まだ保存していないメモ"));
   ChartKey('O');
   EXPECT_TRUE(BaibaiForm);
   EXPECT_TRUE(OrderForm);
@@ -262,7 +263,10 @@ TEST_F(FolderChange, EveryWindowWritesOnlyTheFolderAndStockItShows) {
   EXPECT_FALSE(MemoForm);
   EXPECT_FALSE(DateKansuForm);
   EXPECT_EQ(std::multiset<int32_t>{1301}, OrderCodes(x_)) << "the order window saves into the folder it showed";
-  EXPECT_EQ("Ｘのメモ", Memo(x_, 1301));
+  // the memo's text typed and not saved went into X's memo (dated, as its save dates it)
+  const std::string xMemo = Memo(x_, 1301);
+  EXPECT_NE(std::string::npos, xMemo.find("まだ保存していないメモ")) << xMemo;
+  EXPECT_EQ(std::string::npos, xMemo.find("Ｘのメモ")) << xMemo;
   EXPECT_EQ("", Differing(yBefore, Stores(y_)));
   // the chart shows Y's 1301, at its place in Y's list
   ASSERT_TRUE(DremaltForm);

@@ -14,6 +14,7 @@
 
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
+#include "WindowsRelease.h"
 #include "chart/ui/Dremalt.h"
 #include "app/AppState.h"
 #include "frame/ui/Memo.h"
@@ -57,9 +58,7 @@ class FrameEndToEnd : public ::testing::Test {
     platform::SetFixedClock(kDay20231011, 10, 0);
   }
   void TearDown() override {
-    if (MemoForm) delete MemoForm.data();
-    if (VelmoraForm) delete VelmoraForm.data();
-    QApplication::processEvents();
+    velmora_test::WindowsRelease();
     QDir::setCurrent(oldDir_);
     SetScreenSizeForTest({});
     platform::SetClock(nullptr);

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "WindowsRelease.h"
 #include "../ListMakerFixture.h"
 #include "LayoutProbe.h"
 #include "app/Navigator.h"
@@ -43,8 +44,7 @@ class ListMakeFormTest : public ListTest {
     form_ = ListMakeForm;
   }
   void TearDown() override {
-    if (ListMakeForm) delete ListMakeForm.data();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    velmora_test::WindowsRelease();
     nav::Unregister(nav::ChartDisp);
     nav::Unregister(nav::TitleDisp);
     ListTest::TearDown();

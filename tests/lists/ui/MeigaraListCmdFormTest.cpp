@@ -16,6 +16,7 @@
 #include "FileHelpers.h"
 #include "LayoutProbe.h"
 #include "MeigaraListFixture.h"
+#include "WindowsRelease.h"
 #include "app/Navigator.h"
 #include "lists/MeigaraListOut.h"
 #include "lists/ui/MeigaraListForm.h"
@@ -43,8 +44,7 @@ class MeigaraListCmdFormTest : public MeigaraListTest {
   }
   void TearDown() override {
     nav::Unregister(nav::ChartDisp);
-    delete MeigaraListForm.data();
-    Flush();
+    velmora_test::WindowsRelease();
     platform::SetAvailableAreaForTest({});
     MeigaraListTest::TearDown();
   }

@@ -15,6 +15,7 @@
 #include "FileHelpers.h"
 #include "LayoutProbe.h"
 #include "MeigaraListFixture.h"
+#include "WindowsRelease.h"
 #include "app/ListMenuItem.h"
 #include "app/Navigator.h"
 #include "app/PairsState.h"
@@ -45,8 +46,7 @@ class MeigaraListFormTest : public MeigaraListTest {
     CurMeigaraIndex = 2;
   }
   void TearDown() override {
-    delete MeigaraListForm.data();
-    Flush();
+    velmora_test::WindowsRelease();
     platform::SetAvailableAreaForTest({});
     MeigaraListTest::TearDown();
   }

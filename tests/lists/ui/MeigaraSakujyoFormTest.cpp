@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "MeigaraListFixture.h"
+#include "WindowsRelease.h"
 #include "app/ListMenuItem.h"
 #include "app/Navigator.h"
 #include "book/TamaCho.h"
@@ -57,8 +58,7 @@ class MeigaraSakujyoFormTest : public MeigaraListTest {
     platform::FailNextCommitApplyAfter(-1);
     platform::FailReadsFrom("", -1);
     nav::Unregister(nav::ChartWindowExists);
-    delete MeigaraListForm.data();
-    Flush();
+    velmora_test::WindowsRelease();
     platform::SetAvailableAreaForTest({});
     MeigaraListTest::TearDown();
   }

@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "MeigaraCmdFixture.h"
+#include "WindowsRelease.h"
 #include "app/Navigator.h"
 #include "lists/MeigaraSayaList.h"
 #include "lists/ui/MeigaraListForm.h"
@@ -24,8 +25,7 @@ class SayaListImportCaptionTest : public MeigaraCmdTest {
     MeigaraListMode = ListModeSaya;
   }
   void TearDown() override {
-    delete MeigaraListForm.data();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    velmora_test::WindowsRelease();
     platform::SetAvailableAreaForTest({});
     MeigaraCmdTest::TearDown();
   }

@@ -8,6 +8,7 @@
 #include <QApplication>
 
 #include "MeigaraCmdFixture.h"
+#include "WindowsRelease.h"
 #include "app/Navigator.h"
 #include "lists/MeigaraSayaList.h"
 #include "lists/ui/MeigaraListForm.h"
@@ -26,8 +27,7 @@ class SayaListViewFormTest : public MeigaraCmdTest {
     MeigaraListMode = ListModeSaya;
   }
   void TearDown() override {
-    delete MeigaraListForm.data();
-    Flush();
+    velmora_test::WindowsRelease();
     nav::Unregister(nav::SayaPrintFormOpen);
     platform::SetAvailableAreaForTest({});
     MeigaraCmdTest::TearDown();

@@ -10,6 +10,7 @@
 #include "ScriptedDialogs.h"
 #include "SimStore.h"
 #include "TestMain.h"
+#include "WindowsRelease.h"
 #include "app/Navigator.h"
 #include "lists/SimRun.h"
 #include "lists/ui/SimultnForm.h"
@@ -50,7 +51,7 @@ class SimultnFormTest : public ::testing::Test {
     date990_ = BarArray[990].Date;
   }
   void TearDown() override {
-    delete SimultnForm;
+    velmora_test::WindowsRelease();
     platform::SetEventPump(nullptr);
     nav::Unregister(nav::TitleDisp);
     nav::Unregister(nav::MemoFormOpen);

@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "WindowsRelease.h"
 #include "../ValueScreensFixture.h"
 #include "LayoutProbe.h"
 #include "ScriptedDialogs.h"
@@ -51,8 +52,7 @@ class ValueScreensFormTest : public ListTest {
     form_ = ListMakeForm;
   }
   void TearDown() override {
-    if (ListMakeForm) delete ListMakeForm.data();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    velmora_test::WindowsRelease();
     nav::Unregister(nav::ChartDisp);
     nav::Unregister(nav::TitleDisp);
     nav::Unregister(nav::PbrScreen);

@@ -15,6 +15,7 @@
 #include <regex>
 #include <string>
 
+#include "WindowsRelease.h"
 #include "../../print/ui/TextBoxPrinter.h"
 #include "DemoStart.h"
 #include "ScriptedDialogs.h"
@@ -127,10 +128,7 @@ class DemoChartSweepTest : public ::testing::Test {
   }
   void TearDown() override {
     platform::QtPrinter()->PrintToDesktop();
-    nav::Call(nav::SayaChartFormRelease);
-    if (DremaltForm) delete DremaltForm.data();
-    delete VelmoraForm.data();
-    QApplication::processEvents();
+    velmora_test::WindowsRelease();
     QDir::setCurrent(oldDir_);
   }
   // The texts looked at: the labels of the left margin and the header line.

@@ -24,6 +24,7 @@
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "TextProbe.h"
+#include "WindowsRelease.h"
 #include "../../print/ui/TextBoxPrinter.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
@@ -109,10 +110,7 @@ class SayaDemoPanelsTest : public ::testing::Test {
     SayaChartDraw();
   }
   void TearDown() override {
-    nav::Call(nav::SayaShikakeFormRelease);
-    nav::Call(nav::SayaChartFormRelease);
-    delete VelmoraForm.data();
-    QApplication::processEvents();
+    velmora_test::WindowsRelease();
     QDir::setCurrent(oldDir_);
   }
   TempDir dir_;

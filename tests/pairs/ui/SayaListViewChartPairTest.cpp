@@ -26,6 +26,7 @@
 #include "DialogsAsker.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
+#include "WindowsRelease.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "app/PairsState.h"
@@ -92,15 +93,7 @@ class SayaListViewChartPair : public ::testing::Test {
     QApplication::processEvents();
   }
   void TearDown() override {
-    if (MemoForm) delete MemoForm.data();
-    if (DremaltForm) delete DremaltForm.data();
-    if (OrderForm) delete OrderForm.data();
-    if (SayaToriForm) delete SayaToriForm.data();
-    if (MeigaraListForm) delete MeigaraListForm.data();
-    if (SayaShikakeForm) delete SayaShikakeForm.data();
-    if (SayaChartForm) delete SayaChartForm.data();
-    delete VelmoraForm.data();
-    QApplication::processEvents();
+    velmora_test::WindowsRelease();
     QDir::setCurrent(oldDir_);
   }
 

@@ -15,6 +15,7 @@
 #include "RecordingShell.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
+#include "WindowsRelease.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "app/PairsState.h"
@@ -42,9 +43,7 @@ class SayaMenuWindowTest : public ::testing::Test {
     RegisterSayaKBRWindows();
   }
   void TearDown() override {
-    if (SayaKBRForm) delete SayaKBRForm.data();
-    if (SayaChartForm) delete SayaChartForm.data();
-    QApplication::processEvents();
+    velmora_test::WindowsRelease();
     platform::SetAvailableAreaForTest(QRect());
     app::ResetAllState();
   }

@@ -17,6 +17,7 @@
 #include "DemoStart.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
+#include "WindowsRelease.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "chart/ChartDrawState.h"
@@ -69,11 +70,7 @@ class SayaToriChartStock : public ::testing::Test {
     ASSERT_GT(MeigaraCount, 4) << "too few demo stocks passed the screening";
   }
   void TearDown() override {
-    if (DremaltForm) delete DremaltForm.data();
-    nav::Call(nav::SayaShikakeFormRelease);
-    nav::Call(nav::SayaToriFormRelease);
-    delete VelmoraForm.data();
-    Flush();
+    velmora_test::WindowsRelease();
     QDir::setCurrent(oldDir_);
   }
   static void Flush() {

@@ -20,6 +20,7 @@
 #include "DemoStart.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
+#include "WindowsRelease.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "app/PairsShikakeState.h"
@@ -74,16 +75,7 @@ class ShikakeDemo : public ::testing::Test {
     dialogs_.AllowUnexpected(false);
   }
   void TearDown() override {
-    if (SayaSimCndtnForm) delete SayaSimCndtnForm.data();
-    if (MemoForm) delete MemoForm.data();
-    if (DremaltForm) delete DremaltForm.data();
-    if (OrderForm) delete OrderForm.data();
-    if (SayaToriForm) delete SayaToriForm.data();
-    if (MeigaraListForm) delete MeigaraListForm.data();
-    if (SayaShikakeForm) delete SayaShikakeForm.data();
-    if (SayaChartForm) delete SayaChartForm.data();
-    delete VelmoraForm.data();
-    QApplication::processEvents();
+    velmora_test::WindowsRelease();
     QDir::setCurrent(oldDir_);
   }
 

@@ -537,11 +537,32 @@ TEST(QtCatalogue, WidgetsSpeakJapaneseOnAMachineOfAnotherLocale) {
 
 }  // namespace
 
-// The windows of a data folder closed before a change of folder: a window
-// that hides itself instead of closing (one the program keeps) is out of the
-// way; one that stays shown stops the change and is named; one marked to
-// stay is left alone.
+// The windows of a data folder at a change of folder: first every window
+// that holds edits saves them (one that cannot stops the change, naming
+// itself, before any window has closed), then every window not staying
+// closes through its own way out, the one shown last first.
 namespace {
+std::vector<std::string> g_events;
+
+// A window that saves what it holds (or fails to) and records its close.
+class EditWindow : public QWidget {
+ public:
+  explicit EditWindow(const char* name, bool saves = true) : saves_(saves) { setWindowTitle(QString::fromUtf8(name)); }
+  platform::Status FolderSave() {
+    g_events.push_back("save " + windowTitle().toStdString());
+    if (saves_) return {};
+    return platform::Status::Error("保存先に書けません。");
+  }
+  void closeEvent(QCloseEvent* e) override {
+    g_events.push_back("close " + windowTitle().toStdString());
+    e->accept();
+  }
+
+ private:
+  bool saves_;
+};
+// A window that hides itself instead of closing (one the program keeps), or
+// one whose way out leaves it shown.
 class KeptWindow : public QWidget {
  public:
   explicit KeptWindow(bool hides) : hides_(hides) {}
@@ -553,25 +574,87 @@ class KeptWindow : public QWidget {
  private:
   bool hides_;
 };
+class StayingWindow : public QWidget {
+ public:
+  bool Stays() const { return stays; }
+  bool stays = true;
+};
+class UnsaidWindow : public QWidget {};
+
+const platform::FolderWindowRule kEdit{platform::FolderWindowSaves(&EditWindow::FolderSave)};
+const platform::FolderWindowRule kKept{platform::FolderWindowCloses<KeptWindow>()};
+const platform::FolderWindowRule kStaying{platform::FolderWindowStays(&StayingWindow::Stays)};
 }  // namespace
 
-TEST(FolderWindowsClose, AWindowThatHidesItselfIsOutOfTheWayAndOneStillShownIsNamed) {
-  QPointer<QWidget> plain = new QWidget;
-  QPointer<KeptWindow> kept = new KeptWindow(true);
-  QPointer<KeptWindow> stuck = new KeptWindow(false);
-  QPointer<QWidget> stays = new QWidget;
-  stuck->setWindowTitle(QString::fromUtf8("保存できない画面"));
-  platform::StayOverFolderChange(stays);
-  for (QWidget* w : {plain.data(), static_cast<QWidget*>(kept.data()), static_cast<QWidget*>(stuck.data()), stays.data()})
-    w->show();
-  const std::vector<std::string> refused = platform::CloseFolderWindows();
-  EXPECT_EQ(std::vector<std::string>{"保存できない画面"}, refused);
-  EXPECT_FALSE(plain);
-  ASSERT_TRUE(kept);
-  EXPECT_FALSE(kept->isVisible());
-  ASSERT_TRUE(stuck);
-  EXPECT_TRUE(stuck->isVisible());
+TEST(FolderWindows, EveryWindowSavesBeforeAnyClosesAndTheWindowShownLastClosesFirst) {
+  g_events.clear();
+  QPointer<EditWindow> first = new EditWindow("一");
+  QPointer<EditWindow> second = new EditWindow("二");
+  QPointer<StayingWindow> stays = new StayingWindow;
+  first->show();
+  stays->show();
+  second->show();
+  ASSERT_TRUE(platform::SaveFolderWindows());
+  EXPECT_TRUE(first && second);
+  EXPECT_TRUE(platform::CloseFolderWindows().empty());
+  EXPECT_EQ((std::vector<std::string>{"save 二", "save 一", "close 二", "close 一"}), g_events);
+  EXPECT_FALSE(first);
+  EXPECT_FALSE(second);
   ASSERT_TRUE(stays);
   EXPECT_TRUE(stays->isVisible());
+  // a window that stays only while it says so closes when it does not
+  stays->stays = false;
+  EXPECT_TRUE(platform::CloseFolderWindows().empty());
+  EXPECT_FALSE(stays);
+  velmora_test::WindowsRelease();
+}
+
+TEST(FolderWindows, AWindowThatCannotSaveStopsTheChangeNamingItselfBeforeAnyCloses) {
+  g_events.clear();
+  QPointer<EditWindow> saves = new EditWindow("保存する画面");
+  QPointer<EditWindow> fails = new EditWindow("保存できない画面", false);
+  fails->show();
+  saves->show();
+  const platform::Status st = platform::SaveFolderWindows();
+  ASSERT_FALSE(st);
+  EXPECT_NE(std::string::npos, st.Text().find("保存できない画面")) << st.Text();
+  EXPECT_NE(std::string::npos, st.Text().find("保存先に書けません。")) << st.Text();
+  EXPECT_EQ((std::vector<std::string>{"save 保存する画面", "save 保存できない画面"}), g_events);
+  EXPECT_TRUE(saves && saves->isVisible());
+  EXPECT_TRUE(fails && fails->isVisible());
+  velmora_test::WindowsRelease();
+}
+
+TEST(FolderWindows, AWindowOfAKindThatSaysNothingStopsTheChange) {
+  g_events.clear();
+  QPointer<EditWindow> edit = new EditWindow("入力中");
+  QPointer<UnsaidWindow> unsaid = new UnsaidWindow;
+  unsaid->setWindowTitle(QString::fromUtf8("新しい画面"));
+  edit->show();
+  unsaid->show();
+  const platform::Status st = platform::SaveFolderWindows();
+  ASSERT_FALSE(st);
+  EXPECT_NE(std::string::npos, st.Text().find("新しい画面")) << st.Text();
+  EXPECT_TRUE(g_events.empty()) << "a window saved for a change that is refused";
+  // a window of Qt's own (a message box of the dialogs) closes as it is
+  unsaid->hide();
+  delete unsaid.data();
+  QPointer<QWidget> plain = new QWidget;
+  plain->show();
+  EXPECT_TRUE(platform::SaveFolderWindows());
+  EXPECT_TRUE(platform::CloseFolderWindows().empty());
+  EXPECT_FALSE(plain);
+  velmora_test::WindowsRelease();
+}
+
+TEST(FolderWindows, AWindowThatHidesItselfIsOutOfTheWayAndOneStillShownGoesAllTheSameAndIsNamed) {
+  QPointer<KeptWindow> kept = new KeptWindow(true);
+  QPointer<KeptWindow> stuck = new KeptWindow(false);
+  stuck->setWindowTitle(QString::fromUtf8("閉じない画面"));
+  kept->show();
+  stuck->show();
+  EXPECT_EQ(std::vector<std::string>{"閉じない画面"}, platform::CloseFolderWindows());
+  EXPECT_FALSE(kept);
+  EXPECT_FALSE(stuck);
   velmora_test::WindowsRelease();
 }

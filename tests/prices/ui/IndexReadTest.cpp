@@ -7,6 +7,7 @@
 
 #include "PriceFixture.h"
 #include "ScriptedDialogs.h"
+#include "WindowsRelease.h"
 #include "app/Navigator.h"
 #include "platform/Journal.h"
 #include "prices/KabukaGt.h"
@@ -33,8 +34,7 @@ class IndexReadTest : public PriceStoreTest {
     WriteHeader(d0, 500, 300, 200, 50);
   }
   void TearDown() override {
-    if (KabuGetForm) delete KabuGetForm;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    velmora_test::WindowsRelease();
     PriceStoreTest::TearDown();
   }
   // One day through the window's read (F2).

@@ -14,6 +14,7 @@
 #include "RecordingShell.h"
 #include "ScriptedDialogs.h"
 #include "TableFixture.h"
+#include "WindowsRelease.h"
 #include "platform/VirtualKeys.h"
 #include "prices/KabukaGtCommands.h"
 #include "prices/ui/KabuGetGroups.h"
@@ -35,8 +36,7 @@ class KabuGetWindowTest : public TableStoreTest {
     ASSERT_NE(KabuGetForm, nullptr);
   }
   void TearDown() override {
-    if (KabuGetForm) delete KabuGetForm;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    velmora_test::WindowsRelease();
     platform::SetClock(nullptr);
     WebHostsReset();
     TableStoreTest::TearDown();

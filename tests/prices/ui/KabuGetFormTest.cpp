@@ -9,6 +9,7 @@
 
 #include "PriceFixture.h"
 #include "ScriptedDialogs.h"
+#include "WindowsRelease.h"
 #include "app/Navigator.h"
 #include "prices/KabukaGt.h"
 #include "prices/ui/KabukaGtForm.h"
@@ -23,8 +24,7 @@ namespace {
 class KabuGetFormTest : public PriceStoreTest {
  protected:
   void TearDown() override {
-    if (KabuGetForm) delete KabuGetForm;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    velmora_test::WindowsRelease();
     PriceStoreTest::TearDown();
   }
 };

@@ -16,6 +16,7 @@
 #include "ScriptedDialogs.h"
 #include "TableFixture.h"
 #include "TextProbe.h"
+#include "WindowsRelease.h"
 #include "app/Navigator.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartKey.h"
@@ -75,10 +76,7 @@ class PriceGridShownStockTest : public TableStoreTest {
     ChartKeyState.KeyWait = [](int) {};
   }
   void TearDown() override {
-    delete KabukaGrillDispForm.data();
-    delete MeigaraListForm.data();
-    delete DremaltForm.data();
-    Flush();
+    velmora_test::WindowsRelease();
     platform::SetAvailableAreaForTest({});
     TableStoreTest::TearDown();
   }

@@ -20,6 +20,7 @@
 #include "RecordingPrinter.h"
 #include "ScriptedDialogs.h"
 #include "TableFixture.h"
+#include "WindowsRelease.h"
 #include "app/Navigator.h"
 #include "platform/Files.h"
 #include "platform/VirtualKeys.h"
@@ -46,10 +47,7 @@ class PriceTableWindowsTest : public TableStoreTest {
     Load(AshiType::Day);
   }
   void TearDown() override {
-    delete KabukaOutPutForm.data();
-    delete KabukaKakudaiDispForm.data();
-    delete KabukaGrillDispForm.data();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    velmora_test::WindowsRelease();
     platform::SetAvailableAreaForTest({});
     TableStoreTest::TearDown();
   }

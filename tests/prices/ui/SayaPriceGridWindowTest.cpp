@@ -8,6 +8,7 @@
 #include <QTableWidget>
 
 #include "TableFixture.h"
+#include "WindowsRelease.h"
 #include "app/Navigator.h"
 #include "app/PairsState.h"
 #include "platform/VirtualKeys.h"
@@ -35,8 +36,7 @@ class SayaPriceGridWindowTest : public TableStoreTest {
     SayaBarTable[1000].OpenB = 50000;
   }
   void TearDown() override {
-    delete KabukaGrillDispForm.data();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    velmora_test::WindowsRelease();
     platform::SetAvailableAreaForTest({});
     TableStoreTest::TearDown();
   }

@@ -9,6 +9,7 @@
 
 #include "PriceFixture.h"
 #include "ScriptedDialogs.h"
+#include "WindowsRelease.h"
 #include "platform/Files.h"
 #include "prices/KabukaSettei.h"
 #include "prices/ui/KabukaSyutokuSetteiForm.h"
@@ -27,8 +28,7 @@ class SetteiFormTest : public PriceStoreTest {
     platform::SetFixedClock(Day(2023, 12, 15), 18, 0);
   }
   void TearDown() override {
-    delete KabukaSyutokuSetteiForm;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    velmora_test::WindowsRelease();
     PriceStoreTest::TearDown();
   }
   TeisuRecordType Saved() {

@@ -8,6 +8,7 @@
 
 #include "ResultsFixture.h"
 #include "ScriptedDialogs.h"
+#include "WindowsRelease.h"
 #include "app/Navigator.h"
 #include "platform/CodePage.h"
 #include "platform/Pump.h"
@@ -48,8 +49,7 @@ class FileImportWindowTest : public ResultsTest {
     ASSERT_TRUE(form_);
   }
   void TearDown() override {
-    delete GyskGetForm.data();
-    Flush();
+    velmora_test::WindowsRelease();
     platform::SetEventPump(nullptr);
     ResultsTest::TearDown();
   }

@@ -14,6 +14,7 @@
 #include "ResultsFixture.h"
 #include "RecordingShell.h"
 #include "ScriptedDialogs.h"
+#include "WindowsRelease.h"
 #include "app/Navigator.h"
 #include "platform/Pump.h"
 #include "platform/VirtualKeys.h"
@@ -43,9 +44,7 @@ class ResultsWindowsTest : public ResultsTest {
     });
   }
   void TearDown() override {
-    delete GyosekiDispForm.data();
-    delete GyskGetForm.data();
-    Flush();
+    velmora_test::WindowsRelease();
     platform::SetEventPump(nullptr);
     ResultsTest::TearDown();
   }

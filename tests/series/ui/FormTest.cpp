@@ -15,6 +15,7 @@
 #include "SeriesFixture.h"
 #include "TempDir.h"
 #include "TextProbe.h"
+#include "WindowsRelease.h"
 #include "app/Navigator.h"
 #include "chart/ChartLin.h"
 #include "prices/ui/KabukaGtForm.h"
@@ -36,9 +37,7 @@ class SeriesFormTest : public prices_test::PriceStoreTest {
     nav::Register(nav::TitleDisp, [this] { ++titles; });
   }
   void TearDown() override {
-    if (KabukaJikeiretuForm) delete KabukaJikeiretuForm;
-    if (KabuGetForm) delete KabuGetForm;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    velmora_test::WindowsRelease();
     PriceStoreTest::TearDown();
   }
   QAction* MenuAction(const char* name) {

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QMenuBar>
 
+#include "WindowsRelease.h"
 #include "../../chart/ui/ChartFixture.h"
 #include "WindowFixture.h"
 #include "chart/ui/Dremalt.h"
@@ -190,7 +191,9 @@ TEST_F(Frame, EscAndTheCloseBoxSaveAndRememberThePlace) {
   EXPECT_EQ(30, static_cast<uint8_t>(SavedRecord()[2904]));
 }
 
-TEST_F(Frame, AFailedSaveKeepsTheWindow) {
+// A save that fails asks whether to leave without it: いいえ keeps the
+// window (F1登録 keeps it too), はい leaves it. The window can always be left.
+TEST_F(Frame, AFailedSaveAsksAndTheWindowStaysOrIsLeftWithoutIt) {
   Open();
   ASSERT_TRUE(platform::ForceDirectories(TeisuFilePath));  // a folder where the file should be
   velmora_test::ScriptedDialogs dialogs;
@@ -199,10 +202,17 @@ TEST_F(Frame, AFailedSaveKeepsTheWindow) {
   QApplication::processEvents();
   ASSERT_FALSE(TeisuSetForm.isNull());
   EXPECT_TRUE(F()->isVisible());
+  ASSERT_FALSE(dialogs.Shown().empty());
+  EXPECT_EQ("yesno", dialogs.Shown().back().kind);
   EXPECT_TRUE(dialogs.Saw("保存できませんでした"));
   F()->TeisuTouroku->trigger();
   QApplication::processEvents();
   EXPECT_FALSE(TeisuSetForm.isNull());
+  dialogs.Yes();
+  F()->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(TeisuSetForm.isNull());
+  EXPECT_TRUE(platform::DirectoryExists(TeisuFilePath));
 }
 
 TEST_F(Frame, TheLetterTLeavesOnlyOutsideTheBoxes) {
@@ -539,9 +549,7 @@ class BackToChart : public chart_test::ChartTest {
     MeigaraList[2].Code = 9999;
   }
   void TearDown() override {
-    if (TeisuSetForm) delete TeisuSetForm.data();
-    if (DremaltForm) delete DremaltForm.data();
-    QApplication::processEvents();
+    velmora_test::WindowsRelease();
     chart_test::ChartTest::TearDown();
   }
   QImage Picture() { return DremaltForm->Surface()->Canvas().Image().copy(); }

@@ -11,6 +11,7 @@
 
 #include "SettingsFixture.h"
 #include "ScriptedDialogs.h"
+#include "WindowsRelease.h"
 #include "settings/ui/TeisuSet.h"
 
 namespace settings_test {
@@ -19,7 +20,7 @@ namespace {
 class SettingsLayout : public SettingsTest {
  protected:
   void TearDown() override {
-    if (TeisuSetForm) delete TeisuSetForm.data();
+    velmora_test::WindowsRelease();
     SettingsTest::TearDown();
   }
 };

@@ -12,6 +12,7 @@
 
 #include "SettingsFixture.h"
 #include "ScriptedDialogs.h"
+#include "WindowsRelease.h"
 #include "settings/ui/TeisuSet.h"
 
 namespace settings_test {
@@ -23,7 +24,7 @@ class WindowTest : public SettingsTest {
     TeisuFilePath = DataFolder + "定数List141129.Dat";
   }
   void TearDown() override {
-    if (TeisuSetForm) delete TeisuSetForm.data();
+    velmora_test::WindowsRelease();
     SettingsTest::TearDown();
   }
   TTeisuSetForm* Open(TeisuOpenerKind opener = TeisuOpenerKind::MainMenu) {

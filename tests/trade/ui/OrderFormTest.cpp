@@ -12,6 +12,7 @@
 #include <cmath>
 #include <regex>
 
+#include "WindowsRelease.h"
 #include "../OrderFixture.h"
 #include "LayoutProbe.h"
 #include "RecordingShell.h"
@@ -38,10 +39,7 @@ class OrderFormTest : public OrderTest {
     nav::Register(nav::TamaChoOpen, [this](int32_t) { ++tamaCho_; });
   }
   void TearDown() override {
-    if (OrderForm) {
-      OrderForm->setAttribute(Qt::WA_DeleteOnClose, false);
-      delete OrderForm.data();
-    }
+    velmora_test::WindowsRelease();
     nav::Unregister(nav::KityoDisp);
     nav::Unregister(nav::TamaChoOpen);
     OrderTest::TearDown();

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <memory>
 
+#include "WindowsRelease.h"
 #include "../../chart/ui/ChartFixture.h"
 #include "../SimBookFixture.h"
 #include "DialogsAsker.h"
@@ -52,10 +53,7 @@ class SimRecordFormTest : public chart_test::ChartTest {
     MeigaraList[1].Tani = 100;
   }
   void TearDown() override {
-    if (SayaSimRecordForm) {
-      SayaSimRecordForm->setAttribute(Qt::WA_DeleteOnClose, false);
-      delete SayaSimRecordForm.data();
-    }
+    velmora_test::WindowsRelease();
     QApplication::processEvents();
     platform::SetClock(nullptr);
     chart_test::ChartTest::TearDown();

@@ -1,0 +1,336 @@
+// F2Dir設定 on the ways in which a change of data folder used to lose or
+// half-do something. X is the demo folder the program started on (held, as
+// the program entry holds it, so the change's lock is exercised); Y a copy
+// of it. The chart shows one of X's stocks; Ctrl+T opens the settings
+// window, F2Dir設定 picks a file of Y. Files are read back from the disk.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ChartDrive.h"
+#include "DemoStart.h"
+#include "FileHelpers.h"
+#include "ScriptedDialogs.h"
+#include "TempDir.h"
+#include "WindowsRelease.h"
+#include "app/AppState.h"
+#include "app/Navigator.h"
+#include "book/ui/KityoForm.h"
+#include "book/ui/TamaForm.h"
+#include "chart/ChartDrawState.h"
+#include "chart/ui/Dremalt.h"
+#include "frame/ui/Memo.h"
+#include "frame/ui/Velmora.h"
+#include "pairs/ui/SayaChartForm.h"
+#include "platform/CodePage.h"
+#include "platform/Files.h"
+#include "platform/FolderLock.h"
+#include "platform/VirtualKeys.h"
+#include "platform/ui/Keys.h"
+#include "settings/ui/TeisuSet.h"
+#include "store/KabukaIO.h"
+#include "store/ListIO.h"
+#include "store/MeigaraDataIO.h"
+#include "trade/ui/SikakeForm.h"
+
+namespace {
+
+using velmora_test::ChartItem;
+using velmora_test::ChartKey;
+using velmora_test::DiskBytes;
+using velmora_test::Flush;
+using velmora_test::StockAt;
+namespace fs = std::filesystem;
+
+std::string Told(const velmora_test::ScriptedDialogs& d) {
+  std::string told;
+  for (const auto& s : d.Shown()) told += " [" + s.kind + ": " + s.text.substr(0, 200) + "]";
+  return told.empty() ? " (nothing)" : told;
+}
+
+struct Plans {
+  int32_t price1 = 0, shares1 = 0, price2 = 0;
+};
+
+// The plans of `code` in the stock data file of `folder`.
+Plans PlansOnDisk(const std::string& folder, int32_t code) {
+  MeigaraDataRecordType r{};
+  const std::string bytes = DiskBytes(folder + MeigaraDataFileName);
+  const size_t at = size_t(code - 1000) * sizeof r;
+  if (at + sizeof r <= bytes.size()) std::memcpy(static_cast<void*>(&r), bytes.data() + at, sizeof r);
+  return {r.Shikake1Kabuka, r.Shikake1Kabusu, r.Shikake2Kabuka};
+}
+
+void Click(QPushButton* b) {
+  ASSERT_TRUE(b);
+  QTest::mouseClick(b, Qt::LeftButton);
+  Flush();
+}
+
+class FolderChangeRoads : public ::testing::Test {
+ public:
+  void SetUp() override {
+    x_ = dir_.path() + "/X/";
+    y_ = dir_.path() + "/Y/";
+    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderEnter(x_, &oldDir_));
+    ASSERT_TRUE(platform::FolderLockTake(x_.substr(0, x_.size() - 1)));
+    RegisterAllWindows();
+    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoTitleRead(dialogs_));
+    dialogs_.AllowUnexpected(true);
+    Flush();
+    fs::copy(x_, y_, fs::copy_options::recursive);
+    fs::remove(y_ + platform::FolderLockFileName);
+  }
+  void TearDown() override {
+    velmora_test::WindowsRelease();
+    Flush();
+    platform::FolderLockRelease();
+    QDir::setCurrent(oldDir_);
+  }
+  // F7 on the stock title, the chart on the list's n-th stock.
+  void ChartOn(int n) {
+    AppMode = 0;
+    VelmoraForm->MenuChartDirectClick();
+    Flush();
+    ASSERT_TRUE(DremaltForm);
+    ASSERT_TRUE(MeigaraListLoad().Ok());
+    CurMeigaraIndex = StockAt(n);
+    PrevMeigaraCode = 0;
+    ChartDisp();
+    Flush();
+    ASSERT_EQ(MeigaraList[StockAt(n)].Code, BarArray.Owner.Code);
+  }
+  void SettingsOpen() {
+    ChartKey('T', platform::ssCtrl);
+    ASSERT_TRUE(TeisuSetForm);
+  }
+  // F2Dir設定 to a file of `to` in the settings window; true when the folder changed.
+  bool SwitchTo(const std::string& to) {
+    dialogs_.Clear();
+    EXPECT_TRUE(TeisuSetForm);
+    if (!TeisuSetForm) return false;
+    dialogs_.File(to + "銘柄Data.dat");
+    TeisuSetForm->DirSettei->trigger();
+    Flush();
+    return DataFolder == to;
+  }
+  velmora_test::TempDir dir_;
+  std::string x_, y_;
+  QString oldDir_;
+  velmora_test::ScriptedDialogs dialogs_;
+};
+
+// The plan window holds a plan typed and not saved (時価, 単位株, 買): the
+// change saves it into X, the folder it was filled from, before the window
+// closes; nothing of it goes into Y.
+TEST_F(FolderChangeRoads, APlanTypedIsSavedIntoTheFolderLeft) {
+  ASSERT_NO_FATAL_FAILURE(ChartOn(1));
+  const int32_t a = BarArray.Owner.Code;
+  const Plans before = PlansOnDisk(x_, a), yBefore = PlansOnDisk(y_, a);
+  ChartKey('O');
+  ASSERT_TRUE(DateKansuForm);
+  Click(DateKansuForm->Plan[1].JikaButton);
+  Click(DateKansuForm->Plan[1].VolDown);
+  QTest::mouseClick(DateKansuForm->Plan[1].Baibai[0], Qt::LeftButton);
+  Flush();
+  ASSERT_NO_FATAL_FAILURE(SettingsOpen());
+  ASSERT_TRUE(SwitchTo(y_)) << Told(dialogs_);
+  EXPECT_FALSE(DateKansuForm);
+  const Plans x = PlansOnDisk(x_, a), y = PlansOnDisk(y_, a);
+  EXPECT_NE(before.price1, x.price1) << "the plan typed was not saved into the folder left";
+  EXPECT_NE(0, x.shares1);
+  EXPECT_EQ(yBefore.price1, y.price1);
+  EXPECT_EQ(yBefore.shares1, y.shares1);
+}
+
+// With the book window and its 記帳 (新規, nothing typed yet) open, the
+// first F2Dir設定 goes through: 記帳 closes at the first try, as its Esc
+// leaves it. Which window the change meets first must not matter, so the
+// change is made back and forth between X and Y, each time with the two
+// windows at new addresses.
+TEST_F(FolderChangeRoads, TheEntryWindowClosesAtTheFirstChange) {
+  ASSERT_NO_FATAL_FAILURE(ChartOn(1));
+  const std::string folders[] = {y_, x_};
+  std::vector<std::unique_ptr<char[]>> held;
+  for (int round = 0; round < 8; ++round) {
+    for (size_t size : {sizeof(TTamaForm), sizeof(TKityoForm)}) held.push_back(std::make_unique<char[]>(size));
+    const std::string& to = folders[round % 2];
+    ChartItem("TamaCho");
+    ASSERT_TRUE(TamaForm) << Told(dialogs_);
+    TamaForm->AddLineClick();
+    Flush();
+    ASSERT_TRUE(KityoForm && KityoForm->isVisible()) << "新規 opened no 記帳";
+    ASSERT_NO_FATAL_FAILURE(SettingsOpen());
+    const bool changed = SwitchTo(to);
+    ASSERT_TRUE(changed) << "round " << round + 1 << ": the first F2Dir設定 was refused" << Told(dialogs_);
+    EXPECT_FALSE(KityoForm && KityoForm->isVisible());
+    EXPECT_FALSE(TamaForm && TamaForm->isVisible());
+    if (TeisuSetForm) TeisuSetForm->EscClick();
+    Flush();
+    ASSERT_TRUE(DremaltForm);
+  }
+}
+
+// 記帳 (新規) holds an entry half typed: a code, no price. Its store refuses
+// it, so the change is refused naming 記帳 and why, before any window has
+// closed: 記帳 still shows the code typed, the book window and the memo are
+// still there, and the program is still on X.
+TEST_F(FolderChangeRoads, AnEntryThatCannotBeStoredRefusesTheChangeBeforeAnyWindowCloses) {
+  ASSERT_NO_FATAL_FAILURE(ChartOn(1));
+  const int32_t code = BarArray.Owner.Code;
+  ChartItem("MemoShow");
+  ASSERT_TRUE(MemoForm);
+  ChartItem("TamaCho");
+  ASSERT_TRUE(TamaForm);
+  TamaForm->AddLineClick();
+  Flush();
+  ASSERT_TRUE(KityoForm);
+  const std::string book = TamaFilePath, bookBefore = DiskBytes(book);
+  dialogs_.Input(std::to_string(code));
+  QTest::mouseClick(KityoForm->CodeEdit, Qt::LeftButton);
+  Flush();
+  ASSERT_EQ(std::to_string(code), KityoForm->CodeEdit->text().toStdString());
+  ASSERT_NO_FATAL_FAILURE(SettingsOpen());
+  EXPECT_FALSE(SwitchTo(y_));
+  EXPECT_TRUE(dialogs_.Saw("「記帳」")) << Told(dialogs_);
+  EXPECT_TRUE(dialogs_.Saw("データフォルダーは変更しません")) << Told(dialogs_);
+  ASSERT_TRUE(KityoForm && KityoForm->isVisible());
+  EXPECT_EQ(std::to_string(code), KityoForm->CodeEdit->text().toStdString());
+  EXPECT_TRUE(TamaForm && TamaForm->isVisible());
+  EXPECT_TRUE(MemoForm && MemoForm->isVisible());
+  EXPECT_EQ(x_, DataFolder);
+  EXPECT_EQ(bookBefore, DiskBytes(book));
+  EXPECT_TRUE(platform::FolderLockHolds(x_.substr(0, x_.size() - 1)));
+  EXPECT_FALSE(platform::FolderLockHolds(y_.substr(0, y_.size() - 1)));
+}
+
+// The memo window holds text typed and not saved: the change saves it into
+// X's memo of the stock (dated, as its save dates it).
+TEST_F(FolderChangeRoads, TheMemosUnsavedTextIsSavedIntoTheFolderLeft) {
+  ASSERT_NO_FATAL_FAILURE(ChartOn(1));
+  const int32_t code = BarArray.Owner.Code;
+  ChartItem("MemoShow");
+  ASSERT_TRUE(MemoForm);
+  MemoForm->MemoText->setPlainText(MemoForm->MemoText->toPlainText() + QString::fromUtf8("\n未保存のメモ"));
+  ASSERT_NO_FATAL_FAILURE(SettingsOpen());
+  ASSERT_TRUE(SwitchTo(y_)) << Told(dialogs_);
+  EXPECT_FALSE(MemoForm);
+  const std::string memo = platform::SjisToUtf8(DiskBytes(x_ + "メモ/" + std::to_string(code) + ".mem"));
+  EXPECT_NE(std::string::npos, memo.find("未保存のメモ")) << memo;
+  EXPECT_EQ(std::string::npos,
+            platform::SjisToUtf8(DiskBytes(y_ + "メモ/" + std::to_string(code) + ".mem")).find("未保存のメモ"));
+}
+
+// The settings cannot be saved into X (a folder stands at the settings
+// file's name): F2Dir設定 is refused before anything closes, and the chart
+// still shows the stock it showed (the fifth), not the list's first.
+TEST_F(FolderChangeRoads, ARefusedChangeLeavesTheChartOnItsStock) {
+  ASSERT_NO_FATAL_FAILURE(ChartOn(5));
+  const int32_t shown = BarArray.Owner.Code;
+  ChartItem("MemoShow");
+  ASSERT_TRUE(MemoForm);
+  ASSERT_NO_FATAL_FAILURE(SettingsOpen());
+  const std::string settings = TeisuFilePath;
+  const std::string kept = DiskBytes(settings);
+  fs::remove(settings);
+  fs::create_directory(settings);
+  const bool changed = SwitchTo(y_);
+  const std::string during = Told(dialogs_);
+  fs::remove(settings);
+  ASSERT_TRUE(platform::WriteFileAtomic(settings, kept));
+  ASSERT_FALSE(changed) << "the change went through: " << during;
+  EXPECT_TRUE(dialogs_.Saw("設定ファイルを保存できませんでした")) << during;
+  EXPECT_TRUE(MemoForm) << "a window closed for a change that was refused";
+  ASSERT_TRUE(DremaltForm);
+  EXPECT_EQ(shown, BarArray.Owner.Code) << "the refused change moved the chart";
+  EXPECT_TRUE(platform::FolderLockHolds(x_.substr(0, x_.size() - 1)));
+}
+
+// Y's pair settings cannot be read or written (a folder stands at the
+// file's name): the start on Y cannot do its pair settings. The program is
+// on Y then, and says so plainly, with what could not be done.
+TEST_F(FolderChangeRoads, AStartOnTheNewFolderThatFailsSaysWhichFolderTheProgramIsOn) {
+  ASSERT_NO_FATAL_FAILURE(ChartOn(1));
+  const std::string pairSettings = y_ + "鞘定数180101.Dat";
+  fs::remove(pairSettings);
+  fs::create_directory(pairSettings);
+  ASSERT_NO_FATAL_FAILURE(SettingsOpen());
+  const bool changed = SwitchTo(y_);
+  ASSERT_TRUE(changed) << Told(dialogs_);
+  EXPECT_TRUE(dialogs_.Saw("データフォルダーは " + y_ + " に変わりました")) << Told(dialogs_);
+  EXPECT_TRUE(platform::FolderLockHolds(y_.substr(0, y_.size() - 1)));
+  EXPECT_FALSE(platform::FolderLockHolds(x_.substr(0, x_.size() - 1)));
+}
+
+// Y's settings file is cut short. The change enters Y as a start does: it
+// asks whether to set the damaged file aside; いいえ starts with the settings
+// not saved. The settings window is then left with Esc, and (opened again)
+// with its close box; nothing is written into the damaged file.
+TEST_F(FolderChangeRoads, AFolderWhoseSettingsCannotBeReadStillLetsTheUserLeaveTheSettingsWindow) {
+  ASSERT_NO_FATAL_FAILURE(ChartOn(1));
+  const std::string settings = y_ + "定数List141129.Dat";
+  const std::string whole = DiskBytes(settings);
+  ASSERT_GT(whole.size(), 100u);
+  std::ofstream(settings, std::ios::binary | std::ios::trunc) << whole.substr(0, 100);
+  ASSERT_NO_FATAL_FAILURE(SettingsOpen());
+  // the question whether to set the damaged file aside gets いいえ (unanswered questions do)
+  ASSERT_TRUE(SwitchTo(y_)) << Told(dialogs_);
+  ASSERT_TRUE(TeisuSetForm);
+  dialogs_.Clear();
+  TeisuSetForm->EscClick();
+  Flush();
+  EXPECT_FALSE(TeisuSetForm && TeisuSetForm->isVisible()) << "Esc does not leave the settings window" << Told(dialogs_);
+  ASSERT_NO_FATAL_FAILURE(SettingsOpen());
+  TeisuSetForm->close();
+  Flush();
+  EXPECT_FALSE(TeisuSetForm && TeisuSetForm->isVisible()) << "the close box does not leave the settings window";
+  EXPECT_EQ(whole.substr(0, 100), DiskBytes(settings)) << "the damaged settings file was written over";
+}
+
+// Pair mode's spread chart on X's basic pair list, F1 shows leg A on the
+// stock chart; Ctrl+T there, F2Dir設定 to Y. The change goes through (the
+// spread chart closes with its leg chart), or a refusal leaves the leg
+// chart as it was: its kind and its caption.
+TEST_F(FolderChangeRoads, AChangeFromALegChartGoesThroughOrLeavesTheLegChartAsItWas) {
+  velmora_test::DemoSpreadChartOpen();
+  ASSERT_TRUE(SayaChartForm);
+  {
+    auto down = platform::VkToQKeyEvent(platform::VK_F1, 0, QEvent::KeyPress);
+    QApplication::sendEvent(SayaChartForm->Surface(), down.get());
+    auto up = platform::VkToQKeyEvent(platform::VK_F1, 0, QEvent::KeyRelease);
+    if (SayaChartForm) QApplication::sendEvent(SayaChartForm->Surface(), up.get());
+    Flush();
+  }
+  ASSERT_TRUE(DremaltForm) << "F1 showed no leg chart";
+  ASSERT_TRUE(IsSayaLegKind(ChartKind));
+  const ChartKindType kindBefore = ChartKind;
+  const std::string titleBefore = DremaltForm->windowTitle().toStdString();
+  ASSERT_NO_FATAL_FAILURE(SettingsOpen());
+  const bool changed = SwitchTo(y_);
+  const std::string during = Told(dialogs_);
+  if (TeisuSetForm) TeisuSetForm->EscClick();
+  Flush();
+  if (changed) {
+    EXPECT_FALSE(SayaChartForm && SayaChartForm->isVisible()) << during;
+    EXPECT_EQ(y_, DataFolder);
+    return;
+  }
+  ASSERT_TRUE(DremaltForm) << during;
+  EXPECT_EQ(int(kindBefore), int(ChartKind)) << "the refused change turned the leg chart into another kind of chart";
+  EXPECT_EQ(titleBefore, DremaltForm->windowTitle().toStdString());
+}
+
+}  // namespace

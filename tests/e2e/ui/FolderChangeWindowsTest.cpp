@@ -1,0 +1,377 @@
+// Every kind of window at a change of data folder (F2Dir設定), one case per
+// kind the program registers: X is the demo folder the program started on
+// (held), Y a copy of it. The window is opened over the chart of X's first
+// stock (or over the spread chart on X's basic pair list), and where it
+// edits something, something is typed and not saved. Then the settings
+// window's F2Dir設定 to a file of Y. The change goes through at the first
+// try; the window closed through its own way out (none had to be put away
+// by force), or it stays when it is one that stays; what was typed is in
+// X's files and not in Y's, read back from the disk.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ChartDrive.h"
+#include "DemoStart.h"
+#include "FileHelpers.h"
+#include "ScriptedDialogs.h"
+#include "TempDir.h"
+#include "WindowsRelease.h"
+#include "app/AppState.h"
+#include "app/Navigator.h"
+#include "book/TamaState.h"
+#include "book/ui/DataKakuninForm.h"
+#include "book/ui/KityoForm.h"
+#include "book/ui/TamaForm.h"
+#include "chart/ui/Dremalt.h"
+#include "frame/ui/Memo.h"
+#include "frame/ui/Velmora.h"
+#include "pairs/ui/SayaChartForm.h"
+#include "pairs/ui/SayaShikakeForm.h"
+#include "pairs/ui/SayaToriForm.h"
+#include "platform/CodePage.h"
+#include "platform/FolderLock.h"
+#include "platform/VirtualKeys.h"
+#include "platform/ui/FolderWindows.h"
+#include "prices/KabukaGtState.h"
+#include "prices/ui/KabukaGtForm.h"
+#include "prices/ui/KabukaJikeiretsuForm.h"
+#include "prices/ui/KabukaKakudaiDispForm.h"
+#include "prices/ui/KabukaOutPutForm.h"
+#include "settings/ui/TeisuSet.h"
+#include "store/KabukaIO.h"
+#include "store/ListIO.h"
+#include "store/MeigaraDataIO.h"
+#include "store/Saya_IO.h"
+#include "trade/Order.h"
+#include "trade/ui/SikakeForm.h"
+
+namespace {
+
+using velmora_test::ChartItem;
+using velmora_test::ChartKey;
+using velmora_test::DiskBytes;
+using velmora_test::Flush;
+using velmora_test::StockAt;
+namespace fs = std::filesystem;
+
+std::string ClassName(const QWidget* w) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(*w).name(), nullptr, nullptr, &status),
+                                              std::free);
+  return status == 0 && name ? name.get() : typeid(*w).name();
+}
+
+// The windows of a class still there (shown or hidden).
+int WindowsOf(const std::string& kind) {
+  int n = 0;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (ClassName(w) == kind) ++n;
+  return n;
+}
+
+void ReleaseOn(QWidget* w) {
+  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::NoButton,
+                 Qt::NoModifier);
+  QApplication::sendEvent(w, &up);
+  Flush();
+}
+
+std::string Told(const velmora_test::ScriptedDialogs& d) {
+  std::string told;
+  for (const auto& s : d.Shown()) told += " [" + s.kind + ": " + s.text.substr(0, 200) + "]";
+  return told.empty() ? " (nothing)" : told;
+}
+
+class FolderChangeWindows;
+
+// One kind of window: how it is opened, what is typed into it, and what of
+// that the folder left must hold afterwards (given the folders X and Y).
+struct WindowCase {
+  const char* kind;
+  bool overPairs = false;  // opened over the spread chart, else over the stock chart
+  bool stays = false;      // it goes on over the change
+  std::function<void(FolderChangeWindows&)> open;
+  std::function<void(FolderChangeWindows&)> type;   // nothing for a window without edits
+  std::function<void(FolderChangeWindows&)> saved;  // checks X and Y after the change
+};
+
+class FolderChangeWindows : public ::testing::TestWithParam<WindowCase> {
+ public:
+  void SetUp() override {
+    x_ = dir_.path() + "/X/";
+    y_ = dir_.path() + "/Y/";
+    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderEnter(x_, &oldDir_));
+    ASSERT_TRUE(platform::FolderLockTake(x_.substr(0, x_.size() - 1)));
+    RegisterAllWindows();
+    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoTitleRead(dialogs_));
+    dialogs_.AllowUnexpected(true);
+    Flush();
+    fs::copy(x_, y_, fs::copy_options::recursive);
+    fs::remove(y_ + platform::FolderLockFileName);
+  }
+  void TearDown() override {
+    velmora_test::WindowsRelease();
+    Flush();
+    platform::FolderLockRelease();
+    QDir::setCurrent(oldDir_);
+  }
+  void ChartOnFirst() {
+    AppMode = 0;
+    VelmoraForm->MenuChartDirectClick();
+    Flush();
+    ASSERT_TRUE(DremaltForm);
+    ASSERT_TRUE(MeigaraListLoad().Ok());
+    CurMeigaraIndex = StockAt(1);
+    PrevMeigaraCode = 0;
+    ChartDisp();
+    Flush();
+    code_ = BarArray.Owner.Code;
+    ASSERT_EQ(MeigaraList[StockAt(1)].Code, code_);
+  }
+  // The file of X (named from X's folder) and of Y at the same place.
+  std::string InY(const std::string& xPath) const { return y_ + xPath.substr(x_.size()); }
+
+  velmora_test::TempDir dir_;
+  std::string x_, y_;
+  QString oldDir_;
+  velmora_test::ScriptedDialogs dialogs_;
+  int32_t code_ = 0;
+  // what a case keeps between typing and checking
+  std::string file_, before_, yBefore_;
+};
+
+// The memo of the stock in a folder, as text.
+std::string MemoOf(const std::string& folder, int32_t code) {
+  return platform::SjisToUtf8(DiskBytes(folder + "メモ/" + std::to_string(code) + ".mem"));
+}
+
+// A file whose bytes the typing is to change in X and not in Y.
+void Watch(FolderChangeWindows& t, const std::string& xPath) {
+  t.file_ = xPath;
+  t.before_ = DiskBytes(xPath);
+  t.yBefore_ = DiskBytes(t.InY(xPath));
+}
+void WrittenInXOnly(FolderChangeWindows& t) {
+  EXPECT_NE(t.before_, DiskBytes(t.file_)) << t.file_ << ": what was typed is not in the folder left";
+  EXPECT_EQ(t.yBefore_, DiskBytes(t.InY(t.file_))) << "what was typed went into the new folder";
+}
+
+const WindowCase kCases[] = {
+    // the windows that stay over the change
+    {"TVelmoraForm", false, true, [](FolderChangeWindows&) {}, nullptr, nullptr},
+    {"TDremaltForm", false, true, [](FolderChangeWindows&) {}, nullptr,
+     [](FolderChangeWindows& t) {
+       EXPECT_EQ(t.code_, BarArray.Owner.Code) << "the chart shows the new folder's stock";
+     }},
+    {"TTeisuSetForm", false, true, [](FolderChangeWindows&) { nav::Call(nav::TeisuSetForm); }, nullptr, nullptr},
+    // the windows with edits
+    {"TDateKansuForm", false, false, [](FolderChangeWindows&) { ChartKey('O'); },
+     [](FolderChangeWindows& t) {
+       Watch(t, t.x_ + MeigaraDataFileName);
+       QTest::mouseClick(DateKansuForm->Plan[1].JikaButton, Qt::LeftButton);
+       QTest::mouseClick(DateKansuForm->Plan[1].VolDown, Qt::LeftButton);
+       QTest::mouseClick(DateKansuForm->Plan[1].Baibai[0], Qt::LeftButton);
+       Flush();
+     },
+     WrittenInXOnly},
+    {"TMemoForm", false, false, [](FolderChangeWindows&) { ChartItem("MemoShow"); },
+     [](FolderChangeWindows& t) {
+       MemoForm->MemoText->setPlainText(MemoForm->MemoText->toPlainText() + QString::fromUtf8("\n入力したメモ"));
+       t.yBefore_ = MemoOf(t.y_, t.code_);
+     },
+     [](FolderChangeWindows& t) {
+       EXPECT_NE(std::string::npos, MemoOf(t.x_, t.code_).find("入力したメモ"));
+       EXPECT_EQ(t.yBefore_, MemoOf(t.y_, t.code_));
+     }},
+    {"TKityoForm", false, false,
+     [](FolderChangeWindows&) {
+       ChartItem("TamaCho");
+       ASSERT_TRUE(TamaForm);
+       TamaForm->AddLineClick();
+       Flush();
+     },
+     [](FolderChangeWindows& t) {
+       Watch(t, TamaFilePath);
+       t.dialogs_.Input(std::to_string(t.code_)).Input("500").Input("100");
+       ReleaseOn(KityoForm->CodeEdit);
+       ReleaseOn(KityoForm->KabukaEdit);
+       ReleaseOn(KityoForm->VolEdit);
+     },
+     WrittenInXOnly},
+    // each edit of the order lines is saved at once; the change saves them again, into X
+    {"TOrderForm", false, false, [](FolderChangeWindows&) { ChartItem("GenbutuBuy"); }, nullptr,
+     [](FolderChangeWindows& t) {
+       EXPECT_NE(std::string::npos, DiskBytes(t.x_ + OrderFileName).find(std::to_string(t.code_)));
+       EXPECT_EQ("<missing>", DiskBytes(t.y_ + OrderFileName));
+     }},
+    {"TSayaShikakeForm", true, false, [](FolderChangeWindows&) { nav::Call(nav::SayaShikakeOpen); },
+     [](FolderChangeWindows& t) {
+       Watch(t, SayaListPath);
+       t.dialogs_.Input("1234");
+       ReleaseOn(SayaShikakeForm->A.Kabuka);
+     },
+     WrittenInXOnly},
+    {"TKabukaSyutokuSetteiForm", false, false,
+     [](FolderChangeWindows&) { nav::Call(nav::KabukaSyutokuSetteiDisp, uint8_t(0)); }, nullptr, nullptr},
+    // the windows that save as they go, or only show
+    {"TBaibaiForm", false, false, [](FolderChangeWindows&) { ChartItem("BaiBaiRecord"); }, nullptr, nullptr},
+    {"TTamaForm", false, false, [](FolderChangeWindows&) { ChartItem("TamaCho"); }, nullptr, nullptr},
+    {"TTamaAssistForm", false, false,
+     [](FolderChangeWindows&) {
+       ChartItem("TamaCho");
+       nav::Call(nav::TamaTaxPanelOpen);
+     },
+     nullptr, nullptr},
+    {"TFormDataKakunin", false, false,
+     [](FolderChangeWindows&) {
+       ChartItem("TamaCho");
+       DataKakuninGet()->show();
+     },
+     nullptr, nullptr},
+    {"TChartLineForm", false, false, [](FolderChangeWindows&) { nav::Ask(nav::ChartLineFormShow, std::string("線")); },
+     nullptr, nullptr},
+    {"TKeyRefAlfabt", false, false, [](FolderChangeWindows&) { ChartKey('K'); }, nullptr, nullptr},
+    {"TKeyRefNumero", false, false,
+     [](FolderChangeWindows&) {
+       ChartKey('K');
+       ChartKey('K');
+     },
+     nullptr, nullptr},
+    {"TListMakeForm", false, false, [](FolderChangeWindows&) { nav::Call(nav::ListMakeForm); }, nullptr, nullptr},
+    {"TMeigaraListForm", false, false, [](FolderChangeWindows&) { nav::Call(nav::MeigaraListDisp); }, nullptr, nullptr},
+    {"TSimultnForm", false, false, [](FolderChangeWindows&) { nav::Call(nav::SimultnForm); }, nullptr, nullptr},
+    {"TKabukaGrillDispForm", false, false, [](FolderChangeWindows&) { nav::Call(nav::KabukaGrillDisp); }, nullptr,
+     nullptr},
+    {"TKabukaKakudaiDispForm", false, false,
+     [](FolderChangeWindows&) {
+       nav::Call(nav::KabukaGrillDisp);
+       KabukaKakudaiOpen();
+     },
+     nullptr, nullptr},
+    {"TKabukaOutPutForm", false, false,
+     [](FolderChangeWindows&) {
+       nav::Call(nav::KabukaGrillDisp);
+       KabukaOutPutOpen(1, 1000);
+     },
+     nullptr, nullptr},
+    {"TKabuGetForm", false, false,
+     [](FolderChangeWindows&) {
+       KabuGetFormInstall();
+       KabuGetWindow.Create();
+       KabuGetWindow.Show();
+     },
+     nullptr, nullptr},
+    {"TKabukaJikeiretuForm", false, false, [](FolderChangeWindows&) { JikeiretuGouseiOpen(); }, nullptr, nullptr},
+    {"TChartPrintForm", false, false, [](FolderChangeWindows&) { nav::Call(nav::ChartPrintSetteiOpen); }, nullptr,
+     nullptr},
+    {"TGyosekiDispForm", false, false, [](FolderChangeWindows&) { nav::Call(nav::GyosekiHyojiOpen); }, nullptr,
+     nullptr},
+    {"TGyskGetForm", false, false, [](FolderChangeWindows&) { nav::Call(nav::GyskGetForm); }, nullptr, nullptr},
+    {"TPortFolioForm", false, false, [](FolderChangeWindows&) { ChartItem("PortFolio"); }, nullptr, nullptr},
+    {"TSayaSimRecordForm", false, false, [](FolderChangeWindows&) { ChartItem("SymRsltGrid"); }, nullptr, nullptr},
+    {"TSayaChartForm", true, false, [](FolderChangeWindows&) {}, nullptr, nullptr},
+    {"TSayaKBRForm", true, false, [](FolderChangeWindows&) { nav::Call(nav::SayaKBRFormOpen); }, nullptr, nullptr},
+    {"TSayaSimCndtnForm", true, false, [](FolderChangeWindows&) { nav::Call(nav::SayaSimJokenOpen); }, nullptr,
+     nullptr},
+    {"TSayaPrintForm", true, false, [](FolderChangeWindows&) { nav::Call(nav::SayaPrintFormOpen, int32_t(0)); },
+     nullptr, nullptr},
+    {"TSayaToriForm", true, false, [](FolderChangeWindows&) { SayaToriFormMade().show(); }, nullptr, nullptr},
+};
+
+TEST_P(FolderChangeWindows, TheWindowSavesWhatWasTypedIntoTheFolderLeftAndClosesAtTheFirstTry) {
+  const WindowCase& c = GetParam();
+  if (c.overPairs) {
+    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoSpreadChartOpen());
+    ASSERT_TRUE(SayaChartForm);
+  } else {
+    ASSERT_NO_FATAL_FAILURE(ChartOnFirst());
+  }
+  ASSERT_NO_FATAL_FAILURE(c.open(*this));
+  Flush();
+  ASSERT_GE(WindowsOf(c.kind), 1) << c.kind << " did not open;" << Told(dialogs_);
+  if (c.type) {
+    ASSERT_NO_FATAL_FAILURE(c.type(*this));
+  }
+  Flush();
+  dialogs_.Clear();
+  nav::Call(nav::TeisuSetForm);
+  ASSERT_TRUE(TeisuSetForm);
+  dialogs_.File(y_ + "銘柄Data.dat");
+  TeisuSetForm->DirSettei->trigger();
+  Flush();
+  ASSERT_EQ(y_, DataFolder) << "the first F2Dir設定 was refused:" << Told(dialogs_);
+  // nothing was asked on the way: the windows saved and closed without a question
+  for (const auto& d : dialogs_.Shown())
+    EXPECT_TRUE(d.kind == "open" || d.kind == "info") << d.kind << ": " << d.text;
+  EXPECT_EQ(std::vector<std::string>{}, platform::FolderWindowsForcedLast())
+      << "windows that did not close through their own way out";
+  if (c.stays) {
+    EXPECT_GE(WindowsOf(c.kind), 1) << c.kind << " should have stayed";
+  } else {
+    EXPECT_EQ(0, WindowsOf(c.kind)) << c.kind << " is still there";
+  }
+  EXPECT_TRUE(platform::FolderLockHolds(y_.substr(0, y_.size() - 1)));
+  EXPECT_FALSE(platform::FolderLockHolds(x_.substr(0, x_.size() - 1)));
+  if (c.saved) c.saved(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, FolderChangeWindows, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<WindowCase>& i) { return std::string(i.param.kind); });
+
+// Every kind of window the program registers has a case above, and every
+// window class of the program's sources (one with a process-wide instance)
+// is a registered kind: a new window says what it does at a change of data
+// folder, and gets its case.
+TEST(FolderChangeWindowKinds, EveryWindowOfTheProgramIsARegisteredKindWithACase) {
+  std::set<std::string> cased;
+  for (const WindowCase& c : kCases) cased.insert(c.kind);
+  const std::vector<std::string> kinds = platform::FolderWindowKindNames();
+  const std::set<std::string> registered(kinds.begin(), kinds.end());
+  EXPECT_EQ(registered, cased);
+
+  // the window classes of the sources: a class of a ui folder derived from a
+  // Qt window class, with an instance the program keeps
+  namespace fs = std::filesystem;
+  const std::regex klass(R"(class (T\w+) : public Q(MainWindow|Dialog|Widget)\b)");
+  const std::regex instance(R"(^(?:extern )?(?:QPointer<(T\w+)>|(T\w+)\*) \w+(?: = nullptr)?;)");
+  std::set<std::string> classes, kept;
+  for (const auto& e : fs::recursive_directory_iterator(fs::path(VELMORA_SOURCE_DIR) / "src")) {
+    if (e.path().parent_path().filename() != "ui") continue;
+    std::ifstream in(e.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      std::smatch m;
+      if (std::regex_search(line, m, klass)) classes.insert(m[1]);
+      if (std::regex_search(line, m, instance)) kept.insert(m[1].matched ? m[1] : m[2]);
+    }
+  }
+  int windows = 0;
+  for (const std::string& c : classes)
+    if (kept.count(c)) {
+      ++windows;
+      EXPECT_TRUE(registered.count(c)) << c << " does not say what it does at a change of data folder";
+    }
+  EXPECT_GT(windows, 25);
+}
+
+}  // namespace
