@@ -946,6 +946,7 @@ platform::Result<KihoBatchOutcome> BrokerKihoFolderRead(const std::string& folde
     typedStart = typed.Value();
   }
   if (auto s = MeigaraListLoad(); !s) return s;
+  const store::WriteSubject list = store::WholeListSubject(MeigaraListPath());
   RunFlag = 1;
   int32_t start = MeigaraIndexFind(CommaTextToInt(KihoStartCodeText.empty() ? "1301" : KihoStartCodeText));
   if (typedStart) {
@@ -1078,7 +1079,7 @@ platform::Result<KihoBatchOutcome> BrokerKihoFolderRead(const std::string& folde
   failure.Keep(commit());
   {
     platform::Transaction tx;
-    platform::Status s = MeigaraListSave();
+    platform::Status s = MeigaraListSave(list);
     if (s) s = tx.Commit();
     failure.Keep(s);
   }

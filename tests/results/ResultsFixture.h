@@ -119,12 +119,16 @@ class ResultsTest : public ::testing::Test {
     for (size_t k = 0; k < tan.size(); ++k) GyosekiBuf[100 - tan.size() + 1 + k] = tan[k];
     for (size_t k = 0; k < ren.size(); ++k) GyosekiBuf[200 - ren.size() + 1 + k] = ren[k];
     platform::Transaction tx;
-    ASSERT_TRUE(GyosekiWrite(CurMeigaraCode, CurMeigaraSlot));
+    store::SubjectHolder current;  // the stock the fixture selected
+    current.FillStock(CurMeigaraCode, CurMeigaraSlot);
+    ASSERT_TRUE(GyosekiWrite(current.Subject()));
     ASSERT_TRUE(tx.Commit());
   }
   void SaveData() {
     platform::Transaction tx;
-    ASSERT_TRUE(MeigaraDataSave(CurMeigaraCode));
+    store::SubjectHolder current;
+    current.FillStock(CurMeigaraCode, CurMeigaraSlot);
+    ASSERT_TRUE(MeigaraDataSave(current.Subject()));
     ASSERT_TRUE(tx.Commit());
   }
   std::string ResultsFileBytes() {
