@@ -261,7 +261,10 @@ class ViewWindowSubject : public velmora_test::DemoChartTest<::testing::TestWith
   void ResultsWrite() {
     for (int n = 1; n <= 12; ++n) {
       const MeigaraRecordType& e = MeigaraList[StockAt(n)];
-      GyosekiClear(0, 200);
+      uint8_t flags = 0;
+      ASSERT_TRUE(GyosekiRead(e.Code, e.Slot, flags).Ok());  // the stock's rows in hand, emptied
+      GyosekiClear(0, 100);
+      GyosekiClear(101, 200);
       for (int k = 0; k < 2; ++k) {
         GyosekiRecordType& r = GyosekiBuf[99 + k];
         r.Kessanki = static_cast<uint16_t>(EncodeDay(2025 + k, 3, 31));
