@@ -370,7 +370,7 @@ const std::vector<ViewWindow>& Windows() {
          EXPECT_TRUE(KabukaGrillDispForm);
          if (!KabukaGrillDispForm) return 0;
          if (KabukaCrrctnAllowed != 1) KabukaGrillDispForm->KabukaCrrctnAuthClick();
-         return KabukaGrillDispForm->Grid().MeigaraCode;
+         return KabukaGrillDispForm->Grid().MeigaraCode();
        },
        [](ViewWindowSubject&) {
          TKabukaGrillDispForm* f = KabukaGrillDispForm;
