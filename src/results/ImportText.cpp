@@ -126,15 +126,16 @@ void SortTidyBoth() {
   GyosekiSort(101, 200);
 }
 
-void ValuationEnd() {
-  YosouKabukaCalc();
+void ValuationEnd(int32_t index) {
+  const GyosekiSubject walked = GyosekiSubjectAt(index);
+  YosouKabukaCalc(walked);
   if (GyosekiBuf[200].Kessanki != 0) {
-    GyosekiSeisekiUpdate(200, 101);
-    MeigaraData.WariyasuPoint = static_cast<uint16_t>(WariyasuPointCalc("連"));
+    GyosekiSeisekiUpdate(walked, 200, 101);
+    MeigaraData.WariyasuPoint = static_cast<uint16_t>(WariyasuPointCalc(walked, "連"));
     MeigaraData.Bps = GyosekiBuf[200].Bps;
   } else if (GyosekiBuf[100].Kessanki != 0) {
-    GyosekiSeisekiUpdate(100, 1);
-    MeigaraData.WariyasuPoint = static_cast<uint16_t>(WariyasuPointCalc("単"));
+    GyosekiSeisekiUpdate(walked, 100, 1);
+    MeigaraData.WariyasuPoint = static_cast<uint16_t>(WariyasuPointCalc(walked, "単"));
     MeigaraData.Bps = GyosekiBuf[100].Bps;
   } else {
     MeigaraData.WariyasuPoint = 0;

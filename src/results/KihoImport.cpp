@@ -917,7 +917,7 @@ void SortTidyBoth() {
   GyosekiSort(101, 200);
 }
 
-void LatestTakeover() {
+void LatestTakeover(const GyosekiSubject& walked) {
   MeigaraDataRecordType& d = MeigaraData;
   auto take = [&](int32_t top, int32_t stop) {
     for (int32_t i = top; i >= stop; --i)
@@ -927,7 +927,7 @@ void LatestTakeover() {
         d.Bps = GyosekiBuf[i].Bps;
         break;
       }
-    GyosekiSeisekiUpdate(top, stop);
+    GyosekiSeisekiUpdate(walked, top, stop);
   };
   if (GyosekiBuf[200].Kessanki != 0 && GyosekiBuf[200].Kessanki >= d.GyosekiNyuryokubi) take(200, 101);
   else if (GyosekiBuf[100].Kessanki != 0 && GyosekiBuf[100].Kessanki >= d.GyosekiNyuryokubi) take(100, 1);
@@ -1046,9 +1046,10 @@ platform::Result<KihoBatchOutcome> BrokerKihoFolderRead(const std::string& folde
       out.Stopped = true;
       break;
     }
-    LatestTakeover();
-    HaitouLatestTake();
-    YosouKabukaCalc();
+    const GyosekiSubject walked = GyosekiSubjectAt(i);  // the stock of this step and its entry
+    LatestTakeover(walked);
+    HaitouLatestTake(walked);
+    YosouKabukaCalc(walked);
     SortTidyBoth();
     const std::string to = (KihoDoneFolder.empty() ? folder + "退避/" : KihoDoneFolder) + KihoTextName(e.Code);
     if (auto s = batch.Add(e.Code, e.Slot, i, true, entryBefore, KihoTextFile, to); !s) {

@@ -271,7 +271,7 @@ platform::Result<ImportOutcome> EquityRatioRead(int32_t s, int32_t e, const Kiho
       break;
     }
     SortTidyBoth();
-    YosouKabukaCalc();
+    YosouKabukaCalc(GyosekiSubjectAt(idx));
     if (auto st = StockCommit(entry.Code, entry.Slot, idx, true); !st) {
       entry = before;
       failure = st;

@@ -932,7 +932,7 @@ platform::Result<ImportOutcome> PublisherExportRead(const std::string& folderIn,
     const std::string to = (r.OtherMarket ? other : done) + PublisherExportName(code);
     if (idx) {
       if (r.Rows) SortTidyBoth();
-      ValuationEnd();
+      ValuationEnd(idx);
       if (auto s = batch.Add(code, CurMeigaraSlot, idx, r.Rows, before, path, to); !s) {
         MeigaraList[idx] = before;
         heldRatio.clear();
