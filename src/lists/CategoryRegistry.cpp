@@ -270,10 +270,11 @@ void MeigaraKubunGridDisp(TextGrid& grid) {
   }
 }
 
-platform::Result<bool> KubunGridClick(TextGrid& grid, int col, int row) {
+platform::Result<bool> KubunGridClick(TextGrid& grid, const store::WriteSubject& list, int col, int row) {
   if (row < 1 || row >= grid.RowCount() || col < 6 || col > 35) return false;
   const MeigaraCategory* c = CategoryByCol(col);
   if (!c) return false;
+  if (platform::Status st = MeigaraListSubjectCheck(list); !st) return st;
   // The stock is the one whose code the row shows: after a CSV import the grid
   // holds the imported rows, which are not the entries of the current list.
   int32_t shown = 0;
@@ -296,7 +297,7 @@ platform::Result<bool> KubunGridClick(TextGrid& grid, int col, int row) {
     grid.Set(col, row, c->clickMark);
     if (col >= 31 && col <= 33) grid.Set(KubunActiveCol, row, "");
   }
-  if (platform::Status st = MeigaraRecSave(index); !st) {
+  if (platform::Status st = MeigaraRecSave(list, index); !st) {
     r = before;
     RowWrite(grid, row, r);
     return st;
@@ -316,6 +317,8 @@ platform::Status KubunBulkRun(platform::Asker& ask, KubunBulk kind, const std::s
     confirmed.push_back(&c);
   }
   if (confirmed.empty()) return platform::Status();
+  // a run over the list in hand: its entries go to the master list
+  const store::WriteSubject list = store::WholeListSubject(MeigaraListPath());
   platform::Transaction tx;
   if (all) {
     PrevListTitle = ListTitle;
@@ -323,7 +326,7 @@ platform::Status KubunBulkRun(platform::Asker& ask, KubunBulk kind, const std::s
     for (const MeigaraCategory* c : confirmed)
       for (int32_t i = 1; i <= MeigaraCount; ++i)
         if (CategoryHas(*c, MeigaraList[i])) CategoryClear(*c, MeigaraList[i]);
-    if (platform::Status st = MeigaraListSave(); !st) return st;
+    if (platform::Status st = MeigaraListSave(list); !st) return st;
     if (platform::Status st = tx.Commit(); !st) return st;
     ListTitle = PrevListTitle;
     MeigaraListRerun();
@@ -360,7 +363,7 @@ platform::Status KubunBulkRun(platform::Asker& ask, KubunBulk kind, const std::s
         changed = true;
       }
       if (changed)
-        if (platform::Status st = MeigaraRecSave(i); !st) return fail(st);
+        if (platform::Status st = MeigaraRecSave(list, i); !st) return fail(st);
     }
   }
   if (platform::Status st = tx.Commit(); !st) return fail(st);
@@ -437,6 +440,7 @@ platform::Status KubunCsvImport(const std::optional<std::string>& path, TextGrid
           break;
         }
       const MeigaraCategory* c = CategoryByKeyword(keyword);
+      const store::WriteSubject list = store::WholeListSubject(MeigaraListPath());
       platform::Transaction tx;
       int n = 0;
       for (; k < lines.size() && result; ++k) {
@@ -469,7 +473,7 @@ platform::Status KubunCsvImport(const std::optional<std::string>& path, TextGrid
           mark = c->col > 15 ? keyword : (c->col == 12 || c->col == 13) ? c->bulkMark : c->fillMark;
         }
         grid.Set(c->col, n, mark);
-        result = MeigaraRecSave(i);
+        result = MeigaraRecSave(list, i);
       }
       if (result) result = tx.Commit();
     }
@@ -522,6 +526,6 @@ platform::Status SegmentImport() {
   }
   if (!changed) return platform::Status();
   platform::Transaction tx;
-  if (platform::Status st = MeigaraListSave(); !st) return st;
+  if (platform::Status st = MeigaraListSave(store::WholeListSubject(MeigaraListPath())); !st) return st;
   return tx.Commit();
 }

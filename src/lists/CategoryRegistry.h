@@ -53,8 +53,10 @@ std::vector<int> KubunColWidths();
 // Fills the grid from the current list (each stock's data record is read, and repaired).
 void MeigaraKubunGridDisp(TextGrid& grid);
 // A click on cell (col, row) of the registry grid: toggles the category of the
-// stock whose code the row shows and saves its record. True when a record changed.
-platform::Result<bool> KubunGridClick(TextGrid& grid, int col, int row);
+// stock whose code the row shows and saves its record into `list`, the master
+// list the grid was filled from (refused, naming it, when that is not the
+// master list of the data folder in use). True when a record changed.
+platform::Result<bool> KubunGridClick(TextGrid& grid, const store::WriteSubject& list, int col, int row);
 
 enum class KubunBulk { Register, Release, ClearAll };
 // Runs the bulk command over the checked category columns, one confirmation

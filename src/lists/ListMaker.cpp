@@ -262,6 +262,8 @@ platform::Result<YukouOutcome> YukouRun(const YukouOptions& o, int32_t date, con
   YukouOutcome out;
   TeisuRec.GraphType = 4;
   if (platform::Status st = MeigaraListLoad(); !st) return st;
+  // a run over the master list just read: what it marks goes back to it
+  const store::WriteSubject list = store::WholeListSubject(MeigaraListPath());
   CurAshi = AshiType::Day;
   LoadedBarCount = 1000;
   out.effective = MeigaraCount;
@@ -383,7 +385,7 @@ platform::Result<YukouOutcome> YukouRun(const YukouOptions& o, int32_t date, con
   grid.Set(2, row, "有効株数：" + std::to_string(out.effective));
   {
     platform::Transaction tx;
-    if (platform::Status st = MeigaraListSave(); !st) return st;
+    if (platform::Status st = MeigaraListSave(list); !st) return st;
     if (platform::Status st = tx.Commit(); !st) return st;
   }
   KatsudouListMake();

@@ -145,6 +145,7 @@ platform::Result<ScreenRunOutcome> KisoCalcRun(platform::Canvas* canvas) {
   ListMakeMode = "基礎計算";
   RunFlag = 1;
   if (platform::Status st = MeigaraListLoad(); !st) return st;
+  const store::WriteSubject list = store::WholeListSubject(MeigaraListPath());
   if (MeigaraCount > 1) MeigaraSortByCode(1, MeigaraCount);
   CurAshi = AshiType::Day;
   CurBarIndex = 1000;
@@ -183,8 +184,11 @@ platform::Result<ScreenRunOutcome> KisoCalcRun(platform::Canvas* canvas) {
     report.Stock(r, MeigaraData, v);
     if (v.dovraneCandidate) dovrane.push_back(i);
     verdicts[size_t(i)] = v;
-    if (v.saveData)
-      if (platform::Status st = MeigaraDataSave(r.Code); !st) return st;
+    if (v.saveData) {
+      store::SubjectHolder walked;  // the stock of this step, not the shared current one
+      walked.FillStock(r.Code, r.Slot);
+      if (platform::Status st = MeigaraDataSave(walked.Subject()); !st) return st;
+    }
     if (platform::Status st = tx.CommitIfDue(); !st) return st;
   }
   if (!out.stopped) {
@@ -207,7 +211,7 @@ platform::Result<ScreenRunOutcome> KisoCalcRun(platform::Canvas* canvas) {
   }
   if (!out.stopped) {
     report.Done();
-    if (platform::Status st = MeigaraListSave(); !st) return st;
+    if (platform::Status st = MeigaraListSave(list); !st) return st;
   }
   if (platform::Status st = tx.Commit(); !st) return st;
   return out;
@@ -267,6 +271,7 @@ platform::Result<ScreenRunOutcome> SeisekiRun(platform::Canvas* canvas) {
   ListMakeMode = "成績計算";
   RunFlag = 1;
   if (platform::Status st = MeigaraListLoad(); !st) return st;
+  const store::WriteSubject list = store::WholeListSubject(MeigaraListPath());
   SeisekiReport report(canvas);
   platform::Transaction tx;
   for (int32_t i = 1; i <= MeigaraCount; ++i) {
@@ -292,15 +297,17 @@ platform::Result<ScreenRunOutcome> SeisekiRun(platform::Canvas* canvas) {
     if (f != 0) {
       r.GyosekiKubun = kubun;
       ++out.counted;
-      if (platform::Status st = GyosekiWrite(r.Code, r.Slot); !st) return st;
-      if (platform::Status st = MeigaraDataSave(r.Code); !st) return st;
+      store::SubjectHolder walked;  // the stock of this step, whose rows were read above
+      walked.FillStock(r.Code, r.Slot);
+      if (platform::Status st = GyosekiWrite(walked.Subject()); !st) return st;
+      if (platform::Status st = MeigaraDataSave(walked.Subject()); !st) return st;
     }
     report.Stock(r, r.GyosekiKubun);
     if (platform::Status st = tx.CommitIfDue(); !st) return st;
   }
   if (!out.stopped) {
     report.Done();
-    if (platform::Status st = MeigaraListSave(); !st) return st;
+    if (platform::Status st = MeigaraListSave(list); !st) return st;
   }
   if (platform::Status st = tx.Commit(); !st) return st;
   return out;
@@ -332,6 +339,7 @@ platform::Result<ScreenRunOutcome> TukiashiHyokaRun(platform::Canvas* canvas) {
   ListMakeMode = "月足評価";
   RunFlag = 1;
   if (platform::Status st = MeigaraListLoad(); !st) return st;
+  const store::WriteSubject list = store::WholeListSubject(MeigaraListPath());
   // The newest read day (daily header) and the monthly ring position (monthly header).
   KabukaHeaderRecordType day{}, month{};
   {
@@ -368,12 +376,14 @@ platform::Result<ScreenRunOutcome> TukiashiHyokaRun(platform::Canvas* canvas) {
     const uint8_t m = marks[next++];
     r.FaiFlags3 = uint8_t((r.FaiFlags3 & ~0x1F) | m);
     ++out.counted;
-    if (platform::Status st = MeigaraDataSave(r.Code); !st) return st;
+    store::SubjectHolder walked;  // the stock of this step, whose record was read above
+    walked.FillStock(r.Code, r.Slot);
+    if (platform::Status st = MeigaraDataSave(walked.Subject()); !st) return st;
     report.Stock(i, r, m);
     if (platform::Status st = tx.CommitIfDue(); !st) return st;
   }
   report.Done();
-  if (platform::Status st = MeigaraListSave(); !st) return st;
+  if (platform::Status st = MeigaraListSave(list); !st) return st;
   if (platform::Status st = tx.Commit(); !st) return st;
   return out;
 }
@@ -439,7 +449,9 @@ platform::Result<ScreenRunOutcome> Nenashi10YearRun(platform::Canvas* canvas) {
       ++next;
       ++out.counted;
     }
-    if (platform::Status st = MeigaraDataSave(r.Code); !st) return st;
+    store::SubjectHolder walked;  // the stock of this step, whose record was read above
+    walked.FillStock(r.Code, r.Slot);
+    if (platform::Status st = MeigaraDataSave(walked.Subject()); !st) return st;
     if (platform::Status st = tx.CommitIfDue(); !st) return st;
   }
   report.Done();

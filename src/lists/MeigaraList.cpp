@@ -89,7 +89,26 @@ void MeigaraListShownTake() {
   s.Folder = DataFolder;
   s.Title = ListTitle;
   s.Codes.clear();
-  for (int32_t i = 1; i <= MeigaraCount; ++i) s.Codes.push_back(MeigaraList[i].Code);
+  s.Rows.assign(size_t(std::max<int32_t>(MeigaraCount, 0)), store::SubjectHolder());
+  for (int32_t i = 1; i <= MeigaraCount; ++i) {
+    s.Codes.push_back(MeigaraList[i].Code);
+    s.Rows[size_t(i - 1)].FillStock(MeigaraList[i].Code, MeigaraList[i].Slot);
+  }
+  s.List.FillList(MeigaraListPath());
+}
+
+const store::WriteSubject& MeigaraListRowSubject(int32_t index) {
+  static const store::SubjectHolder none;
+  const MeigaraListShownType& s = MeigaraListShown;
+  if (index < 1 || size_t(index) > s.Rows.size()) return none.Subject();
+  return s.Rows[size_t(index - 1)].Subject();
+}
+
+void MeigaraListRowRecode(int32_t index, int32_t code, int32_t slot) {
+  MeigaraListShownType& s = MeigaraListShown;
+  if (index < 1 || size_t(index) > s.Rows.size() || size_t(index) > s.Codes.size()) return;
+  s.Codes[size_t(index - 1)] = code;
+  s.Rows[size_t(index - 1)].FillStock(code, slot);
 }
 
 platform::Status MeigaraListShownCheck(bool sameTitle) {
@@ -576,13 +595,13 @@ MeigaraListShape SayaGridSetup(uint8_t mode, int32_t sayaCount) {
 
 // ---- Fai mark toggle -------------------------------------------------------
 
-platform::Status FaiFlagToggle(uint8_t& flag, int col, int row, int mask) {
+platform::Status FaiFlagToggle(const store::WriteSubject& stock, uint8_t& flag, int col, int row, int mask) {
   TextGrid& g = MeigaraGrid;
   int32_t code = 0;
   if (!TryStrToInt(Trim(g.Cell(1, row)), code) || code < 1000 || code >= 9999)
     return platform::Status::Error("銘柄コードが読めません。", g.Cell(1, row));
-  if (CurMeigaraIndex < 1 || CurMeigaraIndex > MeigaraCount)
-    return platform::Status::Error("銘柄が選ばれていません。");
+  // the row still shows the stock the command writes
+  if (platform::Status st = store::StockRecordCheck(stock, code); !st) return st;
   CurMeigaraCode = code;
   if (platform::Status st = MeigaraDataLoad(code); !st) return st;
 
@@ -604,8 +623,8 @@ platform::Status FaiFlagToggle(uint8_t& flag, int col, int row, int mask) {
   platform::Status st;
   {
     platform::Transaction tx;
-    st = MeigaraDataSave(code);
-    if (st) st = MeigaraRecSave(CurMeigaraIndex);
+    st = MeigaraDataSave(stock);
+    if (st) st = MeigaraRecSave(stock);
     if (st) st = tx.Commit();
   }
   if (!st) {

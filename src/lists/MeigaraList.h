@@ -12,6 +12,7 @@
 #include "app/State.h"
 #include "platform/Status.h"
 #include "platform/TextGrid.h"
+#include "store/WriteSubject.h"
 
 // Layout modes of the window.
 enum : uint8_t {
@@ -34,11 +35,16 @@ struct YamaTaniRate {
 
 // What the window drew last: the data folder and the list's title of then,
 // and the code of each entry in the order drawn (Codes[i - 1] is the stock of
-// list position i). A click acts on the stock drawn in its row.
+// list position i). A click acts on the stock drawn in its row: every write
+// of a row command hands that row's subject (Rows[i - 1], filled with the
+// stock and its slot when the window was drawn), a command on the whole list
+// the list's (List: the master list of the folder drawn from).
 struct MeigaraListShownType {
   std::string Folder;
   std::string Title;
   std::vector<int32_t> Codes;
+  std::vector<store::SubjectHolder> Rows;
+  store::SubjectHolder List;
 };
 
 struct MeigaraListStateType {
@@ -84,6 +90,12 @@ void MeigaraListShownTake();
 // mark). The window's clicks and list commands act on nothing then; the
 // window is drawn again on the list in hand.
 platform::Status MeigaraListShownCheck(bool sameTitle = false);
+// The subject of the stock drawn in list position `index` (1..): what a row
+// command writes. Not filled when the window drew no such row.
+const store::WriteSubject& MeigaraListRowSubject(int32_t index);
+// The row's stock now goes by another code (a code correction): its row
+// names the stock under that code from now on.
+void MeigaraListRowRecode(int32_t index, int32_t code, int32_t slot);
 
 // The rates of a code (zeros when none were computed).
 YamaTaniRate YamaTaniRateOf(int32_t code);
@@ -147,13 +159,14 @@ std::string GyosekiWord(uint8_t kubun);
 std::string IndexWord(uint8_t torihiki);                 // "日経225", "Topix100", ...
 std::string KubunWord(uint8_t jyotai, uint8_t trend);    // basic list's "区分"
 
-// Toggles the bits of `mask` in `flag` (a byte of the list entry at
-// CurMeigaraIndex) for the grid's current cell (col, row): a cell whose bits
-// are all set is cleared and emptied, else set and marked "○"; today is
-// stamped into the stock's data record and column 35. Both records are saved
-// in one transaction; when that fails the flag, the stock data record and
-// the cells are as before and the failure is returned.
-platform::Status FaiFlagToggle(uint8_t& flag, int col, int row, int mask);
+// Toggles the bits of `mask` in `flag` (a byte of the list entry of the
+// row's stock, `stock`) for the grid's cell (col, row): a cell whose bits are
+// all set is cleared and emptied, else set and marked "○"; today is stamped
+// into the stock's data record and column 35. Both records are saved for
+// `stock` in one transaction (refused, naming it, when the row no longer
+// shows that stock); when that fails the flag, the stock data record and the
+// cells are as before and the failure is returned.
+platform::Status FaiFlagToggle(const store::WriteSubject& stock, uint8_t& flag, int col, int row, int mask);
 
 // Day number as the Fai list's "記入" column shows it (24115); "" for 0.
 std::string FaiDateText(int32_t day);

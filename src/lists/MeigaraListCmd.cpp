@@ -26,35 +26,44 @@ using platform::Result;
 using platform::Status;
 using Outcome = ListClickOutcome;
 
-MeigaraRecordType& Entry() { return MeigaraList[CurMeigaraIndex]; }
+// A command on one row: the click, the stock the row shows (filled when the
+// window drew it: every write of the command goes to it, or is refused naming
+// it), its place in the list drawn and its entry in the list in hand.
+struct RowCmd {
+  const ListClick& k;
+  const store::WriteSubject& stock;
+  int32_t index;
+  MeigaraRecordType& e;
+};
 
 // The entry, its stock data record and its row's cells, put back when a
 // command fails, so that nothing of a refused or unsaved change stays.
 class RowGuard {
  public:
-  explicit RowGuard(int row) : index_(CurMeigaraIndex), rec_(MeigaraList[index_]), data_(MeigaraData), row_(row) {
+  RowGuard(MeigaraRecordType& e, int row) : entry_(e), rec_(e), data_(MeigaraData), row_(row) {
     for (int c = 0; c < MeigaraGrid.ColCount(); ++c) cells_.push_back(MeigaraGrid.Cell(c, row));
   }
   void Restore() const {
-    MeigaraList[index_] = rec_;
+    entry_ = rec_;
     MeigaraData = data_;
     for (int c = 0; c < static_cast<int>(cells_.size()); ++c) MeigaraGrid.Set(c, row_, cells_[c]);
   }
 
  private:
-  int32_t index_;
+  MeigaraRecordType& entry_;
   MeigaraRecordType rec_;
   MeigaraDataRecordType data_;
   int row_;
   std::vector<std::string> cells_;
 };
 
-Status Save() { return MeigaraRecSave(CurMeigaraIndex); }
+// The row's entry written over its stock's own record of the master list.
+Status Save(const RowCmd& c) { return MeigaraRecSave(c.stock); }
 
-// The stock data record of the current entry, loaded (a stock without one
+// The stock data record of the row's stock, loaded (a stock without one
 // starts from a cleared record of its code).
-Status DataLoad() {
-  const int32_t code = Entry().Code;
+Status DataLoad(const RowCmd& c) {
+  const int32_t code = c.stock.Code();
   CurMeigaraCode = code;
   if (Status st = MeigaraDataLoad(code); !st) return st;
   if (MeigaraData.Code != code) {
@@ -64,7 +73,7 @@ Status DataLoad() {
   return {};
 }
 
-Status DataSave() { return MeigaraDataSave(Entry().Code); }
+Status DataSave(const RowCmd& c) { return MeigaraDataSave(c.stock); }
 
 // A text prompt: the word as the prompt, the word and the cell as the
 // caption, the cell as the default.
@@ -79,8 +88,7 @@ std::string AskCell(const ListClick& k, const std::string& word) {
 // found by the old code (the usual save would look for the new code and write
 // nowhere, or over the stock that already has it); a code another stock has
 // is refused.
-Status CodeSave(uint16_t oldCode) {
-  const MeigaraRecordType& e = Entry();
+Status CodeSave(MeigaraRecordType& e, uint16_t oldCode) {
   platform::RecordFile f(sizeof(MeigaraRecordType));
   if (Status st = f.Open(MeigaraListPath()); !st) return st;
   MeigaraRecordType at;
@@ -90,17 +98,17 @@ Status CodeSave(uint16_t oldCode) {
     if (at.Code == oldCode && (target < 0 || k == e.RecNo)) target = k;
   }
   if (target < 0) return Status::Error("銘柄コード " + std::to_string(oldCode) + " は銘柄リストに有りません。");
-  MeigaraList[CurMeigaraIndex].RecNo = static_cast<uint16_t>(target);
+  e.RecNo = static_cast<uint16_t>(target);
   return f.Write(target, &e);
 }
 
-Result<Outcome> CodeFix(const ListClick& k) {
-  const std::string answer = AskCell(k, "Ｃｏｄｅ訂正：");
+Result<Outcome> CodeFix(const RowCmd& c) {
+  const std::string answer = AskCell(c.k, "Ｃｏｄｅ訂正：");
   if (Trim(answer).empty()) return Outcome::None;
   // A code outside the stock range would end the list at the next load.
   auto v = ListAnswerInt(answer, "銘柄コード", 1001, 9998);
   if (!v) return v.status();
-  const uint16_t old = Entry().Code;
+  const uint16_t old = c.e.Code;
   if (v.Value() == old) return Outcome::None;
   // An index code stays with its record: changed away, the index would be
   // registered again at the next read; given to a stock, the stock's record
@@ -108,166 +116,169 @@ Result<Outcome> CodeFix(const ListClick& k) {
   if (IsStandingIndexCode(old) || IsStandingIndexCode(v.Value()))
     return Status::Error("銘柄コード " + std::to_string(IsStandingIndexCode(old) ? old : v.Value()) +
                          " は指数・為替のコード（1001～1008）です。コードの訂正はできません。");
-  Entry().Code = static_cast<uint16_t>(v.Value());
-  MeigaraGrid.Set(k.col, k.row, std::to_string(Entry().Code));
-  if (Status st = CodeSave(old); !st) return st;
-  // the row now shows the stock under its new code
-  if (CurMeigaraIndex >= 1 && size_t(CurMeigaraIndex) <= MeigaraListShown.Codes.size())
-    MeigaraListShown.Codes[size_t(CurMeigaraIndex - 1)] = Entry().Code;
+  c.e.Code = static_cast<uint16_t>(v.Value());
+  MeigaraGrid.Set(c.k.col, c.k.row, std::to_string(c.e.Code));
+  if (Status st = CodeSave(c.e, old); !st) return st;
+  // The old code left the master list: a window filled for it before writes
+  // nothing back. The row now shows the stock under its new code.
+  store::StockDeletedMark(old);
+  MeigaraListRowRecode(c.index, c.e.Code, c.e.Slot);
   return Outcome::Repaint;
 }
 
-Result<Outcome> SayaNoFix(const ListClick& k) {
-  const std::string answer = AskCell(k, "鞘番号訂正：");
+Result<Outcome> SayaNoFix(const RowCmd& c) {
+  const std::string answer = AskCell(c.k, "鞘番号訂正：");
   if (Trim(answer).empty()) return Outcome::None;
   auto v = ListAnswerInt(answer, "鞘番号", 0, 65535);
   if (!v) return v.status();
-  Entry().SayaNo = static_cast<uint16_t>(v.Value());
-  MeigaraGrid.Set(k.col, k.row, std::to_string(Entry().SayaNo));
-  if (Status st = Save(); !st) return st;
+  c.e.SayaNo = static_cast<uint16_t>(v.Value());
+  MeigaraGrid.Set(c.k.col, c.k.row, std::to_string(c.e.SayaNo));
+  if (Status st = Save(c); !st) return st;
   return Outcome::Repaint;
 }
 
-Result<Outcome> NameFix(const ListClick& k) {
-  const std::string answer = AskCell(k, "銘柄の訂正：");
+Result<Outcome> NameFix(const RowCmd& c) {
+  const std::string answer = AskCell(c.k, "銘柄の訂正：");
   if (answer.empty()) return Outcome::None;
-  Entry().Name.Set(answer);  // its first 46 bytes
-  MeigaraGrid.Set(k.col, k.row, Entry().Name.Get());
-  if (Status st = Save(); !st) return st;
+  c.e.Name.Set(answer);  // its first 46 bytes
+  MeigaraGrid.Set(c.k.col, c.k.row, c.e.Name.Get());
+  if (Status st = Save(c); !st) return st;
   return Outcome::Repaint;
 }
 
-Status TaniSet(const std::string& answer) {
+Status TaniSet(MeigaraRecordType& e, const std::string& answer) {
   auto v = ReadNumber(answer, "売買単位", 0, 65535);
   if (!v) return v.status();
-  Entry().Tani = static_cast<uint16_t>(v.Value());
+  e.Tani = static_cast<uint16_t>(v.Value());
   return {};
 }
 
 // The basic list's unit cell, while its header reads "単位".
-Result<Outcome> BasicTaniFix(const ListClick& k) {
-  if (Status st = DataLoad(); !st) return st;
-  const auto answer = k.ask->InputQuery("売買単位の訂正：" + std::to_string(Entry().Code) + " " + Entry().Name.Get(),
+Result<Outcome> BasicTaniFix(const RowCmd& c) {
+  if (Status st = DataLoad(c); !st) return st;
+  const auto answer = c.k.ask->InputQuery("売買単位の訂正：" + std::to_string(c.e.Code) + " " + c.e.Name.Get(),
                                        "売買単位の訂正：", "100");
   if (!answer) return Outcome::None;
-  if (Status st = TaniSet(*answer); !st) return st;
-  MeigaraGrid.Set(k.col, k.row, PadLeft(TaniText(Entry().Tani), 3));
-  if (Status st = Save(); !st) return st;
+  if (Status st = TaniSet(c.e, *answer); !st) return st;
+  MeigaraGrid.Set(c.k.col, c.k.row, PadLeft(TaniText(c.e.Tani), 3));
+  if (Status st = Save(c); !st) return st;
   return Outcome::Repaint;
 }
 
-Result<Outcome> ShosaiTaniFix(const ListClick& k) {
-  if (Status st = DataLoad(); !st) return st;
-  const std::string answer = k.ask->InputBox("売買単位の訂正：" + Entry().Name.Get(), "１０００", "1000");
+Result<Outcome> ShosaiTaniFix(const RowCmd& c) {
+  if (Status st = DataLoad(c); !st) return st;
+  const std::string answer = c.k.ask->InputBox("売買単位の訂正：" + c.e.Name.Get(), "１０００", "1000");
   if (Trim(answer).empty()) return Outcome::None;
-  if (Status st = TaniSet(answer); !st) return st;
-  MeigaraGrid.Set(k.col, k.row, Entry().Tani == 0 ? PadLeft(TaniUnknownText, 4) : IntToStrRight(Entry().Tani, 5));
-  if (Status st = Save(); !st) return st;
+  if (Status st = TaniSet(c.e, answer); !st) return st;
+  MeigaraGrid.Set(c.k.col, c.k.row, c.e.Tani == 0 ? PadLeft(TaniUnknownText, 4) : IntToStrRight(c.e.Tani, 5));
+  if (Status st = Save(c); !st) return st;
   return Outcome::Repaint;
 }
 
 // The basic list's simulation date: shown, not stored.
-Result<Outcome> SimDateEdit(const ListClick& k) {
-  const std::string caption = "期日の訂正：" + MeigaraGrid.Cell(0, k.row) + " " + MeigaraGrid.Cell(1, k.row) + " " +
-                              MeigaraGrid.Cell(2, k.row);
-  const auto answer = k.ask->InputQuery(caption, "期日の訂正：", Trim(MeigaraGrid.Cell(k.col, k.row)));
+Result<Outcome> SimDateEdit(const RowCmd& c) {
+  const std::string caption = "期日の訂正：" + MeigaraGrid.Cell(0, c.k.row) + " " + MeigaraGrid.Cell(1, c.k.row) + " " +
+                              MeigaraGrid.Cell(2, c.k.row);
+  const auto answer = c.k.ask->InputQuery(caption, "期日の訂正：", Trim(MeigaraGrid.Cell(c.k.col, c.k.row)));
   if (!answer) return Outcome::None;
   // a date the list sorts by: one in the form the other date boxes take, or none
   if (!NumberInputText(*answer).empty())
     if (const Result<int32_t> day = ReadDate(*answer, "期日"); !day) return day.status();
-  MeigaraGrid.Set(k.col, k.row, *answer);
+  MeigaraGrid.Set(c.k.col, c.k.row, *answer);
   return Outcome::Repaint;
 }
 
-Result<Outcome> GyosyuFix(const ListClick& k) {
-  if (Status st = DataLoad(); !st) return st;
+Result<Outcome> GyosyuFix(const RowCmd& c) {
+  if (Status st = DataLoad(c); !st) return st;
   // The cell shows the number with the industry's name; the number is asked.
   const std::string answer =
-      k.ask->InputBox("業種の訂正：" + Entry().Name.Get(), "（業種Ｃｏｄｅを入力）", std::to_string(MeigaraData.Gyosyu));
+      c.k.ask->InputBox("業種の訂正：" + c.e.Name.Get(), "（業種Ｃｏｄｅを入力）", std::to_string(MeigaraData.Gyosyu));
   if (Trim(answer).empty()) return Outcome::None;
   auto v = ListAnswerInt(answer, "業種Ｃｏｄｅ", 0, 255);
   if (!v) return v.status();
   MeigaraData.Gyosyu = static_cast<uint8_t>(v.Value());
-  MeigaraGrid.Set(k.col, k.row, std::to_string(MeigaraData.Gyosyu) + GyosyuName(MeigaraData.Gyosyu));
-  if (Status st = DataSave(); !st) return st;
+  MeigaraGrid.Set(c.k.col, c.k.row, std::to_string(MeigaraData.Gyosyu) + GyosyuName(MeigaraData.Gyosyu));
+  if (Status st = DataSave(c); !st) return st;
   return Outcome::Repaint;
 }
 
-Result<Outcome> GakumenFix(const ListClick& k) {
-  if (Status st = DataLoad(); !st) return st;
-  const std::string answer = k.ask->InputBox("額面の訂正：" + Entry().Name.Get(), "５０", "50");
+Result<Outcome> GakumenFix(const RowCmd& c) {
+  if (Status st = DataLoad(c); !st) return st;
+  const std::string answer = c.k.ask->InputBox("額面の訂正：" + c.e.Name.Get(), "５０", "50");
   if (Trim(answer).empty()) return Outcome::None;
   auto v = ListAnswerInt(answer, "額面", 0, 999999999);
   if (!v) return v.status();
   MeigaraData.Gakumen = v.Value();
-  MeigaraGrid.Set(k.col, k.row, IntToStrRight(MeigaraData.Gakumen, 4));
-  if (Status st = DataSave(); !st) return st;
+  MeigaraGrid.Set(c.k.col, c.k.row, IntToStrRight(MeigaraData.Gakumen, 4));
+  if (Status st = DataSave(c); !st) return st;
   return Outcome::Repaint;
 }
 
 // The detailed list's rank ("順位", the entry's sort key).
-Result<Outcome> JuniFix(const ListClick& k) {
-  const std::string cell = MeigaraGrid.Cell(k.col, k.row);
-  const std::string answer = k.ask->InputBox("Juni訂正：" + Entry().Name.Get(), cell, cell);
+Result<Outcome> JuniFix(const RowCmd& c) {
+  const std::string cell = MeigaraGrid.Cell(c.k.col, c.k.row);
+  const std::string answer = c.k.ask->InputBox("Juni訂正：" + c.e.Name.Get(), cell, cell);
   if (Trim(answer).empty()) return Outcome::None;
   auto v = ListAnswerInt(answer, "順位", -999999999, 999999999);
   if (!v) return v.status();
-  Entry().SortKey = v.Value();
-  MeigaraGrid.Set(k.col, k.row, std::to_string(v.Value()));
-  if (Status st = Save(); !st) return st;
+  c.e.SortKey = v.Value();
+  MeigaraGrid.Set(c.k.col, c.k.row, std::to_string(v.Value()));
+  if (Status st = Save(c); !st) return st;
   return Outcome::Repaint;
 }
 
 // ---- cycles and marks -------------------------------------------------------------
 
-Result<Outcome> Step(const ListClick& k, uint8_t& field, ListCycleStep (*cycle)(uint8_t)) {
+Result<Outcome> Step(const RowCmd& c, uint8_t& field, ListCycleStep (*cycle)(uint8_t)) {
   const ListCycleStep s = cycle(field);
   field = s.value;
-  if (s.word) MeigaraGrid.Set(k.col, k.row, *s.word);
-  if (Status st = Save(); !st) return st;
+  if (s.word) MeigaraGrid.Set(c.k.col, c.k.row, *s.word);
+  if (Status st = Save(c); !st) return st;
   return Outcome::Repaint;
 }
 
-Result<Outcome> BitWord(const ListClick& k, uint8_t& field, uint8_t mask, const char* on, const char* off) {
+Result<Outcome> BitWord(const RowCmd& c, uint8_t& field, uint8_t mask, const char* on, const char* off) {
   field ^= mask;
-  MeigaraGrid.Set(k.col, k.row, (field & mask) ? on : off);
-  if (Status st = Save(); !st) return st;
+  MeigaraGrid.Set(c.k.col, c.k.row, (field & mask) ? on : off);
+  if (Status st = Save(c); !st) return st;
   return Outcome::Repaint;
 }
 
-Result<Outcome> FaiToggle(const ListClick& k, uint8_t& field, uint8_t mask) {
-  if (Status st = FaiFlagToggle(field, k.col, k.row, mask); !st) return st;
+Result<Outcome> FaiToggle(const RowCmd& c, uint8_t& field, uint8_t mask) {
+  if (Status st = FaiFlagToggle(c.stock, field, c.k.col, c.k.row, mask); !st) return st;
   return Outcome::Repaint;
 }
 
 // The "5連無配" cell: results class 1 ("５期無配") on, and off again to 0.
-Result<Outcome> GoRenMuhai(const ListClick& k) {
-  uint8_t& kubun = Entry().GyosekiKubun;
+Result<Outcome> GoRenMuhai(const RowCmd& c) {
+  uint8_t& kubun = c.e.GyosekiKubun;
   if (kubun > 1) kubun = 0;  // another class becomes "５期無配", never class ± 1
-  if (Status st = FaiFlagToggle(kubun, k.col, k.row, 1); !st) return st;
+  if (Status st = FaiFlagToggle(c.stock, kubun, c.k.col, c.k.row, 1); !st) return st;
   return Outcome::Repaint;
 }
 
 // The Fai list's "記入" cell: the stamp cleared.
-Result<Outcome> FaiDateClear(const ListClick& k) {
+Result<Outcome> FaiDateClear(const RowCmd& c) {
   int32_t code = 0;
-  if (!TryStrToInt(Trim(MeigaraGrid.Cell(1, k.row)), code) || code < 1000 || code >= 9999)
-    return Status::Error("銘柄コードが読めません。", MeigaraGrid.Cell(1, k.row));
+  if (!TryStrToInt(Trim(MeigaraGrid.Cell(1, c.k.row)), code) || code < 1000 || code >= 9999)
+    return Status::Error("銘柄コードが読めません。", MeigaraGrid.Cell(1, c.k.row));
+  // the row still shows the stock the command writes
+  if (Status st = store::StockRecordCheck(c.stock, code); !st) return st;
   CurMeigaraCode = code;
   if (Status st = MeigaraDataLoad(code); !st) return st;
   MeigaraData.FaiKinyuDate = 0;
-  MeigaraGrid.Set(k.col, k.row, "");
-  if (Status st = MeigaraDataSave(code); !st) return st;
+  MeigaraGrid.Set(c.k.col, c.k.row, "");
+  if (Status st = DataSave(c); !st) return st;
   return Outcome::Repaint;
 }
 
-using CellFn = std::function<Result<Outcome>(const ListClick&)>;
+using CellFn = std::function<Result<Outcome>(const RowCmd&)>;
 
 const std::map<std::string, CellFn>& CellCommands() {
   static const std::map<std::string, CellFn> table = [] {
     std::map<std::string, CellFn> t;
-    t["OpenChart"] = [](const ListClick&) -> Result<Outcome> { return Outcome::OpenChart; };
-    t["OpenChartFai"] = [](const ListClick&) -> Result<Outcome> { return Outcome::OpenChartFai; };
+    t["OpenChart"] = [](const RowCmd&) -> Result<Outcome> { return Outcome::OpenChart; };
+    t["OpenChartFai"] = [](const RowCmd&) -> Result<Outcome> { return Outcome::OpenChartFai; };
     t["CodeFix"] = CodeFix;
     t["SayaNoFix"] = SayaNoFix;
     t["NameFix"] = NameFix;
@@ -277,40 +288,40 @@ const std::map<std::string, CellFn>& CellCommands() {
     t["GyosyuFix"] = GyosyuFix;
     t["GakumenFix"] = GakumenFix;
     t["JuniFix"] = JuniFix;
-    t["ShijoCycle"] = [](const ListClick& k) { return Step(k, Entry().Shijo, ShijoCycle); };
-    t["TorihikiCycleBasic"] = [](const ListClick& k) {
-      return Step(k, Entry().Torihiki, [](uint8_t v) { return TorihikiCycle(v, true); });
+    t["ShijoCycle"] = [](const RowCmd& c) { return Step(c, c.e.Shijo, ShijoCycle); };
+    t["TorihikiCycleBasic"] = [](const RowCmd& c) {
+      return Step(c, c.e.Torihiki, [](uint8_t v) { return TorihikiCycle(v, true); });
     };
-    t["TorihikiCycleShosai"] = [](const ListClick& k) {
-      return Step(k, Entry().Torihiki, [](uint8_t v) { return TorihikiCycle(v, false); });
+    t["TorihikiCycleShosai"] = [](const RowCmd& c) {
+      return Step(c, c.e.Torihiki, [](uint8_t v) { return TorihikiCycle(v, false); });
     };
-    t["HoyuCycle"] = [](const ListClick& k) { return Step(k, Entry().Hoyu, HoyuCycle); };
-    t["JyotaiCycle"] = [](const ListClick& k) { return Step(k, Entry().Jyotai, JyotaiCycle); };
-    t["IndexCycle"] = [](const ListClick& k) { return Step(k, Entry().Torihiki, IndexCycle); };
-    t["HoryuToggle"] = [](const ListClick& k) { return BitWord(k, Entry().Jyotai, 64, "保留", "活動"); };
-    t["TeishiToggle"] = [](const ListClick& k) { return BitWord(k, Entry().Jyotai, 8, "上場停止", ""); };
-    t["JyogaiToggle"] = [](const ListClick& k) { return BitWord(k, Entry().Jyotai, 16, "除外", ""); };
-    t["Flags75Cycle"] = [](const ListClick& k) { return Step(k, Entry().Flags75, Flags75Cycle); };
-    t["FaiCountCycle"] = [](const ListClick& k) { return Step(k, Entry().FaiFlags3, FaiCountCycle); };
-    t["FaiFlags1Cycle"] = [](const ListClick& k) { return Step(k, Entry().FaiFlags1, FaiFlags1Cycle); };
+    t["HoyuCycle"] = [](const RowCmd& c) { return Step(c, c.e.Hoyu, HoyuCycle); };
+    t["JyotaiCycle"] = [](const RowCmd& c) { return Step(c, c.e.Jyotai, JyotaiCycle); };
+    t["IndexCycle"] = [](const RowCmd& c) { return Step(c, c.e.Torihiki, IndexCycle); };
+    t["HoryuToggle"] = [](const RowCmd& c) { return BitWord(c, c.e.Jyotai, 64, "保留", "活動"); };
+    t["TeishiToggle"] = [](const RowCmd& c) { return BitWord(c, c.e.Jyotai, 8, "上場停止", ""); };
+    t["JyogaiToggle"] = [](const RowCmd& c) { return BitWord(c, c.e.Jyotai, 16, "除外", ""); };
+    t["Flags75Cycle"] = [](const RowCmd& c) { return Step(c, c.e.Flags75, Flags75Cycle); };
+    t["FaiCountCycle"] = [](const RowCmd& c) { return Step(c, c.e.FaiFlags3, FaiCountCycle); };
+    t["FaiFlags1Cycle"] = [](const RowCmd& c) { return Step(c, c.e.FaiFlags1, FaiFlags1Cycle); };
     for (int b = 4; b <= 7; ++b)
-      t["Fai1Bit" + std::to_string(b)] = [b](const ListClick& k) {
-        return FaiToggle(k, Entry().FaiFlags1, static_cast<uint8_t>(1 << b));
+      t["Fai1Bit" + std::to_string(b)] = [b](const RowCmd& c) {
+        return FaiToggle(c, c.e.FaiFlags1, static_cast<uint8_t>(1 << b));
       };
     for (int b = 2; b <= 3; ++b)
-      t["Fai1Bit" + std::to_string(b)] = [b](const ListClick& k) {
-        return FaiToggle(k, Entry().FaiFlags1, static_cast<uint8_t>(1 << b));
+      t["Fai1Bit" + std::to_string(b)] = [b](const RowCmd& c) {
+        return FaiToggle(c, c.e.FaiFlags1, static_cast<uint8_t>(1 << b));
       };
     for (int b = 0; b <= 5; ++b)
-      t["Fai2Bit" + std::to_string(b)] = [b](const ListClick& k) {
-        return FaiToggle(k, Entry().FaiFlags2, static_cast<uint8_t>(1 << b));
+      t["Fai2Bit" + std::to_string(b)] = [b](const RowCmd& c) {
+        return FaiToggle(c, c.e.FaiFlags2, static_cast<uint8_t>(1 << b));
       };
-    t["Fai3Bit0"] = [](const ListClick& k) { return FaiToggle(k, Entry().FaiFlags3, 1); };
+    t["Fai3Bit0"] = [](const RowCmd& c) { return FaiToggle(c, c.e.FaiFlags3, 1); };
     // The two "×" marks show as the list shows them.
     for (int b : {4, 7})
-      t["Fai3Bit" + std::to_string(b)] = [b](const ListClick& k) -> Result<Outcome> {
-        auto r = FaiToggle(k, Entry().FaiFlags3, static_cast<uint8_t>(1 << b));
-        if (r) MeigaraGrid.Set(k.col, k.row, (Entry().FaiFlags3 >> b) & 1 ? "×" : "");
+      t["Fai3Bit" + std::to_string(b)] = [b](const RowCmd& c) -> Result<Outcome> {
+        auto r = FaiToggle(c, c.e.FaiFlags3, static_cast<uint8_t>(1 << b));
+        if (r) MeigaraGrid.Set(c.k.col, c.k.row, (c.e.FaiFlags3 >> b) & 1 ? "×" : "");
         return r;
       };
     t["GoRenMuhai"] = GoRenMuhai;
@@ -476,13 +487,21 @@ std::string StockCellCommandName(int col) {
   }
 }
 
-platform::Result<ListClickOutcome> StockCellCommand(const std::string& name, const ListClick& click) {
+platform::Result<ListClickOutcome> StockCellCommand(const std::string& name, const ListClick& click, int32_t index) {
   const auto& t = CellCommands();
   auto it = t.find(name);
   if (it == t.end()) return Outcome::None;
-  if (CurMeigaraIndex < 1 || CurMeigaraIndex > MeigaraCount) return Outcome::None;
-  const RowGuard guard(click.row);
-  Result<Outcome> r = it->second(click);
+  const store::WriteSubject& stock = MeigaraListRowSubject(index);
+  if (!stock.Filled()) return Outcome::None;
+  MeigaraRecordType* e = MeigaraEntryOf(stock);
+  if (!e)
+    return Status::Error(store::SubjectText(stock) + " は今の銘柄リストにありません。何も変更していません。");
+  // A correction asks nothing for a row whose stock it may not write (a
+  // folder left, the stock deleted since the window drew it).
+  if (name != "OpenChart" && name != "OpenChartFai")
+    if (Status st = store::StockRecordCheck(stock, e->Code); !st) return st;
+  const RowGuard guard(*e, click.row);
+  Result<Outcome> r = it->second(RowCmd{click, stock, index, *e});
   if (!r) guard.Restore();
   return r;
 }
@@ -501,7 +520,7 @@ platform::Result<ListClickOutcome> MeigaraGridMouseUp(const ListClick& click) {
   // click that corrects a record, or does nothing, leaves the chart's stock current.
   const ChartStockKeep kept = ChartStockKeep::Take();
   CurMeigaraIndex = index;
-  const Result<Outcome> r = StockCellCommand(StockCellCommandName(click.col), click);
+  const Result<Outcome> r = StockCellCommand(StockCellCommandName(click.col), click, index);
   if (!r || (r.Value() != Outcome::OpenChart && r.Value() != Outcome::OpenChartFai)) kept.Restore();
   return r;
 }
@@ -516,7 +535,7 @@ std::string CrrctnAuthToggle() {
 platform::Result<bool> MeigaraJyogai(const ListAsk& ask) {
   if (IsSayaKind(ChartKind) || MeigaraEditEnabled != 1) return false;
   // a window drawn from a data folder the program has left saves nothing
-  if (Status st = store::HeldFolderCheck(MeigaraListShown.Folder); !st) return st;
+  if (Status st = MeigaraListSubjectCheck(MeigaraListShown.List.Subject()); !st) return st;
   const std::string answer = ask.InputBox("銘柄除外", "ＣＯＤＥを記入", std::to_string(CurMeigaraCode));
   auto code = ListAnswerInt(answer, "ＣＯＤＥ", 0, 9999);
   if (!code) return code.status();
@@ -537,7 +556,8 @@ platform::Result<bool> MeigaraJyogai(const ListAsk& ask) {
       if (ask.YesNo(text)) {
         const uint8_t before = r.Jyotai;
         r.Jyotai = excluded ? uint8_t(r.Jyotai & ~16) : uint8_t(r.Jyotai | 16);
-        st = MeigaraRecSave(i);
+        // a command on the list the window shows: the master list it was drawn from
+        st = MeigaraRecSave(MeigaraListShown.List.Subject(), i);
         if (!st) r.Jyotai = before;
       }
     }
@@ -601,7 +621,7 @@ platform::Result<bool> RegistAllKaijyo(const ListAsk& ask) {
       if (!(b & bit->mask)) continue;
       changed.emplace_back(i, b);
       b = static_cast<uint8_t>(b & ~bit->mask);
-      st = MeigaraRecSave(i);
+      st = MeigaraRecSave(MeigaraListShown.List.Subject(), i);
     }
     if (st) st = tx.Commit();
   }

@@ -22,8 +22,11 @@
 // SimDispFlags and the basic list's column-9 header.
 std::string StockCellCommandName(int col);
 
-// Runs a named cell command on the current entry; an unknown name does nothing.
-platform::Result<ListClickOutcome> StockCellCommand(const std::string& name, const ListClick& click);
+// Runs a named cell command on the stock drawn at list position `index` (its
+// row's subject: every write of the command goes to that stock's records, or
+// is refused naming it); an unknown name, or a position the window did not
+// draw, does nothing.
+platform::Result<ListClickOutcome> StockCellCommand(const std::string& name, const ListClick& click, int32_t index);
 
 // The grid's mouse-up on a body cell (row >= 1): sets the current entry (the
 // Fai list's row r shows entry r - 1) and runs the cell's command; pair lists

@@ -21,6 +21,7 @@
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
 #include "store/TeisuIO.h"
+#include "store/WriteSubject.h"
 #include "util/TextAdm.h"
 
 
@@ -54,7 +55,11 @@ platform::Status StockDataOf(uint16_t code) {
 // memory get back what they held, and the failure is told once.
 bool SaveCurrentWithStockData(const MeigaraRecordType& before, bool candidate) {
   const MeigaraDataRecordType dataBefore = MeigaraData;
-  const uint16_t code = MeigaraList[CurMeigaraIndex].Code;
+  const MeigaraRecordType& entry = MeigaraList[CurMeigaraIndex];
+  const uint16_t code = entry.Code;
+  // The stock whose entry the mark changes: its data record goes with it.
+  store::SubjectHolder marked;
+  marked.FillStock(code, entry.Slot);
   platform::Status st;
   std::string caption;  // a failure of the list is told under the list's caption
   {
@@ -65,7 +70,7 @@ bool SaveCurrentWithStockData(const MeigaraRecordType& before, bool candidate) {
     if (st) {
       if (candidate && CurBarIndex >= BarArrayFirst && CurBarIndex <= BarArrayLast)
         MeigaraData.KohoNyuryokubi = BarArray[CurBarIndex].Date;
-      st = MeigaraDataSave(code);
+      st = MeigaraDataSave(marked.Subject());
     }
     if (st) {
       st = ListSaveFailure(tx.Commit());

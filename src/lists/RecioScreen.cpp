@@ -140,6 +140,7 @@ platform::Result<RecioOutcome> RecioRun(const RecioOptions& o, const std::functi
   RecioOutcome out;
   ListMakeMode = "レシオケーター";
   if (platform::Status st = MeigaraListLoad(); !st) return st;
+  const store::WriteSubject list = store::WholeListSubject(MeigaraListPath());
   if (MeigaraCount < 1) return out;
   CurAshi = AshiType::Day;
   KabukaSeriesLoader loader;
@@ -187,10 +188,12 @@ platform::Result<RecioOutcome> RecioRun(const RecioOptions& o, const std::functi
     r.RecioValue = v.average;
     if (platform::Status st = MeigaraDataLoad(r.Code); !st) return st;
     SetRecioLatest(MeigaraData, v.latest);
-    if (platform::Status st = MeigaraDataSave(r.Code); !st) return st;
+    store::SubjectHolder walked;  // the stock of this step, whose record was read above
+    walked.FillStock(r.Code, r.Slot);
+    if (platform::Status st = MeigaraDataSave(walked.Subject()); !st) return st;
     if (v.aligned) ++out.computed;
   }
-  if (platform::Status st = MeigaraListSave(); !st) return st;
+  if (platform::Status st = MeigaraListSave(list); !st) return st;
   if (platform::Status st = tx.Commit(); !st) return st;
   if (progress) progress(100);
   return out;

@@ -135,7 +135,7 @@ platform::Status CsvWrite(const std::string& name, const std::vector<std::string
 
 platform::Status ListSave() {
   platform::Transaction tx;
-  if (platform::Status st = MeigaraListSave(); !st) return st;
+  if (platform::Status st = MeigaraListSave(store::WholeListSubject(MeigaraListPath())); !st) return st;
   return tx.Commit();
 }
 

@@ -129,7 +129,7 @@ void KabuBunkatsuMarketRow(std::string row) {
   for (int32_t k = 1; k <= 5; ++k) CutCell(row);
 }
 
-platform::Result<bool> KabuBunkatsuUnitRow(platform::Asker& ask, std::string row) {
+platform::Result<bool> KabuBunkatsuUnitRow(platform::Asker& ask, const store::WriteSubject& list, std::string row) {
   std::string cell[6];
   for (int32_t k = 1; k <= 5; ++k) cell[k] = CutCell(row);
   int32_t num[6] = {};
@@ -145,13 +145,17 @@ platform::Result<bool> KabuBunkatsuUnitRow(platform::Asker& ask, std::string row
   if (i == MeigaraNotFound) return false;
   MeigaraRecordType& r = MeigaraList[i];
   if (oldUnit != r.Tani) return false;
+  const uint16_t before = r.Tani;
   r.Tani = static_cast<uint16_t>(newUnit);
-  if (platform::Status st = MeigaraRecSave(i); !st) return st;
+  if (platform::Status st = MeigaraRecSave(list, i); !st) {
+    r.Tani = before;
+    return st;
+  }
   ask.Inform(std::to_string(code) + "  " + cell[3] + " : " + cell[4] + "  -> " + cell[5]);
   return true;
 }
 
-platform::Result<bool> KabuBunkatsuDelistRow(platform::Asker& ask, std::string row) {
+platform::Result<bool> KabuBunkatsuDelistRow(platform::Asker& ask, const store::WriteSubject& list, std::string row) {
   const std::string tagA = "<td class=\"al-c\">", tagB = "<td class=\"al-l\">";
   CellAfter(row, tagA);  // the date
   const std::string codeCell = CellAfter(row, tagA);
@@ -166,11 +170,13 @@ platform::Result<bool> KabuBunkatsuDelistRow(platform::Asker& ask, std::string r
   if (i == MeigaraNotFound || (MeigaraList[i].Jyotai & 8) != 0) return false;
   // Stored first: the user is told only what the list file holds.
   MeigaraList[i].Jyotai |= 8;
-  if (platform::Status st = MeigaraRecSave(i); !st) {
+  if (platform::Status st = MeigaraRecSave(list, i); !st) {
     MeigaraList[i].Jyotai &= static_cast<uint8_t>(~8);
     return platform::Status::Error(std::to_string(code) + "  " + name + " の上場停止を記録できませんでした。",
                                    st.Text());
   }
+  // the windows filled for the stock before write nothing of it back
+  store::StockDeletedMark(code);
   ask.Inform(std::to_string(code) + "  " + name + " : 上場停止");
   return true;
 }
@@ -178,6 +184,8 @@ platform::Result<bool> KabuBunkatsuDelistRow(platform::Asker& ask, std::string r
 platform::Status KabuBunkatsuDownload(platform::Asker& ask, int32_t item, const std::string& yearText) {
   if (SplitAdjustOff == 0) SplitAdjustOff = 1;
   if (platform::Status st = MeigaraListLoad(); !st) return st;
+  // the rows change the master list just read
+  const store::WriteSubject list = store::WholeListSubject(MeigaraListPath());
   KabukaStatusAreaClear();
   JobStartTime = static_cast<float>(TimeOfDayNow());
   StatusText(700, 0, "開始時刻：");
@@ -221,9 +229,9 @@ platform::Status KabuBunkatsuDownload(platform::Asker& ask, int32_t item, const 
       if (item == 2)
         KabuBunkatsuMarketRow(row);
       else if (item == 3)
-        rows = KabuBunkatsuUnitRow(ask, row).status();
+        rows = KabuBunkatsuUnitRow(ask, list, row).status();
       else
-        rows = KabuBunkatsuDelistRow(ask, row).status();
+        rows = KabuBunkatsuDelistRow(ask, list, row).status();
       if (!rows) break;
     }
   }

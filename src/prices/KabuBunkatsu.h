@@ -9,6 +9,7 @@
 
 #include "platform/Asker.h"
 #include "platform/Status.h"
+#include "store/WriteSubject.h"
 
 // The categories of the radio group "区分", items 0..4.
 struct KabuBunkatsuKubunType {
@@ -43,9 +44,13 @@ struct KabuBunkatsuPageRows {
 KabuBunkatsuPageRows KabuBunkatsuPageRead(const std::vector<std::string>& lines, int32_t item,
                                           const std::string& year);
 
-// Row readers, one table row each; true when the stock list changed.
-platform::Result<bool> KabuBunkatsuUnitRow(platform::Asker& ask, std::string row);
-platform::Result<bool> KabuBunkatsuDelistRow(platform::Asker& ask, std::string row);
+// Row readers, one table row each, changing the entries of the list in hand
+// and writing them into `list`, the master list the download read (refused,
+// naming it, when that is not the master list of the data folder in use);
+// true when the stock list changed. A delisting marks the stock deleted for
+// the windows filled for it before (store::StockDeletedMark).
+platform::Result<bool> KabuBunkatsuUnitRow(platform::Asker& ask, const store::WriteSubject& list, std::string row);
+platform::Result<bool> KabuBunkatsuDelistRow(platform::Asker& ask, const store::WriteSubject& list, std::string row);
 void KabuBunkatsuMarketRow(std::string row);
 
 // The code-range edits: the stock of the current list for a typed code (the

@@ -166,16 +166,19 @@ int32_t KabukaGridStockCode() {
 }
 
 platform::Status KabukaGridStockCheck(const KabukaGridType& g) {
-  // Bars of a folder the program has left are not written into the one in use.
-  if (platform::Status st = store::HeldFolderCheck(g.Folder); !st) return st;
-  if (g.SayaMode || !BarArrayHolds(g.MeigaraCode, g.MeigaraSlot))
+  if (g.SayaMode || !g.Shown.Filled())
     return platform::Status::Error("表示中の銘柄と読み込んだ銘柄が違います。株価表を開き直して下さい。");
-  // The list position moved to another stock without the chart showing it:
-  // the user may take the table for that stock's.
-  if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount && MeigaraList[CurMeigaraIndex].Code != g.MeigaraCode)
-    return platform::Status::Error("株価表の銘柄 " + std::to_string(g.MeigaraCode) + " と現在の銘柄 " +
-                                   std::to_string(MeigaraList[CurMeigaraIndex].Code) +
-                                   " が違うため、修正できません。チャートで銘柄を表示し直して下さい。");
+  const store::WriteSubject& shown = g.Shown.Subject();
+  // Bars of a folder the program has left are not written into the one in
+  // use, nor those of a stock deleted since the grid was filled.
+  if (platform::Status st = store::StockRecordCheck(shown, shown.Code()); !st) return st;
+  // The bars in hand are the ones the grid shows: the same stock, slot and kind.
+  if (!BarArrayHolds(shown.Code(), shown.Slot())) {
+    const int32_t held = BarArray.Owner.Code;
+    return platform::Status::Error("株価表は" + store::SubjectText(shown) + " の株価です。読み込んである株価" +
+                                   (held != 0 && held != shown.Code() ? "（銘柄コード " + std::to_string(held) + "）" : "") +
+                                   "と違うため、修正できません。株価表を開き直して下さい。");
+  }
   return {};
 }
 
@@ -191,13 +194,11 @@ void KabukaGridFill(KabukaGridType& g) {
   const int32_t code = BarArray.Owner.Code != 0 ? BarArray.Owner.Code : KabukaGridStockCode();
   const int32_t slot = BarArray.Owner.Code != 0 ? BarArray.Owner.Slot : 0;
   // The folder the bars were read from: the one in use when the grid first
-  // shows these bars. A refill of the same stock's bars keeps it (the data
-  // folder may have been changed while these bars stayed in memory).
-  if (g.Folder.empty() || g.SayaMode || code != g.MeigaraCode || slot != g.MeigaraSlot) g.Folder = DataFolder;
+  // shows these bars. A refill of the same stock's bars keeps the subject
+  // (the data folder may have been changed while these bars stayed in memory).
+  if (!g.Shown.Filled() || g.SayaMode || code != g.MeigaraCode() || slot != g.MeigaraSlot()) g.Shown.FillStock(code, slot);
   g.SayaMode = false;
-  g.MeigaraCode = code;
-  g.MeigaraSlot = slot;
-  g.Caption = KabukaGridCaption(g.MeigaraCode);
+  g.Caption = KabukaGridCaption(code);
   // The live quote shown by the chart is the newest row for this fill only.
   const int32_t loaded = LoadedBarCount;
   if (ViewLastBar == 1001) LoadedBarCount = 1001;
@@ -276,12 +277,12 @@ platform::Status KabukaGridDelete(KabukaGridType& g, platform::Asker& ask) {
   KabukaGridFill(g);
   if (!ask.InputQuery("削除株価データー保存", "削除結果を記録します。", preset)) return {};
   // The stock shown (checked above), not the list position.
-  const int32_t code = g.MeigaraCode, slot = g.MeigaraSlot;
+  const int32_t code = g.MeigaraCode(), slot = g.MeigaraSlot();
   if (platform::Status st = MeigaraDataLoad(code); !st) return st;
   CurMeigaraCode = code;
   CurMeigaraSlot = slot;
   SplitAdjustOff = 1;
-  return KabukaSave(code, slot);
+  return KabukaSave(g.Shown.Subject());
 }
 
 void KabukaGridSpaceKey(KabukaGridType& g) {
@@ -316,8 +317,7 @@ void SayaKabukaGridFill(KabukaGridType& g) {
   static const char* const heads[11] = {"",       " 年月日", "Ａ初値", "Ａ終値", "Ａ理論株価", "Ｂ初値",
                                         "Ｂ終値", "Ｂ理論株価", "初値鞘", "終値鞘", "ＭＡ２６"};
   g.SayaMode = true;
-  g.MeigaraCode = 0;
-  g.Folder = DataFolder;
+  g.Shown.Clear();  // a pair's rows: no stock's bars to write
   g.Caption = " 鞘株価表示：" + SayaListName + "銘柄" + KindMark() + " Ａ：" + SayaMeigaraNameA + " " +
               std::to_string(SayaUnitA) + "ユニット，Ｂ：" + SayaMeigaraNameB + " " + std::to_string(SayaUnitB) +
               "ユニット";

@@ -10,6 +10,7 @@
 #include "app/State.h"
 #include "platform/Asker.h"
 #include "platform/Status.h"
+#include "store/WriteSubject.h"
 
 // ---- process-wide state ------------------------------------------------------
 struct KabudispStateType {
@@ -40,12 +41,10 @@ struct KabukaGridType {
   int32_t ColWidths[KabukaGridColMax];
   int32_t GridWidth = 650;
   int32_t Row = 1;  // the current row
-  // The stock whose bars the last fill showed (the bar array's owner) and
-  // the data folder they were read from: every write of the grid goes to
-  // its files there, or is refused.
-  int32_t MeigaraCode = 0;
-  int32_t MeigaraSlot = 0;
-  std::string Folder;
+  // The stock whose bars the last fill showed (the bar array's owner: its
+  // code and slot) and the data folder they were read from: every write of
+  // the grid goes to its files there, or is refused naming it.
+  store::SubjectHolder Shown;
   bool SayaMode = false;    // the rows are the current pair's spread series
   // The grid wrote to the stock's files or changed the bars in memory since
   // it was opened: the chart reads them again when the grid closes.
@@ -61,6 +60,9 @@ struct KabukaGridType {
     return col >= 0 && col < KabukaGridColMax && row >= 0 && row < KabukaGridRowMax;
   }
   int32_t WindowWidth() const { return GridWidth + 30; }
+  // The code and slot of the stock shown (0 when none).
+  int32_t MeigaraCode() const { return Shown.Filled() ? Shown.Subject().Code() : 0; }
+  int32_t MeigaraSlot() const { return Shown.Filled() ? Shown.Subject().Slot() : 0; }
 };
 
 // Caption of the grid window for the current list, bar kind and the stock of
@@ -79,10 +81,11 @@ void KabukaGridBarShow(KabukaGridType& g, int32_t b);
 // the stock is not in the list.
 int32_t KabukaGridStockCode();
 // Fails, saying why, when an edit of the grid would not land on the stock it
-// shows: the data folder is not the one the grid was filled from, the grid
-// shows a pair, the bar array no longer holds the stock the grid shows (the
-// enlarged view moved to another stock, another kind was loaded), or the
-// list position names another stock than the one shown.
+// shows (its subject): the data folder is not the one the grid was filled
+// from, the stock was deleted since, the grid shows a pair, or the bar array
+// no longer holds the stock the grid shows (the enlarged view moved to
+// another stock, another kind was loaded). Where the list position or the
+// current code stand does not matter: the edits go to the stock shown.
 platform::Status KabukaGridStockCheck(const KabukaGridType& g);
 // The same, told through `ask`; false when the edit must not go on.
 bool KabukaGridStockSame(const KabukaGridType& g, platform::Asker& ask);

@@ -162,7 +162,7 @@ platform::Status DateCorrect(platform::Asker& ask, KabukaGridType& g, int32_t co
   }
   const int32_t d = typed.Value();
   const platform::Result<bool> stored =
-      CorrectedBarStore(g.MeigaraCode, g.MeigaraSlot, b, [d](KabukaBarRecordType& bar, double) {
+      CorrectedBarStore(g.MeigaraCode(), g.MeigaraSlot(), b, [d](KabukaBarRecordType& bar, double) {
         bar.Date = static_cast<uint16_t>(d);
         return true;
       });
@@ -190,7 +190,7 @@ platform::Status PriceCorrect(platform::Asker& ask, KabukaGridType& g, int32_t c
   if (col == 5 && v < bar.Low) return Tell(ask, "終値が安値より低いです。");
   const auto field = PriceField(col);
   const platform::Result<bool> stored =
-      CorrectedBarStore(g.MeigaraCode, g.MeigaraSlot, b, [v, field](KabukaBarRecordType& x, double ratio) {
+      CorrectedBarStore(g.MeigaraCode(), g.MeigaraSlot(), b, [v, field](KabukaBarRecordType& x, double ratio) {
         const double y = std::round(v * ratio);
         if (!(y >= INT32_MIN && y <= INT32_MAX)) return false;
         x.*field = static_cast<int32_t>(y);
@@ -214,7 +214,7 @@ platform::Status VolumeCorrect(platform::Asker& ask, KabukaGridType& g, int32_t 
   if (!typed) return {};
   const double v = *typed;
   const platform::Result<bool> stored =
-      CorrectedBarStore(g.MeigaraCode, g.MeigaraSlot, b, [v](KabukaBarRecordType& x, double ratio) {
+      CorrectedBarStore(g.MeigaraCode(), g.MeigaraSlot(), b, [v](KabukaBarRecordType& x, double ratio) {
         const double y = v / ratio;
         if (!std::isfinite(y) || std::fabs(y) > std::numeric_limits<float>::max()) return false;
         x.Volume = static_cast<float>(y);
@@ -243,7 +243,7 @@ platform::Status SplitCorrect(platform::Asker& ask, KabukaGridType& g, int32_t b
   if (!typed) return {};
   const double x = *typed;
   const int32_t factor = x > 32.0 ? -static_cast<int32_t>(std::trunc(x)) : static_cast<int32_t>(std::trunc(x * 1000));
-  const int32_t code = g.MeigaraCode, slot = g.MeigaraSlot;
+  const int32_t code = g.MeigaraCode(), slot = g.MeigaraSlot();
   // The daily bars come back from the files whatever happens below.
   struct DailyBarsBack {
     platform::Asker& ask;
@@ -280,7 +280,7 @@ platform::Status MarginCorrect(platform::Asker& ask, KabukaGridType& g, int32_t 
                                const std::string& t) {
   // The row is written whole: it must be the shown stock's own row.
   const BarArrayOwnerType& o = SinyouZanOwner;
-  if (o.Code != g.MeigaraCode || o.Slot != g.MeigaraSlot || o.Ashi != CurAshi || o.Generation != KabukaGenerationNow())
+  if (o.Code != g.MeigaraCode() || o.Slot != g.MeigaraSlot() || o.Ashi != CurAshi || o.Generation != KabukaGenerationNow())
     return Tell(ask, "信用残の表が表示中の銘柄のものではありません。株価表を開き直して下さい。");
   const auto asked = Ask(ask, "信用残訂正", col == 13 ? "信用買い残高" : "信用売り残高", t);
   if (!asked) return {};
@@ -292,12 +292,12 @@ platform::Status MarginCorrect(platform::Asker& ask, KabukaGridType& g, int32_t 
   SinyouZanRecordType& z = SinyouZanTable[b];
   const SinyouZanRecordType before = z;
   (col == 13 ? z.KaiZan : z.UriZan) = static_cast<float>(v);
-  if (SinyouZanFileOpen(g.MeigaraCode) == 0) {
+  if (SinyouZanFileOpen(g.MeigaraCode()) == 0) {
     z = before;
     ask.Inform("信用残ファイルが無いため、記録できませんでした。");
     return {};
   }
-  const platform::Status written = SinyouZanFile.Write(KabukaBarRecordNo(g.MeigaraSlot, b), &z);
+  const platform::Status written = SinyouZanFile.Write(KabukaBarRecordNo(g.MeigaraSlot(), b), &z);
   SinyouZanFile.Close();
   if (!written) {
     z = before;
@@ -335,8 +335,8 @@ platform::Status KabukaGridMouseUp(platform::Asker& ask, KabukaGridType& g, int3
     KabukaGridBarShow(g, 1000);
   }
   // Every write below goes to the stock shown.
-  CurMeigaraCode = g.MeigaraCode;
-  CurMeigaraSlot = g.MeigaraSlot;
+  CurMeigaraCode = g.MeigaraCode();
+  CurMeigaraSlot = g.MeigaraSlot();
   if (col == 1) return DateCorrect(ask, g, col, row, b, t);
   if (col >= 2 && col <= 5) return PriceCorrect(ask, g, col, b, t);
   if (col == 7) return VolumeCorrect(ask, g, b, t);

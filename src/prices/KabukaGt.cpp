@@ -60,7 +60,7 @@ bool FirstLine(const std::string& path, std::string& line) {
 // read holds committed, the set closed, menus back.
 platform::Status ReadEnd(platform::Transaction& batch) {
   KabukaReadReportDisp();
-  if (platform::Status saved = MeigaraListSave(); !saved) return saved;
+  if (platform::Status saved = MeigaraListSave(store::WholeListSubject(MeigaraListPath())); !saved) return saved;
   if (platform::Status committed = batch.Commit(); !committed) return committed;
   KabukaFileSetClose();
   KabukaRunningShow(false);

@@ -297,6 +297,9 @@ struct DayImport {
   // the files together at its commit, or (an error, the end of the process)
   // none of them does.
   platform::Transaction day;
+  // The master list of the folder the day is read into: the entries the
+  // lines change are saved into it.
+  const store::WriteSubject list = store::WholeListSubject(MeigaraListPath());
   std::vector<MeigaraDataRecordType> stockData;  // the stock data file, for the dividend yields
   int32_t weekFirst = 0, weekLast = 0, monthFirst = 0, monthLast = 0;
   std::vector<uint8_t> seen = std::vector<uint8_t>(10000, 0);  // codes already stored from this file
@@ -448,7 +451,7 @@ platform::Status DayImport::NewListing(int32_t code, const std::string& name, co
   BarArray[1004] = BarArray[0];
   // The registration reloads the master list: what the lines before set
   // in it is saved first.
-  if (platform::Status saved = MeigaraListSave(); !saved) return saved;
+  if (platform::Status saved = MeigaraListSave(list); !saved) return saved;
   if (platform::Status registered = NewMeigaraRegister(code, name); !registered) return registered;
   BarArray[0] = BarArray[1004];
   const std::string folder = DataFolder + "ＮＥＷ/";
@@ -592,7 +595,9 @@ platform::Status DayImport::NameAndYield(int32_t code, const std::string& name, 
       if (platform::Status loaded = MeigaraDataLoad(code); !loaded) return loaded;
       rec.Name.SetRaw(cut);
       MeigaraData.Name.SetRaw(cut);
-      if (platform::Status saved = MeigaraDataSave(code); !saved) return saved;
+      store::SubjectHolder line;  // the stock of this line
+      line.FillStock(code, rec.Slot);
+      if (platform::Status saved = MeigaraDataSave(line.Subject()); !saved) return saved;
     }
   }
   rec.Jika = b.Close;
@@ -612,7 +617,7 @@ platform::Status DayImport::NameAndYield(int32_t code, const std::string& name, 
 
 platform::Result<KabukaImportResult> DayImport::EndOfFile() {
   note.LastCode = CurMeigaraCode;
-  if (platform::Status saved = MeigaraListSave(); !saved) return saved;
+  if (platform::Status saved = MeigaraListSave(list); !saved) return saved;
   // Complete: the last line carries the end code of a day file (a number
   // beyond the codes is a column of something else), and some line was stored.
   if (CurMeigaraCode < 9997 || CurMeigaraCode > 9998 || note.Accepted == 0) {

@@ -80,6 +80,7 @@ platform::Status GyosekiBlockInit(int32_t slot, int32_t group) {
 
 platform::Status NewMeigaraRegister(int32_t code, const std::string& name) {
   if (platform::Status st = MeigaraListLoad(); !st) return st;
+  const store::WriteSubject list = store::WholeListSubject(MeigaraListPath());
   // A full list has no entry for it (nor for the end record after it): the
   // code stays unlisted and the import ends.
   if (MeigaraCount >= MeigaraListMax) return {};
@@ -109,6 +110,9 @@ platform::Status NewMeigaraRegister(int32_t code, const std::string& name) {
   }
   PrevMeigaraCode = code;
   CurMeigaraSlot = s;
+  // The new stock, whose empty records the registration writes.
+  store::SubjectHolder listed;
+  listed.FillStock(code, s);
 
   BarArrayClear(0, 1001);
   KabukaRecClear(0, 1);
@@ -134,12 +138,12 @@ platform::Status NewMeigaraRegister(int32_t code, const std::string& name) {
 
   if (!standing) {
     if (platform::Status st = platform::ForceDirectories(TamaKirokuFolder); !st) return st;
-    BaibaiClear(0, 14);
-    if (platform::Status st = BaibaiWrite(code); !st) return st;
-    FreeLineClear(0, 50);
+    BaibaiClear(0, BaibaiBlockSize);  // nobody's block: it becomes the new stock's
+    if (platform::Status st = BaibaiWrite(listed.Subject()); !st) return st;
+    FreeLineClear(0, FreeLineMax);  // the whole table: it names no owner until written for the new stock
     std::memset(FreeLineTable2, 0, sizeof FreeLineTable2);
-    if (platform::Status st = FreeLineSave(code); !st) return st;
-    if (platform::Status st = FreeLineTable2Save(code); !st) return st;
+    if (platform::Status st = FreeLineSave(listed.Subject()); !st) return st;
+    if (platform::Status st = FreeLineTable2Save(listed.Subject()); !st) return st;
     FreeLineFile.Close();
     FreeLineFile2.Close();
   }
@@ -182,7 +186,7 @@ platform::Status NewMeigaraRegister(int32_t code, const std::string& name) {
     MeigaraData.Code = static_cast<uint16_t>(code);
     MeigaraData.Gakumen = 0;
     MeigaraData.Name.Set(platform::CutToSjisBytes(name, 46));
-    if (platform::Status st = MeigaraDataSave(code); !st) return st;
+    if (platform::Status st = MeigaraDataSave(listed.Subject()); !st) return st;
   }
 
   const int32_t n = ++MeigaraCount;
@@ -211,5 +215,5 @@ platform::Status NewMeigaraRegister(int32_t code, const std::string& name) {
   std::memset(static_cast<void*>(&MeigaraList[0]), 0, sizeof(MeigaraRecordType));  // the sort's swap copy
   // The new stock takes its place in code order, the records after it move
   // down: the master list is written whole from the list just read.
-  return MeigaraListSaveWhole();
+  return MeigaraListSaveWhole(list);
 }

@@ -167,6 +167,7 @@ int32_t NewsFirstCode() {
 platform::Status NewsKabukaShutoku(int32_t date, uint8_t& stop) {
   const auto& o = KabukaStatus;
   if (platform::Status st = MeigaraListLoad(); !st) return st;
+  const store::WriteSubject list = store::WholeListSubject(MeigaraListPath());
   DayFileOpened = 0;
   for (const char* f : {"株価", "日経マネーＤ／Ｌ"})
     if (platform::Status st = platform::ForceDirectories(DataFolder + f); !st) return st;
@@ -239,7 +240,7 @@ platform::Status NewsKabukaShutoku(int32_t date, uint8_t& stop) {
     KabukaText(o.Left + 780, o.TextTop + 15, TimeText(TimeOfDayNow()));
     KabukaElapsedDisp("経過時間：", 30);
   }
-  if (platform::Status st = MeigaraListSave(); !st) return st;
+  if (platform::Status st = MeigaraListSave(list); !st) return st;
   if (platform::Status st = writeOut(); !st) return st;
   KabukaText(o.Left + 700, o.TextTop + 15, "終了時刻：");
   return {};

@@ -762,7 +762,7 @@ platform::Status Broker2KihoFolderRead(const std::string& folderIn, int32_t star
         out.NotRead.push_back(Broker2PageName(code) + "（頁の銘柄コード " + std::to_string(page.Value().PageCode) + "）");
       continue;
     }
-    ValuationEnd();
+    ValuationEnd(idx);
     if (auto s = batch.Add(e.Code, e.Slot, idx, true, entryBefore, path, done + Broker2PageName(code)); !s) {
       // Nothing of the batch was written: its report lines go with it.
       MeigaraList[idx] = entryBefore;

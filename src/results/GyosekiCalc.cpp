@@ -67,9 +67,11 @@ std::string_view GyosekiGradeName(int32_t grade) {
   return grade >= 0 && grade <= 9 ? names[grade] : std::string_view{};
 }
 
-GyosekiSubject CurGyosekiSubject() {
+GyosekiSubject CurGyosekiSubject() { return GyosekiSubjectAt(CurMeigaraIndex); }
+
+GyosekiSubject GyosekiSubjectAt(int32_t index) {
   MeigaraRecordType* entry = &BlankEntry;
-  if (CurMeigaraIndex >= 0 && CurMeigaraIndex <= MeigaraListMax) entry = &MeigaraList[CurMeigaraIndex];
+  if (index >= 0 && index <= MeigaraListMax) entry = &MeigaraList[index];
   else BlankEntry = MeigaraRecordType{};
   return {GyosekiBuf, &MeigaraData, entry, platform::Today()};
 }

@@ -47,6 +47,10 @@ struct GyosekiSubject {
 // The current stock: GyosekiBuf, MeigaraData, the list entry at
 // CurMeigaraIndex (a blank scratch entry when there is none) and today.
 GyosekiSubject CurGyosekiSubject();
+// The stock of entry `index` of the list in hand, as a run over the list
+// walks it: GyosekiBuf, MeigaraData, that entry (a blank scratch entry when
+// there is none) and today.
+GyosekiSubject GyosekiSubjectAt(int32_t index);
 
 // Growth rates of row cur against row prev into the stock data (Eps, Haitou,
 // UriageZou[0..2], EpsZou, HaitouZou).

@@ -9,6 +9,7 @@
 #include "app/AppState.h"
 #include "app/ResultsState.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "platform/Journal.h"
 #include "results/GyosekiCalc.h"
 #include "store/GyosekIO.h"
@@ -20,7 +21,30 @@
 
 namespace {
 
-MeigaraRecordType& Entry() { return *CurGyosekiSubject().Entry; }
+// The list entry of the stock the window shows: found by its code in the
+// list in hand, never at the list position; when another list is in hand
+// now, the master list's record of it, read once into the window's model.
+MeigaraRecordType& Entry(GyosekiViewModel& v) {
+  const store::WriteSubject& shown = v.Shown.Subject();
+  if (MeigaraRecordType* e = MeigaraEntryOf(shown)) return *e;
+  if (v.Outside.Code != shown.Code() || shown.Code() == 0) {
+    v.Outside = MeigaraRecordType{};
+    platform::RecordFile f(sizeof(MeigaraRecordType));
+    MeigaraRecordType r;
+    if (shown.Code() != 0 && f.OpenRead(MeigaraListPath()))
+      for (int64_t k = 1; k <= MeigaraListMax && f.Read(k, &r) && r.Code >= 1000 && r.Code <= 9998; ++k)
+        if (r.Code == shown.Code()) {
+          v.Outside = r;
+          break;
+        }
+    v.Outside.Code = static_cast<uint16_t>(shown.Code());
+  }
+  return v.Outside;
+}
+
+// The shown stock's records as the rules take them: the rows and the stock
+// data in hand, and its own list entry.
+GyosekiSubject ShownRecords(GyosekiViewModel& v) { return {GyosekiBuf, &MeigaraData, &Entry(v), platform::Today()}; }
 
 std::string Fixed(double x, int width, int decimals, bool thousands = false) {
   return FormatFixed(x, width, decimals, thousands);
@@ -153,16 +177,17 @@ bool RowKept(const GyosekiRecordType& r) { return r.Kessanki > 1 && r.Uriage != 
 struct Snapshot {
   GyosekiRecordType buf[201];
   MeigaraDataRecordType data;
+  MeigaraRecordType& at;  // the shown stock's entry
   MeigaraRecordType entry;
-  Snapshot() {
+  explicit Snapshot(GyosekiViewModel& v) : at(Entry(v)) {
     std::memcpy(buf, GyosekiBuf, sizeof buf);
     data = MeigaraData;
-    entry = Entry();
+    entry = at;
   }
   void Restore() const {
     std::memcpy(GyosekiBuf, buf, sizeof buf);
     MeigaraData = data;
-    Entry() = entry;
+    at = entry;
   }
 };
 
@@ -178,10 +203,6 @@ platform::Result<uint16_t> TypedDay16(const std::string& text, const std::string
 }
 
 bool IsPseudoCode(int32_t code) { return (code >= 1002 && code <= 1008) || code == 1011 || code == 1305; }
-
-// The code of the stock whose list entry the window's saves use: the list
-// entry at the position, or the current code when the position holds none.
-int32_t EntryCode() { return Entry().Code != 0 ? Entry().Code : CurMeigaraCode; }
 
 // The stock data record in hand into the shown stock's record; refused when
 // it is another stock's.
@@ -200,9 +221,11 @@ platform::Status ShownCheck(const GyosekiViewModel& v, bool rows) {
     if (GyosekiOwner.Slot != subject.Slot() || GyosekiOwner.Folder != subject.Folder())
       return store::SubjectRefused("業績表示", shown, "業績データーの " + std::to_string(GyosekiOwner.Slot) + "番");
   }
-  // The grade and the trading unit go to the list entry at the position.
-  if (EntryCode() != subject.Code())
-    return store::SubjectRefused("業績表示", shown, "銘柄コード " + std::to_string(EntryCode()));
+  // The grade and the trading unit go to the shown stock's own entry of the
+  // list in hand: with another list in hand now, nothing is written.
+  if (MeigaraEntryOf(subject) == nullptr)
+    return platform::Status::Error("業績表示は" + shown + " のものです。" + shown +
+                                   " は今の銘柄リストにないため、書き込みませんでした。\n銘柄リストを表示し直してから実行してください。");
   return {};
 }
 
@@ -210,6 +233,7 @@ platform::Status ShownCheck(const GyosekiViewModel& v, bool rows) {
 
 void GyosekiShownTake(GyosekiViewModel& v) {
   v.Shown.FillStock(CurMeigaraCode, CurMeigaraSlot);
+  v.Outside = MeigaraRecordType{};
 }
 
 GyosekiViewModel::GyosekiViewModel() : Kiho(15, 10), Gyoseki(17, 101), Renketu(17, 101) {
@@ -285,7 +309,7 @@ std::string OkuText(double v, bool decimalUnder10, double compared) {
 }
 
 void GyosekiHeaderDraw(GyosekiViewModel& v, int screenWidth) {
-  const MeigaraRecordType& e = Entry();
+  const MeigaraRecordType& e = Entry(v);
   const int32_t code = v.Shown.Filled() ? v.Shown.Subject().Code() : CurMeigaraCode;
   v.Caption = "業績表示： " + ListState.ListTitle + "   " + std::to_string(code) + "  " + e.Name.Get();
   auto& h = v.Header;
@@ -347,9 +371,8 @@ void GyosekiHeaderDraw(GyosekiViewModel& v, int screenWidth) {
 namespace {
 
 // Company.
-void KihoCompany(TextGrid& g) {
+void KihoCompany(TextGrid& g, const MeigaraRecordType& e) {
   MeigaraDataRecordType& d = MeigaraData;
-  MeigaraRecordType& e = Entry();
   const char* labels0[] = {"業種", "発行株式", "額面", "取引単位", "自己資本比", "特定株比", "浮動株比", "外人株比", "投信株比", "時価総額"};
   for (int r = 0; r < 10; ++r) g.Set(0, r, labels0[r]);
   g.Set(1, 0, GyosyuName(d.Gyosyu));
@@ -399,9 +422,8 @@ double KihoBalanceSheet(TextGrid& g) {
 }
 
 // Valuation and cash flow.
-void KihoValuationCashFlow(TextGrid& g) {
+void KihoValuationCashFlow(TextGrid& g, const MeigaraRecordType& e) {
   MeigaraDataRecordType& d = MeigaraData;
-  MeigaraRecordType& e = Entry();
   g.Set(6, 0, "当期");
   g.Set(7, 0, "次期予想");
   const char* labels5[] = {"ＰＥＲ", "ＰＢＲ", "営業ＣＦ", "投資ＣＦ", "財務ＣＦ", "設備投資", "減価償却", "研究開発", "現金等"};
@@ -434,16 +456,16 @@ void KihoValuationCashFlow(TextGrid& g) {
 }
 
 // Per share and growth.
-void KihoPerShare(TextGrid& g, double debtPerShare) {
+void KihoPerShare(TextGrid& g, double debtPerShare, const GyosekiSubject& shown) {
   MeigaraDataRecordType& d = MeigaraData;
-  MeigaraRecordType& e = Entry();
+  const MeigaraRecordType& e = *shown.Entry;
   const char* labels8[] = {"売上増加率", "経常増益率", "利益増益率", "一株益", "予想配当", "配当利回", "一株純資産", "修正ＢＰＳ", "一株現金"};
   for (int r = 1; r <= 9; ++r) g.Set(8, r, labels8[r - 1]);
   g.Set(9, 1, PadLeft(Fixed(d.UriageZou[0] * 100.0, 5, 1) + "%", 8));
   g.Set(9, 2, PadLeft(Fixed(d.UriageZou[1] * 100.0, 5, 1) + "%", 8));
   g.Set(9, 3, PadLeft(Fixed(d.UriageZou[2] * 100.0, 5, d.UriageZou[2] > 1 ? 0 : 1) + "%", 8));
   g.Set(9, 4, PadLeft(Comma(d.Eps, d.Eps > 100 ? 0 : 1) + "円", 8));
-  HaitouLatestTake();
+  HaitouLatestTake(shown);
   g.Set(9, 5, PadLeft(Comma(d.Haitou, 1) + "円", 8));
   if (e.Jika != 0) g.Set(9, 6, PadLeft(Fixed(d.Haitou / static_cast<double>(e.Jika) * 100, 5, 2) + "%", 8));
   g.Set(9, 7, PadLeft(AddComma(std::to_string(d.Bps)) + "円", 8));
@@ -470,9 +492,8 @@ void KihoPerShare(TextGrid& g, double debtPerShare) {
 }
 
 // Price and cheapness.
-void KihoCheapness(TextGrid& g) {
+void KihoCheapness(TextGrid& g, const MeigaraRecordType& e) {
   MeigaraDataRecordType& d = MeigaraData;
-  MeigaraRecordType& e = Entry();
   g.Set(11, 0, "        業績");
   g.Set(12, 0, "更新日");
   if (d.GyosekiNyuryokubi != 0) g.Set(13, 0, PadLeft(DateToYmd(d.GyosekiNyuryokubi), 8));
@@ -530,11 +551,12 @@ void KihoGridFill(GyosekiViewModel& v) {
   for (int c = 0; c < 15; ++c) g.SetColWidth(c, 69);
   for (int c : {9, 11, 13}) g.SetColWidth(c, 60);
   for (int c : {12, 14}) g.SetColWidth(c, 40);
-  KihoCompany(g);
+  const GyosekiSubject shown = ShownRecords(v);
+  KihoCompany(g, *shown.Entry);
   const double debtPerShare = KihoBalanceSheet(g);
-  KihoValuationCashFlow(g);  // may take the EPS from the results rows
-  KihoPerShare(g, debtPerShare);
-  KihoCheapness(g);
+  KihoValuationCashFlow(g, *shown.Entry);  // may take the EPS from the results rows
+  KihoPerShare(g, debtPerShare, shown);
+  KihoCheapness(g, *shown.Entry);
 }
 
 platform::Status KihoGridShosaiDisp(GyosekiViewModel& v, int screenWidth) {
@@ -548,9 +570,9 @@ platform::Status KihoGridShosaiDisp(GyosekiViewModel& v, int screenWidth) {
   GyosekiHeaderDraw(v, screenWidth);
   KihoGridFill(v);
   if (auto s = ShownDataSave(v); !s) return s;
-  // the list entry only when the position still holds the stock shown
-  if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount && MeigaraList[CurMeigaraIndex].Code == code)
-    if (auto s = MeigaraRecSave(CurMeigaraIndex); !s) return s;
+  // the shown stock's list entry, when the list in hand holds it
+  if (MeigaraEntryOf(v.Shown.Subject()) != nullptr)
+    if (auto s = MeigaraRecSave(v.Shown.Subject()); !s) return s;
   return tx.Commit();
 }
 
@@ -576,7 +598,7 @@ void GyosekiGridDisp(GyosekiViewModel& v, int windowHeight) {
     RowCells(g, i, r, eps, bps, false);
     if (i >= 2) {
       PercentColumns(g, i, i, PercentBase(i, 1, false), false);
-      if (GyosekiBuf[i - 1].Kessanki != 0) GyosekiSeisekiUpdate(i, 1);
+      if (GyosekiBuf[i - 1].Kessanki != 0) GyosekiSeisekiUpdate(ShownRecords(v), i, 1);
     }
     g.Set(16, i, GradeText(r.Seiseki));
     if (r.Kubun == 4) break;  // forecasts after the latest settled period are not shown
@@ -597,7 +619,7 @@ void RenketuGridDisp(GyosekiViewModel& v) {
     RowCells(g, n, r, r.Eps, r.Bps, true);
     if (n >= 2) {
       PercentColumns(g, n, i, PercentBase(i, 101, false), true);
-      if (GyosekiBuf[i - 1].Kessanki != 0) GyosekiSeisekiUpdate(i, 101);
+      if (GyosekiBuf[i - 1].Kessanki != 0) GyosekiSeisekiUpdate(ShownRecords(v), i, 101);
     }
     g.Set(16, n, GradeText(r.Seiseki));
   }
@@ -621,7 +643,7 @@ void GyosekiEditViewFill(GyosekiViewModel& v) {
     g.Set(16, i, PadLeft(std::to_string(r.Seiseki), 5));
     if (i >= 2) {
       PercentColumns(g, i, i, PercentBase(i, 1, true), false);
-      if (GyosekiBuf[i - 1].Kessanki != 0 && r.Kessanki != 0) GyosekiSeisekiUpdate(i, 1);
+      if (GyosekiBuf[i - 1].Kessanki != 0 && r.Kessanki != 0) GyosekiSeisekiUpdate(ShownRecords(v), i, 1);
     }
     if (r.Kessanki != 0) g.Set(16, i, GradeText(GyosekiBuf[i].Seiseki));
   }
@@ -650,7 +672,7 @@ namespace {
 // Regrades, tidies, redraws and saves after a change of the rows (one transaction).
 platform::Status SaveShown(GyosekiViewModel& v, int screenWidth, int windowHeight, int32_t gradeRow, int32_t stop,
                            bool nonConsolidatedTidy) {
-  GyosekiSeisekiUpdate(gradeRow, stop);
+  GyosekiSeisekiUpdate(ShownRecords(v), gradeRow, stop);
   if (nonConsolidatedTidy) GyosekiTidy(0);
   GyosekiGridDisp(v, windowHeight);
   GyosekiTidy(100);
@@ -670,12 +692,12 @@ platform::Result<EntryOutcome> GyosekiRowEntry(GyosekiViewModel& v, RowEntryKind
   auto period = RowEntryPeriod(kind);
   if (!period) return period.status();
   const auto [kessanki, kubun] = period.Value();
-  const MeigaraRecordType& e = Entry();
+  const MeigaraRecordType& e = Entry(v);
   CurMeigaraCode = v.Shown.Subject().Code();
   CurMeigaraSlot = v.Shown.Subject().Slot();
   CurMeigaraName = " " + std::to_string(v.Shown.Subject().Code()) + " " + e.Name.Get();
   if (auto s = MeigaraDataLoad(v.Shown.Subject().Code()); !s) return s;
-  const Snapshot before;  // what a cancel or a refused answer goes back to
+  const Snapshot before(v);  // what a cancel or a refused answer goes back to
 
   for (int32_t i = 1; i <= 99; ++i) GyosekiBuf[i] = GyosekiBuf[i + 1];
   GyosekiBuf[100].Kessanki = kessanki;
@@ -791,8 +813,7 @@ platform::Status KihoCellEdit(GyosekiViewModel& v, int col, int row, const Promp
                                  int windowHeight) {
   (void)screenWidth;
   (void)windowHeight;
-  MeigaraRecordType& e = Entry();
-  if (CurMeigaraIndex < 1 || CurMeigaraIndex > MeigaraCount) return {};
+  MeigaraRecordType& e = Entry(v);
   TextGrid& g = v.Kiho;
   const bool editable = (col == 1 && row >= 1 && row <= 6) || (col == 3 && row == 5);
   if (!editable) return {};
@@ -840,7 +861,7 @@ platform::Status KihoCellEdit(GyosekiViewModel& v, int col, int row, const Promp
       if (!n) return n.status();
       e.Tani = static_cast<uint16_t>(n.Value());
       g.Set(1, 3, PadLeft(std::to_string(n.Value()) + "株 ", 10));
-      if (auto s = MeigaraRecSave(CurMeigaraIndex); !s) return s;
+      if (auto s = MeigaraRecSave(v.Shown.Subject()); !s) return s;
       return tx.Commit();
     }
     default: {
@@ -962,7 +983,7 @@ platform::Status RenketuCellEdit(GyosekiViewModel& v, int col, int gridRow, cons
   const bool fresh = !RowKept(r);
   std::vector<std::string> cellsBefore;
   for (int c = 0; c < g.ColCount(); ++c) cellsBefore.push_back(g.Cell(c, gridRow));
-  const Snapshot before;
+  const Snapshot before(v);
   auto refuse = [&](platform::Status s) {
     before.Restore();
     for (int c = 0; c < static_cast<int>(cellsBefore.size()); ++c) g.Set(c, gridRow, cellsBefore[c]);
@@ -999,7 +1020,7 @@ platform::Status RenketuCellEdit(GyosekiViewModel& v, int col, int gridRow, cons
     if (auto s = MeigaraDataLoad(v.Shown.Subject().Code()); !s) return refuse(s);
     MeigaraData.Bps = r.Bps;
   }
-  GyosekiSeisekiUpdate(b, 101);
+  GyosekiSeisekiUpdate(ShownRecords(v), b, 101);
   GyosekiTidy(100);
   GyosekiGridDisp(v, windowHeight);
   RenketuGridDisp(v);

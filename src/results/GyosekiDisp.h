@@ -14,6 +14,7 @@
 
 #include "platform/Status.h"
 #include "platform/TextGrid.h"
+#include "store/ListIO.h"
 #include "store/WriteSubject.h"
 
 // A text drawn on the window surface at (x, y); kept until replaced, so a
@@ -38,15 +39,19 @@ struct GyosekiViewModel {
   // (the rows in hand when the window was filled). Every save of the window
   // goes to that stock, or is refused.
   store::SubjectHolder Shown;  // the stock shown: its code and slot
+  // The master list's record of the stock shown while the list in hand does
+  // not hold it (read when needed; the entry in hand is used otherwise).
+  MeigaraRecordType Outside{};
   GyosekiViewModel();
 };
 
 // Records the current stock (the one whose rows the opening read) as the one
 // the window shows; called when the window is filled. Every command that
 // saves first checks that what it would write is that stock's, in that data
-// folder: the rows in hand and the list entry at the position (whose grade
-// and unit it saves). When another window has moved them, the command asks
-// nothing and refuses, naming both stocks.
+// folder: the rows in hand, and its own entry in the list in hand (found by
+// its code, whose grade and unit it saves), wherever the list position
+// stands. When another window has moved the rows, or put a list without the
+// stock in hand, the command asks nothing and refuses, naming the stock.
 void GyosekiShownTake(GyosekiViewModel& v);
 
 // Places an overlay text, replacing an earlier one at the same place.
@@ -69,7 +74,7 @@ void GyosekiHeaderDraw(GyosekiViewModel& v, int screenWidth);
 void KihoGridFill(GyosekiViewModel& v);
 // The summary with its header, the pseudo-codes' data cleared first, and the
 // stock data and list entry saved (one transaction): those of the stock shown
-// (the list entry only when it is that stock's).
+// (the list entry only when the list in hand holds it).
 platform::Status KihoGridShosaiDisp(GyosekiViewModel& v, int screenWidth);
 // Results grids; they grade the rows (GyosekiSeisekiUpdate) on the way.
 // windowHeight places the legend of the non-consolidated grid.

@@ -126,15 +126,16 @@ void SortTidyBoth() {
   GyosekiSort(101, 200);
 }
 
-void ValuationEnd() {
-  YosouKabukaCalc();
+void ValuationEnd(int32_t index) {
+  const GyosekiSubject walked = GyosekiSubjectAt(index);
+  YosouKabukaCalc(walked);
   if (GyosekiBuf[200].Kessanki != 0) {
-    GyosekiSeisekiUpdate(200, 101);
-    MeigaraData.WariyasuPoint = static_cast<uint16_t>(WariyasuPointCalc("連"));
+    GyosekiSeisekiUpdate(walked, 200, 101);
+    MeigaraData.WariyasuPoint = static_cast<uint16_t>(WariyasuPointCalc(walked, "連"));
     MeigaraData.Bps = GyosekiBuf[200].Bps;
   } else if (GyosekiBuf[100].Kessanki != 0) {
-    GyosekiSeisekiUpdate(100, 1);
-    MeigaraData.WariyasuPoint = static_cast<uint16_t>(WariyasuPointCalc("単"));
+    GyosekiSeisekiUpdate(walked, 100, 1);
+    MeigaraData.WariyasuPoint = static_cast<uint16_t>(WariyasuPointCalc(walked, "単"));
     MeigaraData.Bps = GyosekiBuf[100].Bps;
   } else {
     MeigaraData.WariyasuPoint = 0;
@@ -168,13 +169,31 @@ platform::Status MoveReplacing(const std::string& from, const std::string& to) {
   return {};
 }
 
+namespace {
+// The records of the stock a run has in hand: its results rows (when
+// `rows`), its stock data and its entry `index` of the list in hand (when
+// 1..MeigaraCount), each refused when it is another stock's.
+platform::Status StockWrite(int32_t code, int32_t slot, int32_t index, bool rows) {
+  store::SubjectHolder stock;  // the stock the run walks now, not the shared current one
+  stock.FillStock(code, slot);
+  platform::Status s;
+  if (rows) s = GyosekiWrite(stock.Subject());
+  if (s) s = MeigaraDataSave(stock.Subject());
+  if (s && index >= 1 && index <= MeigaraCount) {
+    // the entry the run changed is this stock's
+    if (MeigaraList[index].Code != code)
+      return store::SubjectRefused("この処理", store::SubjectText(stock.Subject()),
+                                   "銘柄コード " + std::to_string(MeigaraList[index].Code) + " の銘柄リストの記録");
+    s = MeigaraRecSave(store::WholeListSubject(MeigaraListPath()), index);
+  }
+  return s;
+}
+}  // namespace
+
 platform::Status StockCommit(int32_t code, int32_t slot, int32_t index, bool rows, const std::string& moveFrom,
                              const std::string& moveTo) {
   platform::Transaction tx;
-  platform::Status s;
-  if (rows) s = GyosekiWrite(code, slot);
-  if (s) s = MeigaraDataSave(code);
-  if (s && index >= 1 && index <= MeigaraCount) s = MeigaraRecSave(index);
+  platform::Status s = StockWrite(code, slot, index, rows);
   auto moved = std::make_shared<platform::Status>();
   if (s && !moveFrom.empty()) tx.AfterCommit([moveFrom, moveTo, moved] { *moved = MoveReplacing(moveFrom, moveTo); });
   if (s) s = tx.Commit();
@@ -206,9 +225,7 @@ platform::Status StockBatch::Add(int32_t code, int32_t slot, int32_t index, bool
   platform::Status s;
   {
     platform::Transaction stock;  // joins the batch; left uncommitted it spoils it
-    if (rows) s = GyosekiWrite(code, slot);
-    if (s) s = MeigaraDataSave(code);
-    if (s && listed) s = MeigaraRecSave(index);
+    s = StockWrite(code, slot, index, rows);
     if (s) s = stock.Commit();
   }
   if (!s) {

@@ -94,9 +94,10 @@ inline void PumpFree(const std::function<void()>& pump) {
 
 // Sort, tidy and sort both halves of GyosekiBuf.
 void SortTidyBoth();
-// The end of a stock: expected price, then grading and points of the newer
+// The end of a stock, entry `index` of the list in hand that a run walks:
+// expected price, then grading (into that entry) and points of the newer
 // half with its newest BPS into the stock data (no half: points 0).
-void ValuationEnd();
+void ValuationEnd(int32_t index);
 
 // Saves the current stock in one transaction: its results rows (when
 // `rows`), MeigaraData under `code`, and the list entry `index` (when

@@ -917,7 +917,7 @@ void SortTidyBoth() {
   GyosekiSort(101, 200);
 }
 
-void LatestTakeover() {
+void LatestTakeover(const GyosekiSubject& walked) {
   MeigaraDataRecordType& d = MeigaraData;
   auto take = [&](int32_t top, int32_t stop) {
     for (int32_t i = top; i >= stop; --i)
@@ -927,7 +927,7 @@ void LatestTakeover() {
         d.Bps = GyosekiBuf[i].Bps;
         break;
       }
-    GyosekiSeisekiUpdate(top, stop);
+    GyosekiSeisekiUpdate(walked, top, stop);
   };
   if (GyosekiBuf[200].Kessanki != 0 && GyosekiBuf[200].Kessanki >= d.GyosekiNyuryokubi) take(200, 101);
   else if (GyosekiBuf[100].Kessanki != 0 && GyosekiBuf[100].Kessanki >= d.GyosekiNyuryokubi) take(100, 1);
@@ -946,6 +946,7 @@ platform::Result<KihoBatchOutcome> BrokerKihoFolderRead(const std::string& folde
     typedStart = typed.Value();
   }
   if (auto s = MeigaraListLoad(); !s) return s;
+  const store::WriteSubject list = store::WholeListSubject(MeigaraListPath());
   RunFlag = 1;
   int32_t start = MeigaraIndexFind(CommaTextToInt(KihoStartCodeText.empty() ? "1301" : KihoStartCodeText));
   if (typedStart) {
@@ -1045,9 +1046,10 @@ platform::Result<KihoBatchOutcome> BrokerKihoFolderRead(const std::string& folde
       out.Stopped = true;
       break;
     }
-    LatestTakeover();
-    HaitouLatestTake();
-    YosouKabukaCalc();
+    const GyosekiSubject walked = GyosekiSubjectAt(i);  // the stock of this step and its entry
+    LatestTakeover(walked);
+    HaitouLatestTake(walked);
+    YosouKabukaCalc(walked);
     SortTidyBoth();
     const std::string to = (KihoDoneFolder.empty() ? folder + "退避/" : KihoDoneFolder) + KihoTextName(e.Code);
     if (auto s = batch.Add(e.Code, e.Slot, i, true, entryBefore, KihoTextFile, to); !s) {
@@ -1078,7 +1080,7 @@ platform::Result<KihoBatchOutcome> BrokerKihoFolderRead(const std::string& folde
   failure.Keep(commit());
   {
     platform::Transaction tx;
-    platform::Status s = MeigaraListSave();
+    platform::Status s = MeigaraListSave(list);
     if (s) s = tx.Commit();
     failure.Keep(s);
   }

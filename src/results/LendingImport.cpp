@@ -58,9 +58,10 @@ std::vector<std::string> RowFields(const std::string& rest) {
   return out;
 }
 
-platform::Status ListCommit() {
+// The list in hand saved into `list`, the master list the run read.
+platform::Status ListCommit(const store::WriteSubject& list) {
   platform::Transaction tx;
-  platform::Status s = MeigaraListSave();
+  platform::Status s = MeigaraListSave(list);
   if (s) s = tx.Commit();
   return s;
 }
@@ -70,6 +71,7 @@ using LineFn = platform::Status (*)(const std::string&, const std::string&);
 platform::Result<ImportOutcome> LendingRead(const std::string& path, int headings, LineFn each, const KihoUi& ui) {
   ImportOutcome out;
   if (auto s = MeigaraListLoad(); !s) return s;
+  const store::WriteSubject list = store::WholeListSubject(MeigaraListPath());
   RunFlag = 1;
   if (!platform::FileExists(path)) return out;
   std::vector<std::string> lines;
@@ -98,7 +100,7 @@ platform::Result<ImportOutcome> LendingRead(const std::string& path, int heading
     }
     resimport::PumpFree(ui.Pump);
   }
-  if (auto s = ListCommit(); !s) {
+  if (auto s = ListCommit(list); !s) {
     MeigaraList = *listBefore;
     return s;
   }
@@ -226,6 +228,7 @@ platform::Result<EquityRatioValues> EquityRatioApply(const std::vector<std::stri
 platform::Result<ImportOutcome> EquityRatioRead(int32_t s, int32_t e, const KihoUi& ui) {
   ImportOutcome out;
   if (auto st = MeigaraListLoad(); !st) return st;
+  const store::WriteSubject list = store::WholeListSubject(MeigaraListPath());
   RunFlag = 1;
   platform::Status failure;
   for (int32_t c = s; c <= e; ++c) {
@@ -268,7 +271,7 @@ platform::Result<ImportOutcome> EquityRatioRead(int32_t s, int32_t e, const Kiho
       break;
     }
     SortTidyBoth();
-    YosouKabukaCalc();
+    YosouKabukaCalc(GyosekiSubjectAt(idx));
     if (auto st = StockCommit(entry.Code, entry.Slot, idx, true); !st) {
       entry = before;
       failure = st;
@@ -278,7 +281,7 @@ platform::Result<ImportOutcome> EquityRatioRead(int32_t s, int32_t e, const Kiho
   }
   if (!failure) return failure;
   if (!out.Stopped) {
-    if (auto st = ListCommit(); !st) return st;
+    if (auto st = ListCommit(list); !st) return st;
   }
   return out;
 }

@@ -848,6 +848,7 @@ platform::Result<ImportOutcome> PublisherExportRead(const std::string& folderIn,
   ImportOutcome out;
   const std::string F = platform::IncludeTrailingSlash(folderIn);
   if (auto s = MeigaraListLoad(); !s) return s;
+  const store::WriteSubject list = store::WholeListSubject(MeigaraListPath());
   RunFlag = 1;
   const std::string done = F + ImportDoneFolderName + "/", other = F + OtherMarketFolderName + "/",
                     reports = F + ImportReportFolderName + "/";
@@ -931,7 +932,7 @@ platform::Result<ImportOutcome> PublisherExportRead(const std::string& folderIn,
     const std::string to = (r.OtherMarket ? other : done) + PublisherExportName(code);
     if (idx) {
       if (r.Rows) SortTidyBoth();
-      ValuationEnd();
+      ValuationEnd(idx);
       if (auto s = batch.Add(code, CurMeigaraSlot, idx, r.Rows, before, path, to); !s) {
         MeigaraList[idx] = before;
         heldRatio.clear();
@@ -969,7 +970,7 @@ platform::Result<ImportOutcome> PublisherExportRead(const std::string& folderIn,
   if (!margin.empty()) margin.insert(margin.begin(), "銘柄コード,銘柄,信用,旧信用");
   if (!out.Stopped && !failure) {
     platform::Transaction tx;
-    platform::Status s = MeigaraListSave();
+    platform::Status s = MeigaraListSave(list);
     if (s) s = tx.Commit();
     failure.Keep(s);
   }

@@ -11,7 +11,7 @@
 #include "store/GyosekIO.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
-#include "store/RecordWrites.h"
+#include "store/WriteSubject.h"
 
 namespace {
 
@@ -176,6 +176,8 @@ platform::Result<std::string> IndexSlotRepair() {
 namespace {
 platform::Result<std::string> Repair() {
   if (platform::Status st = MeigaraListLoad(); !st) return st;
+  // a run over the master list just read
+  const store::WriteSubject list = store::WholeListSubject(MeigaraListPath());
   const int32_t at = IndexAt();
   if (at == MeigaraNotFound || MeigaraList[at].Slot == 1) return std::string();
   const int32_t k = MeigaraList[at].Slot;
@@ -206,10 +208,10 @@ platform::Result<std::string> Repair() {
     for (const BlockFile& bf : GroupOneFiles())
       if (platform::Status st = MoveBlock(bf, k, 1, swap); !st) return st;
     MeigaraList[at].Slot = 1;
-    if (platform::Status st = MeigaraRecSave(at); !st) return st;
+    if (platform::Status st = MeigaraRecSave(list, at); !st) return st;
     if (swap) {
       MeigaraList[holder].Slot = static_cast<uint16_t>(k);
-      if (platform::Status st = MeigaraRecSave(holder); !st) return st;
+      if (platform::Status st = MeigaraRecSave(list, holder); !st) return st;
     }
     return tx.Commit();
   };
@@ -218,6 +220,10 @@ platform::Result<std::string> Repair() {
     if (swap) MeigaraList[holder].Slot = 1;
     return st;
   }
+  // The records the windows filled before read at the old slots are no longer
+  // where they stood: those windows write nothing back.
+  store::StockDeletedMark(kIndex);
+  if (swap) store::StockDeletedMark(holderCode);
   if (swap)
     return where + "\n1 番を使っていた銘柄 " + std::to_string(holderCode) + " と位置を入れ替えました（1001 は 1 番、" +
            std::to_string(holderCode) + " は " + SlotText(k) + "）。\n株価・信用残・業績の記録も一緒に入れ替えたので、"

@@ -237,6 +237,11 @@ platform::Status KabukaSave(const store::WriteSubject& subject) {
   const int32_t held = BarArrayHolds(subject.Code(), subject.Slot()) ? subject.Code() : BarArray.Owner.Code;
   if (platform::Status st = store::StockRecordCheck(subject, held); !st) return st;
   if (subject.Slot() < 1) return platform::Status::Error(store::SubjectText(subject) + " の株価の場所が分からないため、書き込みませんでした。");
+  // The stock's bars of another slot, kind or year folder are not the ones
+  // this save writes: they would go over the bars of the kind in use.
+  if (!BarArrayHolds(subject.Code(), subject.Slot()))
+    return platform::Status::Error("読み込んである株価は" + store::SubjectText(subject) +
+                                   " の今の足の株価ではないため、書き込みませんでした。");
   return KabukaSave(subject.Code(), subject.Slot());
 }
 

@@ -1,6 +1,7 @@
 // The stock categories: the registry grid, its clicks and bulk commands, the
 // category CSV files and the market-segment import.
 #include "DialogsAsker.h"
+#include "FileHelpers.h"
 #include "ListFixture.h"
 #include "lists/CategoryRegistry.h"
 #include "lists/ListMakerScreens.h"
@@ -161,6 +162,8 @@ TEST_F(KubunRegistryTest, GridFillAndClicks) {
   TeisuRec.MeigaraGroupName[0].Set("成長");
   EXPECT_EQ(KubunGroupCaptions()[0], "Ａ：成長");
   MeigaraKubunGridDisp(grid);
+  store::SubjectHolder shown;  // the master list the window was filled from
+  shown.FillList(MeigaraListPath());
   EXPECT_EQ(grid.ColCount(), 36);
   EXPECT_EQ(grid.RowCount(), 4);
   EXPECT_EQ(grid.Cell(0, 0), "  3");
@@ -174,29 +177,29 @@ TEST_F(KubunRegistryTest, GridFillAndClicks) {
   // Header row and the information columns: nothing.
   const auto master = ReadMaster();
   for (auto [c, r] : {std::pair{6, 0}, {3, 1}, {4, 1}, {5, 1}, {40, 1}, {6, 9}}) {
-    auto got = KubunGridClick(grid, c, r);
+    auto got = KubunGridClick(grid, shown.Subject(), c, r);
     ASSERT_TRUE(got);
     EXPECT_FALSE(got.Value()) << c << "," << r;
   }
   // 保留 on an active stock: held, the active cell emptied, saved.
-  ASSERT_TRUE(KubunGridClick(grid, 31, 1).Value());
+  ASSERT_TRUE(KubunGridClick(grid, shown.Subject(), 31, 1).Value());
   EXPECT_EQ(MasterRec(1301).Jyotai, 1 | 64);
   EXPECT_EQ(grid.Cell(31, 1), "保留");
   EXPECT_EQ(grid.Cell(30, 1), "");
   // 活動 on a suspended, excluded stock clears all three states.
-  ASSERT_TRUE(KubunGridClick(grid, 30, 3).Value());
+  ASSERT_TRUE(KubunGridClick(grid, shown.Subject(), 30, 3).Value());
   EXPECT_EQ(MasterRec(1303).Jyotai, 0);
   EXPECT_EQ(grid.Cell(30, 3), "活動");
   // A set category is cleared: the cell emptied by its column's rule.
-  ASSERT_TRUE(KubunGridClick(grid, 6, 1).Value());
+  ASSERT_TRUE(KubunGridClick(grid, shown.Subject(), 6, 1).Value());
   EXPECT_EQ(MasterRec(1301).Hoyu & 1, 0);
   EXPECT_EQ(grid.Cell(6, 1), "");
-  ASSERT_TRUE(KubunGridClick(grid, 21, 1).Value());
+  ASSERT_TRUE(KubunGridClick(grid, shown.Subject(), 21, 1).Value());
   EXPECT_EQ(grid.Cell(21, 1), "    ");
   // Click marks.
-  ASSERT_TRUE(KubunGridClick(grid, 10, 1).Value());
+  ASSERT_TRUE(KubunGridClick(grid, shown.Subject(), 10, 1).Value());
   EXPECT_EQ(grid.Cell(10, 1), "元有");
-  ASSERT_TRUE(KubunGridClick(grid, 18, 1).Value());
+  ASSERT_TRUE(KubunGridClick(grid, shown.Subject(), 18, 1).Value());
   EXPECT_EQ(grid.Cell(18, 1), "　Ａ");
 }
 
@@ -207,16 +210,39 @@ TEST_F(KubunRegistryTest, ClickAfterAnImportTogglesTheStockTheRowShows) {
   ASSERT_TRUE(platform::WriteTextLines(path, {"注目", "1302,銘柄1302"}));
   TextGrid grid;
   MeigaraKubunGridDisp(grid);
+  store::SubjectHolder shown;  // the master list the window was filled from
+  shown.FillList(MeigaraListPath());
   ASSERT_TRUE(KubunCsvImport(path, grid));
   ASSERT_EQ(grid.Cell(1, 1), "1302");  // row 1 shows 1302, entry 1 is 1301
   const auto before = ReadMaster();
-  ASSERT_TRUE(KubunGridClick(grid, 6, 1).Value());
+  ASSERT_TRUE(KubunGridClick(grid, shown.Subject(), 6, 1).Value());
   EXPECT_EQ(MasterRec(1301).Hoyu, before[0].Hoyu) << "the stock of list entry 1 is left alone";
   EXPECT_EQ(MasterRec(1302).Hoyu, before[1].Hoyu | 1);
   EXPECT_EQ(grid.Cell(6, 1), "保有");
   // A row without a stock changes nothing.
-  ASSERT_FALSE(KubunGridClick(grid, 6, 2).Value());
+  ASSERT_FALSE(KubunGridClick(grid, shown.Subject(), 6, 2).Value());
   EXPECT_EQ(ReadMaster()[1].Hoyu, before[1].Hoyu | 1);
+}
+
+// A grid filled from one data folder writes nothing once another is in use:
+// the click is refused naming the folder, neither master list changes.
+TEST_F(KubunRegistryTest, ClickAfterAFolderChangeIsRefused) {
+  Spread();
+  TextGrid grid;
+  MeigaraKubunGridDisp(grid);
+  store::SubjectHolder shown;
+  shown.FillList(MeigaraListPath());
+  const std::string first = DataFolder, firstList = velmora_test::DiskBytes(MeigaraListPath());
+  velmora_test::TempDir other;
+  SetDataFolder(other.path());
+  WriteMaster({Rec(1301), Rec(1302), Rec(1303)});
+  ASSERT_TRUE(MeigaraListLoad());
+  const std::string otherList = velmora_test::DiskBytes(MeigaraListPath());
+  const auto got = KubunGridClick(grid, shown.Subject(), 6, 1);
+  EXPECT_FALSE(got);
+  EXPECT_EQ(otherList, velmora_test::DiskBytes(MeigaraListPath()));
+  SetDataFolder(first);
+  EXPECT_EQ(firstList, velmora_test::DiskBytes(MeigaraListPath()));
 }
 
 TEST_F(KubunRegistryTest, BulkCommands) {
@@ -229,7 +255,7 @@ TEST_F(KubunRegistryTest, BulkCommands) {
   for (const auto& r : ReadMaster()) EXPECT_EQ(r.Jyotai & (8 | 16 | 64), 0) << r.Code;
   // Releasing 活動 puts only the active stocks on hold.
   MeigaraList[3].Jyotai = 8;
-  ASSERT_TRUE(MeigaraRecSave(3));
+  ASSERT_TRUE(MeigaraRecSave(store::WholeListSubject(MeigaraListPath()), 3));
   dialogs_.Yes();
   ASSERT_TRUE(KubunBulkRun(asker_, KubunBulk::Release, {30}, grid));
   EXPECT_EQ(MasterRec(1301).Jyotai, 1 | 64);

@@ -189,7 +189,7 @@ TEST_F(ListMakerTest, UniverseBuildLeavesTheExchangeBytesOfTheMasterList) {
   ASSERT_TRUE(ScreenUniverseMake({.jsdq = true, .mothr = true, .genList = false}, ""));
   EXPECT_EQ(Codes(), (std::vector<int>{1301, 1302}));
   // A screen that writes its entries back (correlation, PBR) saves the list.
-  ASSERT_TRUE(MeigaraListSave());
+  ASSERT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   EXPECT_EQ(MasterRec(1301).Torihiki, 2 | 32);
   EXPECT_EQ(MasterRec(1302).Torihiki, 4 | 16);
 }

@@ -48,7 +48,7 @@ inline void WritePairs(const std::vector<int32_t>& codes) {
     SayaListTable[i].PairCode = codes[i - 1];
   }
   SayaListTable[SayaListCount + 1].PairCode = SayaDeletedCode;
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
 }
 
 // Pair record n of a pair-list file.

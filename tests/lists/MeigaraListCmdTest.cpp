@@ -397,7 +397,7 @@ TEST_F(MeigaraCmdTest, ExclusionAsksByCodeAndRebuildsTheListShown) {
 TEST_F(MeigaraCmdTest, ListBitClearingClearsOnlyTheListsBit) {
   ASSERT_TRUE(MeigaraListLoad());
   for (int32_t i = 1; i <= MeigaraCount; ++i) MeigaraList[i].SinyoListFlags |= 0x80;
-  ASSERT_TRUE(MeigaraListSave());
+  ASSERT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   const std::vector<MeigaraRecordType> before = ReadMaster();
   // The list: 2001 and 9501 (both with other margin-list bits).
   MeigaraList[1] = MeigaraList[3];
@@ -525,7 +525,7 @@ TEST_F(MeigaraCmdTest, AClickOnAListNoLongerInHandActsOnNothing) {
 TEST_F(MeigaraCmdTest, ListBitClearingActsOnTheListDrawnOnly) {
   ASSERT_TRUE(MeigaraListLoad());
   for (int32_t i = 1; i <= MeigaraCount; ++i) MeigaraList[i].Kouho |= 8;  // every stock a buy candidate
-  ASSERT_TRUE(MeigaraListSave());
+  ASSERT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   MeigaraList[1] = MeigaraList[3];
   MeigaraList[2] = MeigaraList[9];
   ListEndAt(2);

@@ -37,7 +37,9 @@ inline void WriteStockData(const std::vector<MeigaraDataRecordType>& records) {
   platform::Transaction tx;
   for (const auto& d : records) {
     MeigaraData = d;
-    ASSERT_TRUE(MeigaraDataSave(d.Code));
+    store::SubjectHolder written;
+    written.FillStock(d.Code);
+    ASSERT_TRUE(MeigaraDataSave(written.Subject()));
   }
   ASSERT_TRUE(tx.Commit());
   MeigaraData = MeigaraDataRecordType{};

@@ -1,5 +1,6 @@
 // The stock list window's three tables and the pair grid as models: sizes,
 // the words of each column, selection, and the Fai mark toggle's save.
+#include "FileHelpers.h"
 #include "MeigaraListFixture.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
@@ -349,6 +350,7 @@ class FaiToggleTest : public MeigaraListTest {
     WriteStockData({DataRec(1301, [](auto& d) { d.Gakumen = 50; })});
     ASSERT_TRUE(FaiListBuild());
     row_ = CurMeigaraIndex + 1;
+    stock_.FillStock(1301, MeigaraList[CurMeigaraIndex].Slot);  // the row's stock, as the window was drawn
   }
   MeigaraDataRecordType StoredData(uint16_t code) {
     std::string bytes;
@@ -358,11 +360,12 @@ class FaiToggleTest : public MeigaraListTest {
     return d;
   }
   int row_ = 0;
+  store::SubjectHolder stock_;
 };
 
 TEST_F(FaiToggleTest, SetThenClearSavesBothRecordsAndStampsToday) {
   uint8_t& flag = MeigaraList[CurMeigaraIndex].FaiFlags2;
-  ASSERT_TRUE(FaiFlagToggle(flag, 22, row_, 2));
+  ASSERT_TRUE(FaiFlagToggle(stock_.Subject(), flag, 22, row_, 2));
   EXPECT_EQ(flag & 2, 2);
   EXPECT_EQ(Cell(22, row_), "○");
   EXPECT_EQ(Cell(35, row_), FaiDateText(45000));
@@ -371,7 +374,7 @@ TEST_F(FaiToggleTest, SetThenClearSavesBothRecordsAndStampsToday) {
   EXPECT_EQ(StoredData(1301).Gakumen, 50);
 
   platform::SetFixedClock(45001);
-  ASSERT_TRUE(FaiFlagToggle(flag, 22, row_, 2));
+  ASSERT_TRUE(FaiFlagToggle(stock_.Subject(), flag, 22, row_, 2));
   EXPECT_EQ(flag & 2, 0);
   EXPECT_EQ(Cell(22, row_), "");
   EXPECT_EQ(Cell(35, row_), FaiDateText(45001));
@@ -379,12 +382,29 @@ TEST_F(FaiToggleTest, SetThenClearSavesBothRecordsAndStampsToday) {
   EXPECT_EQ(StoredData(1301).FaiKinyuDate, 45001);
 }
 
+// The command writes the stock its row was drawn for: a row that now shows
+// another stock (or another stock's subject handed) writes nothing.
+TEST_F(FaiToggleTest, ARowShowingAnotherStockIsRefused) {
+  const std::string listBefore = velmora_test::DiskBytes(MeigaraListPath());
+  const std::string dataBefore = velmora_test::DiskBytes(MeigaraDataPath());
+  uint8_t& flag = MeigaraList[CurMeigaraIndex].FaiFlags2;
+  const uint8_t was = flag;
+  store::SubjectHolder other;
+  other.FillStock(1332);
+  const platform::Status st = FaiFlagToggle(other.Subject(), flag, 22, row_, 2);
+  EXPECT_FALSE(st);
+  EXPECT_NE(st.Text().find("1332"), std::string::npos) << st.Text();
+  EXPECT_EQ(was, flag);
+  EXPECT_TRUE(listBefore == velmora_test::DiskBytes(MeigaraListPath()));
+  EXPECT_TRUE(dataBefore == velmora_test::DiskBytes(MeigaraDataPath()));
+}
+
 TEST_F(FaiToggleTest, AMaskIsSetWholeUnlessEveryBitIsSet) {
   uint8_t& flag = MeigaraList[CurMeigaraIndex].FaiFlags3;
   flag = 2;  // one of the two bits
-  ASSERT_TRUE(FaiFlagToggle(flag, 28, row_, 6));
+  ASSERT_TRUE(FaiFlagToggle(stock_.Subject(), flag, 28, row_, 6));
   EXPECT_EQ(flag, 6);
-  ASSERT_TRUE(FaiFlagToggle(flag, 28, row_, 6));
+  ASSERT_TRUE(FaiFlagToggle(stock_.Subject(), flag, 28, row_, 6));
   EXPECT_EQ(flag, 0);
 }
 
@@ -395,7 +415,7 @@ TEST_F(FaiToggleTest, AFailedSaveLeavesBothRecordsAndTheRowAsTheyWere) {
   uint8_t& flag = MeigaraList[CurMeigaraIndex].FaiFlags1;
   const std::string dateCell = Cell(35, row_);
   platform::FailNextCommitApplyAfter(2);  // the first file's changed bytes go, the second's fail
-  const platform::Status st = FaiFlagToggle(flag, 19, row_, 0x40);
+  const platform::Status st = FaiFlagToggle(stock_.Subject(), flag, 19, row_, 0x40);
   platform::FailNextCommitApplyAfter(-1);
   EXPECT_FALSE(st);
   std::string listAfter, dataAfter;

@@ -329,7 +329,7 @@ TEST_F(PbrRunTest, UnattendedRunsKeepTheUsersOwnAttentionMarks) {
   ValueData(1301, 50);
   ASSERT_TRUE(MeigaraListLoad());
   MeigaraList[2].Kouho |= 0x40;  // 1301 by hand
-  ASSERT_TRUE(MeigaraRecSave(2));
+  ASSERT_TRUE(MeigaraRecSave(store::WholeListSubject(MeigaraListPath()), 2));
   o_.unattended = true;
   ASSERT_TRUE(PbrRun(o_, grid_));
   EXPECT_TRUE(MasterRec(1301).Kouho & 0x40);

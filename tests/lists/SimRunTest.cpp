@@ -317,7 +317,7 @@ TEST_F(SimRunTest, TKMethodMarksTheBreakoutsAndClearsTheOldMarks) {
   TkBar(1421, b, false, true);  // the volume alone
   // old marks: the daily TK mark goes where there is no breakout, the other bits stay
   for (int32_t i = 1; i <= MeigaraCount; ++i) MeigaraList[i].Parabolic = MeigaraList[i].Code == 1428 ? 64 | 4 : 0;
-  ASSERT_TRUE(MeigaraListSave());
+  ASSERT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   before_.assign(&MeigaraList[0], &MeigaraList[MeigaraCount + 1]);
 
   const auto got = TKhouRun(SimView{}, b);

@@ -351,7 +351,7 @@ TEST_F(RecioRunTest, TheSavedListComesBackAsTheMasterListNowHasIt) {
   ASSERT_TRUE(MeigaraListLoad());
   for (int32_t i = 1; i <= MeigaraCount; ++i)
     if (MeigaraList[i].Code == 1302) MeigaraList[i].Hoyu = 1;
-  ASSERT_TRUE(MeigaraListSave());
+  ASSERT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   RecioOptions o;
   o.baseOnDay = true;
   o.date = 44900;
@@ -361,7 +361,7 @@ TEST_F(RecioRunTest, TheSavedListComesBackAsTheMasterListNowHasIt) {
   EXPECT_EQ(Codes(), (std::vector<int>{1301, 1302}));
   EXPECT_EQ(MeigaraList[2].Hoyu, 1);
   EXPECT_FLOAT_EQ(MeigaraList[1].RecioValue, MasterRec(1301).RecioValue);
-  ASSERT_TRUE(MeigaraListSave());
+  ASSERT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   EXPECT_EQ(MasterRec(1302).Hoyu, 1);
 }
 

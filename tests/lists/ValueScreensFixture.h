@@ -15,7 +15,9 @@ inline void WriteData(int32_t code, const std::function<void(MeigaraDataRecordTy
   MeigaraData.Code = uint16_t(code);
   if (set) set(MeigaraData);
   platform::Transaction tx;
-  ASSERT_TRUE(MeigaraDataSave(code));
+  store::SubjectHolder written;
+  written.FillStock(code);
+  ASSERT_TRUE(MeigaraDataSave(written.Subject()));
   ASSERT_TRUE(tx.Commit());
 }
 

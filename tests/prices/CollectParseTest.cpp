@@ -269,7 +269,9 @@ TEST_F(PriceStoreTest, MarketValueFromTheQuotePageIsStoredIn100Millions) {
     MeigaraData.Code = 1301;
     MeigaraData.JikaSogakuBase = 777;
     MeigaraDetailParse(std::string("<dt>時価総額</dt><dd><span>") + c.page + "</span></dd>", 1, 21);
-    ASSERT_TRUE(MeigaraDataSave(1301));
+    store::SubjectHolder written;
+    written.FillStock(1301);
+    ASSERT_TRUE(MeigaraDataSave(written.Subject()));
     MeigaraData = MeigaraDataRecordType{};
     ASSERT_TRUE(MeigaraDataLoad(1301));
     EXPECT_EQ(JikaSogakuOku(MeigaraData), c.oku);

@@ -30,7 +30,7 @@ class KabuBunkatsuTest : public TableStoreTest {
     const uint16_t units[] = {0, 1000, 100, 100, 500};
     for (int32_t i = 1; i <= 4; ++i) MeigaraList[i].Tani = units[i];
     MeigaraList[4].Jyotai = 8;  // 9997 already marked
-    EXPECT_TRUE(MeigaraListSave());
+    EXPECT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   }
   void TearDown() override {
     WebHostsReset();
@@ -111,7 +111,7 @@ TEST_F(KabuBunkatsuTest, PagesAreReadInTheirDeclaredCharset) {
     ASSERT_NE(c.body, "");
     ASSERT_TRUE(MeigaraListLoad());
     MeigaraList[1].Tani = 1000;
-    ASSERT_TRUE(MeigaraListSave());
+    ASSERT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
     server.Serve(unitPath + "2023", {200, c.body, {}, 0, -1, c.contentType});
     velmora_test::ScriptedDialogs d;
     ASSERT_TRUE(KabuBunkatsuDownload(velmora_test::TestAsker(), 3, "2023"));

@@ -432,10 +432,10 @@ TEST_F(PriceCorrectionTest, NoEditsWhileTheBarsAreAnotherStocksThanTheGridShows)
   EXPECT_EQ(Stored(1, 1332, 3, 990).Close, other[990].Close + 1);
 }
 
-// Every write of the grid goes to the stock whose bars it shows, and none is
-// made while the list position names another stock (the user may take the
-// table for that stock's), while the bars are of another kind than the grid
-// shows, or while the margin table is another stock's.
+// Every write of the grid goes to the stock whose bars it shows, wherever the
+// list position or the current code stand; none is made while the bars are
+// of another kind than the grid shows, or once the stock shown has left the
+// master list.
 TEST_F(PriceCorrectionTest, EveryWriterActsOnTheStockShownOrRefuses) {
   Series index = DailySeries(last);
   for (size_t i = 1; i < index.size(); ++i) {
@@ -451,11 +451,11 @@ TEST_F(PriceCorrectionTest, EveryWriterActsOnTheStockShownOrRefuses) {
     const char* refusal;  // nullptr: the edit is made, on 1301
   };
   const Case cases[] = {
-      {"close, position on 1001", 5, "1500", "株価表の銘柄 1301 と現在の銘柄 1001 が違うため、修正できません。"},
-      {"date, position on 1001", 1, "23/10/30", "株価表の銘柄 1301 と現在の銘柄 1001 が違うため"},
-      {"volume, position on 1001", 7, "5", "株価表の銘柄 1301 と現在の銘柄 1001 が違うため"},
-      {"split, position on 1001", 8, "2", "株価表の銘柄 1301 と現在の銘柄 1001 が違うため"},
-      {"delete, position on 1001", 0, "", "株価表の銘柄 1301 と現在の銘柄 1001 が違うため"},
+      {"close, position on 1001", 5, "1500", nullptr},
+      {"split, position on 1001", 8, "2", nullptr},
+      {"close, 1301 deleted from the list since", 5, "1500",
+       "銘柄コード 1301 は、この画面を開いた後で銘柄リストから削除されました。"},
+      {"delete, 1301 deleted from the list since", 0, "", "銘柄コード 1301 は、この画面を開いた後で"},
       {"close, weekly bars loaded since", 5, "1500", "株価表を開き直して下さい。"},
       {"close, position outside the list", 5, "1500", nullptr},
       {"split, current code another stock's", 8, "2", nullptr},
@@ -463,6 +463,7 @@ TEST_F(PriceCorrectionTest, EveryWriterActsOnTheStockShownOrRefuses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     days = DailySeries(last);
+    g.Shown.Clear();  // the table opened anew for each case
     Open();
     StoreRing(1, 1001, 1, index);
     const std::string what = c.what;
@@ -476,6 +477,8 @@ TEST_F(PriceCorrectionTest, EveryWriterActsOnTheStockShownOrRefuses) {
     } else if (what.find("weekly") != std::string::npos) {
       Load(AshiType::Week);
       CurAshi = AshiType::Day;
+    } else if (what.find("deleted") != std::string::npos) {
+      store::StockDeletedMark(1301);  // as the list window's deletion marks it
     } else if (what.find("outside") != std::string::npos) {
       CurMeigaraIndex = MeigaraNotFound;
       KabukaGridFill(g);

@@ -72,7 +72,7 @@ class PriceStoreTest : public ::testing::Test {
       MeigaraList[i].Name.Set(s.name);
     }
     std::memset(static_cast<void*>(&MeigaraList[0]), 0, sizeof(MeigaraRecordType));
-    EXPECT_TRUE(MeigaraListSave());
+    EXPECT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   }
 
   // Store header on disk and in memory.

@@ -572,7 +572,7 @@ TEST_F(LendingTest, EquityRatioRangeAndHaltedStock) {
   MeigaraList[1].Jyotai |= 8;
   {
     platform::Transaction tx;
-    ASSERT_TRUE(MeigaraListSave());
+    ASSERT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
     ASSERT_TRUE(tx.Commit());
   }
   const std::string before = DataFileBytes();

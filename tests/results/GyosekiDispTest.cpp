@@ -460,14 +460,39 @@ TEST_F(ResultsTest, SavingCommandsWriteTheStockShownOrRefuse) {
       }
     }
   SetDataFolder(folder);
-  // What the user is told names the stock shown and the one in hand.
+  // The list position on another stock chooses nothing: F1 writes the data
+  // record of the stock shown, read from its own record.
   Select(1);
   ASSERT_TRUE(GyosekiShowCurrent(v_, kScreenWidth, kWindowHeight));
   CurMeigaraIndex = 3;
+  CurMeigaraCode = 3001;
+  ASSERT_TRUE(MeigaraDataLoad(3001));
+  const auto dataOf = [&folder](int32_t code) {
+    std::string b;
+    (void)platform::ReadWholeFile(folder + "銘柄Data.dat", b);
+    MeigaraDataRecordType d{};
+    const size_t at = size_t(code - 1000) * sizeof d;
+    if (at + sizeof d <= b.size()) std::memcpy(static_cast<void*>(&d), b.data() + at, sizeof d);
+    return d;
+  };
+  const MeigaraDataRecordType other = dataOf(3001);
+  ScriptPrompt ask;
+  for (const char* a : {"100", "2000", "40", "10", "20"}) ask.Ok(a);
+  const platform::Status written = ShihonInput(v_, ask.fn());
+  ASSERT_TRUE(written) << written.Text();
+  EXPECT_EQ(dataOf(1301).Code, 1301);
+  EXPECT_EQ(dataOf(1301).HakkoKabusu, 2000);
+  const MeigaraDataRecordType otherAfter = dataOf(3001);
+  EXPECT_EQ(0, std::memcmp(&other, &otherAfter, sizeof other)) << "3001's record was written";
+  // A list in hand without the stock shown: refused naming it, nothing asked.
+  MeigaraList[1] = MeigaraList[2];
+  MeigaraList[2] = MeigaraList[3];
+  MeigaraCount = 2;
   ScriptPrompt none;
   const platform::Status st = ShihonInput(v_, none.fn());
+  EXPECT_FALSE(st);
   EXPECT_NE(st.Text().find("1301"), std::string::npos) << st.Text();
-  EXPECT_NE(st.Text().find("3001"), std::string::npos) << st.Text();
+  EXPECT_TRUE(none.captions.empty());
 }
 
 }  // namespace

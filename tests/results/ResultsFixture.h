@@ -115,16 +115,23 @@ class ResultsTest : public ::testing::Test {
   }
   // Writes the rows into the current stock's results (rows 1..100 then 101..200 as given).
   void WriteRows(const std::vector<GyosekiRecordType>& tan, const std::vector<GyosekiRecordType>& ren) {
-    GyosekiClear(1, 200);
+    uint8_t flags = 0;
+    ASSERT_TRUE(GyosekiRead(CurMeigaraCode, CurMeigaraSlot, flags));  // the stock's rows in hand, emptied
+    GyosekiClear(1, 100);
+    GyosekiClear(101, 200);
     for (size_t k = 0; k < tan.size(); ++k) GyosekiBuf[100 - tan.size() + 1 + k] = tan[k];
     for (size_t k = 0; k < ren.size(); ++k) GyosekiBuf[200 - ren.size() + 1 + k] = ren[k];
     platform::Transaction tx;
-    ASSERT_TRUE(GyosekiWrite(CurMeigaraCode, CurMeigaraSlot));
+    store::SubjectHolder current;  // the stock the fixture selected
+    current.FillStock(CurMeigaraCode, CurMeigaraSlot);
+    ASSERT_TRUE(GyosekiWrite(current.Subject()));
     ASSERT_TRUE(tx.Commit());
   }
   void SaveData() {
     platform::Transaction tx;
-    ASSERT_TRUE(MeigaraDataSave(CurMeigaraCode));
+    store::SubjectHolder current;
+    current.FillStock(CurMeigaraCode, CurMeigaraSlot);
+    ASSERT_TRUE(MeigaraDataSave(current.Subject()));
     ASSERT_TRUE(tx.Commit());
   }
   std::string ResultsFileBytes() {

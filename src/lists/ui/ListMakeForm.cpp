@@ -540,6 +540,7 @@ void TListMakeForm::MeigaraKubunGridDisp() {
   for (int k = 0; k < 11; ++k)
     if (QCheckBox* c = CheckBox(boxes[k])) c->setText(Q(captions[size_t(k)]));
   ::MeigaraKubunGridDisp(grid_);
+  kubunList_.FillList(MeigaraListPath());
   QGroupBox* p = Panel("MeigaraTouroku");
   const int top = p->y() + p->height() + 5;
   GridRefresh();  // the view's widths: as wide as the texts need
@@ -586,7 +587,7 @@ void TListMakeForm::MeigaraGridMouseUp(int col, int row) {
     nav::Open(nav::ChartDisp, Tell);
     return;
   }
-  auto got = KubunGridClick(grid_, col, row);
+  auto got = KubunGridClick(grid_, kubunList_.Subject(), col, row);
   if (!got) platform::ShowWarning(got.status().Text());
   GridRefresh();
 }
@@ -636,7 +637,9 @@ void TListMakeForm::TextReadInClick() {
     if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
     std::optional<std::string> path = platform::Dialogs().OpenFileName(
         "", folder, "テキスト files(*.CSV;*.TXT)|*.CSV;*.TXT|全 files(*.*)|*.*");
-    return KubunCsvImport(path, grid_);
+    platform::Status read = KubunCsvImport(path, grid_);
+    kubunList_.FillList(MeigaraListPath());  // the rows now are the imported stocks of the master list
+    return read;
   });
   GridRefresh();
 }

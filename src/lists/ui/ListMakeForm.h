@@ -17,6 +17,7 @@
 #include "lists/ListMaker.h"
 #include "lists/PbrScreen.h"
 #include "platform/TextGrid.h"
+#include "store/WriteSubject.h"
 
 class QAction;
 class QButtonGroup;
@@ -165,6 +166,9 @@ class TListMakeForm : public QWidget {
   platform::CanvasWidget* surface_ = nullptr;
   platform::TextGridView* gridView_ = nullptr;
   TextGrid grid_;
+  // The master list the category grid was filled from: what a click on its
+  // rows writes (the stock whose code the row shows, in that list).
+  store::SubjectHolder kubunList_;
   QDateEdit* datePicker_ = nullptr;
   QLabel* kubunLabel_ = nullptr;
   std::map<std::string, QAction*> actions_;

@@ -343,7 +343,8 @@ void TMeigaraListForm::closeEvent(QCloseEvent* e) {
 
 void TMeigaraListForm::ExitMeigaraClick() {
   if (IsSayaKind(ChartKind)) {
-    if (!SayaListPath.empty()) platform::ReportStatus(SayaListSave());
+    // the pair list the window shows, refused when another one is in hand now
+    if (pairList_.Filled()) platform::ReportStatus(SayaListSave(pairList_.Subject()));
     MeigaraEditEnabled = 0;
     const uint8_t m = MeigaraListMode;
     if (m == ListModeSayaBoli || m == ListModeSayaPara || m == ListModeSayaStoch || m == ListModeSayaKessai)
@@ -596,6 +597,8 @@ void TMeigaraListForm::MenuAllSakujyoClick() {
 
 void TMeigaraListForm::MenuSakujyoClick() {
   if (!IsSayaKind(ChartKind)) {
+    // a list drawn from a data folder the program has left deletes nothing
+    if (!platform::ReportStatus(MeigaraListSubjectCheck(MeigaraListShown.List.Subject()))) return;
     platform::DialogAsker ask;
     const platform::Result<bool> done = MeigaraSakujyoAsk(ask);
     if (!platform::ReportStatus(ask, done.status(), "銘柄削除") || !done.Value()) return;
@@ -665,6 +668,7 @@ void SayaListDisp() {
   platform::Result<MeigaraListShape> shape = SayaListBuild();
   if (!platform::ReportStatus(shape.status())) return;
   TMeigaraListForm* f = MeigaraListForm;
+  f->PairListShown(SayaListPath);
   f->Apply(shape.Value());
   f->show();
   f->ShowRows(shape.Value());

@@ -66,6 +66,9 @@ class TMeigaraListForm : public QMainWindow {
   void ReleaseNow();
   // A mouse-up on a body cell with the keys held (ClickShift | ClickCtrl | ClickAlt).
   void MeigaraGridMouseUp(int col, int row, uint8_t keys);
+  // The window shows the pair list of `path`: its exit saves that list, or
+  // refuses when another one is in hand.
+  void PairListShown(const std::string& path) { pairList_.FillList(path); }
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -88,6 +91,8 @@ class TMeigaraListForm : public QMainWindow {
   QMenu* detect_ = nullptr;  // the pair list's detection menu
   std::string placeKey_;     // the window-position key of the layout shown
   std::map<std::string, QAction*> items_;
+  // The pair list the window shows (filled by SayaListDisp): what its exit saves.
+  store::SubjectHolder pairList_;
 };
 
 extern QPointer<TMeigaraListForm> MeigaraListForm;

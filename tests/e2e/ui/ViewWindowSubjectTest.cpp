@@ -1,14 +1,14 @@
 // The windows that stay open beside the chart write only what they show.
 // Each is filled for one stock (or, the list window, for the list it drew),
 // then something the user does elsewhere moves what the program holds as
-// current underneath it: the chart steps on, the portfolio puts the held list
-// in hand, the book or the list window opens another stock's chart, a code is
-// typed on the chart, the results window picks another stock, the enlarged
-// price view steps to the next stock, the data folder is changed. Then the
-// window's own write runs as the user runs it, and the files are read back
-// from disk: the write went to the record the window shows, or it was
-// refused; no other stock's record changed, and none in a folder the window
-// was not filled from.
+// current underneath it: the chart steps on (↓ or ↑), the portfolio puts the
+// held list in hand, the book or the list window opens another stock's chart,
+// a code is typed on the chart, the results window picks another stock, the
+// enlarged price view steps to the next stock, the settings window is opened
+// and left, the data folder is changed. Then the window's own write runs as
+// the user runs it, and the files are read back from disk: the write went to
+// the record the window shows, or it was refused; no other stock's record
+// changed, and none in a folder the window was not filled from.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -58,6 +58,7 @@
 #include "prices/ui/KabukaGrillDispForm.h"
 #include "prices/ui/KabukaKakudaiDispForm.h"
 #include "results/ui/GyosekiDispForm.h"
+#include "settings/ui/TeisuSet.h"
 #include "store/GyosekIO.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
@@ -260,7 +261,10 @@ class ViewWindowSubject : public velmora_test::DemoChartTest<::testing::TestWith
   void ResultsWrite() {
     for (int n = 1; n <= 12; ++n) {
       const MeigaraRecordType& e = MeigaraList[StockAt(n)];
-      GyosekiClear(0, 200);
+      uint8_t flags = 0;
+      ASSERT_TRUE(GyosekiRead(e.Code, e.Slot, flags).Ok());  // the stock's rows in hand, emptied
+      GyosekiClear(0, 100);
+      GyosekiClear(101, 200);
       for (int k = 0; k < 2; ++k) {
         GyosekiRecordType& r = GyosekiBuf[99 + k];
         r.Kessanki = static_cast<uint16_t>(EncodeDay(2025 + k, 3, 31));
@@ -272,8 +276,10 @@ class ViewWindowSubject : public velmora_test::DemoChartTest<::testing::TestWith
         r.Haitou = 5.0f;
         r.Bps = 600 + n;
       }
+      store::SubjectHolder stock;  // the stock of this step
+      stock.FillStock(e.Code, e.Slot);
       platform::Transaction tx;
-      ASSERT_TRUE(GyosekiWrite(e.Code, e.Slot).Ok());
+      ASSERT_TRUE(GyosekiWrite(stock.Subject()).Ok());
       ASSERT_TRUE(tx.Commit().Ok());
     }
   }
@@ -364,7 +370,7 @@ const std::vector<ViewWindow>& Windows() {
          EXPECT_TRUE(KabukaGrillDispForm);
          if (!KabukaGrillDispForm) return 0;
          if (KabukaCrrctnAllowed != 1) KabukaGrillDispForm->KabukaCrrctnAuthClick();
-         return KabukaGrillDispForm->Grid().MeigaraCode;
+         return KabukaGrillDispForm->Grid().MeigaraCode();
        },
        [](ViewWindowSubject&) {
          TKabukaGrillDispForm* f = KabukaGrillDispForm;
@@ -484,6 +490,14 @@ const std::vector<Mover>& Movers() {
          t.folders_.push_back(DataFolder);
          t.folderLeft_ = true;
        }},
+      {"the chart steps to the previous stock (↑)", [](ViewWindowSubject&) { ChartKey(platform::VK_UP); }},
+      {"the settings window opened over the chart (Ctrl+T) and left (Esc)",
+       [](ViewWindowSubject&) {
+         ChartKey('T', platform::ssCtrl);
+         ASSERT_TRUE(TeisuSetForm);
+         TeisuSetForm->EscClick();
+         Flush();
+       }},
   };
   return movers;
 }
@@ -524,11 +538,11 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, int>>& info)
   static const char* const windows[] = {"ResultsTouki", "ResultsKiho", "Memo", "PriceGrid", "ListMarket", "ListCode"};
   static const char* const movers[] = {"None",      "ChartDown",         "Portfolio",   "HeldList",
                                        "BookRow",   "ListClick",         "TypedCode",   "ResultsOtherStock",
-                                       "KakudaiNext", "FolderChange"};
+                                       "KakudaiNext", "FolderChange",      "ChartUp",     "SettingsEsc"};
   return std::string(windows[std::get<0>(info.param)]) + "_" + movers[std::get<1>(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(BesideTheChart, ViewWindowSubject,
-                         ::testing::Combine(::testing::Range(0, 6), ::testing::Range(0, 10)), CaseName);
+                         ::testing::Combine(::testing::Range(0, 6), ::testing::Range(0, 12)), CaseName);
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "prices/KabuBunkatsu.h"
+#include "store/ListIO.h"
 #include "util/TextAdm.h"
 #include "util/jeuc.h"
 
@@ -33,8 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (item == 2) {
       KabuBunkatsuMarketRow(row);
     } else {
+      const store::WriteSubject list = store::WholeListSubject(MeigaraListPath());
       const platform::Result<bool> changed =
-          item == 3 ? KabuBunkatsuUnitRow(asker, row) : KabuBunkatsuDelistRow(asker, row);
+          item == 3 ? KabuBunkatsuUnitRow(asker, list, row) : KabuBunkatsuDelistRow(asker, list, row);
       if (changed && changed.Value()) __builtin_trap();
     }
   }

@@ -137,7 +137,7 @@ TEST_F(MeigaraListCmdFormTest, ExclusionWithYesAndWithNo) {
 
 TEST_F(MeigaraListCmdFormTest, ListBitClearingUnderTheMarginBuyList) {
   for (int32_t i = 1; i <= MeigaraCount; ++i) MeigaraList[i].SinyoListFlags |= 0x80;
-  ASSERT_TRUE(MeigaraListSave());
+  ASSERT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   MeigaraList[1] = MeigaraList[3];  // 2001
   MeigaraList[2] = MeigaraList[7];  // 8306
   ListEndAt(2);

@@ -116,7 +116,7 @@ TEST_F(MeigaraSakujyoFormTest, DelInTheStockListDeletesTheStockAndItsDataRecord)
 
   // a later save of the list in hand writes each stock over its own record
   MeigaraList[4].Hoyu = 0x20;
-  ASSERT_TRUE(MeigaraListSave());
+  ASSERT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   EXPECT_EQ(MasterRec(4001).Hoyu, 0x20);
   EXPECT_EQ(MasterRec(5001).Hoyu, 0x20);
   EXPECT_EQ(MasterCodes().size(), 8u);
@@ -141,7 +141,7 @@ TEST_F(MeigaraSakujyoFormTest, TheParkedListLosesTheStockAndTakesTheNewNumbers) 
   EXPECT_EQ(Codes(), (std::vector<int>{1002, 1301, 2001, 4001, 5001, 8306, 9001, 9501}));
   for (int32_t i = 1; i <= MeigaraCount; ++i) EXPECT_EQ(MeigaraList[i].RecNo, i) << MeigaraList[i].Code;
   MeigaraList[4].Hoyu = 0x20;  // 4001
-  ASSERT_TRUE(MeigaraListSave());
+  ASSERT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   EXPECT_EQ(MasterCodes(), (std::vector<int>{1002, 1301, 2001, 4001, 5001, 8306, 9001, 9501}));
   EXPECT_EQ(MasterRec(4001).Hoyu, 0x20);
 }

@@ -63,7 +63,7 @@ class IndexReadTest : public PriceStoreTest {
     MeigaraList[end] = MeigaraRecordType{};
     MeigaraList[end].Code = 9999;
     MeigaraList[end].RecNo = static_cast<uint16_t>(end);
-    ASSERT_TRUE(MeigaraRecSave(end));
+    ASSERT_TRUE(MeigaraRecSave(store::WholeListSubject(MeigaraListPath()), end));
     ASSERT_TRUE(MeigaraListLoad());
     ASSERT_EQ(MeigaraCount, int32_t(stocks.size()));
   }
@@ -105,12 +105,14 @@ TEST_F(IndexReadTest, ALostIndexComesBackAtItsOwnSlotWithItsHistory) {
     BaibaiBlock[1].Hizuke = static_cast<uint16_t>(d0);
     BaibaiBlock[1].Kabuka = 2990000;
     BaibaiBlock[1].Kabusu = 1;
-    ASSERT_TRUE(BaibaiWrite(1001));
+    store::SubjectHolder index;
+    index.FillStock(1001);
+    ASSERT_TRUE(BaibaiWrite(index.Subject()));
     MeigaraData = MeigaraDataRecordType{};
     MeigaraData.Code = 1001;
     MeigaraData.Name.Set("日経平均");
     MeigaraData.HakkoKabusu = 4242;
-    ASSERT_TRUE(MeigaraDataSave(1001));
+    ASSERT_TRUE(MeigaraDataSave(index.Subject()));
     ASSERT_TRUE(tx.Commit());
   }
   const std::string past = Bytes(df + "日足23/株日_1.DAY"), trades = Bytes(BaibaiPath());

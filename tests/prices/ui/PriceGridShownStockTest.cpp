@@ -198,7 +198,7 @@ TEST_F(PriceGridShownStockTest, AHeaderSortKeepsTheChartsStockCurrent) {
   set(1001, 3, 0);
   set(1301, 1, 9);
   set(1332, 1, 4);
-  ASSERT_TRUE(MeigaraListSave());
+  ASSERT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   ChartOn(1332);
   ListWindow("Meigaranomi");
   ASSERT_EQ(MeigaraGrid.Cell(10, 0), "区分");
@@ -286,7 +286,9 @@ TEST_F(PriceGridShownStockTest, TheChartsStockDataRecordOutlivesTheListWindow) {
     MeigaraData.HakkoKabusu = code * 10;
     MeigaraData.Shikake1Date = static_cast<uint16_t>(last);
     MeigaraData.Shikake1Baibai = 1;
-    ASSERT_TRUE(MeigaraDataSave(code));
+    store::SubjectHolder written;
+    written.FillStock(code);
+    ASSERT_TRUE(MeigaraDataSave(written.Subject()));
   }
   TeisuRec.SimDispFlags = 1 | 2;  // the what-if keys, the plan panel
   ChartOn(1001);
