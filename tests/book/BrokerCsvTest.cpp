@@ -507,7 +507,7 @@ TEST_F(BrokerCsvImportTest, PairHoldingsAreMatchedByLegCode) {
   SayaListTable[1].PairCode = 21301300;  // legs 2130 and 1300: "1301" only inside the digits
   SayaListTable[2] = SayaPairRecordType{};
   SayaListTable[2].PairCode = 13021301;  // legs 1302 (A) and 1301 (B)
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   SayaListPath = "前のリスト";
   SayaListCount = 0;
 
@@ -573,7 +573,7 @@ TEST_F(BrokerCsvImportTest, AfterwardsTheOpenHoldingsListAndTheCurrentStockShowW
   SayaListCount = 1;
   SayaListTable[1] = SayaPairRecordType{};
   SayaListTable[1].PairCode = 13021301;
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   // the current stock's record read before its plans change
   CurMeigaraCode = 1302;
   ASSERT_TRUE(MeigaraDataLoad(1302));
@@ -588,7 +588,7 @@ TEST_F(BrokerCsvImportTest, AfterwardsTheOpenHoldingsListAndTheCurrentStockShowW
   EXPECT_EQ(152000, SayaListTable[1].ShikakeKabukaA);
   EXPECT_EQ(250050, SayaListTable[1].ShikakeKabukaB);
   const std::string written = ReadAll(SayaListPath);
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   EXPECT_EQ(written, ReadAll(SayaListPath));
   // the current stock and its record agree, the record as now stored
   EXPECT_EQ(1302, CurMeigaraCode);

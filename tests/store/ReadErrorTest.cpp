@@ -184,7 +184,7 @@ TEST_F(StoreTest, ReadErrorInAStoreRecordIsAFailureAndRewritesNothing) {
            SayaListTable[i].PairCode = 13010000 + 1301 + i;
            SayaListTable[i].UnitA = SayaListTable[i].UnitB = 1;
          }
-         EXPECT_TRUE(SayaListSave());
+         EXPECT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
          return SayaListPath;
        },
        25 * int64_t(sizeof(SayaPairRecordType)),
@@ -194,7 +194,7 @@ TEST_F(StoreTest, ReadErrorInAStoreRecordIsAFailureAndRewritesNothing) {
          SayaListPath = SayaFolder + "鞘注目.TRY";
          SayaListCount = 3;
          for (int i = 1; i <= 3; ++i) SayaListTable[i].PairCode = 13011302 + i;
-         EXPECT_TRUE(SayaListSave());
+         EXPECT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
          return SayaListPath;
        },
        0, [] { return SayaListLoad(); }},
@@ -229,7 +229,7 @@ TEST_F(StoreTest, ReadErrorInAPairListLeavesTheTableInHand) {
     SayaListTable[i] = SayaPairRecordType{};
     SayaListTable[i].PairCode = 13010000 + 1301 + i;
   }
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   SayaListCount = 2;
   SayaListTable[1].PairCode = 72039984;
   SayaListTable[2].PairCode = 13017203;

@@ -47,7 +47,7 @@ TEST_F(StoreTest, PairListOfThreeIsFiveHundredBytes) {
   SayaListTable[1] = Pair(13017203, 1);
   SayaListTable[2] = Pair(29146758, 2);
   SayaListTable[3] = Pair(72039984, 3);
-  EXPECT_TRUE(SayaListSave());
+  EXPECT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   EXPECT_EQ(platform::FileSize(SayaListPath), 500);
   std::string b = Bytes(SayaListPath);
   SayaListHeaderRecordType h0, h4;
@@ -67,11 +67,11 @@ TEST_F(StoreTest, PairListSurvivesLoadAndSaveByteForByte) {
   EXPECT_TRUE(SayaListLoad());
   ASSERT_EQ(LoadedCodes(), (std::vector<int32_t>{13017203, 29146758, 72039984}));
   EXPECT_EQ(CurSayaIndex, 1);
-  EXPECT_TRUE(SayaListSave());
+  EXPECT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   std::string first = Bytes(SayaListPath);
   SayaListClear(0, 10);
   EXPECT_TRUE(SayaListLoad());
-  EXPECT_TRUE(SayaListSave());
+  EXPECT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   EXPECT_EQ(Bytes(SayaListPath), first);
   EXPECT_EQ(SayaListTable[2].ShikakeDate, 45002);
   EXPECT_FLOAT_EQ(SayaListTable[3].Soukan, 0.8f);
@@ -98,7 +98,7 @@ TEST_F(StoreTest, PairListLoadCountsOnlyLivePairs) {
     EXPECT_EQ(LoadedCodes(), c.want) << c.what;
     EXPECT_EQ(SayaListTable[0].Flags, 128) << c.what;
     // Saved again, every live pair is still there.
-    EXPECT_TRUE(SayaListSave());
+    EXPECT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
     SayaListClear(0, 10);
     EXPECT_TRUE(SayaListLoad());
     EXPECT_EQ(LoadedCodes(), c.want) << c.what << " (after save)";
@@ -119,7 +119,7 @@ TEST_F(StoreTest, PairListSaveToEndStopsAtTheEndSlot) {
   SayaListTable[2] = Pair(29146758);
   SayaListTable[3] = Pair(SayaDeletedCode);
   SayaListTable[4] = Pair(72039984);
-  EXPECT_TRUE(SayaListSaveToEnd());
+  EXPECT_TRUE(SayaListSaveToEnd(store::WholeListSubject(SayaListPath)));
   EXPECT_EQ(SayaListCount, 2);
   EXPECT_EQ(platform::FileSize(SayaListPath), 400);
   SayaListClear(0, 10);
@@ -128,7 +128,7 @@ TEST_F(StoreTest, PairListSaveToEndStopsAtTheEndSlot) {
 
   // No end slot anywhere: the list ends at the table's capacity.
   for (int i = 1; i <= SayaListMax + 2; ++i) SayaListTable[i] = Pair(13017203);
-  EXPECT_TRUE(SayaListSaveToEnd());
+  EXPECT_TRUE(SayaListSaveToEnd(store::WholeListSubject(SayaListPath)));
   EXPECT_EQ(SayaListCount, SayaListMax);
   EXPECT_EQ(platform::FileSize(SayaListPath), 100 * (SayaListMax + 2));
 }
@@ -415,12 +415,12 @@ TEST_F(StoreTest, FailedPairSavesLeaveTheOldFilesReadable) {
   SayaListCount = 2;
   SayaListTable[1] = Pair(13017203);
   SayaListTable[2] = Pair(29146758);
-  EXPECT_TRUE(SayaListSave());
+  EXPECT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   std::string list = Bytes(SayaListPath);
   SayaListCount = 3;
   SayaListTable[3] = Pair(72039984);
   platform::FailNextAtomicWriteAfter(250);
-  EXPECT_FALSE(SayaListSave());
+  EXPECT_FALSE(SayaListSave(store::WholeListSubject(SayaListPath)));
   EXPECT_EQ(Bytes(SayaListPath), list);
   SayaListClear(0, 5);
   EXPECT_TRUE(SayaListLoad());

@@ -80,7 +80,7 @@ TEST_F(StoreTest, APairWriteGoesOnlyToThePairTheWindowShows) {
     SayaListTable[1] = pair(13011338);
     SayaListTable[2] = pair(73017338);
     SayaListCount = 2;
-    ASSERT_TRUE(SayaListSave());
+    ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   };
   struct Case {
     const char* what;

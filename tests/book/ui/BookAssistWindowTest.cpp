@@ -340,7 +340,7 @@ TEST_F(BookAssistWindow, APairNumberOpensTheSpreadChartOnThatPair) {
       SayaListTable[++i] = p;
     }
     SayaListCount = i;
-    ASSERT_TRUE(SayaListSave());
+    ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   };
   const struct {
     const char* what;
@@ -400,7 +400,7 @@ TEST_F(BookAssistWindow, TheSpreadChartOfAPairNumberReturnsToTheBookOnlyWhileItI
   pair.UnitA = pair.UnitB = 1;
   SayaListTable[1] = pair;
   SayaListCount = 1;
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   int titles = 0;
   nav::Register(nav::TitleDisp, [&] { ++titles; });
   SayaTamaMode = 1;

@@ -337,7 +337,7 @@ TEST_F(FormTest, CtrlClickOnANameBoxCyclesTheLegsHoldingMark) {
   };
   for (const Step& s : steps) {
     MeigaraList[s.index].Hoyu = s.before;
-    ASSERT_TRUE(MeigaraRecSave(s.index));
+    ASSERT_TRUE(MeigaraRecSave(store::WholeListSubject(MeigaraListPath()), s.index));
     const int drawnBefore = drawn;
     ReleaseWith(s.box, s.mods);
     QApplication::processEvents();
@@ -424,7 +424,7 @@ TEST_F(FormTest, CommandsRefuseOnAPairTheChartDoesNotShow) {
   other.ShikakeKabukaB = 812000;
   SayaListTable[2] = other;
   SayaListCount = 2;
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   CurSayaIndex = 2;  // the chart still draws pair 1
   ASSERT_TRUE(nav::Call(nav::SayaShikakeOpen));
   for (const char* button : {"ButtonIkatsuKaijo", "ButtonSayaKotei", "ButtonSikakeKaijo", "ButtonSayaTamaA",
@@ -463,7 +463,7 @@ TEST_F(FormTest, TheRunOverTheListLeavesThePairDrawnLastCurrent) {
   SayaListTable[3] = Pair(6501, 6502);
   SayaListCount = 3;
   for (int32_t i = 1; i <= 3; ++i) SayaListTable[i].SortKey = keys[i];
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   std::vector<int32_t> drawn;
   nav::Register(nav::SayaChartReload, [&drawn] {
     saya_test::ShowPair(CurSayaIndex);

@@ -32,11 +32,11 @@ TEST_F(ShikakeDemo, EveryKeyOfTheFormActs) {
   auto withKari = [&] {
     SayaListTable[1].KariShikakeDate = kari;
     SayaListTable[1].KariShikakeKabukaA = 123400;
-    ASSERT_TRUE(SayaListSave());
+    ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   };
   auto fixed = [&] {
     SayaListTable[1].Flags |= 0x40;
-    ASSERT_TRUE(SayaListSave());
+    ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   };
   auto first = [] { return OnDisk("鞘基本").at(0); };
   struct Case {

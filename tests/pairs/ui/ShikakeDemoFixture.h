@@ -114,7 +114,7 @@ class ShikakeDemo : public ::testing::Test {
     SayaListPath = ListPath(list);
     for (size_t i = 0; i < pairs.size(); ++i) SayaListTable[int32_t(i) + 1] = pairs[i];
     SayaListCount = int32_t(pairs.size());
-    const bool ok = SayaListSave().Ok();
+    const bool ok = SayaListSave(store::WholeListSubject(SayaListPath)).Ok();
     SayaListTable = *table;
     SayaListPath = kept;
     SayaListCount = keptCount;
