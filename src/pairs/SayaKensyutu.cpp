@@ -334,8 +334,7 @@ int64_t SayaCloseMinGet(const SayaKSeriesType& s, int32_t f, int32_t l) {
 
 void SayaPairReverse(SayaPairRecordType& p) { p.Flags ^= uint8_t(1 | 2 | 4); }
 
-platform::Status SayaStcasDetect(const store::WriteSubject& list, const SayaSeriesLoader& load, int32_t f,
-                                 int32_t l) {
+platform::Status SayaStcasDetect(const store::WriteSubject& list, const SayaSeriesLoader& load, int32_t f, int32_t l) {
   if (platform::Status st = SayaListWholeCheck(list); !st) return st;
   const SayaTeisuRecordType t = SayaTeisu;
   if (SayaTeisu.StcasShort == 0) SayaTeisu.StcasShort = 7;

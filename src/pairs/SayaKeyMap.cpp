@@ -525,9 +525,7 @@ void SayaKBRBlindToggle(platform::Asker& asker) {
 void SayaKBRReverse(platform::Asker& asker) {
   if (!PairUsable(CurSayaIndex)) return;
   if (platform::Status st = SayaChartPairCheck(); !st) return asker.Warn(st.Text());
-  if ((SayaChartPair().Flags & 0x40) &&
-      !asker.YesNo("鞘データーが固定されてています。\r\r実行しますか？"))
-    return;
+  if ((SayaChartPair().Flags & 0x40) && !asker.YesNo("鞘データーが固定されてています。\r\r実行しますか？")) return;
   SayaKBRRelease();
   const int32_t row = SayaChartSubject.Subject().Row();
   SayaABHanten(row);

@@ -174,9 +174,9 @@ platform::Status ShikakePairCheck() {
   const store::WriteSubject& drawn = SayaChartSubject.Subject();
   if (drawn.Kind() != store::SubjectKind::Pair || drawn.Row() != form.Row() || drawn.Code() != form.Code() ||
       !SayaListPathSame(drawn.File(), form.File()))
-    return store::SubjectRefused("この画面", store::SubjectText(form),
-                                 drawn.Kind() == store::SubjectKind::Pair ? "チャートの " + store::SubjectText(drawn)
-                                                                          : std::string("チャート"));
+    return store::SubjectRefused(
+        "この画面", store::SubjectText(form),
+        drawn.Kind() == store::SubjectKind::Pair ? "チャートの " + store::SubjectText(drawn) : std::string("チャート"));
   return SayaChartPairCheck();
 }
 

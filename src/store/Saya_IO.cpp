@@ -454,7 +454,8 @@ bool SamePairAndEntry(const SayaPairRecordType& a, const SayaPairRecordType& b) 
 // was filled for (a subject of another folder or list is left as it is: it
 // refuses every write anyway).
 void DrawnSubjectAt(int32_t row) {
-  const store::WriteSubject& s = SayaChartSubject.Subject();
+  // a copy: the fill below empties the holder before it reads the list and code
+  const store::WriteSubject s = SayaChartSubject.Subject();
   if (s.Kind() != store::SubjectKind::Pair || s.Code() == 0 || row < 1 || s.Folder() != DataFolder ||
       !SayaListPathSame(s.File(), SayaListPath))
     return;

@@ -550,13 +550,19 @@ std::vector<Case> Cases() {
       {"saya_ranking", [](Texts& t) { Ranking(t, AshiType::Day); }},
       {"saya_ranking_week", [](Texts& t) { Ranking(t, AshiType::Week); }},
       {"saya_detect_stcas", [](Texts& t) {
-         Detect(t, [](const SayaSeriesLoader& l) { return SayaStcasDetect(store::WholeListSubject(SayaListPath), l, ViewFirstBar, ViewLastBar); });
+         Detect(t, [](const SayaSeriesLoader& l) {
+           return SayaStcasDetect(store::WholeListSubject(SayaListPath), l, ViewFirstBar, ViewLastBar);
+         });
        }},
       {"saya_detect_parabolic", [](Texts& t) {
-         Detect(t, [](const SayaSeriesLoader& l) { return SayaParabolicDetect(store::WholeListSubject(SayaListPath), l, ViewFirstBar, ViewLastBar); });
+         Detect(t, [](const SayaSeriesLoader& l) {
+           return SayaParabolicDetect(store::WholeListSubject(SayaListPath), l, ViewFirstBar, ViewLastBar);
+         });
        }},
       {"saya_detect_bollinger", [](Texts& t) {
-         Detect(t, [](const SayaSeriesLoader& l) { return SayaBollingerDetect(store::WholeListSubject(SayaListPath), l, ViewFirstBar, ViewLastBar); });
+         Detect(t, [](const SayaSeriesLoader& l) {
+           return SayaBollingerDetect(store::WholeListSubject(SayaListPath), l, ViewFirstBar, ViewLastBar);
+         });
        }},
       {"saya_entries", Entries},
       {"saya_kessai", KessaiDetect},

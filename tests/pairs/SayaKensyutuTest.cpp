@@ -304,7 +304,8 @@ TEST(SayaBollinger, APairAboveItsLongAverageIsReversed) {
   SayaTeisu.BollingerLong = 104;
   for (int32_t n = 1; n <= 3; ++n) SayaListTable[n].SortKey = 77;
   // above, below, equal to the average
-  ASSERT_TRUE(SayaBollingerDetect(store::WholeListSubject(SayaListPath), Flat({{72039984, {1000, 5000}}, {67588306, {1000, -5000}}, {67589984, {1000, 1000}}}),
+  ASSERT_TRUE(SayaBollingerDetect(store::WholeListSubject(SayaListPath),
+                                  Flat({{72039984, {1000, 5000}}, {67588306, {1000, -5000}}, {67589984, {1000, 1000}}}),
                                   851, 1000));
   const auto list = ShikakeFixture::ReadList(SayaListPath);
   ASSERT_EQ(3u, list.size());

@@ -11,8 +11,8 @@
 #include <map>
 #include <set>
 
-#include "StockShown.h"
 #include "PairScreenStore.h"
+#include "StockShown.h"
 #include "chart/ChartCalParallel.h"
 #include "pairs/SayaKumiawase.h"
 #include "pairs/SayaTekikaku.h"

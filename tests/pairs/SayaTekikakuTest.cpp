@@ -12,13 +12,13 @@
 #include <map>
 #include <set>
 
-#include "StockShown.h"
 #include "DialogsAsker.h"
 #include "PairScreenStore.h"
 #include "ScriptedDialogs.h"
+#include "StockShown.h"
 #include "ThreadRefusal.h"
-#include "lists/MeigaraSakujyo.h"
 #include "chart/ChartCalParallel.h"
+#include "lists/MeigaraSakujyo.h"
 #include "pairs/SayaTekikaku.h"
 #include "platform/Journal.h"
 #include "platform/Parallel.h"

@@ -383,7 +383,9 @@ TEST_F(DemoChartSweepTest, PagesShowTheBarsTheirScreenShows) {
     ASSERT_EQ(drawn.probes.size(), 1u);
     EXPECT_EQ(DayCountText(drawn.probes[0]->texts), screen);
   }
-  if (velmora_test::DemoMoment() == velmora_test::kDemoMoment) EXPECT_TRUE(sawLive) << "the live bar never in view";
+  if (velmora_test::DemoMoment() == velmora_test::kDemoMoment) {
+    EXPECT_TRUE(sawLive) << "the live bar never in view";
+  }
   if (DremaltForm) delete DremaltForm.data();
   QApplication::processEvents();
 

@@ -632,7 +632,9 @@ TEST_F(SayaListViewChartPair, EveryRoadIntoTheChartPassesOneCheck) {
   const std::string trial = SayaFolder + "試験売買.TRY", watched = SayaFolder + "鞘注目.TRY";
   const auto bytes = [](const std::string& path) {
     std::string out;
-    if (platform::FileExists(path)) EXPECT_TRUE(platform::ReadWholeFile(path, out)) << path;
+    if (platform::FileExists(path)) {
+      EXPECT_TRUE(platform::ReadWholeFile(path, out)) << path;
+    }
     return out;
   };
   const std::string trialBefore = bytes(trial), watchedBefore = bytes(watched);

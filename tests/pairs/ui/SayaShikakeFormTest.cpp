@@ -583,8 +583,12 @@ TEST_F(FormTest, TheConditionsWindowNamesEveryBoxAtItsPlace) {
       ASSERT_TRUE(e->isVisible());
       QWidget* name = Beside(f, e, true);
       EXPECT_EQ(b.name, TextOf(name));
-      if (*b.unit) EXPECT_EQ(b.unit, TextOf(Beside(f, e, false)));
-      if (name) EXPECT_GT(InkIn(picture, f, name), 10) << "its name is not drawn";
+      if (*b.unit) {
+        EXPECT_EQ(b.unit, TextOf(Beside(f, e, false)));
+      }
+      if (name) {
+        EXPECT_GT(InkIn(picture, f, name), 10) << "its name is not drawn";
+      }
       // the check box of the row is the nearest one to its left
       QWidget* w = e;
       while ((w = Beside(f, w, true)) && !qobject_cast<QCheckBox*>(w)) {}
@@ -607,7 +611,9 @@ TEST_F(FormTest, TheConditionsWindowNamesEveryBoxAtItsPlace) {
       for (int n = 1; n <= 4; ++n) {
         EXPECT_TRUE(f->MasiDama[n]->isVisible()) << n;
         EXPECT_GT(InkIn(picture, f, f->MasiDama[n]), 3) << n;
-        if (n < 4) EXPECT_LT(f->MasiDama[n]->geometry().right(), f->MasiDama[n + 1]->geometry().left()) << n;
+        if (n < 4) {
+          EXPECT_LT(f->MasiDama[n]->geometry().right(), f->MasiDama[n + 1]->geometry().left()) << n;
+        }
       }
       EXPECT_EQ("増玉２回迄実行", f->MasiDama[2]->toolTip().toStdString());
       EXPECT_EQ("シミュレーション期間後も決裁実行", f->Boxes["CheckBoxKikanEndGoContinue"]->toolTip().toStdString());

@@ -194,7 +194,9 @@ TEST_F(ShikakeDemo, OtherListSaveIntoTheHeldListMarksBothLegs) {
   EXPECT_EQ(kihonBytes, FileBytes(ListPath("鞘基本")));
 
   // into a list without pairs: told, and the pair is its only one
-  if (!SayaShikakeForm) ASSERT_NO_FATAL_FAILURE(Restart({{"鞘保有", {kihon_[3]}}, {"鞘注目", {}}}));
+  if (!SayaShikakeForm) {
+    ASSERT_NO_FATAL_FAILURE(Restart({{"鞘保有", {kihon_[3]}}, {"鞘注目", {}}}));
+  }
   dialogs_.Clear();
   dialogs_.File(ListPath("鞘注目"));
   ASSERT_TRUE(SayaShikakeForm->Click("ButtonOtherListSave"));
