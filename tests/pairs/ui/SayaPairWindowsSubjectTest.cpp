@@ -1,10 +1,11 @@
 // The spread chart and the pair list window write only what they show. The
 // chart draws pair 1 of 鞘基本 (1301/1338) and the entry form stands beside
 // it; something moves the pair in hand or the list underneath (the chart's
-// ↓ and its ring, a click in the pair list window, a sort, another list
-// opened, another data folder), and then one of the windows writes. The
-// write goes to the pair or the list the window shows, or it is refused
-// naming it; the pair-list files, read back from disk, hold nothing else.
+// ↓ and ↑ and its ring, a pair deleted, a click in the pair list window, a
+// sort, another list opened, another data folder), and then one of the
+// windows writes. The write goes to the pair or the list the window shows,
+// or it is refused naming it; the pair-list files, read back from disk, hold
+// nothing else.
 #include "ShikakeDemoFixture.h"
 
 #include <algorithm>
@@ -42,6 +43,13 @@ TEST_F(ShikakeDemo, TheSpreadChartWritesOnlyThePairItDraws) {
   } movers[] = {
       {"nothing", [] {}, ""},
       {"↓ on the spread chart", [&] { ChartKey(platform::VK_DOWN); }, ""},
+      {"↑ on the spread chart", [&] { ChartKey(platform::VK_UP); }, ""},
+      {"Del on the spread chart: pair 1 deleted",
+       [&] {
+         dialogs_.Yes().Yes();
+         ChartKey(platform::VK_DELETE);
+       },
+       "", true},
       {"Shift+↓ through the ring to 鞘保有", [&] { ChartKey(platform::VK_DOWN, platform::ssShift); }, ""},
       {"a click on row 4 of the pair list window",
        [&] {
@@ -111,8 +119,9 @@ TEST_F(ShikakeDemo, TheSpreadChartWritesOnlyThePairItDraws) {
 // The pair list window (LL on the chart, on 鞘基本) writes the list it shows:
 // its sort writes that list whole, its cell commands the pair its row shows.
 // Another list in hand or another folder refuses both, naming the list; rows
-// reordered under the window by the chart's own sort refuse a cell, naming
-// the pair the row shows, while a sort of the whole list still goes.
+// reordered or closed up under the window by the chart's own sort or a pair
+// deleted on the chart refuse a cell, naming the pair the row shows, while a
+// sort of the whole list still goes.
 TEST_F(ShikakeDemo, ThePairListWindowWritesOnlyTheListItShows) {
   const std::string home = DataFolder;
   velmora_test::TempDir other;
@@ -122,9 +131,16 @@ TEST_F(ShikakeDemo, ThePairListWindowWritesOnlyTheListItShows) {
     std::string listNamed;  // what a refusal of the sort names ("" it goes through)
     std::string rowNamed;   // what a refusal of the cell names
     bool asks = true;       // the cell asks for the number before the write is refused
+    bool writes = false;    // the mover writes the list itself
   } movers[] = {
       {"nothing", [] {}, "", ""},
       {"↓ on the spread chart", [&] { ChartKey(platform::VK_DOWN); }, "", ""},
+      {"鞘削除 in the spread chart's menu: pair 1 deleted",
+       [&] {
+         dialogs_.Yes().Yes();
+         EXPECT_TRUE(SayaChartCommandDo("SayaPairDel"));
+       },
+       "", "the row", false, true},
       {"鞘番号順 on the spread chart", [] { EXPECT_TRUE(SayaChartCommandDo("SortBySayaNbrClick")); }, "", "the row",
        false},
       {"Shift+↓ through the ring to 鞘保有", [&] { ChartKey(platform::VK_DOWN, platform::ssShift); }, "鞘基本",
@@ -145,10 +161,14 @@ TEST_F(ShikakeDemo, ThePairListWindowWritesOnlyTheListItShows) {
       ASSERT_NO_FATAL_FAILURE(Restart({{"鞘保有", HeldPairs(kihon_)}}));
       ListWindow();
       const std::string paths[] = {ListPath("鞘基本"), ListPath("鞘保有")};
-      const std::vector<SayaPairRecordType> before[] = {OnDiskAt(paths[0]), OnDiskAt(paths[1])};
+      const std::vector<SayaPairRecordType> atStart[] = {OnDiskAt(paths[0]), OnDiskAt(paths[1])};
       const int32_t rowShown = std::stoi(MeigaraGrid.Cell(2, 4));  // the pair row 4 shows
       ASSERT_EQ(kihon_[3].PairCode, rowShown);
       m.move();
+      const std::vector<SayaPairRecordType> before[] = {OnDiskAt(paths[0]), OnDiskAt(paths[1])};
+      if (!m.writes) {
+        for (int k = 0; k < 2; ++k) EXPECT_TRUE(SameRecords(atStart[k], before[k])) << "the mover wrote list " << k;
+      }
       const std::string named = w.write == Write::Sort    ? m.listNamed
                                 : m.rowNamed == "the row" ? PairText(rowShown)
                                                           : m.rowNamed;

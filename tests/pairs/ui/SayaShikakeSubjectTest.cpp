@@ -2,8 +2,8 @@
 // 1 of 鞘基本 (1301/1338, position number 24-005); then something moves the
 // pair in hand underneath it, and the form saves (H) or takes a price typed
 // into leg A's box and saves. Where the chart draws another pair (another
-// list opened included), the form follows it and writes that pair with that
-// pair's own figures; where the rows moved under it without a new drawing,
+// list opened, or its pair deleted, included), the form follows it and
+// writes that pair with that pair's own figures; where the rows moved under it without a new drawing,
 // it refuses, naming its pair, and another folder in use refuses naming the
 // folder the form was filled from. Every other pair of both lists, and the
 // legs' stock records, stay as the files had them.
@@ -29,6 +29,13 @@ TEST_F(ShikakeDemo, TheEntryFormWritesOnlyThePairItShows) {
   } movers[] = {
       {"↓ on the spread chart", [&] { ChartKey(platform::VK_DOWN); }, true, ""},
       {"↓ on the form", [&] { FormKey(platform::VK_DOWN); }, true, ""},
+      {"↑ on the spread chart", [&] { ChartKey(platform::VK_UP); }, true, ""},
+      {"Del on the spread chart: pair 1 deleted",
+       [&] {
+         dialogs_.Yes().Yes();
+         ChartKey(platform::VK_DELETE);
+       },
+       true, "", true},
       {"a click on row 4 of the pair list window",
        [&] {
          ListWindow();
@@ -135,6 +142,13 @@ TEST_F(ShikakeDemo, TheConditionsWindowWritesOnlyItsOwnFoldersSettings) {
   } movers[] = {
       {"nothing", [] {}, ""},
       {"↓ on the spread chart", [&] { ChartKey(platform::VK_DOWN); }, ""},
+      {"↑ on the spread chart", [&] { ChartKey(platform::VK_UP); }, ""},
+      {"Del on the spread chart: pair 1 deleted",
+       [&] {
+         dialogs_.Yes().Yes();
+         ChartKey(platform::VK_DELETE);
+       },
+       "1301-1338"},
       {"a click on row 4 of the pair list window",
        [&] {
          ListWindow();
