@@ -162,7 +162,7 @@ TEST_F(SikakeTest, SaveWritesThePlansAndTenkiSwapsThem) {
 // the subject's own record. A save after the data folder changed is refused.
 TEST_F(SikakeTest, SaveWritesTheSubjectWhateverRecordIsInHand) {
   ASSERT_TRUE(SikakeFill());
-  ASSERT_EQ(SikakeState.Subject.Code, 1301);
+  ASSERT_EQ(SikakeState.Subject.Subject().Code(), 1301);
   Plan(1) = {newest_, "   1,000", "     200", 1};
   MeigaraData = {};
   MeigaraData.Code = 1302;
