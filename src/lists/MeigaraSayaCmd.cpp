@@ -28,8 +28,28 @@ using Outcome = ListClickOutcome;
 constexpr int32_t SayaUnitMax = 999999999;  // units of a leg typed into a cell
 constexpr const char* LockedText = "登録修正不可です。\n「Ｆ２登録修正可能」にして下さい。";
 
-SayaPairRecordType& Pair() { return SayaListTable[CurSayaIndex]; }
-bool IsPairRow() { return CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount; }
+// The pair of the row clicked: its slot of the list the view shows.
+SayaPairRecordType& Pair(const ListClick& k) { return SayaListTable[k.row]; }
+bool IsPairRow(const ListClick& k) { return k.row >= 1 && k.row <= SayaListCount; }
+
+// The list the view shows, written whole: refused when another list is in
+// hand (or another data folder in use) since the view was filled.
+Status ViewListSave() { return SayaListSave(SayaListViewSubject.Subject()); }
+
+// Whether the row clicked still holds the pair the view shows there (the
+// code in its cell): the list may have been reordered, thinned or grown
+// under the view by another window since it was filled.
+Status RowShownCheck(const ListClick& k) {
+  const std::string shown = Trim(MeigaraGrid.Cell(2, k.row));
+  int32_t code = 0;
+  if (shown.empty() || !TryStrToInt(shown, code)) return {};
+  const int32_t now = IsPairRow(k) ? SayaListTable[k.row].PairCode : 0;
+  if (now == code) return {};
+  auto pairText = [](int32_t c) { return "鞘 " + std::to_string(c / 10000) + "-" + std::to_string(c % 10000); };
+  const std::string at = BareFileName(SayaListPath) + " " + std::to_string(k.row) + "行目";
+  return store::SubjectRefused("この画面", pairText(code) + "（" + at + "）",
+                               now > 0 && now < SayaDeletedCode ? "今の" + pairText(now) : "今の" + at);
+}
 int32_t LegA(int32_t pairCode) { return pairCode / 10000; }
 int32_t LegB(int32_t pairCode) { return pairCode % 10000; }
 
@@ -43,7 +63,7 @@ bool PairCodeUsable(int32_t n) {
   return n > 10011001 && n < 99989997 && n >= SayaPairCodeMin && n <= SayaPairCodeMax;
 }
 
-Outcome OpenSpread() { return IsPairRow() ? Outcome::OpenSpreadChart : Outcome::None; }
+Outcome OpenSpread(const ListClick& k) { return IsPairRow(k) ? Outcome::OpenSpreadChart : Outcome::None; }
 
 // The pairs, their count and the list's path as they are now, put back by Restore.
 class PairsGuard {
@@ -64,8 +84,10 @@ class PairsGuard {
   std::string path_;
 };
 
-// Pairs from..to written at their record numbers, in one transaction.
+// Pairs from..to written at their record numbers, in one transaction: into
+// the list the view shows only.
 Status PairRecordsWrite(int32_t from, int32_t to) {
+  if (Status st = SayaListWholeCheck(SayaListViewSubject.Subject()); !st) return st;
   platform::RecordFile f(sizeof(SayaPairRecordType));
   if (Status st = f.Open(SayaListPath); !st) return st;
   platform::Transaction tx;
@@ -83,31 +105,39 @@ Result<Outcome> TamaNoPrompt(const ListClick& k, int32_t lo, int32_t hi) {
   const bool marked = mark != std::string::npos;
   if (marked) cell = cell.substr(0, mark);
   const std::string answer = Trim(k.ask->InputBox("鞘番号の設定：" + cell, "鞘番号の設定：", cell));
-  if (answer.empty() || answer == "0") {
-    Pair().TamaNo = 0;
-    MeigaraGrid.Set(k.col, k.row, "");
+  const SayaPairRecordType before = Pair(k);
+  const bool cleared = answer.empty() || answer == "0";
+  if (cleared) {
+    Pair(k).TamaNo = 0;
   } else {
     auto n = ListAnswerInt(answer, "鞘番号", 0, 99999);
     if (!n) return n.status();
-    if (n.Value() > lo && n.Value() < hi) Pair().TamaNo = n.Value();
-    MeigaraGrid.Set(k.col, k.row, IntToStrRight(Pair().TamaNo, 3) + (marked ? "■" : ""));
+    if (n.Value() > lo && n.Value() < hi) Pair(k).TamaNo = n.Value();
   }
-  if (Status st = SayaListSave(); !st) return st;
+  if (Status st = ViewListSave(); !st) {
+    Pair(k) = before;
+    return st;
+  }
+  MeigaraGrid.Set(k.col, k.row, cleared ? std::string() : IntToStrRight(Pair(k).TamaNo, 3) + (marked ? "■" : ""));
   return Outcome::Repaint;
 }
 
 Result<Outcome> TamaNoCell(const ListClick& k) {
-  if (!IsPairRow()) return Outcome::None;
+  if (!IsPairRow(k)) return Outcome::None;
   if (MeigaraEditEnabled == 1) return TamaNoPrompt(k, 101, 32999);
   if (k.keys == ClickShift) {
-    if (Pair().TamaNo % 1000 <= 101) return Outcome::None;
-    Pair().TamaNo = 0;
+    if (Pair(k).TamaNo % 1000 <= 101) return Outcome::None;
+    const int32_t was = Pair(k).TamaNo;
+    Pair(k).TamaNo = 0;
+    if (Status st = ViewListSave(); !st) {
+      Pair(k).TamaNo = was;
+      return st;
+    }
     MeigaraGrid.Set(k.col, k.row, "");
-    if (Status st = SayaListSave(); !st) return st;
     return Outcome::Repaint;
   }
   if (k.keys == ClickCtrl) return TamaNoPrompt(k, 10000, 32999);
-  return OpenSpread();
+  return OpenSpread(k);
 }
 
 void PairCells(int row) {
@@ -137,13 +167,19 @@ Result<Outcome> CodeFix(const ListClick& k) {
     if (!n) return n.status();
     if (PairCodeUsable(n.Value())) {
       if (!LegsCheck(n.Value(), *k.ask)) return Outcome::None;  // told; nothing saved
-      Pair().UnitA = 1;
-      Pair().UnitB = 1;
-      Pair().PairCode = n.Value();
+      const SayaPairRecordType before = Pair(k);
+      Pair(k).UnitA = 1;
+      Pair(k).UnitB = 1;
+      Pair(k).PairCode = n.Value();
+      if (Status st = ViewListSave(); !st) {
+        Pair(k) = before;
+        return st;
+      }
       PairCells(k.row);
+      return Outcome::Repaint;
     }
   }
-  if (Status st = SayaListSave(); !st) return st;
+  if (Status st = ViewListSave(); !st) return st;
   return Outcome::Repaint;
 }
 
@@ -162,26 +198,31 @@ Result<Outcome> PairAdd(const ListClick& k) {
   SayaListTable[i].PairCode = n.Value();
   SayaListTable[i + 1] = SayaPairRecordType{};
   SayaListTable[i + 1].PairCode = SayaDeletedCode;
+  if (Status st = ViewListSave(); !st) {
+    SayaListClear(i, i + 1);
+    SayaListCount = i - 1;
+    SayaListTable[i].PairCode = SayaDeletedCode;
+    return st;
+  }
   MeigaraGrid.SetRowCount(std::max(MeigaraGrid.RowCount(), i + 2));
   PairCells(k.row);
-  if (Status st = SayaListSave(); !st) return st;
   return Outcome::Repaint;
 }
 
 Result<Outcome> CodeCell(const ListClick& k) {
-  if (MeigaraEditEnabled != 1) return OpenSpread();
-  if (CurSayaIndex == SayaListCount + 1 && MeigaraGrid.Cell(k.col, k.row).empty()) return PairAdd(k);
-  if (!IsPairRow()) return Outcome::None;
+  if (MeigaraEditEnabled != 1) return OpenSpread(k);
+  if (k.row == SayaListCount + 1 && MeigaraGrid.Cell(k.col, k.row).empty()) return PairAdd(k);
+  if (!IsPairRow(k)) return Outcome::None;
   if (MeigaraGrid.Cell(k.col, k.row).empty()) return Outcome::None;
   return CodeFix(k);
 }
 
 // The leg mark: held → short, long on margin → short, short → released, none → held.
 Result<Outcome> LegMark(const ListClick& k, bool legAFirst) {
-  if (!IsPairRow() || (k.keys & ClickShift)) return Outcome::None;
+  if (!IsPairRow(k) || (k.keys & ClickShift)) return Outcome::None;
   const std::string cell = MeigaraGrid.Cell(k.col, k.row);
-  const int32_t first = legAFirst ? LegA(Pair().PairCode) : LegB(Pair().PairCode);
-  const int32_t other = legAFirst ? LegB(Pair().PairCode) : LegA(Pair().PairCode);
+  const int32_t first = legAFirst ? LegA(Pair(k).PairCode) : LegB(Pair(k).PairCode);
+  const int32_t other = legAFirst ? LegB(Pair(k).PairCode) : LegA(Pair(k).PairCode);
   int32_t i = MeigaraIndexFind(first);
   if (i < 1 || i > MeigaraCount || cell.find(MeigaraList[i].Name.Get()) == std::string::npos) i = MeigaraIndexFind(other);
   if (i < 1 || i > MeigaraCount) return Outcome::None;
@@ -204,7 +245,10 @@ Result<Outcome> LegMark(const ListClick& k, bool legAFirst) {
     r.Hoyu |= 1;
     word = "〇" + name;
   }
-  if (Status st = MeigaraRecSave(i); !st) {
+  // the leg's entry written as its own stock's
+  store::SubjectHolder leg;
+  leg.FillStock(r.Code);
+  if (Status st = MeigaraRecSave(leg.Subject()); !st) {
     r = before;
     return st;
   }
@@ -219,7 +263,7 @@ Result<Outcome> UnitCell(const ListClick& k) {
     k.ask->Tell(LockedText);
     return Outcome::None;
   }
-  if (!IsPairRow()) return Outcome::None;
+  if (!IsPairRow(k)) return Outcome::None;
   const int col = k.col, row = k.row;
   int32_t& unit = UnitOf(row, col);
   auto copyTo = [&](int32_t from, int32_t to) -> Status {
@@ -283,31 +327,30 @@ Result<Outcome> UnitCell(const ListClick& k) {
     }
   }
   if (MeigaraGridClipRow >= 1 && MeigaraGridClipRow <= row) {
-    for (int32_t r = MeigaraGridClipRow; r <= lastWritten && r <= SayaListCount; ++r) {
-      CurSayaIndex = r;
+    for (int32_t r = MeigaraGridClipRow; r <= lastWritten && r <= SayaListCount; ++r)
       MeigaraGrid.Set(col, r, IntToStrRight(UnitOf(r, col), 3));
-    }
     if (Status st = PairRecordsWrite(MeigaraGridClipRow, std::min(lastWritten, SayaListCount)); !st) return st;
-    CurSayaIndex = row;
   }
   return Outcome::Repaint;
 }
 
 Result<Outcome> DateCell(const ListClick& k, const char* word, const char* box, int32_t SayaPairRecordType::*field) {
-  if (MeigaraEditEnabled != 1 || !IsPairRow()) return Outcome::None;
+  if (MeigaraEditEnabled != 1 || !IsPairRow(k)) return Outcome::None;
   const std::string cell = MeigaraGrid.Cell(k.col, k.row);
   const std::string answer = Trim(k.ask->InputBox(word + cell, word, cell));
-  if (answer.empty() || answer == "0") {
-    Pair().*field = 0;
-    MeigaraGrid.Set(k.col, k.row, "");
-  } else {
+  int32_t day = 0;
+  if (!answer.empty() && answer != "0") {
     const platform::Result<int32_t> typed = ReadDate(answer, box);
     if (!typed) return typed.status();
-    const int32_t day = typed.Value();
-    Pair().*field = day;
-    MeigaraGrid.Set(k.col, k.row, DateToYmdPad(day));
+    day = typed.Value();
   }
-  if (Status st = SayaListSave(); !st) return st;
+  const int32_t was = Pair(k).*field;
+  Pair(k).*field = day;
+  if (Status st = ViewListSave(); !st) {
+    Pair(k).*field = was;
+    return st;
+  }
+  MeigaraGrid.Set(k.col, k.row, day == 0 ? std::string() : DateToYmdPad(day));
   return Outcome::Repaint;
 }
 
@@ -349,7 +392,7 @@ namespace {
 Result<Outcome> SayaCellCommand(const ListClick& k) {
   const bool open = MeigaraEditEnabled == 1;
   switch (k.col) {
-    case 0: return OpenSpread();
+    case 0: return OpenSpread(k);
     case 1: return TamaNoCell(k);
     case 2: return CodeCell(k);
     case 3: return LegMark(k, true);
@@ -366,6 +409,7 @@ Result<Outcome> SayaCellCommand(const ListClick& k) {
 platform::Result<ListClickOutcome> SayaGridMouseUp(const ListClick& k) {
   if (k.col < 0 || k.row < 1) return Outcome::None;
   if (Status st = SayaListViewCheck(); !st) return st;
+  if (Status st = RowShownCheck(k); !st) return st;
   SayaListViewRow = k.row;
   // The clicked row's pair is current only for the spread chart that opens
   // on it: a click that corrects a pair, or does nothing, leaves the pair the
@@ -427,7 +471,7 @@ platform::Result<ListClickOutcome> SayaHeaderClick(int col, uint8_t keys) {
     default: return Outcome::None;
   }
   kept.Follow();
-  if (platform::Status st = SayaListSave(); !st) return st;
+  if (platform::Status st = ViewListSave(); !st) return st;
   return out;
 }
 
@@ -458,7 +502,7 @@ platform::Status MenuHeikouSelct() {
   for (int32_t i = 1; i <= SayaListCount; ++i) SayaListTable[i].SortKey = HeikouKey(SayaListTable[i]);
   SayaListKeySort(1, SayaListCount, 1);
   kept.Follow();
-  return SayaListSave();
+  return ViewListSave();
 }
 
 void HeikouKeysShow() {
@@ -567,6 +611,10 @@ platform::Result<int32_t> SayaPairImport(const std::string& file, const std::str
   const int32_t base = newPath.empty() ? SayaListCount : 0;
   if (base + static_cast<int32_t>(pairs.size()) > SayaListMax)
     return Status::Error("鞘銘柄リストに入りきりません。鞘銘柄は読み込まれていません。");
+  // the pairs go into the list the view shows, or into the new list named
+  const store::WriteSubject list = newPath.empty() ? SayaListViewSubject.Subject() : store::WholeListSubject(newPath);
+  if (newPath.empty())
+    if (Status st = SayaListWholeCheck(list); !st) return st;
   const PairsGuard guard;
   if (!newPath.empty()) {
     SayaListPath = newPath;
@@ -582,7 +630,7 @@ platform::Result<int32_t> SayaPairImport(const std::string& file, const std::str
   }
   SayaListTable[SayaListCount + 1] = SayaPairRecordType{};
   SayaListTable[SayaListCount + 1].PairCode = SayaDeletedCode;
-  if (Status st = SayaListSave(); !st) {
+  if (Status st = SayaListSave(list); !st) {
     guard.Restore();
     return st;
   }

@@ -251,7 +251,8 @@ void ModeColumns(int32_t row, const SayaPairRecordType& p, const ParaValues* par
   g.Set(26, row, "未仕掛");
 }
 
-Status ListSaved() { return SayaListSave(); }
+// The list the view shows, written whole (refused when another is in hand).
+Status ListSaved() { return SayaListSave(SayaListViewSubject.Subject()); }
 
 // The open list's slots 0..count+1, its count and current pair as they were
 // before a change, put back when the change's save fails (a later save, such
@@ -305,6 +306,7 @@ platform::Status SayaListViewCheck() {
 platform::Result<MeigaraListShape> SayaListBuild() {
   if (SayaListCount < 1) return Status::Error("鞘銘柄がありません。");
   SayaListViewPath = SayaListPath;
+  SayaListViewSubject.FillList(SayaListPath);
   MeigaraListShape s = SayaGridSetup(MeigaraListMode, SayaListCount);
   TextGrid& g = G();
   const int32_t rows = g.RowCount();
@@ -482,7 +484,7 @@ platform::Status SayaListDupeDelete() {
   codeOrder();
   SayaListTable[count + 1].PairCode = SayaDeletedCode;
   kept.Follow();
-  return before.Kept(SayaListSaveToEnd());
+  return before.Kept(SayaListSaveToEnd(SayaListViewSubject.Subject()));
 }
 
 platform::Result<bool> SayaListAllDelete(platform::Asker& ask) {

@@ -184,7 +184,8 @@ bool SamePair(const SayaPairRecordType& a, const SayaPairRecordType& b) {
 using LegsBefore = std::vector<std::pair<int32_t, MeigaraRecordType>>;
 
 // Marks both legs of a pair found in the stock list as held pair legs (and as
-// held stocks with hoyu) and saves their records: into the open transaction.
+// held stocks with hoyu) and saves their records, each as its own stock's:
+// into the open transaction.
 platform::Status MarkHeldLegs(const SayaPairRecordType& p, bool hoyu, LegsBefore& before) {
   for (int32_t code : {p.PairCode / 10000, p.PairCode % 10000}) {
     const int32_t i = MeigaraIndexFind(code);
@@ -192,7 +193,9 @@ platform::Status MarkHeldLegs(const SayaPairRecordType& p, bool hoyu, LegsBefore
     before.emplace_back(i, MeigaraList[i]);
     MeigaraList[i].SayaFlag |= 2;
     if (hoyu) MeigaraList[i].Hoyu |= 1;
-    if (platform::Status st = MeigaraRecSave(i); !st) return st;
+    store::SubjectHolder leg;
+    leg.FillStock(code);
+    if (platform::Status st = MeigaraRecSave(leg.Subject()); !st) return st;
   }
   return {};
 }
@@ -238,10 +241,12 @@ void SayaListOpen(uint8_t report) {
   if (SayaListCount <= 0) return fallBack();
   SayaListName = bare;
   SayaTouhiMode = 1;
+  // the chart shows this list from now on: its list commands write it
+  SayaChartListFill();
   if (bare == "鞘元保有") {
     for (int32_t i = 1; i <= SayaListCount; ++i) SayaListTable[i].SortKey = SayaListTable[i].TamaNo;
     SayaListKeySort(1, SayaListCount, 0);
-    platform::ReportStatus(platform::CommandAsker(), SayaListSave());
+    platform::ReportStatus(platform::CommandAsker(), SayaChartListSave());
   } else {
     CurSayaIndex = 1;
     TeisuRec.SimDispFlags = 0;
@@ -251,6 +256,7 @@ void SayaListOpen(uint8_t report) {
 
 void SayaChartListOpen() {
   if (!IsSayaKind(ChartKind)) ChartKind = ChartKindType::Saya;
+  SayaChartListFill();
   PlanPanelState = 0;
   SayaPairChangeMark = -1;
   SayaChartReady = 0;
@@ -490,14 +496,16 @@ void SayaListAdd(const std::string& target) {
 
 platform::Status SayaListAddTo(const std::string& target) {
   if (CurSayaIndex == 0) return platform::Status::Error("登録する鞘ペアがありません。");
-  if (platform::Status st = SayaDrawnPairCheck(); !st) return st;
-  if (CurSayaIndex == -1) SayaListTable[-1].Number = 0;
+  // the pair registered is the one the chart draws
+  if (platform::Status st = SayaChartPairCheck(); !st) return st;
+  const int32_t row = SayaChartSubject.Subject().Row();
+  if (row == -1) SayaListTable[-1].Number = 0;
   if (SayaListPathSame(target, SayaListPath)) return platform::Status::Error("登録先が同じリストです。");
   nav::Call(nav::SayaShikakeFormRelease);
-  SayaListTable[-1] = SayaListTable[CurSayaIndex];
+  SayaListTable[-1] = SayaListTable[row];
   const std::string back = SayaListPath;
   SavedSayaIndex = CurSayaIndex;
-  if (platform::Status st = SayaListSave(); !st) return st;
+  if (platform::Status st = SayaChartListSave(); !st) return st;
   auto backToOpenList = [&] {
     SayaListPath = back;
     SayaListClear(0, SayaListCount);
@@ -537,7 +545,7 @@ platform::Status SayaListAddTo(const std::string& target) {
   platform::Status written = fresh.Make();
   if (written) {
     platform::Transaction tx;
-    written = SayaListSaveToEnd();
+    written = SayaListSaveToEnd(store::WholeListSubject(target));
     if (written && BareName(target) == "鞘保有") written = MarkHeldLegs(added, true, legs);
     if (written) written = tx.Commit();
   }
@@ -558,7 +566,7 @@ platform::Status SayaListAllTouroku(const std::string& target) {
     return {};
   }
   nav::Call(nav::SayaShikakeFormRelease);
-  if (platform::Status st = SayaListSave(); !st) return st;
+  if (platform::Status st = SayaChartListSave(); !st) return st;
   auto held = PairsOf(target);
   if (!held) return held.status();
   std::vector<SayaPairRecordType> pairs = held.Value();
@@ -651,8 +659,8 @@ std::vector<SayaChartCommand>& SayaCommandTable() {
       {"SayaBunkatsuToggle", SayaBunkatsuToggle},
       {"SayaABHanten",
        [] {
-         if (!platform::ReportStatus(platform::CommandAsker(), SayaDrawnPairCheck())) return;
-         SayaABHanten(CurSayaIndex);
+         if (!platform::ReportStatus(platform::CommandAsker(), SayaChartPairCheck())) return;
+         SayaABHanten(SayaChartSubject.Subject().Row());
          SayaChartReload();
        }},
       {"SayaCodeSortClick", [] { SayaCodeSortClick(); }},

@@ -79,11 +79,11 @@ void SaveTeisu() {
   if (Status st = SayaTeisuSave(); !st) SayaAsk().Warn(st.Text());
 }
 
-// Saves the list after the record at `index` was changed from `before`; on a
+// Saves the chart's pair after its record was changed from `before`; on a
 // failed save the record is put back, so memory keeps what the file holds.
-bool SaveListOrRestore(int32_t index, const SayaPairRecordType& before) {
-  if (SayaTell(SayaListSave())) return true;
-  SayaListTable[index] = before;
+bool SaveListOrRestore(const SayaPairRecordType& before) {
+  if (SayaTell(SayaChartPairSave())) return true;
+  SayaChartPair() = before;
   return false;
 }
 
@@ -129,28 +129,28 @@ void CursorStep(bool left) {
 
 void ReverseAsked() {
   if (!PairInHand()) return;
-  if (!SayaTell(SayaDrawnPairCheck())) return;
-  const SayaPairRecordType& p = SayaListTable[CurSayaIndex];
+  if (!SayaTell(SayaChartPairCheck())) return;
+  const SayaPairRecordType& p = SayaChartPair();
   if (p.ShikakeDate != 0 && (p.Flags & 0x40) &&
       !SayaAsk().YesNo("鞘データーが固定されています。\r\r実行しますか？"))
     return;
-  const SayaPairRecordType before = SayaListTable[CurSayaIndex];
-  SayaABHanten(CurSayaIndex);
-  SaveListOrRestore(CurSayaIndex, before);
+  const SayaPairRecordType before = p;
+  SayaABHanten(SayaChartSubject.Subject().Row());
+  SaveListOrRestore(before);
   SayaChartReload();
 }
 
 void ReverseRefused() {
   if (!PairInHand()) return;
-  if (!SayaTell(SayaDrawnPairCheck())) return;
-  const SayaPairRecordType& p = SayaListTable[CurSayaIndex];
+  if (!SayaTell(SayaChartPairCheck())) return;
+  const SayaPairRecordType& p = SayaChartPair();
   if ((p.Flags & 0x40) && p.ShikakeDate != 0) {
     SayaAsk().Inform("鞘データーが固定されています。\r\r「＠」Ｋｅｙで「株仕掛」画面を開き固定を解除してください。");
     return;
   }
-  const SayaPairRecordType before = SayaListTable[CurSayaIndex];
-  SayaABHanten(CurSayaIndex);
-  if (!SaveListOrRestore(CurSayaIndex, before)) {
+  const SayaPairRecordType before = p;
+  SayaABHanten(SayaChartSubject.Subject().Row());
+  if (!SaveListOrRestore(before)) {
     SayaChartReload();
     return;
   }
@@ -303,9 +303,9 @@ int32_t StampDate(int32_t v) {
 
 void SayaTamaNoStamp(uint8_t shift, platform::Asker& ask) {
   if (!PairInHand()) return;
-  if (platform::Status st = SayaDrawnPairCheck(); !st) return ask.Warn(st.Text());
-  const SayaPairRecordType before = SayaListTable[CurSayaIndex];
-  int32_t& v = SayaListTable[CurSayaIndex].TamaNo;
+  if (platform::Status st = SayaChartPairCheck(); !st) return ask.Warn(st.Text());
+  const SayaPairRecordType before = SayaChartPair();
+  int32_t& v = SayaChartPair().TamaNo;
   const int32_t d = StampDate(v);
   const KeyShift k = KeyShiftOf(shift);
   const bool noDate = d == 0 && (v > 0 || v < -1);
@@ -329,8 +329,8 @@ void SayaTamaNoStamp(uint8_t shift, platform::Asker& ask) {
       break;
     default: v = PairStampOf(today); break;  // a date, 0 or -1
   }
-  if (Status st = SayaListSave(); !st) {
-    SayaListTable[CurSayaIndex] = before;
+  if (Status st = SayaChartPairSave(); !st) {
+    SayaChartPair() = before;
     ask.Warn(st.Text());
   }
   SayaChartDraw();
@@ -412,7 +412,7 @@ void SayaBlindToggle(platform::Asker& ask) {
     }
     SayaBlindMode = 1;
     SayaCrossReady = 0;
-    const SayaPairRecordType* p = PairInHand() ? &SayaListTable[CurSayaIndex] : nullptr;
+    const SayaPairRecordType* p = PairInHand() && SayaChartPairCheck() ? &SayaChartPair() : nullptr;
     int32_t from = MarkerBarIndex;
     if (p && p->KariShikakeDate != 0) from = SayaDateToBar(p->KariShikakeDate);
     else if (p && p->ShikakeDate != 0) from = SayaDateToBar(p->ShikakeDate);
@@ -802,8 +802,8 @@ void JisKeyRows(std::vector<ChartKeyRow>& r) {
   for (S s : {S::None, S::Shift, S::Ctrl, S::ShiftCtrl, S::Alt})
     add(platform::VK_OEM_4, s, "SayaKariSign", [s](int, uint8_t) -> Status {
       if (PairInHand()) {
-        if (Status st = SayaDrawnPairCheck(); !st) return st;
-        SayaPairRecordType& p = SayaListTable[CurSayaIndex];
+        if (Status st = SayaChartPairCheck(); !st) return st;
+        SayaPairRecordType& p = SayaChartPair();
         if (s == S::Shift) p.KariShikakeKabukaB = -p.KariShikakeKabukaB;
         else if (s == S::None) p.KariShikakeKabukaA = -p.KariShikakeKabukaA;
       }

@@ -246,8 +246,8 @@ void SayaJikaRelease() {
 
 void SayaHoukouToggle(platform::Asker& ask) {
   if (!PairInHand()) return;
-  if (platform::Status st = SayaDrawnPairCheck(); !st) return ask.Warn(st.Text());
-  SayaPairRecordType& p = SayaListTable[CurSayaIndex];
+  if (platform::Status st = SayaChartPairCheck(); !st) return ask.Warn(st.Text());
+  SayaPairRecordType& p = SayaChartPair();
   const SayaPairRecordType before = p;
   int32_t tab = 0;  // the entry form's tab of the direction reversed
   if (p.KariShikakeDate != 0) {
@@ -261,7 +261,7 @@ void SayaHoukouToggle(platform::Asker& ask) {
     tab = 1;
   }
   const bool form = EntryFormOpen();
-  if (platform::Status st = SayaListSave(); !st) {
+  if (platform::Status st = SayaChartPairSave(); !st) {
     // the file keeps the old direction: so does memory
     p = before;
     ask.Warn(st.Text());
@@ -278,8 +278,8 @@ void SayaHoukouToggle(platform::Asker& ask) {
 
 void SayaShikakeIkkatsuDel(platform::Asker& ask) {
   if (!PairInHand()) return;
-  if (platform::Status st = SayaDrawnPairCheck(); !st) return ask.Warn(st.Text());
-  SayaPairRecordType& p = SayaListTable[CurSayaIndex];
+  if (platform::Status st = SayaChartPairCheck(); !st) return ask.Warn(st.Text());
+  SayaPairRecordType& p = SayaChartPair();
   if ((p.Flags & 0x40) &&
       !ask.YesNo(std::string(kFixed) + "\r\r固定を解除して本データー・仮データーを一括削除しますか？"))
     return;

@@ -127,6 +127,8 @@ bool SayaKessaiDetect(const SayaSeriesLoader& load, int32_t e, std::vector<SayaK
 
 platform::Status SayaKessaiKensyutu(const std::string& path, const SayaSeriesLoader& load, int32_t e) {
   if (!platform::FileExists(path)) return {};
+  // the run writes the list it loads
+  const store::WriteSubject list = store::WholeListSubject(path);
   SayaListPath = path;
   if (platform::Status st = SayaListLoad(); !st) return st;
   if (SayaListCount == 0) return {};
@@ -143,7 +145,7 @@ platform::Status SayaKessaiKensyutu(const std::string& path, const SayaSeriesLoa
       nav::Call(nav::SayaChartReload);
     }
   }
-  return SayaListSave();
+  return SayaListSave(list);
 }
 
 std::string SayaTenpaiTextOf(const SayaPairRecordType& p) {
@@ -154,6 +156,7 @@ std::string SayaTenpaiTextOf(const SayaPairRecordType& p) {
 namespace {
 platform::Status ClearMarks(const std::string& path) {
   if (!platform::FileExists(path)) return {};
+  const store::WriteSubject list = store::WholeListSubject(path);
   SayaListPath = path;
   if (platform::Status st = SayaListLoad(); !st) return st;
   for (int32_t n = 1; n <= SayaListCount; ++n) {
@@ -163,7 +166,7 @@ platform::Status ClearMarks(const std::string& path) {
     p.KessaiDate = p.KessaiKabukaA = p.KessaiKabukaB = 0;
     p.KariKessaiDate = p.KariKessaiKabukaA = p.KariKessaiKabukaB = 0;
   }
-  return SayaListSave();
+  return SayaListSave(list);
 }
 
 // The marks of a list file released in its bytes: the open list in memory is
@@ -331,7 +334,8 @@ int64_t SayaCloseMinGet(const SayaKSeriesType& s, int32_t f, int32_t l) {
 
 void SayaPairReverse(SayaPairRecordType& p) { p.Flags ^= uint8_t(1 | 2 | 4); }
 
-platform::Status SayaStcasDetect(const SayaSeriesLoader& load, int32_t f, int32_t l) {
+platform::Status SayaStcasDetect(const store::WriteSubject& list, const SayaSeriesLoader& load, int32_t f, int32_t l) {
+  if (platform::Status st = SayaListWholeCheck(list); !st) return st;
   const SayaTeisuRecordType t = SayaTeisu;
   if (SayaTeisu.StcasShort == 0) SayaTeisu.StcasShort = 7;
   if (SayaTeisu.StcasLong == 0) SayaTeisu.StcasLong = 65;
@@ -348,7 +352,7 @@ platform::Status SayaStcasDetect(const SayaSeriesLoader& load, int32_t f, int32_
   for (int32_t n = 1; n <= SayaListCount; ++n) SayaListTable[n].SortKey = keys[size_t(n)];
   SayaListKeySort(1, SayaListCount, 1);
   CurSayaIndex = 1;
-  return SayaListSave();
+  return SayaListSave(list);
 }
 
 std::vector<std::pair<double, double>> SayaParabolicValuesAt(const SayaSeriesLoader& load, int32_t f, int32_t l) {
@@ -372,7 +376,9 @@ std::vector<std::pair<double, double>> SayaParabolicValuesAt(const SayaSeriesLoa
   return values;
 }
 
-platform::Status SayaParabolicDetect(const SayaSeriesLoader& load, int32_t f, int32_t l) {
+platform::Status SayaParabolicDetect(const store::WriteSubject& list, const SayaSeriesLoader& load, int32_t f,
+                                     int32_t l) {
+  if (platform::Status st = SayaListWholeCheck(list); !st) return st;
   const int32_t step = SayaTeisu.ParabolicStep, limit = SayaTeisu.ParabolicLimit;
   struct Out {
     int32_t key = 0;
@@ -401,7 +407,7 @@ platform::Status SayaParabolicDetect(const SayaSeriesLoader& load, int32_t f, in
     if (out[size_t(n)].reverse) SayaPairReverse(SayaListTable[n]);
   }
   SayaListKeySort(1, SayaListCount, 1);
-  platform::Status st = SayaListSave();
+  platform::Status st = SayaListSave(list);
   CurSayaIndex = 1;
   return st;
 }
@@ -423,7 +429,9 @@ int64_t SayaBollingerLongMean(const SayaKSeriesType& s, int32_t period, bool& ha
   return int64_t(std::llround(sum / n));
 }
 
-platform::Status SayaBollingerDetect(const SayaSeriesLoader& load, int32_t f, int32_t l) {
+platform::Status SayaBollingerDetect(const store::WriteSubject& list, const SayaSeriesLoader& load, int32_t f,
+                                     int32_t l) {
+  if (platform::Status st = SayaListWholeCheck(list); !st) return st;
   (void)f;
   (void)l;
   const int32_t period = SayaTeisu.BollingerLong;
@@ -440,16 +448,17 @@ platform::Status SayaBollingerDetect(const SayaSeriesLoader& load, int32_t f, in
     if (reverse[size_t(n)]) SayaPairReverse(SayaListTable[n]);
   }
   SayaListKeySort(1, SayaListCount, 1);
-  platform::Status st = SayaListSave();
+  platform::Status st = SayaListSave(list);
   CurSayaIndex = 1;
   return st;
 }
 
-platform::Status SayaKessaiViewPrepare() {
+platform::Status SayaKessaiViewPrepare(const store::WriteSubject& list) {
+  if (platform::Status st = SayaListWholeCheck(list); !st) return st;
   for (int32_t n = 1; n <= SayaListCount; ++n) SayaListTable[n].SortKey = 0;
   SayaListKeySort(1, SayaListCount, 0);
   CurSayaIndex = 1;
-  return SayaListSave();
+  return SayaListSave(list);
 }
 
 SayaSeriesLoader SayaSeriesLoaderFromPrices() {

@@ -68,17 +68,21 @@ int64_t SayaCloseMinGet(const SayaKSeriesType& s, int32_t f, int32_t l);
 std::vector<std::pair<double, double>> SayaParabolicValuesAt(const SayaSeriesLoader& load, int32_t f, int32_t l);
 
 // Runs over pairs 1..count (bars F..L shown); each writes SortKey (and the
-// parabolic may reverse a pair), then sorts ascending and saves.
-platform::Status SayaStcasDetect(const SayaSeriesLoader& load, int32_t f, int32_t l);
-platform::Status SayaParabolicDetect(const SayaSeriesLoader& load, int32_t f, int32_t l);
+// parabolic may reverse a pair), then sorts ascending and saves. `list` names
+// the list run over (the list the window that runs it shows): refused, with
+// nothing changed, when it is not the list in hand.
+platform::Status SayaStcasDetect(const store::WriteSubject& list, const SayaSeriesLoader& load, int32_t f, int32_t l);
+platform::Status SayaParabolicDetect(const store::WriteSubject& list, const SayaSeriesLoader& load, int32_t f,
+                                     int32_t l);
 // The long moving average of the closing spread at bar 1000 (period capped
 // at 260; dated bars only); `has` false when there is none.
 int64_t SayaBollingerLongMean(const SayaKSeriesType& s, int32_t period, bool& has);
 // "仕掛検出ボリンジャー": a pair whose closing spread at bar 1000 is above the
 // long average is reversed; every score is 0; sorted and saved.
-platform::Status SayaBollingerDetect(const SayaSeriesLoader& load, int32_t f, int32_t l);
+platform::Status SayaBollingerDetect(const store::WriteSubject& list, const SayaSeriesLoader& load, int32_t f,
+                                     int32_t l);
 // "F8決裁検出": the sort keys reset only, saved, sorted highest first.
-platform::Status SayaKessaiViewPrepare();
+platform::Status SayaKessaiViewPrepare(const store::WriteSubject& list);
 // The series build over the price files for the detections (the open
 // list's load window and bar kind); it is called in list order on one thread.
 SayaSeriesLoader SayaSeriesLoaderFromPrices();

@@ -23,11 +23,14 @@ SayaSeriesLoader Loader() {
   return PairsShikakeState.SayaSeriesLoad ? PairsShikakeState.SayaSeriesLoad : SayaSeriesLoaderFromPrices();
 }
 
-void Detect(uint8_t layout, platform::Status (*run)(const SayaSeriesLoader&, int32_t, int32_t)) {
+using DetectRun = platform::Status (*)(const store::WriteSubject&, const SayaSeriesLoader&, int32_t, int32_t);
+
+void Detect(uint8_t layout, DetectRun run) {
   if (!IsSayaKind(ChartKind)) return;  // the list window shows no pair list
   // a detection orders the list: the pair the chart draws stays current at its new row
   const SayaPairKeep kept = SayaPairKeep::Take();
-  const platform::Status st = run(Loader(), ViewFirstBar, ViewLastBar);
+  // the list run over is the one the pair list window shows
+  const platform::Status st = run(SayaListViewSubject.Subject(), Loader(), ViewFirstBar, ViewLastBar);
   kept.Follow();
   MeigaraListMode = layout;
   (void)platform::ReportStatus(platform::CommandAsker(), st, "鞘検出");
@@ -46,7 +49,9 @@ void RegisterSayaKensyutuCommands() {
       {"MenuShikakeKenshutuBoli", [] { Detect(kBollingerLayout, SayaBollingerDetect); }},
       {"MenuKesaiKenshutu",
        [] {
-         Detect(kKessaiLayout, [](const SayaSeriesLoader&, int32_t, int32_t) { return SayaKessaiViewPrepare(); });
+         Detect(kKessaiLayout, [](const store::WriteSubject& list, const SayaSeriesLoader&, int32_t, int32_t) {
+           return SayaKessaiViewPrepare(list);
+         });
        }},
   });
 }

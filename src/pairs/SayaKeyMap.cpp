@@ -524,15 +524,14 @@ void SayaKBRBlindToggle(platform::Asker& asker) {
 
 void SayaKBRReverse(platform::Asker& asker) {
   if (!PairUsable(CurSayaIndex)) return;
-  if (platform::Status st = SayaDrawnPairCheck(); !st) return asker.Warn(st.Text());
-  if ((SayaListTable[CurSayaIndex].Flags & 0x40) &&
-      !asker.YesNo("鞘データーが固定されてています。\r\r実行しますか？"))
-    return;
+  if (platform::Status st = SayaChartPairCheck(); !st) return asker.Warn(st.Text());
+  if ((SayaChartPair().Flags & 0x40) && !asker.YesNo("鞘データーが固定されてています。\r\r実行しますか？")) return;
   SayaKBRRelease();
-  SayaABHanten(CurSayaIndex);
-  if (platform::Status st = SayaListSave(); !st) {
+  const int32_t row = SayaChartSubject.Subject().Row();
+  SayaABHanten(row);
+  if (platform::Status st = SayaChartPairSave(); !st) {
     // the list on disk keeps the pair as it was, and so does the chart
-    SayaABHanten(CurSayaIndex);
+    SayaABHanten(row);
     asker.Warn(st.Text());
     return;
   }

@@ -69,6 +69,7 @@ class ListSnapshot {
         count_(SayaListCount),
         index_(CurSayaIndex),
         drawnRow_(SayaDrawnRow),
+        drawn_(SayaChartSubject),
         path_(SayaListPath),
         name_(SayaListName) {
     for (int32_t i = SayaListTable.Low; i <= SayaListTable.High; ++i) (*table_)[size_t(i - SayaListTable.Low)] = SayaListTable[i];
@@ -78,6 +79,7 @@ class ListSnapshot {
     SayaListCount = count_;
     CurSayaIndex = index_;
     SayaDrawnRow = drawnRow_;
+    SayaChartSubject = drawn_;
     SayaListPath = path_;
     SayaListName = name_;
   }
@@ -86,6 +88,7 @@ class ListSnapshot {
   using Table = std::array<SayaPairRecordType, SayaListMax + 5>;
   std::unique_ptr<Table> table_;
   int32_t count_, index_, drawnRow_;
+  store::SubjectHolder drawn_;
   std::string path_, name_;
 };
 
@@ -98,9 +101,13 @@ struct StocksBefore {
     recs.emplace_back(i, MeigaraList[i]);
     return &MeigaraList[i];
   }
+  // Each record touched written as its own stock's.
   Status Save() const {
-    for (const auto& [i, rec] : recs)
-      if (Status st = MeigaraRecSave(i); !st) return st;
+    for (const auto& [i, rec] : recs) {
+      store::SubjectHolder stock;
+      stock.FillStock(rec.Code);
+      if (Status st = MeigaraRecSave(stock.Subject()); !st) return st;
+    }
     return {};
   }
   void Undo() const {
@@ -239,7 +246,7 @@ Status SayaListMoveFinish(const std::string& source, int32_t index, const SayaPa
   if (index == -1) return stocks.Save();
   SlotRemove(index);
   if (Status st = stocks.Save(); !st) return st;
-  return SayaListSaveToEnd();
+  return SayaChartListSaveToEnd();
 }
 
 }  // namespace
@@ -247,8 +254,10 @@ Status SayaListMoveFinish(const std::string& source, int32_t index, const SayaPa
 platform::Status SayaListMove(const std::string& target, platform::Asker& ask) {
   if (CurSayaIndex == 0) return {};
   if (CurSayaIndex != -1 && !PairUsable(CurSayaIndex)) return {};
-  if (Status st = SayaDrawnPairCheck(); !st) return st;
-  const SayaPairRecordType moved = SayaListTable[CurSayaIndex];
+  // the pair moved is the one the chart draws, out of the list it shows
+  if (Status st = SayaChartPairCheck(); !st) return st;
+  if (Status st = SayaListWholeCheck(SayaChartListSubject.Subject()); !st) return st;
+  const SayaPairRecordType moved = SayaChartPair();
   const int32_t reverse = Reversed(moved.PairCode);
   const std::string name = BareName(target);
   if (SamePath(target, SayaListPath)) {
@@ -260,7 +269,7 @@ platform::Status SayaListMove(const std::string& target, platform::Asker& ask) {
 
   const ListSnapshot before;
   const std::string source = SayaListPath;
-  const int32_t index = CurSayaIndex;
+  const int32_t index = SayaChartSubject.Subject().Row();
   SayaListTable[-1] = moved;
   const NewListFile fresh(target);
   StocksBefore stocks;
@@ -273,7 +282,7 @@ platform::Status SayaListMove(const std::string& target, platform::Asker& ask) {
   if (Status st = fresh.Make(); !st) return fail(st);
   {
     platform::Transaction tx;
-    if (Status st = SayaListSave(); !st) return fail(st);
+    if (Status st = SayaChartListSave(); !st) return fail(st);
     SayaListPath = target;
     SayaListClear(0, SayaListCount);
     if (fresh.made_) {
@@ -302,7 +311,7 @@ platform::Status SayaListMove(const std::string& target, platform::Asker& ask) {
         if (MeigaraRecordType* r = stocks.Touch(moved.PairCode / 10000)) r->Hoyu = uint8_t((r->Hoyu | first) & ~8);
         if (MeigaraRecordType* r = stocks.Touch(moved.PairCode % 10000)) r->Hoyu = uint8_t((r->Hoyu | second) & ~8);
       }
-      if (Status st = SayaListSaveToEnd(); !st) return fail(st);
+      if (Status st = SayaListSaveToEnd(store::WholeListSubject(target)); !st) return fail(st);
     }
     if (Status st = SayaListMoveFinish(source, index, moved, stocks); !st) return fail(st);
     if (Status st = tx.Commit(); !st) return fail(st);
@@ -321,6 +330,8 @@ platform::Status SayaListMove(const std::string& target, platform::Asker& ask) {
 
 platform::Result<bool> SayaListAllSakujyo(const std::string& path, platform::Asker& ask) {
   if (!SamePath(path, SayaListPath)) return false;
+  // the list emptied is the one the chart shows
+  if (Status st = SayaListWholeCheck(SayaChartListSubject.Subject()); !st) return st;
   if (!ask.YesNo(BareName(SayaListPath) + " の全鞘銘柄を削除します。")) return false;
   // Every record the file's header counts is cleared, also the deleted ones
   // the loader skipped; the header says "no pairs" in the proper form.
@@ -362,9 +373,12 @@ platform::Status SayaPairDel(platform::Asker& ask) {
     Text(11, 30, "ＰＡＩＲ指定解除                 ");
     return {};
   }
-  const int32_t index = CurSayaIndex;
+  if (!PairUsable(CurSayaIndex)) return {};
+  // the pair deleted is the one the chart draws, from the list it shows
+  if (Status st = SayaChartPairCheck(); !st) return st;
+  if (Status st = SayaListWholeCheck(SayaChartListSubject.Subject()); !st) return st;
+  const int32_t index = SayaChartSubject.Subject().Row();
   if (!PairUsable(index)) return {};
-  if (Status st = SayaDrawnPairCheck(); !st) return st;
   SayaPairRecordType& pair = SayaListTable[index];
   if (nav::Ask(nav::SayaShikakeFormExists).value_or(false)) {
     int32_t a = 0, b = 0;
@@ -395,7 +409,7 @@ platform::Status SayaPairDel(platform::Asker& ask) {
   {
     platform::Transaction tx;
     Status st = stocks.Save();
-    if (st && !removeFile) st = SayaListSave();
+    if (st && !removeFile) st = SayaChartListSave();
     if (st) st = tx.Commit();
     if (!st) {
       stocks.Undo();

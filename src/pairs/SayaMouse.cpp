@@ -34,7 +34,9 @@ using platform::Color;
 constexpr const char* kFixedAsk = "鞘データーが固定されています。\r\r実行しますか？";
 
 bool HasPair() { return CurSayaIndex != 0 && CurSayaIndex >= -2 && CurSayaIndex <= SayaListCount + 2; }
-SayaPairRecordType& Pair() { return SayaListTable[CurSayaIndex]; }
+// The pair the chart draws: its click entries write that pair, wherever the
+// pair in hand has moved.
+SayaPairRecordType& Pair() { return SayaChartPair(); }
 bool Swapped() { return (Pair().Flags & 1) != 0; }
 
 bool RowIn(int32_t row) { return row >= SayaRowFirst && row <= SayaRowLast; }
@@ -206,13 +208,13 @@ void FormRefresh() {
 platform::Status ChangeAllowed() {
   if (SayaTaihiFlag == 1)
     return platform::Status::Error("一時退避中は仕掛・決済を変更できません。退避復活してから実行してください。");
-  return SayaDrawnPairCheck();
+  return SayaChartPairCheck();
 }
 
 // Saves the list; when the save fails the pair (and the provisional mark)
 // go back to what they were, so memory stays as the file is.
 platform::Status SaveOrRestore(const SayaPairRecordType& before, uint8_t kariClosedBefore) {
-  platform::Status st = SayaListSave();
+  platform::Status st = SayaChartPairSave();
   if (!st) {
     Pair() = before;
     SayaKariClosed = kariClosedBefore;

@@ -64,6 +64,7 @@ struct Snapshot {
   uint8_t longDone = 0, shortDone = 0;
   std::vector<std::pair<int32_t, uint16_t>> stocks;
   std::string year, nbr, nbrButton;
+  store::SubjectHolder subject;  // the entry form's pair (a reversal turns it into another)
   void Take() {
     count = TamaRecCount;
     recs.assign(size_t(count + 1), TamaRecordType{});
@@ -80,6 +81,7 @@ struct Snapshot {
     year = ShikakeFace.SayaYear;
     nbr = ShikakeFace.SayaNbr;
     nbrButton = ShikakeFace.NbrButton;
+    subject = ShikakeSubject;
   }
   void Restore() const {
     TamaRecCount = count;
@@ -95,6 +97,7 @@ struct Snapshot {
     ShikakeFace.SayaYear = year;
     ShikakeFace.SayaNbr = nbr;
     ShikakeFace.NbrButton = nbrButton;
+    ShikakeSubject = subject;
   }
 };
 
@@ -368,11 +371,13 @@ void DotenShow() {
   nav::Call(nav::SayaChartDraw);
 }
 
-// One save of everything a posting changed: the book (`book`), the open list,
-// the renumbered lists and stock records, and the list of former holdings
-// (`moto`, when a reversal ends). The list of former holdings is made (empty)
-// before the save when it is missing, so the save holds all of its writes.
-platform::Status SaveAll(const std::map<int32_t, int32_t>& renumbered, const std::string* moto, bool book) {
+// One save of everything a posting changed: the book the posting names
+// (`book`), the open list as the entry form's pair's, the renumbered lists and
+// stock records, and the list of former holdings (`moto`, when a reversal
+// ends). The list of former holdings is made (empty) before the save when it
+// is missing, so the save holds all of its writes.
+platform::Status SaveAll(const std::map<int32_t, int32_t>& renumbered, const std::string* moto,
+                         const store::WriteSubject& book) {
   for (int32_t i = 1; i <= SayaListCount; ++i) {
     auto it = renumbered.find(SayaListTable[i].TamaNo);
     if (it != renumbered.end()) SayaListTable[i].TamaNo = it->second;
@@ -380,12 +385,12 @@ platform::Status SaveAll(const std::map<int32_t, int32_t>& renumbered, const std
   // a stashed entry keeps the number of its pair
   if (auto it = renumbered.find(SayaTaihiPair.TamaNo); SayaTaihiFlag == 1 && it != renumbered.end())
     SayaTaihiPair.TamaNo = it->second;
-  std::vector<int32_t> stocks;
+  std::vector<int32_t> stocks;  // the codes of the stocks renumbered
   for (int32_t i = 1; i <= MeigaraCount; ++i) {
     auto it = renumbered.find(MeigaraList[i].SayaNo);
     if (it == renumbered.end()) continue;
     MeigaraList[i].SayaNo = uint16_t(it->second);
-    stocks.push_back(i);
+    stocks.push_back(MeigaraList[i].Code);
   }
   const std::string motoPath = SayaMotoHoyuPath();
   if (moto) {
@@ -394,16 +399,18 @@ platform::Status SaveAll(const std::map<int32_t, int32_t>& renumbered, const std
       if (platform::Status st = platform::WriteFileAtomic(motoPath, EmptyListBytes()); !st) return st;
   }
   platform::Transaction tx;
-  if (book)
-    if (platform::Status st = TamaSave(); !st) return st;
+  if (platform::Status st = TamaSave(book); !st) return st;
   if (!SayaListPath.empty())
-    if (platform::Status st = SayaListSave(); !st) return st;
+    if (platform::Status st = SayaListSave(ShikakeSubject.Subject()); !st) return st;
   // the former holdings first: the renumbering below then sees the pair added
   if (moto)
     if (platform::Status st = platform::WriteFileAtomic(motoPath, *moto); !st) return st;
   if (platform::Status st = ListsRenumber(renumbered); !st) return st;
-  for (int32_t i : stocks)
-    if (platform::Status st = MeigaraRecSave(i); !st) return st;
+  for (int32_t code : stocks) {
+    store::SubjectHolder stock;
+    stock.FillStock(code);
+    if (platform::Status st = MeigaraRecSave(stock.Subject()); !st) return st;
+  }
   return tx.Commit();
 }
 
@@ -437,6 +444,9 @@ platform::Status SayaTamaPost(platform::Asker& ask, bool legA) {
     ask.Warn("鞘玉帳の口座を確認・指定して下さい。");
     return {};
   }
+  // the posting goes into the book open now: the one the user was sent to check
+  store::SubjectHolder book;
+  TamaSubjectFill(book);
   SayaPairRecordType& p = ShikakePair();
   const bool isLong = ShikakeLongIsA(p, f.Tab) == legA;
   Snapshot snap;
@@ -481,7 +491,7 @@ platform::Status SayaTamaPost(platform::Asker& ask, bool legA) {
     std::string moto;
     if (finishing) st = SayaDotenFinish(moto);
     if (st) st = TamaAddedEntriesCheck(snap.count + 1, TamaRecCount, kLegRefused);
-    if (st) st = SaveAll(renumbered, finishing ? &moto : nullptr, true);
+    if (st) st = SaveAll(renumbered, finishing ? &moto : nullptr, book.Subject());
     if (!st) {
       snap.Restore();
       return st;
@@ -538,7 +548,7 @@ platform::Status SayaTamaPost(platform::Asker& ask, bool legA) {
   st = SayaTamaKubunPost(legA, k, SayaDotenNo);
   // the legs go into the book only as every road into it checks them
   if (st) st = TamaAddedEntriesCheck(snap.count + 1, TamaRecCount, kLegRefused);
-  if (st) st = SaveAll(renumbered, nullptr, true);
+  if (st) st = SaveAll(renumbered, nullptr, book.Subject());
   if (!st) {
     // the number, the boxes and the book as they were: a following save of
     // the form stores nothing of the failed posting
@@ -625,6 +635,9 @@ platform::Status SayaDotenFinish(std::string& moto) {
   p.KariKessaiDate = p.KariKessaiKabukaA = p.KariKessaiKabukaB = 0;
   p.KessaiDate = p.KessaiKabukaA = p.KessaiKabukaB = 0;
   p.Flags |= sayaflag::Fixed;
+  // the form's pair is the reversed pair from now on, at the same row
+  if (const store::WriteSubject shown = ShikakeSubject.Subject(); shown.Kind() == store::SubjectKind::Pair)
+    ShikakeSubject.FillPair(shown.File(), shown.Row(), p.PairCode);
   return {};
 }
 

@@ -14,6 +14,7 @@
 #include "store/KabukaSnapshot.h"
 #include "store/SayaListCheck.h"
 #include "util/DateCalc.h"
+#include "util/TextAdm.h"
 
 namespace {
 
@@ -527,7 +528,37 @@ void SayaSplitPresentClear() { SayaSplitPresent = 0; }
 void SayaDrawnPairTake(int32_t n) {
   SayaDrawnListPath = SayaListPath;
   SayaDrawnRow = n;
+  SayaPairSubjectFill(SayaChartSubject, n);
+  SayaChartListFill();
 }
+
+void SayaChartListFill() { SayaChartListSubject.FillList(SayaListPath); }
+
+platform::Status SayaChartPairCheck() {
+  const store::WriteSubject& s = SayaChartSubject.Subject();
+  if (platform::Status st = SayaPairSubjectCheck(s); !st) return st;
+  // a row that took the place of the pair drawn is another pair, whatever its codes
+  if (s.Row() != SayaDrawnRow || !SayaListPathSame(s.File(), SayaDrawnListPath))
+    return store::SubjectRefused("この画面", store::SubjectText(s), "鞘リスト " + BareFileName(SayaListPath));
+  return SayaDrawnPairCheck();
+}
+
+SayaPairRecordType& SayaChartPair() {
+  const store::WriteSubject& s = SayaChartSubject.Subject();
+  const int32_t row = s.Kind() == store::SubjectKind::Pair ? s.Row() : 0;
+  if (row == 0 || row < SayaListTable.Low || row > SayaListTable.High) {
+    static SayaPairRecordType scratch;
+    scratch = SayaPairRecordType{};
+    return scratch;
+  }
+  return SayaListTable[row];
+}
+
+platform::Status SayaChartPairSave() { return SayaPairSave(SayaChartSubject.Subject()); }
+
+platform::Status SayaChartListSave() { return SayaListSave(SayaChartListSubject.Subject()); }
+
+platform::Status SayaChartListSaveToEnd() { return SayaListSaveToEnd(SayaChartListSubject.Subject()); }
 
 platform::Status SayaDrawnPairCheck() {
   int32_t codeA = 0, unitA = 0, codeB = 0, unitB = 0;

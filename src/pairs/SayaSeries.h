@@ -129,6 +129,27 @@ platform::Status SayaDrawnPairCheck();
 inline constexpr const char* SayaDrawnPairOtherText =
     "表示中の鞘と選択中の鞘が違います。再表示してから実行してください。";
 
+// ---- what the spread chart writes ---------------------------------------------------------------
+// The chart records what it shows when it fills: the pair of each build
+// (SayaChartSubject, with SayaDrawnRow) and the list it opened or drew from
+// (SayaChartListSubject, also filled by SayaChartListFill). Its commands that
+// change the pair write that pair, those that change the list that list.
+void SayaChartListFill();
+// Ok when the pair the chart was filled for is still at its row of the list
+// in hand (SayaPairSubjectCheck), its row is the row drawn, and the pair
+// current is the pair drawn (SayaDrawnPairCheck). The refusal names the pair.
+platform::Status SayaChartPairCheck();
+// The record of the chart's pair: its row of the list in hand (a blank
+// scratch record when the chart drew no pair). Edited only after
+// SayaChartPairCheck.
+SayaPairRecordType& SayaChartPair();
+// The chart's pair written (SayaPairSave of its subject).
+platform::Status SayaChartPairSave();
+// The chart's list written whole (SayaListSave / SayaListSaveToEnd of its
+// list subject).
+platform::Status SayaChartListSave();
+platform::Status SayaChartListSaveToEnd();
+
 // Clears the fields a build clears: Heikin of rows 0..1001 and every column
 // of the oscillator table.
 void SayaBuildClearedFieldsClear(SayaTablesType& tables);

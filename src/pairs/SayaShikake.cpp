@@ -58,7 +58,9 @@ bool RowOf(int32_t row, SayaRowType& out) {
   out = {};
   if (row < 1 || row > 1001) return false;
   if (PairsShikakeState.SayaRowLink) return PairsShikakeState.SayaRowLink(row, out);
-  // the current pair's spread series (leg A in shown order)
+  // the spread series drawn (leg A in shown order), when it is the form's
+  // pair's: another pair's prices are no prices of the form's legs
+  if (!ShikakeSeriesIsTheForms()) return false;
   const SayaBarRecordType& r = SayaBarTable[row];
   out = SayaRowType{r.Date, r.OpenA, r.OpenB, r.CloseA, r.CloseB};
   return r.Date != 0;
@@ -111,32 +113,72 @@ bool ShownInCodeOrder(bool legA) {
 
 std::string ListBareName() { return BareFileName(SayaListPath); }
 
+// A leg's entry of the stock list written as its own stock's (found by its
+// code, not by a position).
+platform::Status LegRecSave(int32_t code) {
+  store::SubjectHolder leg;
+  leg.FillStock(code);
+  return MeigaraRecSave(leg.Subject());
+}
+
 }  // namespace
 
 // --- the pair slot -------------------------------------------------------------------
 
 SayaPairRecordType& ShikakePair() {
-  int32_t k = ShikakeSubject.Subject().Row() != 0 ? ShikakeSubject.Subject().Row() : CurSayaIndex;
-  if (k < -2 || k > SayaListMax + 2) k = -2;
+  const store::WriteSubject& s = ShikakeSubject.Subject();
+  const int32_t k = s.Kind() == store::SubjectKind::Pair ? s.Row() : 0;
+  if (k == 0 || k < SayaListTable.Low || k > SayaListTable.High) {
+    // a form filled for no pair edits a blank record, which no write takes
+    static SayaPairRecordType none;
+    none = SayaPairRecordType{};
+    return none;
+  }
   return SayaListTable[k];
 }
 
-void ShikakeSubjectTake() { SayaPairSubjectFill(ShikakeSubject, CurSayaIndex); }
+void ShikakeSubjectTake() { ShikakeSubject = SayaChartSubject; }
+
+ShikakeLegsType ShikakeLegs() {
+  ShikakeLegsType legs;
+  const SayaPairRecordType& p = ShikakePair();
+  if (!SayaPairLegs(p, legs.CodeA, legs.UnitA, legs.CodeB, legs.UnitB)) {
+    // a new pair not saved yet: the legs typed into the form
+    const auto& f = ShikakeFace;
+    legs.CodeA = int32_t(BoxInt(f.A.Code));
+    legs.CodeB = int32_t(BoxInt(f.B.Code));
+    legs.UnitA = std::max<int32_t>(int32_t(BoxInt(f.A.Unit)), 1);
+    legs.UnitB = std::max<int32_t>(int32_t(BoxInt(f.B.Unit)), 1);
+  }
+  for (auto [code, tani] : {std::pair{legs.CodeA, &legs.TaniA}, std::pair{legs.CodeB, &legs.TaniB}}) {
+    MeigaraRecordType rec{};
+    int32_t index = MeigaraNotFound;
+    const platform::Result<bool> found = SayaLegRecordGet(code, rec, index);
+    *tani = found && found.Value() ? rec.Tani : 0;
+  }
+  return legs;
+}
+
+bool ShikakeSeriesIsTheForms() {
+  const ShikakeLegsType legs = ShikakeLegs();
+  return legs.CodeA != 0 && SayaSeries.Legs.CodeA == legs.CodeA && SayaSeries.Legs.CodeB == legs.CodeB;
+}
 
 platform::Status ShikakePairCheck() {
+  const store::WriteSubject& form = ShikakeSubject.Subject();
   // the store: the folder, the list and its row still hold the form's pair
-  if (platform::Status st = SayaPairSubjectCheck(ShikakeSubject.Subject()); !st) return st;
-  // the chart's commands the form runs act on the pair in hand: it must be
-  // the form's own
-  if (CurSayaIndex != ShikakeSubject.Subject().Row()) {
-    store::SubjectHolder inHand;
-    SayaPairSubjectFill(inHand, CurSayaIndex);
-    return store::SubjectRefused("この画面", store::SubjectText(ShikakeSubject.Subject()),
-                                 store::SubjectText(inHand.Subject()));
-  }
+  if (platform::Status st = SayaPairSubjectCheck(form); !st) return st;
   // a new pair is drawn only once it is saved
-  if (ShikakeSubject.Subject().Code() == 0 && ShikakeNewFlag == 1) return {};
-  return SayaDrawnPairCheck();
+  if (form.Code() == 0 && ShikakeNewFlag == 1) return {};
+  // the chart's commands the form runs act on the pair the chart draws: it
+  // must be the form's own
+  const store::WriteSubject& drawn = SayaChartSubject.Subject();
+  if (drawn.Kind() != store::SubjectKind::Pair || drawn.Row() != form.Row() || drawn.Code() != form.Code() ||
+      !SayaListPathSame(drawn.File(), form.File()))
+    return store::SubjectRefused(
+        "この画面", store::SubjectText(form),
+        drawn.Kind() == store::SubjectKind::Pair ? "チャートの " + store::SubjectText(drawn) : std::string("チャート"));
+  return SayaChartPairCheck();
 }
 
 void SayaShikakeFollow() {
@@ -146,6 +188,8 @@ void SayaShikakeFollow() {
     ShikakeNewFlag = 0;
     ShikakeFace.SaveCaption = "更新保存";
   }
+  // the form shows the pair the chart draws from now on: its writes go there
+  ShikakeSubjectTake();
   SayaShikakeFill();
 }
 
@@ -227,9 +271,9 @@ void SayaShikakeTabSet(int32_t tab) {
 
 void SayaShikakeFill() {
   auto& f = ShikakeFace;
-  // the form shows the pair in hand from now on: its writes go there
-  ShikakeSubjectTake();
+  // the pair the form was filled for, and its legs' own records
   SayaPairRecordType& p = ShikakePair();
+  const ShikakeLegsType legs = ShikakeLegs();
   if (f.Tab == 2 && p.ShikakeDate == 0) SayaShikakeTabSet(1);
   const int32_t tab = f.Tab;
   // the position number
@@ -281,7 +325,7 @@ void SayaShikakeFill() {
     SayaLegBoxesType& box;
     int32_t code, tani, unit, price;
   };
-  for (L l : {L{f.A, SayaCodeA, SayaTaniKabusuA, SayaUnitA, pa}, L{f.B, SayaCodeB, SayaTaniKabusuB, SayaUnitB, pb}}) {
+  for (L l : {L{f.A, legs.CodeA, legs.TaniA, legs.UnitA, pa}, L{f.B, legs.CodeB, legs.TaniB, legs.UnitB, pb}}) {
     l.box.Code = l.code > 0 ? std::to_string(l.code) : std::string();
     l.box.Name = StockName(l.code);
     const int32_t i = StockIndex(l.code);
@@ -340,7 +384,7 @@ platform::Status LegMarkChange(bool legA, uint8_t (*next)(uint8_t)) {
   uint8_t& h = MeigaraList[i].Hoyu;
   const uint8_t before = h;
   h = next(h);
-  platform::Status st = MeigaraRecSave(i);
+  platform::Status st = LegRecSave(code);
   if (!st) h = before;
   Draw();
   return st;
@@ -392,11 +436,12 @@ platform::Status ShikakeCodeEdit(platform::Asker& ask, bool legA, bool ctrl) {
     // slot starts clean (units 1) with the shown legs' aims kept; the form
     // shows that new pair from now on
     const SayaPairRecordType old = ShikakePair();
-    CurSayaIndex = SayaListCount + 1;
-    SayaListClear(CurSayaIndex, CurSayaIndex);
-    SayaPairRecordType& n = SayaListTable[CurSayaIndex];
+    const int32_t row = SayaListCount + 1;
+    CurSayaIndex = row;
+    SayaListClear(row, row);
+    SayaPairRecordType& n = SayaListTable[row];
     n.Flags = uint8_t(old.Flags & (sayaflag::Fall | sayaflag::KariFall));
-    ShikakeSubjectTake();
+    SayaPairSubjectFill(ShikakeSubject, row);
     ShikakeNewFlag = 1;
     ShikakeFace.SaveCaption = "新規保存";
   }
@@ -538,6 +583,8 @@ void ShikakeKubunCycle(platform::Asker& ask, bool legA) {
 
 void ShikakeSoukan() {
   SayaPairRecordType& p = ShikakePair();
+  // the correlation of the series drawn, when it is the form's pair's
+  if (!PairsShikakeState.SayaSoukanLink && !ShikakeSeriesIsTheForms()) return;
   const double s = PairsShikakeState.SayaSoukanLink ? PairsShikakeState.SayaSoukanLink(936, 1000)
                                                     : double(SayaSoukanCalc(936, 1000));
   p.Soukan = float(s);
@@ -585,8 +632,13 @@ platform::Status ShikakeKabukaSairoku(platform::Asker& ask) {
   SayaRowType r;
   if (row < 1 || row > 1001)
     return platform::Status::Error("売買期日の株価がありません。", DateToYmdPad(f.Picker));
+  // the legs' prices of the form's own pair: the spread chart must draw it
+  if (!PairsShikakeState.SayaRowLink && !ShikakeSeriesIsTheForms())
+    return platform::Status::Error("チャートに表示中の鞘は、この画面の鞘ではありません。株価は採録しませんでした。",
+                                   store::SubjectText(ShikakeSubject.Subject()));
   RowOf(row, r);
   const int32_t a = r.OpenA, b = r.OpenB;
+  const ShikakeLegsType legs = ShikakeLegs();
   SayaPairRecordType& p = ShikakePair();
   ShikakeDateField(p, f.Tab) = f.Picker;
   ShikakePriceField(p, f.Tab, true) = a;
@@ -595,10 +647,10 @@ platform::Status ShikakeKabukaSairoku(platform::Asker& ask) {
   f.B.Kabuka = SayaPriceText(b);
   f.A.KabukaRed = a < 0;
   f.B.KabukaRed = b < 0;
-  FillFigures(f.A, a, SayaTaniKabusuA, SayaUnitA);
-  FillFigures(f.B, b, SayaTaniKabusuB, SayaUnitB);
-  const SayaLegFiguresType va = SayaLegFigures(a, SayaTaniKabusuA, SayaUnitA);
-  const SayaLegFiguresType vb = SayaLegFigures(b, SayaTaniKabusuB, SayaUnitB);
+  FillFigures(f.A, a, legs.TaniA, legs.UnitA);
+  FillFigures(f.B, b, legs.TaniB, legs.UnitB);
+  const SayaLegFiguresType va = SayaLegFigures(a, legs.TaniA, legs.UnitA);
+  const SayaLegFiguresType vb = SayaLegFigures(b, legs.TaniB, legs.UnitB);
   f.Saya = FormatFixed(double(va.Value - vb.Value) / 100.0, 0, 1, true);
   Draw();
   return {};
@@ -705,8 +757,9 @@ platform::Status ShikakeKousinSave(platform::Asker& ask) {
     p.Number = SayaListCount;
     SayaListTable[SayaListCount + 1] = SayaListTable[0];
     // the form's pair is the pair appended
-    CurSayaIndex = ShikakeSubject.Subject().Row();
-    ShikakeSubjectTake();
+    const int32_t row = ShikakeSubject.Subject().Row();
+    CurSayaIndex = row;
+    SayaPairSubjectFill(ShikakeSubject, row);
   }
   SayaCodeA = codeA;
   SayaCodeB = codeB;
@@ -714,7 +767,7 @@ platform::Status ShikakeKousinSave(platform::Asker& ask) {
   if (!DelBlank(f.SayaYear).empty() && !DelBlank(f.SayaNbr).empty())
     p.TamaNo = int32_t(BoxInt(f.SayaYear) * 1000 + BoxInt(f.SayaNbr));
   // the legs' stock records and the list in one save
-  std::vector<int32_t> touched;
+  std::vector<int32_t> touched;  // the codes of the legs found in the stock list
   const bool held = name == "鞘保有";
   for (int32_t code : {codeA, codeB}) {
     const int32_t i = StockIndex(code);
@@ -723,13 +776,13 @@ platform::Status ShikakeKousinSave(platform::Asker& ask) {
     kept.stocks.emplace_back(i, rec);
     if (p.TamaNo >= 0 && p.TamaNo <= 65535) rec.SayaNo = uint16_t(p.TamaNo);
     if (held) rec.SayaFlag |= 2;
-    touched.push_back(i);
+    touched.push_back(code);
   }
   platform::Status st;
   {
     platform::Transaction tx;
-    for (int32_t i : touched)
-      if (st) st = MeigaraRecSave(i);
+    for (int32_t code : touched)
+      if (st) st = LegRecSave(code);
     if (st) st = SayaPairSave(ShikakeSubject.Subject());
     if (st) st = tx.Commit();
   }
@@ -811,7 +864,7 @@ platform::Status TaihiRestoreInFile(const SayaPairRecordType& s, bool fixed, con
   if (st) {
     if (const int32_t owner = TaihiOwnerIn(s, 0); owner != 0) {
       TaihiPutBack(s, fixed, SayaListTable[owner]);
-      st = SayaListSave();
+      st = SayaListSave(store::WholeListSubject(path));
     }
   }
   SayaListTable = *kept;
@@ -825,7 +878,8 @@ platform::Status TaihiRestoreInFile(const SayaPairRecordType& s, bool fixed, con
 
 int32_t ShikakeTaihiOwner() {
   if (!SayaListPathSame(SayaTaihiListPath, SayaListPath)) return 0;
-  return TaihiOwnerIn(SayaTaihiPair, CurSayaIndex);
+  const store::WriteSubject& form = ShikakeSubject.Subject();
+  return TaihiOwnerIn(SayaTaihiPair, form.Kind() == store::SubjectKind::Pair ? form.Row() : 0);
 }
 
 platform::Status ShikakeTaihiRestore(bool fixed) {
@@ -889,8 +943,10 @@ platform::Status ShikakeOrder(platform::Asker& ask, bool legA) {
   const bool first = legA != ShikakeSwapped(ShikakePair());
   const ChartKindType keptKind = ChartKind;
   const int32_t keptTaniA = SayaTaniKabusuA, keptTaniB = SayaTaniKabusuB, keptUnitA = SayaUnitA, keptUnitB = SayaUnitB;
-  const int32_t legTani = legA ? SayaTaniKabusuA : SayaTaniKabusuB;
-  const int32_t legUnits = legA ? SayaUnitA : SayaUnitB;
+  // the leg's trading unit and units: the form's pair's own
+  const ShikakeLegsType legs = ShikakeLegs();
+  const int32_t legTani = legA ? legs.TaniA : legs.TaniB;
+  const int32_t legUnits = legA ? legs.UnitA : legs.UnitB;
   ChartKind = first ? ChartKindType::SayaChartA : ChartKindType::SayaChartB;
   (first ? SayaTaniKabusuA : SayaTaniKabusuB) = legTani;
   int32_t& units = first ? SayaUnitA : SayaUnitB;
@@ -961,7 +1017,7 @@ namespace {
 // ordered by code and cut at its end mark. Into 鞘保有 both legs found in the
 // stock list are marked as legs of a held pair; the list and those records
 // are written in one save. `before` gets the records as they were.
-platform::Status OtherListWrite(const SayaPairRecordType& pair, bool held,
+platform::Status OtherListWrite(const std::string& target, const SayaPairRecordType& pair, bool held,
                                 std::vector<std::pair<int32_t, MeigaraRecordType>>& before) {
   if (SayaListCount + 1 > SayaListMax) return platform::Status::Error("鞘銘柄リストが一杯です。");
   SayaListTable[SayaListCount + 1] = pair;
@@ -980,12 +1036,13 @@ platform::Status OtherListWrite(const SayaPairRecordType& pair, bool held,
       if (i == MeigaraNotFound) continue;
       before.emplace_back(i, MeigaraList[i]);
       MeigaraList[i].SayaFlag |= 2;
-      legs.push_back(i);
+      legs.push_back(code);
     }
   platform::Transaction tx;
-  for (int32_t i : legs)
-    if (platform::Status st = MeigaraRecSave(i); !st) return st;
-  if (platform::Status st = SayaListSave(); !st) return st;
+  for (int32_t code : legs)
+    if (platform::Status st = LegRecSave(code); !st) return st;
+  // the target, loaded in hand: the list this command writes
+  if (platform::Status st = SayaListSave(store::WholeListSubject(target)); !st) return st;
   return tx.Commit();
 }
 }  // namespace
@@ -1025,7 +1082,7 @@ platform::Status ShikakeOtherListSave(platform::Asker& ask, const std::string& t
   platform::Status st = SayaListLoad();
   std::string empty;
   if (st && SayaListCount == 0) empty = BareFileName(target) + "リストには銘柄が有りません。　　　　　　　\n";
-  if (st) st = OtherListWrite(pair, BareFileName(target) == "鞘保有", stocksBefore);
+  if (st) st = OtherListWrite(target, pair, BareFileName(target) == "鞘保有", stocksBefore);
   if (!st)
     for (const auto& [i, rec] : stocksBefore) MeigaraList[i] = rec;
   SayaListTable = *keptTable;

@@ -5,7 +5,7 @@
 // command that ends with the form released sets ShikakeFace.Released.
 //
 // The pair edited is the pair the form was filled for (ShikakeSubject): the
-// current pair of the open list when it was filled. Every write goes to that
+// pair the spread chart drew when it was filled. Every write goes to that
 // pair or is refused; slot -2 keeps the copy the form was opened on.
 // Prices of a pair are kept in code order (...A the first code's leg); the
 // form shows them in shown order (leg A is the second code when the swap
@@ -28,12 +28,24 @@ constexpr uint8_t Swapped = 1, Fall = 2, KariFall = 4, Fixed = 0x40;
 // The form's pair: the slot of the pair it was filled for (ShikakeSubject),
 // whatever pair is in hand now.
 SayaPairRecordType& ShikakePair();
-// The pair in hand recorded as the form's (its folder, list, row and code).
+// The pair the spread chart draws recorded as the form's (its folder, list,
+// row and code): the form is filled for that pair.
 void ShikakeSubjectTake();
+// The legs of the form's pair in shown order: codes and units from its
+// record (for a new pair not saved yet, from the codes and units typed),
+// trading units from the legs' stock records.
+struct ShikakeLegsType {
+  int32_t CodeA = 0, CodeB = 0, UnitA = 0, UnitB = 0, TaniA = 0, TaniB = 0;
+};
+ShikakeLegsType ShikakeLegs();
+// Whether the spread series drawn is the form's pair's (its legs in shown
+// order): the form reads prices and the correlation only from it.
+bool ShikakeSeriesIsTheForms();
 // Whether the form's commands may change its pair: the store still holds the
-// form's pair at its row (SayaPairSubjectCheck), it is the pair in hand, and
-// the spread chart draws it (SayaDrawnPairCheck) unless it is the new pair the
-// form is making after its leg code was changed. The refusal names the pair.
+// form's pair at its row (SayaPairSubjectCheck), and the spread chart draws
+// it (the chart's pair subject is the form's, SayaChartPairCheck) unless it
+// is the new pair the form is making after its leg code was changed. The
+// refusal names the pair.
 platform::Status ShikakePairCheck();
 // The form follows the pair in hand after the chart drew another one (the
 // chart's reload): it is filled again; a new pair being made is left.
@@ -120,7 +132,7 @@ platform::Status ShikakeTaihi();
 // The slot of the pair whose entry and exit the stash (SayaTaihiPair) holds,
 // in the list in hand when that is the stash's own list: a pair of the
 // stashed pair's code, the one of its number and position number first,
-// then the current pair; 0 when no slot holds that code, or when another
+// then the entry form's pair; 0 when no slot holds that code, or when another
 // list is in hand.
 int32_t ShikakeTaihiOwner();
 // The stash put back into its own pair (the entry form's 退避復活, and the

@@ -469,6 +469,18 @@ bool SamePairAndEntry(const SayaPairRecordType& a, const SayaPairRecordType& b) 
          0;
 }
 
+// The spread chart's pair subject at `row`, the row now holding the pair it
+// was filled for (a subject of another folder or list is left as it is: it
+// refuses every write anyway).
+void DrawnSubjectAt(int32_t row) {
+  // a copy: the fill below empties the holder before it reads the list and code
+  const store::WriteSubject s = SayaChartSubject.Subject();
+  if (s.Kind() != store::SubjectKind::Pair || s.Code() == 0 || row < 1 || s.Folder() != DataFolder ||
+      !SayaListPathSame(s.File(), SayaListPath))
+    return;
+  SayaChartSubject.FillPair(s.File(), row, s.Code());
+}
+
 // The row of the pair drawn after the list was reordered or thinned: the row
 // it had when it still holds the record, else the first row that does; the
 // record as it was first, its results aside next (a command may have worked
@@ -479,11 +491,13 @@ void DrawnFollow(int32_t row, const SayaPairRecordType& was) {
   for (auto same : {SameRecordButSortKey, SamePairAndEntry}) {
     if (row <= n && same(SayaListTable[row], was)) {
       SayaDrawnRow = row;
+      DrawnSubjectAt(row);
       return;
     }
     for (int32_t i = 1; i <= n; ++i)
       if (same(SayaListTable[i], was)) {
         SayaDrawnRow = i;
+        DrawnSubjectAt(i);
         return;
       }
   }
@@ -494,8 +508,12 @@ void DrawnFollow(int32_t row, const SayaPairRecordType& was) {
 
 void SayaDrawnRowRemoved(int32_t n) {
   if (SayaDrawnRow < 1 || !SayaListPathSame(SayaDrawnListPath, SayaListPath)) return;
-  if (n == SayaDrawnRow) SayaDrawnRow = 0;
-  else if (n < SayaDrawnRow) --SayaDrawnRow;
+  if (n == SayaDrawnRow) {
+    SayaDrawnRow = 0;
+  } else if (n < SayaDrawnRow) {
+    --SayaDrawnRow;
+    DrawnSubjectAt(SayaDrawnRow);
+  }
 }
 
 void SayaPairKeep::Restore() const { CurSayaIndex = index; }

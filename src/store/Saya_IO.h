@@ -280,6 +280,16 @@ struct SayaStateType {
   store::SubjectHolder ShikakeSubject;
   // Pair lists whose last load failed: never saved over until read whole.
   std::set<std::string> SayaListsUnread;
+  // The spread chart's subjects: the pair it draws (filled by its build and
+  // moved with that pair's row through the list's sorts and deletions, as
+  // SayaDrawnRow is) and the list it shows (filled when it opens a list and
+  // at each build). Its pair writes name the first, its list commands the
+  // second.
+  store::SubjectHolder SayaChartSubject;
+  store::SubjectHolder SayaChartListSubject;
+  // The pair list view's list, filled when the view builds: its sorts, row
+  // edits and file commands write that list or nothing.
+  store::SubjectHolder SayaListViewSubject;
 };
 inline SayaStateType SayaState;
 inline const app::StateReset SayaStateReset{"store/Saya_IO", [] { app::Renew(SayaState); }, app::AtFolderChange::LetGoAll()};
@@ -302,6 +312,9 @@ inline std::string& SayaDrawnListPath = SayaState.SayaDrawnListPath;
 inline int32_t& SayaDrawnRow = SayaState.SayaDrawnRow;
 inline store::SubjectHolder& ShikakeSubject = SayaState.ShikakeSubject;
 inline std::set<std::string>& SayaListsUnread = SayaState.SayaListsUnread;
+inline store::SubjectHolder& SayaChartSubject = SayaState.SayaChartSubject;
+inline store::SubjectHolder& SayaChartListSubject = SayaState.SayaChartListSubject;
+inline store::SubjectHolder& SayaListViewSubject = SayaState.SayaListViewSubject;
 
 void SayaTeisuDefault();
 platform::Status SayaTeisuLoad();
@@ -376,4 +389,7 @@ struct SayaPairKeep {
 
 // Slot n of the list in hand removed and the rows after it closed up: the
 // row of the pair drawn moves with them, and the pair drawn at n is gone.
+// The spread chart's pair subject moves with the row of the pair drawn here
+// and in SayaPairKeep::Follow; when the pair drawn has gone it stays where it
+// was, and its writes are refused.
 void SayaDrawnRowRemoved(int32_t n);

@@ -434,7 +434,7 @@ void Entries(Texts& t) {
     out += std::to_string(i) + "\t" + std::to_string(b.Date) + "\t" + std::to_string(b.CloseA) + "\t" +
            std::to_string(b.CloseB) + "\t" + std::to_string(b.SayaClose) + "\n";
   }
-  t.Add("outcome.txt", StatusText(SayaListSave()) + "\n" + out);
+  t.Add("outcome.txt", StatusText(SayaListSave(store::WholeListSubject(SayaListPath))) + "\n" + out);
 }
 
 void Tekikaku(Texts& t, uint8_t universe) {
@@ -550,13 +550,19 @@ std::vector<Case> Cases() {
       {"saya_ranking", [](Texts& t) { Ranking(t, AshiType::Day); }},
       {"saya_ranking_week", [](Texts& t) { Ranking(t, AshiType::Week); }},
       {"saya_detect_stcas", [](Texts& t) {
-         Detect(t, [](const SayaSeriesLoader& l) { return SayaStcasDetect(l, ViewFirstBar, ViewLastBar); });
+         Detect(t, [](const SayaSeriesLoader& l) {
+           return SayaStcasDetect(store::WholeListSubject(SayaListPath), l, ViewFirstBar, ViewLastBar);
+         });
        }},
       {"saya_detect_parabolic", [](Texts& t) {
-         Detect(t, [](const SayaSeriesLoader& l) { return SayaParabolicDetect(l, ViewFirstBar, ViewLastBar); });
+         Detect(t, [](const SayaSeriesLoader& l) {
+           return SayaParabolicDetect(store::WholeListSubject(SayaListPath), l, ViewFirstBar, ViewLastBar);
+         });
        }},
       {"saya_detect_bollinger", [](Texts& t) {
-         Detect(t, [](const SayaSeriesLoader& l) { return SayaBollingerDetect(l, ViewFirstBar, ViewLastBar); });
+         Detect(t, [](const SayaSeriesLoader& l) {
+           return SayaBollingerDetect(store::WholeListSubject(SayaListPath), l, ViewFirstBar, ViewLastBar);
+         });
        }},
       {"saya_entries", Entries},
       {"saya_kessai", KessaiDetect},

@@ -38,7 +38,8 @@ inline ListAsk DialogsAsk(std::vector<std::string>* captions = nullptr) {
   return a;
 }
 
-// Pairs of the given codes as the open list "テスト.TRY", saved.
+// Pairs of the given codes as the open list "テスト.TRY", saved; the pair
+// list window shows that list.
 inline void WritePairs(const std::vector<int32_t>& codes) {
   SayaListPath = SayaFolder + "テスト.TRY";
   SayaListClear(1, static_cast<int32_t>(codes.size()) + 1);
@@ -49,6 +50,7 @@ inline void WritePairs(const std::vector<int32_t>& codes) {
   }
   SayaListTable[SayaListCount + 1].PairCode = SayaDeletedCode;
   ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
+  SayaListViewSubject.FillList(SayaListPath);
 }
 
 // Pair record n of a pair-list file.

@@ -306,7 +306,7 @@ TEST_F(SayaCmdTest, HeaderSortsKeepTheChartsPairCurrent) {
       p.ShikakeDate = EncodeDay(2023, 1, keys[i]);
       MeigaraGrid.Set(9, i, DateToYmdPad(p.ShikakeDate));
     }
-    ASSERT_TRUE(SayaListSave());
+    ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
     CurSayaIndex = 2;
     const SayaPairRecordType drawn = SayaListTable[2];
     ASSERT_TRUE(c.run()) << c.what;

@@ -116,7 +116,7 @@ TEST_F(SayaListViewTest, PairRowColumns) {
   closed.KessaiKabukaA = 11000;
   closed.KessaiKabukaB = 21000;
   LatestDataDate = EncodeDay(2024, 6, 10);
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   CurSayaIndex = 3;
 
   platform::Result<MeigaraListShape> shape = SayaListBuild();
@@ -193,7 +193,7 @@ TEST_F(SayaListViewTest, ResultsFileColumnsAreKeptInTheList) {
   WritePairs({13011332, 20012002});
   SayaListTable[2].SimDate = 77;
   SayaListTable[2].TanriBairitsu = 9;
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   const std::string path = SayaSimSeisekiPath(1);
   ASSERT_TRUE(platform::ForceDirectories(path.substr(0, path.find_last_of('/'))));
   ASSERT_TRUE(platform::WriteTextLines(path, {"ＳＩＭ,13011332,a,b,c,d,e,f,2024/06/07,x,1.25倍,2.5倍,rest"}));
@@ -260,7 +260,7 @@ TEST_F(SayaListViewTest, DuplicatesKeepTheLargerUnitA) {
   SayaListTable[2].UnitA = 2;  // a tie: the later one stays
   SayaListTable[4].UnitA = 2;
   SayaListTable[4].TamaNo = 4;
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   ASSERT_TRUE(SayaListDupeDelete());
   EXPECT_EQ(SayaListCount, 3);
   EXPECT_EQ(CodesOnDisk(), (std::vector<int32_t>{13011332, 13012001, 20012002}));
@@ -362,7 +362,7 @@ TEST_F(SayaListViewTest, OrdersAndDeletionsKeepTheChartsPairCurrent) {
       SayaListTable[i].TamaNo = numbers[i];
     }
     SayaListTable[4].UnitA = 2;
-    ASSERT_TRUE(SayaListSave());
+    ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
     CurSayaIndex = 2;
     const SayaPairRecordType drawn = SayaListTable[2];
     ASSERT_TRUE(c.run()) << c.what;
@@ -421,7 +421,7 @@ TEST_F(SayaListViewTest, FailedSaveLeavesThePairsAsTheyWere) {
     WritePairs({20011332, 13011332, 20011332});
     for (int32_t i = 1; i <= 3; ++i) SayaListTable[i].TamaNo = 24100 + i;
     SayaListTable[1].UnitA = 2;
-    ASSERT_TRUE(SayaListSave());
+    ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
     CurSayaIndex = 2;
     std::string before;
     ASSERT_TRUE(platform::ReadWholeFile(SayaListPath, before));
@@ -434,7 +434,7 @@ TEST_F(SayaListViewTest, FailedSaveLeavesThePairsAsTheyWere) {
     EXPECT_EQ(SayaListTable[1].Flags, 0) << c.what;  // the duplicate removal turns the legs round
     EXPECT_EQ(CurSayaIndex, 2) << c.what;
     // the window's close saves the list: the file stays as it was
-    ASSERT_TRUE(SayaListSave());
+    ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
     std::string after;
     ASSERT_TRUE(platform::ReadWholeFile(SayaListPath, after));
     EXPECT_EQ(after.substr(sizeof(SayaPairRecordType)), before.substr(sizeof(SayaPairRecordType))) << c.what;
@@ -452,7 +452,7 @@ TEST_F(SayaListViewTest, CommandsRefuseWhileTheViewShowsAnotherList) {
   const std::string other = SayaFolder + "別.TRY";
   SayaListPath = other;
   SayaListTable[1].PairCode = 20011301;
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   SayaListLineDisp(1);
   EXPECT_EQ(MeigaraGrid.Cell(2, 1), shownRow);
   ask.yes = {};

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "StockShown.h"
 #include "TempDir.h"
 #include "app/AppState.h"
 #include "platform/Files.h"
@@ -88,11 +89,11 @@ class PairScreenStore {
       MeigaraData.Code = uint16_t(CodeOf(n));
       MeigaraData.HakkoKabusu = n % 13 == 4 ? 0 : 20000 + (n * 977) % 400000;
       MeigaraData.Gyosyu = uint8_t(n % 33 + 1);
-      EXPECT_TRUE(MeigaraDataSave(CodeOf(n)));
+      EXPECT_TRUE(MeigaraDataSave(velmora_test::StockShown(CodeOf(n))));
     }
     MeigaraList[MeigaraCount + 1] = MeigaraRecordType{};
     MeigaraList[MeigaraCount + 1].Code = 9999;
-    EXPECT_TRUE(MeigaraListSave());
+    EXPECT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
     CurAshi = AshiType::Day;
     HiashiGeneration = -1;
     EXPECT_TRUE(KabukaFileSetOpen());

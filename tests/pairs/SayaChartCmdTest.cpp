@@ -55,7 +55,7 @@ class SayaChartCmdTest : public ::testing::Test {
     SayaListClear(0, SayaListMax);
     for (size_t i = 0; i < pairs.size(); ++i) SayaListTable[int32_t(i) + 1] = pairs[i];
     SayaListCount = int32_t(pairs.size());
-    ASSERT_TRUE(SayaListSave());
+    ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   }
   std::vector<int32_t> CodesOf(const std::string& name) {
     const std::string keep = SayaListPath;
@@ -315,7 +315,7 @@ TEST_F(SayaChartCmdTest, FailedRegisterChangesNothing) {
     MeigaraList[i].Code = i == 1 ? 1301 : 1338;
     MeigaraList[i].RecNo = static_cast<uint16_t>(i);
   }
-  ASSERT_TRUE(MeigaraListSave());
+  ASSERT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   Write("鞘保有", {Pair(43014338)});
   Write("鞘基本", {Pair(13011338), Pair(23012338)});
   Open("鞘基本");
@@ -418,7 +418,7 @@ TEST_F(SayaChartCmdTest, PairCommandsActOnlyOnThePairTheChartDraws) {
     ASSERT_FALSE(st);
     EXPECT_EQ(SayaDrawnPairOtherText, st.Text());
     std::string after;
-    ASSERT_TRUE(SayaListSave());
+    ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
     ASSERT_TRUE(platform::ReadWholeFile(SayaListPath, after));
     EXPECT_EQ(before.substr(sizeof(SayaPairRecordType)), after.substr(sizeof(SayaPairRecordType)));
     if (*c.target) EXPECT_FALSE(platform::FileExists(SayaFolder + c.target + ".TRY"));
@@ -473,6 +473,7 @@ TEST_F(SayaChartCmdTest, TheStashGoesBackIntoItsOwnPair) {
   Write("鞘基本", {Entered(13011338, 1), Entered(23012338, 2), Entered(73017338, 3), Entered(83018338, 4)});
   Open("鞘基本");
   ASSERT_EQ(1, CurSayaIndex);
+  ShikakeSubjectTake();  // the entry form open on the pair drawn
   const SayaPairRecordType one = SayaListTable[1], three = SayaListTable[3];
   ASSERT_TRUE(ShikakeTaihi());
   EXPECT_EQ(0, SayaListTable[1].ShikakeDate);

@@ -55,7 +55,7 @@ class SayaChartKeyTest : public SayaStoreTest {
     SayaListTable[1] = Pair(1301, 2338, 1, 1);
     SayaListTable[2] = Pair(4301, 4338, 1, 1);
     SayaListCount = 2;
-    ASSERT_TRUE(SayaListSave());
+    ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
     ShowPair(1);  // the chart shows pair 1
     LoadedBarCount = 1000;
     ViewLastBar = 1000;
@@ -398,7 +398,7 @@ TEST_F(SayaChartKeyTest, ListRing) {
 // A save that fails leaves the pair in memory as the file holds it, and says so.
 TEST_F(SayaChartKeyTest, FailedSaveLeavesThePairAsTheFileHasIt) {
   SayaListTable[1].TamaNo = PairStampOf(Day(2024, 5, 1));
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   const struct {
     int key;
     const char* name;
@@ -453,7 +453,7 @@ TEST_F(SayaChartKeyTest, KeysChangeOnlyThePairTheChartDraws) {
     SetUp();
     entered(SayaListTable[1], 1);
     entered(SayaListTable[2], 2);
-    ASSERT_TRUE(SayaListSave());
+    ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
     const SayaPairRecordType one = SayaListTable[1], two = SayaListTable[2];
     CurSayaIndex = 2;  // the pair list window's row, without a new drawing
     Press(k.key, k.shift);
@@ -461,7 +461,7 @@ TEST_F(SayaChartKeyTest, KeysChangeOnlyThePairTheChartDraws) {
     EXPECT_EQ(0, std::memcmp(&two, &SayaListTable[2], sizeof two));
     EXPECT_EQ(0, std::memcmp(&one, &SayaListTable[1], sizeof one));
     // a later save writes nothing another key left behind
-    ASSERT_TRUE(SayaListSave());
+    ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
     const SayaPairRecordType twoSaved = Saved(2), oneSaved = Saved(1);
     EXPECT_EQ(0, std::memcmp(&two, &twoSaved, sizeof two));
     EXPECT_EQ(0, std::memcmp(&one, &oneSaved, sizeof one));
@@ -483,10 +483,10 @@ TEST_F(SayaChartKeyTest, ListRingWithoutListsKeepsTheListInHand) {
   // an empty list on the ring: opening it clears the table on the way
   SayaListPath = SayaFolder + "鞘注目.TRY";
   SayaListCount = 0;
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   SayaListCount = 2;
   SayaListPath = other;
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   ASSERT_TRUE(platform::DeleteFile(SayaFolder + "鞘基本.TRY"));
   ShowPair(2);
   for (uint8_t down : {0, 1}) {

@@ -109,7 +109,7 @@ TEST_F(SayaCodeEntryTest, EightDigitsUpTo10001001OnlyShowTheLine) {
 // ---- the position-number stamp ----------------------------------------------------------------
 
 TEST_F(SayaCodeEntryTest, StampSteps) {
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   // today is 2024-06-17 (a Monday)
   const struct {
     const char* what;
@@ -135,7 +135,7 @@ TEST_F(SayaCodeEntryTest, StampSteps) {
     SCOPED_TRACE(c.what);
     ask.shown.clear();
     SayaListTable[1].TamaNo = c.before;
-    ASSERT_TRUE(SayaListSave());
+    ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
     SayaTamaNoStamp(c.shift, ask);
     EXPECT_EQ(c.after, SayaListTable[1].TamaNo);
     EXPECT_EQ(c.told, !ask.shown.empty());

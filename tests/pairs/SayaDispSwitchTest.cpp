@@ -97,7 +97,7 @@ class SayaSwitchCommandTest : public SayaStoreTest {
     SayaListPath = SayaFolder + "鞘基本.TRY";
     SayaListTable[1] = Pair(1301, 2338, 1, 1);
     SayaListCount = 1;
-    ASSERT_TRUE(SayaListSave());
+    ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
     saya_test::ShowPair(1);
   }
   void TearDown() override {

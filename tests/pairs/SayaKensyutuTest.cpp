@@ -257,7 +257,7 @@ TEST(SayaParabolic, ValuesScoreAndReversal) {
     }
     return true;
   };
-  ASSERT_TRUE(SayaParabolicDetect(load, 1, 5));
+  ASSERT_TRUE(SayaParabolicDetect(store::WholeListSubject(SayaListPath), load, 1, 5));
   const auto list = ShikakeFixture::ReadList(SayaListPath);
   ASSERT_EQ(2u, list.size());
   const auto& falling = list[0].PairCode == 72039984 ? list[0] : list[1];
@@ -276,7 +276,7 @@ TEST(SayaKessaiView, ResetsTheSortKeysOnly) {
   p.TanriBairitsu = 1.5f;
   p.SortKey = 77;
   ShikakeFixture f({p});
-  ASSERT_TRUE(SayaKessaiViewPrepare());
+  ASSERT_TRUE(SayaKessaiViewPrepare(store::WholeListSubject(SayaListPath)));
   const auto list = ShikakeFixture::ReadList(SayaListPath);
   EXPECT_EQ(0, list[0].SortKey);
   EXPECT_EQ(123, list[0].KariShikakeKabukaA);
@@ -304,7 +304,8 @@ TEST(SayaBollinger, APairAboveItsLongAverageIsReversed) {
   SayaTeisu.BollingerLong = 104;
   for (int32_t n = 1; n <= 3; ++n) SayaListTable[n].SortKey = 77;
   // above, below, equal to the average
-  ASSERT_TRUE(SayaBollingerDetect(Flat({{72039984, {1000, 5000}}, {67588306, {1000, -5000}}, {67589984, {1000, 1000}}}),
+  ASSERT_TRUE(SayaBollingerDetect(store::WholeListSubject(SayaListPath),
+                                  Flat({{72039984, {1000, 5000}}, {67588306, {1000, -5000}}, {67589984, {1000, 1000}}}),
                                   851, 1000));
   const auto list = ShikakeFixture::ReadList(SayaListPath);
   ASSERT_EQ(3u, list.size());
@@ -316,7 +317,7 @@ TEST(SayaBollinger, APairAboveItsLongAverageIsReversed) {
   EXPECT_EQ(1, CurSayaIndex);
   // no long period: nothing is reversed
   SayaTeisu.BollingerLong = 0;
-  ASSERT_TRUE(SayaBollingerDetect(Flat({{72039984, {1000, 5000}}}), 851, 1000));
+  ASSERT_TRUE(SayaBollingerDetect(store::WholeListSubject(SayaListPath), Flat({{72039984, {1000, 5000}}}), 851, 1000));
   EXPECT_EQ(uint8_t(1 | 2 | 4), ShikakeFixture::ReadList(SayaListPath)[0].Flags & 7);
 }
 
@@ -386,6 +387,7 @@ TEST(SayaDetectCommand, ThePairTheChartDrawsStaysCurrent) {
   ViewFirstBar = 1;
   ViewLastBar = 5;
   saya_test::ShowPair(1);  // 6758 / 8306, the rising pair
+  SayaListViewSubject.FillList(SayaListPath);  // the pair list window shows the open list
   ASSERT_TRUE(SayaChartCommandDo("MenuShikakeKenshutuPara"));
   PairsShikakeState.SayaSeriesLoad = nullptr;
   EXPECT_NE(67588306, SayaListTable[1].PairCode) << "the detection did not move the pair";

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "PairScreenStore.h"
+#include "StockShown.h"
 #include "chart/ChartCalParallel.h"
 #include "pairs/SayaKumiawase.h"
 #include "pairs/SayaTekikaku.h"
@@ -304,7 +305,7 @@ TEST(SayaKumiawaseRun, SameIndustryNeverPairsStocksWithoutAnIndustry) {
       MeigaraData = {};
       ASSERT_TRUE(MeigaraDataLoad(code));
       MeigaraData.Gyosyu = 0;
-      ASSERT_TRUE(MeigaraDataSave(code));
+      ASSERT_TRUE(MeigaraDataSave(velmora_test::StockShown(code)));
       none.insert(code);
     }
     ASSERT_TRUE(tx.Commit());
@@ -440,7 +441,7 @@ TEST(SayaKumiawaseRun, EveryMethodEqualsThePlainBlockRun) {
       MeigaraData = {};
       ASSERT_TRUE(MeigaraDataLoad(list[k].Code));
       MeigaraData.Gyosyu = 0;
-      ASSERT_TRUE(MeigaraDataSave(list[k].Code));
+      ASSERT_TRUE(MeigaraDataSave(velmora_test::StockShown(list[k].Code)));
     }
     ASSERT_TRUE(tx.Commit());
   }

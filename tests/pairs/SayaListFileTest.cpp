@@ -84,7 +84,7 @@ class SayaListFileTest : public SayaStoreTest {
       SayaListTable[int32_t(i) + 1].Number = int32_t(i) + 1;
     }
     SayaListCount = int32_t(codes.size());
-    ASSERT_TRUE(SayaListSave());
+    ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
     SayaListName = name;
     saya_test::ShowPair(1);
   }
@@ -235,7 +235,7 @@ TEST_F(SayaListFileTest, EmptyingOnlyTheOpenListAndForGood) {
   EXPECT_TRUE(CodesIn(PathOf("鞘基本")).empty());
   // the pairs are gone from memory too, so a later save keeps the list empty
   EXPECT_EQ(SayaListCount, 0);
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   EXPECT_TRUE(CodesIn(PathOf("鞘基本")).empty());
   // the header is a proper one
   platform::RecordFile f(sizeof(SayaPairRecordType));
@@ -301,7 +301,7 @@ TEST_F(SayaListFileTest, MoveIntoAndOutOfTheHeldListMarksTheLegs) {
   SayaListTable[1].ShikakeDate = saya_test::Day(2024, 6, 3);
   SayaListTable[1].Flags = 2;  // entered the other way: leg A sold on margin
   MeigaraList[MeigaraIndexFind(1332)].Hoyu = 8;
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   ChartKind = ChartKindType::Saya;
   ask.yes = {true};
   ASSERT_TRUE(SayaListMove(PathOf("鞘保有"), ask));  // a new file

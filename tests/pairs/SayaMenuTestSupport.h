@@ -90,7 +90,7 @@ class SayaMenuFixture : public ::testing::Test {
     SayaListClear(0, SayaListMax);
     for (size_t i = 0; i < pairs.size(); ++i) SayaListTable[int32_t(i) + 1] = pairs[i];
     SayaListCount = int32_t(pairs.size());
-    ASSERT_TRUE(SayaListSave());
+    ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
     SayaListName = name;
   }
   // The pairs of a list file as stored.

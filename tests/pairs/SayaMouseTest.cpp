@@ -20,6 +20,7 @@
 #include "chart/ChartLin.h"
 #include "pairs/SayaMouse.h"
 #include "pairs/SayaSeries.h"
+#include "pairs/SayaShikake.h"
 #include "platform/Files.h"
 #include "platform/Asker.h"
 #include "store/Saya_IO.h"
@@ -60,7 +61,7 @@ class SayaMouseTest : public ::testing::Test {
     SayaListTable[1].Number = 1;
     SayaListTable[1].PairCode = 13011338;
     SayaListTable[1].UnitA = SayaListTable[1].UnitB = 1;
-    ASSERT_TRUE(SayaListSave());
+    ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
     CurSayaIndex = 1;
     Drawn();
     // rows 990..1001: day k of the run, opens 100k + k, closes 200k + k (leg B x 10)
@@ -216,6 +217,7 @@ TEST_F(SayaMouseTest, AClosedTradeNotYetShownStartsTheNextAtItsExit) {
 }
 
 TEST_F(SayaMouseTest, TheEntryFormsTabsCorrectThemselves) {
+  ShikakeSubjectTake();  // the entry form open on the pair drawn
   TestAsker asker;
   int32_t pa = 0, pb = 0;
   // the exit tab without an entry sets the entry
@@ -317,7 +319,7 @@ TEST_F(SayaMouseTest, NothingChangesAPairOtherThanTheDrawnOne) {
   SayaListTable[2].Number = 2;
   SayaListTable[2].PairCode = 13321605;
   Settled(SayaListTable[2]);
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   CurSayaIndex = 2;
   const SayaPairRecordType before = SayaListTable[2];
   for (const PairCommand& c : PairCommands()) {
@@ -344,7 +346,7 @@ TEST_F(SayaMouseTest, NothingChangesAPairOtherThanTheDrawnOne) {
 
 TEST_F(SayaMouseTest, NothingChangesWhileTheEntryIsStashed) {
   Settled(P());
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   // the stash clears the entry and keeps it aside
   SayaTaihiFlag = 1;
   SayaTaihiPair = P();
@@ -378,7 +380,7 @@ TEST_F(SayaMouseTest, AFailedSaveLeavesThePairAsTheFileHasIt) {
     // the entry clicks need an empty entry or an open one; the rest an entry and a provisional trade
     if (std::string(c.name) != "entry click") Settled(P());
     SayaKariClosed = 0;
-    ASSERT_TRUE(SayaListSave());
+    ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
     if (std::string(c.name) == "provisional click") continue;  // only in memory: no save to fail
     const SayaPairRecordType onFile = Saved();
     TestAsker asker;

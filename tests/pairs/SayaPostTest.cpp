@@ -44,7 +44,9 @@ void PutBook(std::initializer_list<TamaRecordType> recs) {
   int32_t k = 0;
   for (const auto& r : recs) TamaRec(++k) = r;
   TamaRecCount = k;
-  ASSERT_TRUE(TamaSave());
+  store::SubjectHolder book;
+  TamaSubjectFill(book);
+  ASSERT_TRUE(TamaSave(book.Subject()));
 }
 
 // The form on the entry tab of the current pair with both legs priced.
@@ -92,7 +94,7 @@ TEST(SayaTamaPost, APostingRenumbersTheBookTheListsAndTheStocksInOneSave) {
   ShikakeFixture f({Pair(7203, 9984), Pair(6758, 8306, 0, 24003)});
   ShikakeFixture::WriteList(SayaFolder + "鞘保有.TRY", {Pair(6758, 8306, 0, 24003), Pair(7203, 8306, 0, 23002)});
   MeigaraList[1].SayaNo = 24003;  // 6758
-  ASSERT_TRUE(MeigaraRecSave(1));
+  ASSERT_TRUE(MeigaraRecSave(store::WholeListSubject(MeigaraListPath()), 1));
   PutBook({Entry(1, 6758, 0, 24001), Entry(2, 8306, 3, 24001), Entry(3, 6758, 0, 24003), Entry(4, 8306, 3, 24003)});
   ScriptedDialogs d;
   EntryTab("現物買", "信用売", EncodeDay(2024, 5, 9));
@@ -157,7 +159,7 @@ std::map<std::string, std::string> FolderBytes(const std::string& root) {
 TEST(SayaTamaPost, APostingKilledInItsSaveIsRolledBackInTheFolderItIsIn) {
   ShikakeFixture f({Pair(7203, 9984), Pair(6758, 8306, 0, 24003)});
   MeigaraList[1].SayaNo = 24003;  // 6758: renumbered by the posting
-  ASSERT_TRUE(MeigaraRecSave(1));
+  ASSERT_TRUE(MeigaraRecSave(store::WholeListSubject(MeigaraListPath()), 1));
   PutBook({Entry(1, 6758, 0, 24001), Entry(2, 8306, 3, 24001), Entry(3, 6758, 0, 24003), Entry(4, 8306, 3, 24003)});
   const std::string root = DataFolder.substr(0, DataFolder.size() - 1);
   const auto before = FolderBytes(root);
@@ -206,7 +208,7 @@ TEST(SayaTamaPost, APostingKilledInItsSaveIsRolledBackInTheFolderItIsIn) {
   EXPECT_TRUE(FolderBytes(root) == before);
   for (uint16_t no : {24101, 24102}) {
     MeigaraList[1].SayaNo = no;
-    ASSERT_TRUE(MeigaraRecSave(1));
+    ASSERT_TRUE(MeigaraRecSave(store::WholeListSubject(MeigaraListPath()), 1));
   }
   const auto used = FolderBytes(root);
   EXPECT_NE(used.at("銘柄List070615.dat"), before.at("銘柄List070615.dat"));
@@ -503,7 +505,7 @@ void ArmedReversal(ScriptedDialogs& d, int32_t tamaNo) {
   p.KessaiDate = EncodeDay(2024, 5, 9);
   p.KessaiKabukaA = 310000;
   p.KessaiKabukaB = 790000;
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   ShikakeFixture::LegsFromPair();
   PutBook({Entry(1, 7203, 0, 24001, 100), Entry(2, 9984, 3, 24001, 100)});
   SayaShikakeTabSet(2);

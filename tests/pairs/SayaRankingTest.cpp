@@ -59,7 +59,7 @@ class SayaRankingTest : public SayaWaveStoreTest {
     for (int a = 0; a < 6; ++a)
       for (int b = a + 1; b < 6; ++b) SayaListTable[++n] = Pair(1301 + a, 1301 + b, 1, 2);
     SayaListCount = n;
-    ASSERT_TRUE(SayaListSave());
+    ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
     CurSayaIndex = 1;
     ViewLastBar = 1000;
     VisibleBarCount = 120;
@@ -201,7 +201,7 @@ class SayaRankingGapTest : public SayaWaveStoreTest {
         for (int b = 0; b < 5; ++b)
           if (a != b) SayaListTable[++n] = Pair(1301 + a, 1301 + b, 1 + round, 1);
     SayaListCount = n;
-    ASSERT_TRUE(SayaListSave());
+    ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
     CurSayaIndex = 1;
   }
 };

@@ -567,7 +567,7 @@ TEST(SayaShikakeForm, OtherListSaveIntoTheOpenListKeepsThePairInHand) {
   const std::vector<int32_t> want = {67587203, 72039984, 83069984};
   EXPECT_EQ(want, codes);
   // a later save of the list in hand (any command of the chart) keeps it
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   codes.clear();
   for (const auto& p : ShikakeFixture::ReadList(SayaListPath)) codes.push_back(p.PairCode);
   EXPECT_EQ(want, codes);

@@ -15,9 +15,10 @@
 #include "DialogsAsker.h"
 #include "PairScreenStore.h"
 #include "ScriptedDialogs.h"
+#include "StockShown.h"
 #include "ThreadRefusal.h"
-#include "lists/MeigaraSakujyo.h"
 #include "chart/ChartCalParallel.h"
+#include "lists/MeigaraSakujyo.h"
 #include "pairs/SayaTekikaku.h"
 #include "platform/Journal.h"
 #include "platform/Parallel.h"
@@ -336,7 +337,7 @@ TEST_F(SayaTekikakuRunTest, AThreadRefusedAtAnyTurnLeavesTheRunWhole) {
 TEST_F(SayaTekikakuRunTest, AFailedSaveChangesNoFileAndLeavesNoNewOne) {
   PairScreenStore store(700);
   MeigaraList[400].SayaFlag = 1;
-  ASSERT_TRUE(MeigaraListSave());
+  ASSERT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   const std::string master = Master(), data = Bytes(MeigaraDataPath());
   TekikakuParams p;
   p.SwingMin = 1;
@@ -362,7 +363,7 @@ TEST_F(SayaTekikakuRunTest, ARefusedRunChangesNothing) {
   PairScreenStore store(60);
   // An earlier mark that a refused run must keep.
   MeigaraList[20].SayaFlag = 1;
-  ASSERT_TRUE(MeigaraListSave());
+  ASSERT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   const std::string before = Master();
   TekikakuParams noUniverse;
   noUniverse.Universe = 0;
@@ -493,7 +494,7 @@ TEST_F(SayaTekikakuRunTest, AppendingAfterADeletionLeavesTheDeletedStockOutAndNu
   }
 
   // The list in hand saved whole: every record holds its own stock.
-  ASSERT_TRUE(MeigaraListSave());
+  ASSERT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   ASSERT_TRUE(MeigaraListLoad());
   ASSERT_EQ(MeigaraCount, 699);
   for (int32_t i = 1; i <= MeigaraCount; ++i) {
@@ -515,7 +516,7 @@ TEST_F(SayaTekikakuRunTest, MarketValuesChangeOnlyTheirOwnFieldAndNeverEraseAKno
       ASSERT_TRUE(MeigaraDataLoad(code));
       ASSERT_EQ(MeigaraData.HakkoKabusu, 0);
       MeigaraData.JikaSogakuBase = 77;
-      ASSERT_TRUE(MeigaraDataSave(code));
+      ASSERT_TRUE(MeigaraDataSave(velmora_test::StockShown(code)));
     }
     ASSERT_TRUE(tx.Commit());
   }
@@ -533,7 +534,7 @@ TEST_F(SayaTekikakuRunTest, MarketValuesChangeOnlyTheirOwnFieldAndNeverEraseAKno
         MeigaraData = {};
         EXPECT_TRUE(MeigaraDataLoad(code));
         MeigaraData.Gyosyu = 34;
-        EXPECT_TRUE(MeigaraDataSave(code));
+        EXPECT_TRUE(MeigaraDataSave(velmora_test::StockShown(code)));
       }
       saved = true;
     }

@@ -149,7 +149,7 @@ TEST(SayaTori, CombinationViewSortsAndRefills) {
 TEST(SayaTori, ARefusedEligibilityRunChangesNoMarkNoListAndNoScratchPath) {
   PairScreenStore store(120);
   MeigaraList[50].SayaFlag = 1;
-  ASSERT_TRUE(MeigaraListSave());
+  ASSERT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   const std::string master = Bytes(MeigaraListPath());
   TempDatPath = "kept";
   TekikakuParams none = Loose();

@@ -89,7 +89,7 @@ struct ShikakeFixture {
       SayaListTable[int32_t(k + 1)] = pairs[k];
       SayaListTable[int32_t(k + 1)].Number = int32_t(k + 1);
     }
-    EXPECT_TRUE(SayaListSave());
+    EXPECT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
     SayaListPath = kept;
     SayaListCount = keptCount;
     for (int32_t i = 1; i <= keptCount; ++i) SayaListTable[i] = keptPairs[size_t(i - 1)];

@@ -12,9 +12,9 @@ TEST_F(StoreTest, AWriteGoesOnlyToTheStockAndFolderTheWindowShows) {
   holder.FillStock(1338);
   const store::WriteSubject shown = holder.Subject();
   EXPECT_TRUE(store::StockRecordCheck(shown, 1338));
-  EXPECT_FALSE(store::StockRecordCheck(shown, 1375));   // the record in memory moved on
-  EXPECT_FALSE(store::StockRecordCheck(shown, 0));      // an empty record is not the stock's
-  EXPECT_TRUE(store::StockRecordCheck(shown, 0, true)); // ... unless the store fills empty ones
+  EXPECT_FALSE(store::StockRecordCheck(shown, 1375));    // the record in memory moved on
+  EXPECT_FALSE(store::StockRecordCheck(shown, 0));       // an empty record is not the stock's
+  EXPECT_TRUE(store::StockRecordCheck(shown, 0, true));  // ... unless the store fills empty ones
   EXPECT_FALSE(store::StockRecordCheck(none.Subject(), 1338));
 
   const platform::Status other = store::StockRecordCheck(shown, 1375);
@@ -66,7 +66,10 @@ TEST_F(StoreTest, AFolderThisProgramDoesNotHoldIsNotASubjectToWrite) {
 // A pair window's write goes to the list, row and pair it was filled for:
 // a pair list whose rows moved under it, another list in hand, another data
 // folder, or a new pair's row taken meanwhile refuse, naming the pair shown
-// and what stands there now; the file stays as it was.
+// and what stands there now; the file stays as it was. A window showing the
+// whole list (the spread chart's list commands, the pair list window) writes
+// that list whatever its rows hold, and is refused only by another list in
+// hand or another folder.
 TEST_F(StoreTest, APairWriteGoesOnlyToThePairTheWindowShows) {
   auto pair = [](int32_t code) {
     SayaPairRecordType p{};
@@ -87,40 +90,81 @@ TEST_F(StoreTest, APairWriteGoesOnlyToThePairTheWindowShows) {
     std::function<void()> move;  // what happens after the window was filled for row 1
     bool writes;
     const char* named;  // what the refusal names besides the pair shown
+    bool listWrites;    // a window filled for the whole list writes
+    const char* listNamed;
   } cases[] = {
-      {"nothing moved", [] {}, true, ""},
-      {"the current pair moved", [] { CurSayaIndex = 2; }, true, ""},
-      {"the rows swapped", [] { std::swap(SayaListTable[1], SayaListTable[2]); }, false, "7301-7338"},
-      {"the row deleted", [] { SayaListCount = 0; }, false, "鞘基本 の1行目"},
-      {"another list in hand", [&] { SayaListPath = chumoku; }, false, "鞘注目"},
-      {"another data folder", [] { SetDataFolder(velmora_test::TempDir().path()); }, false, "データフォルダー"},
+      {"nothing moved", [] {}, true, "", true, ""},
+      {"the current pair moved", [] { CurSayaIndex = 2; }, true, "", true, ""},
+      {"the rows swapped", [] { std::swap(SayaListTable[1], SayaListTable[2]); }, false, "7301-7338", true, ""},
+      {"the row deleted", [] { SayaListCount = 0; }, false, "鞘基本 の1行目", true, ""},
+      {"another list in hand", [&] { SayaListPath = chumoku; }, false, "鞘注目", false, "鞘注目"},
+      {"another data folder", [] { SetDataFolder(velmora_test::TempDir().path()); }, false, "データフォルダー", false,
+       "データフォルダー"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetDataFolder(dir.path());
-    fill();
-    CurSayaIndex = 1;
-    store::SubjectHolder holder;
-    SayaPairSubjectFill(holder, 1);
-    const store::WriteSubject shown = holder.Subject();
-    EXPECT_EQ(13011338, shown.Code());
-    c.move();
-    const std::string before = Bytes(kihon);
-    SayaListTable[1].TamaNo = 24001;
-    const platform::Status st = SayaPairSave(shown);
-    EXPECT_EQ(c.writes, st.Ok()) << st.Text();
-    if (c.writes) {
-      EXPECT_NE(before, Bytes(kihon));
-      continue;
+  for (const Case& c : cases)
+    for (const bool whole : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (whole ? " / the list's window" : " / the pair's window"));
+      SetDataFolder(dir.path());
+      fill();
+      CurSayaIndex = 1;
+      store::SubjectHolder holder;
+      if (whole)
+        holder.FillList(kihon);
+      else
+        SayaPairSubjectFill(holder, 1);
+      const store::WriteSubject shown = holder.Subject();
+      if (!whole) {
+        EXPECT_EQ(13011338, shown.Code());
+      }
+      c.move();
+      const std::string before = Bytes(kihon);
+      SayaListTable[1].TamaNo = 24001;
+      const platform::Status st = whole ? SayaListSave(shown) : SayaPairSave(shown);
+      const bool writes = whole ? c.listWrites : c.writes;
+      EXPECT_EQ(writes, st.Ok()) << st.Text();
+      if (writes) {
+        EXPECT_NE(before, Bytes(kihon));
+        continue;
+      }
+      EXPECT_EQ(before, Bytes(kihon));
+      EXPECT_FALSE(platform::FileExists(chumoku));
+      const std::string text = st.Text();
+      EXPECT_NE(text.find(whole ? c.listNamed : c.named), std::string::npos) << text;
+      if (std::string(c.what) != "another data folder") {
+        EXPECT_NE(text.find(whole ? "鞘基本" : "1301-1338"), std::string::npos) << text;
+      }
     }
-    EXPECT_EQ(before, Bytes(kihon));
-    EXPECT_FALSE(platform::FileExists(chumoku));
-    const std::string text = st.Text();
-    EXPECT_NE(text.find(c.named), std::string::npos) << text;
-    if (std::string(c.what) != "another data folder") {
-      EXPECT_NE(text.find("1301-1338"), std::string::npos) << text;
-    }
-  }
+
+  // The spread chart's pair moves with the pair it draws when the list is
+  // reordered under it, and stays behind when that pair is deleted: its
+  // write then goes to no other pair.
+  SetDataFolder(dir.path());
+  fill();
+  CurSayaIndex = 1;
+  SayaDrawnListPath = kihon;
+  SayaDrawnRow = 1;
+  SayaPairSubjectFill(SayaChartSubject, 1);
+  const SayaPairKeep kept = SayaPairKeep::Take();
+  std::swap(SayaListTable[1], SayaListTable[2]);
+  kept.Follow();
+  EXPECT_EQ(2, SayaDrawnRow);
+  EXPECT_EQ(2, SayaChartSubject.Subject().Row());
+  EXPECT_EQ(13011338, SayaChartSubject.Subject().Code());
+  EXPECT_TRUE(SayaPairSave(SayaChartSubject.Subject()));
+  SayaDrawnRowRemoved(1);  // the row before it goes
+  EXPECT_EQ(1, SayaChartSubject.Subject().Row());
+  SayaListTable[1] = SayaListTable[2];
+  SayaListCount = 1;
+  EXPECT_TRUE(SayaPairSave(SayaChartSubject.Subject()));
+  SayaDrawnRowRemoved(1);  // the pair drawn itself goes; another takes its row
+  SayaListTable[1] = pair(86018638);
+  EXPECT_EQ(0, SayaDrawnRow);
+  EXPECT_EQ(1, SayaChartSubject.Subject().Row());
+  const std::string before = Bytes(kihon);
+  const platform::Status gone = SayaPairSave(SayaChartSubject.Subject());
+  EXPECT_FALSE(gone);
+  EXPECT_NE(gone.Text().find("1301-1338"), std::string::npos) << gone.Text();
+  EXPECT_EQ(before, Bytes(kihon));
 
   // A new pair is made in the row after the last: it passes while that row
   // is free, and is refused once something else took it.

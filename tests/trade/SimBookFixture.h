@@ -76,7 +76,7 @@ class SimBookTest : public testing::Test {
     SayaListTable[1].Number = 1;
     SayaListTable[1].PairCode = 72036758;
     SayaListTable[1].Flags = flags;
-    ASSERT_TRUE(SayaListSave());
+    ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
     CurSayaIndex = 1;
     SayaTaniKabusuA = 1000;
     SayaTaniKabusuB = 1000;

@@ -342,6 +342,7 @@ TSayaSimCndtnForm::TSayaSimCndtnForm() {
   f.setPixelSize(11);
   setFont(f);
   Folder = DataFolder;
+  Shown = SayaChartSubject;
   BuildRows();
   connect(StartPicker, &QDateEdit::dateChanged, this, [this](const QDate& q) {
     if (filling_ || !FolderHeld()) return;
@@ -428,6 +429,7 @@ void TSayaSimCndtnForm::SimModeSet() {
 
 void TSayaSimCndtnForm::SimJokenDisp() {
   Folder = DataFolder;
+  Shown = SayaChartSubject;
   SayaJokenFillDefaults();
   Refill();
 }
@@ -441,6 +443,7 @@ void TSayaSimCndtnForm::KensyutuModeSet() {
 
 void TSayaSimCndtnForm::KensyutuJokenDisp() {
   Folder = DataFolder;
+  Shown = SayaChartSubject;
   SayaJokenFillDefaults();
   Refill();
   // the pair count of each list on its box, read from the files: the open
@@ -515,7 +518,8 @@ bool TSayaSimCndtnForm::Click(const std::string& name) {
   } else if (name == "ButtonSimltnDo") {
     StorePosition();
     Report(SayaTeisuSaveFor(Folder));
-    if (!SayaListPath.empty()) Report(SayaListSave());
+    // the pair the window was filled for, as it is in the list
+    if (Shown.Filled()) Report(SayaListSave(Shown.Subject()));
   } else if (name == "ButtonSimltnRenzokuDo") {
     StorePosition();
     SayaTeisu.OutputFlags |= 0x40 | 0x10;

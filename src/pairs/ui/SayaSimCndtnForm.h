@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+#include "store/WriteSubject.h"
+
 class QCheckBox;
 class QWidget;
 class QDateEdit;
@@ -32,6 +34,9 @@ class TSayaSimCndtnForm : public QDialog {
   // The data folder the window was filled from: the pair settings it writes
   // are that folder's, and nothing is written once another one is in use.
   std::string Folder;
+  // The pair the spread chart drew when the window was filled: the pair the
+  // simulation runs on, and the only one the window writes.
+  store::SubjectHolder Shown;
 
   void SimModeSet();
   void SimJokenDisp();

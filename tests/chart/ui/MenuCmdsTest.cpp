@@ -411,7 +411,7 @@ class PairLists : public MenuCmds {
       SayaListTable[int32_t(k) + 1] = SayaPairRecordType{};
       SayaListTable[int32_t(k) + 1].PairCode = pairs[k];
     }
-    EXPECT_TRUE(SayaListSave());
+    EXPECT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
     SayaListPath = keptPath;
     SayaListCount = keptCount;
   }

@@ -34,7 +34,7 @@ TEST(SayaChartKeyForm, KeysAndMenuShortcuts) {
     SayaListTable[i].UnitA = SayaListTable[i].UnitB = 1;
   }
   SayaListCount = 3;
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   auto* form = new TSayaChartForm;
   saya_test::ShowPair(1);  // the chart shows pair 1
   ASSERT_NE(nullptr, SayaKeyLink.Ask);  // questions go to the window's dialogs

@@ -225,8 +225,9 @@ TEST_F(SayaDemoPanelsTest, TheAveragesPeriodIsWrittenInsideThePlotOnEveryPair) {
         ++found;
         EXPECT_GE(box.left, ChartLeft);
         for (const auto& o : probe.texts)
-          if (&o != &box && o.top < box.bottom && box.top < o.bottom && o.right <= box.left)
+          if (&o != &box && o.top < box.bottom && box.top < o.bottom && o.right <= box.left) {
             EXPECT_GE(box.left - o.right, room) << "\"" << period << "\" right after \"" << o.text << "\"";
+          }
       }
       EXPECT_EQ(found, 1);
       for (const std::string& f :

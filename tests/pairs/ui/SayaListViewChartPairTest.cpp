@@ -86,7 +86,7 @@ class SayaListViewChartPair : public ::testing::Test {
       p.Flags = 0;
       p.TamaNo = 0;
     }
-    ASSERT_TRUE(SayaListSave());
+    ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
     for (int32_t i = 1; i <= SayaListCount; ++i) entered_.push_back(SayaListTable[i]);
     // the chart shows pair 1 with its entry
     nav::Call(nav::SayaChartReload);
@@ -268,7 +268,7 @@ TEST_F(SayaListViewChartPair, TheStashGoesBackToThePairItCameFrom) {
   Key(platform::VK_DOWN);
   EXPECT_EQ(0, SayaTaihiFlag);
   EXPECT_EQ(2, CurSayaIndex);
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   const SayaPairRecordType one = Stored(kShown), was = Entered(kShown);
   EXPECT_EQ(was.ShikakeDate, one.ShikakeDate);
   EXPECT_EQ(was.ShikakeKabukaA, one.ShikakeKabukaA);
@@ -309,7 +309,7 @@ TEST_F(SayaListViewChartPair, KeysRefuseWhenTheListNoLongerHoldsThePairShown) {
 TEST_F(SayaListViewChartPair, KeysRefuseAfterTheLauncherLoadedAnotherList) {
   for (int32_t i = 1; i <= SayaListCount; ++i) SayaListTable[i].ShikakeKabukaA += 7;
   SayaListPath = SayaFolder + "鞘注目.TRY";
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   nav::Call(nav::SayaListOpen, uint8_t(1));
   QApplication::processEvents();
   ASSERT_EQ("鞘注目", SayaListName);
@@ -364,7 +364,7 @@ TEST_F(SayaListViewChartPair, TheLegChartsPairCommandsRefuseAfterAnotherListWasL
   RegisterTradeWindows();
   std::reverse(&SayaListTable[1], &SayaListTable[SayaListCount] + 1);
   SayaListPath = SayaFolder + "鞘注目.TRY";
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   nav::Call(nav::SayaListOpen, uint8_t(1));
   QApplication::processEvents();
   ASSERT_EQ("鞘注目", SayaListName);
@@ -479,7 +479,7 @@ TEST_F(SayaListViewChartPair, AStashOutlivesATypedPair) {
   ASSERT_EQ(8601, SayaSeries.Legs.CodeB);
   Key(platform::VK_DOWN);
   EXPECT_EQ(0, SayaTaihiFlag);
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   const SayaPairRecordType one = Stored(kShown), was = Entered(kShown);
   EXPECT_EQ(was.ShikakeDate, one.ShikakeDate);
   EXPECT_EQ(was.ShikakeKabukaA, one.ShikakeKabukaA);
@@ -496,7 +496,7 @@ TEST_F(SayaListViewChartPair, AStashGoesBackIntoItsOwnListWhileAnotherIsOpen) {
   const std::string kihon = SayaListPath;
   for (int32_t i = 1; i <= SayaListCount; ++i) SayaListTable[i].ShikakeKabukaA += 7;
   SayaListPath = SayaFolder + "鞘注目.TRY";
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   for (int32_t i = 1; i <= SayaListCount; ++i) SayaListTable[i].ShikakeKabukaA -= 7;
   SayaListPath = kihon;
   const std::vector<SayaPairRecordType> chumoku = OnDisk("鞘注目");
@@ -513,7 +513,7 @@ TEST_F(SayaListViewChartPair, AStashGoesBackIntoItsOwnListWhileAnotherIsOpen) {
   ASSERT_EQ("鞘注目", SayaListName);
   Key(platform::VK_DOWN);
   EXPECT_EQ(0, SayaTaihiFlag);
-  ASSERT_TRUE(SayaListSave());  // 鞘注目, as in hand
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));  // 鞘注目, as in hand
 
   const SayaPairRecordType one = Stored(kShown), was = Entered(kShown);
   EXPECT_EQ(was.ShikakeDate, one.ShikakeDate);
@@ -583,7 +583,7 @@ TEST_F(SayaListViewChartPair, AStepThatFindsNoCorrelatedPairLeavesTheKeysOnThePa
     ASSERT_LE(coefficient(row), 0.5f) << "no two legs of one trade fail the pass in the demo data";
     entered_[row - 1] = p;
   }
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   CurSayaIndex = 1;
   nav::Call(nav::SayaChartReload);
   QApplication::processEvents();
@@ -625,7 +625,9 @@ TEST_F(SayaListViewChartPair, EveryRoadIntoTheChartPassesOneCheck) {
   const std::string trial = SayaFolder + "試験売買.TRY", watched = SayaFolder + "鞘注目.TRY";
   const auto bytes = [](const std::string& path) {
     std::string out;
-    if (platform::FileExists(path)) EXPECT_TRUE(platform::ReadWholeFile(path, out)) << path;
+    if (platform::FileExists(path)) {
+      EXPECT_TRUE(platform::ReadWholeFile(path, out)) << path;
+    }
     return out;
   };
   const std::string trialBefore = bytes(trial), watchedBefore = bytes(watched);
@@ -697,7 +699,7 @@ class SayaShownPairCopy : public SayaListViewChartPair {
     copy.ShikakeKabukaA = 333300;
     copy.ShikakeKabukaB = 222200;
     SayaListTable[2] = copy;
-    ASSERT_TRUE(SayaListSave());
+    ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
     copy_ = copy;
     CurSayaIndex = 1;
     nav::Call(nav::SayaChartReload);
@@ -821,7 +823,7 @@ TEST_F(SayaShownPairCopy, WindowsOverTheChartTimesItsWritingCommands) {
       SayaListPath = startList;
       SayaListCount = int32_t(start.size());
       for (int32_t i = 1; i <= SayaListCount; ++i) SayaListTable[i] = start[size_t(i - 1)];
-      ASSERT_TRUE(SayaListSave());
+      ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
       CurSayaIndex = 1;
       nav::Call(nav::SayaChartReload);
       QApplication::processEvents();
@@ -829,7 +831,7 @@ TEST_F(SayaShownPairCopy, WindowsOverTheChartTimesItsWritingCommands) {
       dialogs_.Clear();
       cmd.run();
       ASSERT_TRUE(SayaChartForm);
-      ASSERT_TRUE(SayaListSave());
+      ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
       bool drawnChanged = false;
       for (const SayaPairRecordType& r : OfShownCode()) {
         const SayaPairRecordType was = IsCopy(r) ? copy_ : start[0];
@@ -857,7 +859,7 @@ TEST_F(SayaShownPairCopy, WindowsOverTheChartTimesItsWritingCommands) {
   SayaListPath = startList;
   SayaListCount = int32_t(start.size());
   for (int32_t i = 1; i <= SayaListCount; ++i) SayaListTable[i] = start[size_t(i - 1)];
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   CurSayaIndex = 1;
   nav::Call(nav::SayaChartReload);
   QApplication::processEvents();

@@ -337,7 +337,7 @@ TEST_F(FormTest, CtrlClickOnANameBoxCyclesTheLegsHoldingMark) {
   };
   for (const Step& s : steps) {
     MeigaraList[s.index].Hoyu = s.before;
-    ASSERT_TRUE(MeigaraRecSave(s.index));
+    ASSERT_TRUE(MeigaraRecSave(store::WholeListSubject(MeigaraListPath()), s.index));
     const int drawnBefore = drawn;
     ReleaseWith(s.box, s.mods);
     QApplication::processEvents();
@@ -424,7 +424,7 @@ TEST_F(FormTest, CommandsRefuseOnAPairTheChartDoesNotShow) {
   other.ShikakeKabukaB = 812000;
   SayaListTable[2] = other;
   SayaListCount = 2;
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   CurSayaIndex = 2;  // the chart still draws pair 1
   ASSERT_TRUE(nav::Call(nav::SayaShikakeOpen));
   for (const char* button : {"ButtonIkatsuKaijo", "ButtonSayaKotei", "ButtonSikakeKaijo", "ButtonSayaTamaA",
@@ -463,7 +463,7 @@ TEST_F(FormTest, TheRunOverTheListLeavesThePairDrawnLastCurrent) {
   SayaListTable[3] = Pair(6501, 6502);
   SayaListCount = 3;
   for (int32_t i = 1; i <= 3; ++i) SayaListTable[i].SortKey = keys[i];
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   std::vector<int32_t> drawn;
   nav::Register(nav::SayaChartReload, [&drawn] {
     saya_test::ShowPair(CurSayaIndex);
@@ -583,8 +583,12 @@ TEST_F(FormTest, TheConditionsWindowNamesEveryBoxAtItsPlace) {
       ASSERT_TRUE(e->isVisible());
       QWidget* name = Beside(f, e, true);
       EXPECT_EQ(b.name, TextOf(name));
-      if (*b.unit) EXPECT_EQ(b.unit, TextOf(Beside(f, e, false)));
-      if (name) EXPECT_GT(InkIn(picture, f, name), 10) << "its name is not drawn";
+      if (*b.unit) {
+        EXPECT_EQ(b.unit, TextOf(Beside(f, e, false)));
+      }
+      if (name) {
+        EXPECT_GT(InkIn(picture, f, name), 10) << "its name is not drawn";
+      }
       // the check box of the row is the nearest one to its left
       QWidget* w = e;
       while ((w = Beside(f, w, true)) && !qobject_cast<QCheckBox*>(w)) {}
@@ -607,7 +611,9 @@ TEST_F(FormTest, TheConditionsWindowNamesEveryBoxAtItsPlace) {
       for (int n = 1; n <= 4; ++n) {
         EXPECT_TRUE(f->MasiDama[n]->isVisible()) << n;
         EXPECT_GT(InkIn(picture, f, f->MasiDama[n]), 3) << n;
-        if (n < 4) EXPECT_LT(f->MasiDama[n]->geometry().right(), f->MasiDama[n + 1]->geometry().left()) << n;
+        if (n < 4) {
+          EXPECT_LT(f->MasiDama[n]->geometry().right(), f->MasiDama[n + 1]->geometry().left()) << n;
+        }
       }
       EXPECT_EQ("増玉２回迄実行", f->MasiDama[2]->toolTip().toStdString());
       EXPECT_EQ("シミュレーション期間後も決裁実行", f->Boxes["CheckBoxKikanEndGoContinue"]->toolTip().toStdString());

@@ -32,11 +32,11 @@ TEST_F(ShikakeDemo, EveryKeyOfTheFormActs) {
   auto withKari = [&] {
     SayaListTable[1].KariShikakeDate = kari;
     SayaListTable[1].KariShikakeKabukaA = 123400;
-    ASSERT_TRUE(SayaListSave());
+    ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   };
   auto fixed = [&] {
     SayaListTable[1].Flags |= 0x40;
-    ASSERT_TRUE(SayaListSave());
+    ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   };
   auto first = [] { return OnDisk("鞘基本").at(0); };
   struct Case {
@@ -194,7 +194,9 @@ TEST_F(ShikakeDemo, OtherListSaveIntoTheHeldListMarksBothLegs) {
   EXPECT_EQ(kihonBytes, FileBytes(ListPath("鞘基本")));
 
   // into a list without pairs: told, and the pair is its only one
-  if (!SayaShikakeForm) ASSERT_NO_FATAL_FAILURE(Restart({{"鞘保有", {kihon_[3]}}, {"鞘注目", {}}}));
+  if (!SayaShikakeForm) {
+    ASSERT_NO_FATAL_FAILURE(Restart({{"鞘保有", {kihon_[3]}}, {"鞘注目", {}}}));
+  }
   dialogs_.Clear();
   dialogs_.File(ListPath("鞘注目"));
   ASSERT_TRUE(SayaShikakeForm->Click("ButtonOtherListSave"));

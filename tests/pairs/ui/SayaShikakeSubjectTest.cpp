@@ -1,11 +1,12 @@
 // The entry form writes only the pair it shows. It is opened with N on pair
 // 1 of 鞘基本 (1301/1338, position number 24-005); then something moves the
 // pair in hand underneath it, and the form saves (H) or takes a price typed
-// into leg A's box and saves. Where the chart draws another pair, the form
-// follows it and writes that pair with that pair's own figures; where the
-// rows moved under it without a new drawing, it refuses, naming its pair.
-// Every other pair of both lists, and the legs' stock records, stay as the
-// files had them.
+// into leg A's box and saves. Where the chart draws another pair (another
+// list opened, or its pair deleted, included), the form follows it and
+// writes that pair with that pair's own figures; where the rows moved under it without a new drawing,
+// it refuses, naming its pair, and another folder in use refuses naming the
+// folder the form was filled from. Every other pair of both lists, and the
+// legs' stock records, stay as the files had them.
 #include "ShikakeDemoFixture.h"
 
 #include <QDateEdit>
@@ -16,43 +17,40 @@
 
 using namespace shikake_demo;
 
-namespace {
-
-// 鞘保有: the pairs of 鞘基本 the other way round, with entries of their own.
-std::vector<SayaPairRecordType> HeldPairs(const std::vector<SayaPairRecordType>& kihon) {
-  std::vector<SayaPairRecordType> held(kihon.rbegin(), kihon.rend());
-  for (size_t i = 0; i < held.size(); ++i) {
-    held[i].ShikakeKabukaA += 7;
-    held[i].TamaNo = i == 0 ? 25003 : 0;
-  }
-  return held;
-}
-
-bool SameRecord(const SayaPairRecordType& a, const SayaPairRecordType& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-}  // namespace
-
 TEST_F(ShikakeDemo, TheEntryFormWritesOnlyThePairItShows) {
+  const std::string home = DataFolder;
+  velmora_test::TempDir other;
   const struct {
     const char* what;
     std::function<void()> move;
-    bool follows;  // the chart draws another pair and the form shows it
+    bool follows;         // the chart draws another pair and the form shows it
+    std::string named;    // what a refusal names
+    bool writes = false;  // the mover writes the list itself
   } movers[] = {
-      {"↓ on the spread chart", [&] { ChartKey(platform::VK_DOWN); }, true},
-      {"↓ on the form", [&] { FormKey(platform::VK_DOWN); }, true},
+      {"↓ on the spread chart", [&] { ChartKey(platform::VK_DOWN); }, true, ""},
+      {"↓ on the form", [&] { FormKey(platform::VK_DOWN); }, true, ""},
+      {"↑ on the spread chart", [&] { ChartKey(platform::VK_UP); }, true, ""},
+      {"Del on the spread chart: pair 1 deleted",
+       [&] {
+         dialogs_.Yes().Yes();
+         ChartKey(platform::VK_DELETE);
+       },
+       true, "", true},
       {"a click on row 4 of the pair list window",
        [&] {
          ListWindow();
          ListClick(0, 4);
        },
-       true},
-      {"Shift+↓ through the ring to 鞘保有", [&] { ChartKey(platform::VK_DOWN, platform::ssShift); }, true},
+       true, ""},
+      {"Shift+↓ through the ring to 鞘保有", [&] { ChartKey(platform::VK_DOWN, platform::ssShift); }, true, ""},
+      {"鞘保有 opened from outside the chart", [&] { OpenList("鞘保有"); }, true, ""},
       {"銘柄A順 in the pair list window",
        [&] {
          ListWindow();
          ListMenu("SortA");
        },
-       false},
+       false, "1301-1338", true},
+      {"another data folder in use", [&] { SetDataFolder(other.path()); }, false, home},
   };
   const struct {
     const char* what;
@@ -62,21 +60,29 @@ TEST_F(ShikakeDemo, TheEntryFormWritesOnlyThePairItShows) {
   for (const auto& m : movers)
     for (const auto& w : writes) {
       SCOPED_TRACE(std::string(m.what) + " / " + w.what);
+      const FolderBack back(home);
       ASSERT_NO_FATAL_FAILURE(Restart({{"鞘保有", HeldPairs(kihon_)}}));
       ASSERT_EQ("24", FormText(SayaShikakeForm->EditSayaYear));
       ASSERT_EQ("05", FormText(SayaShikakeForm->EditSayaNbr));
+      // the files as they are before the mover
+      const std::string paths[] = {ListPath("鞘基本"), ListPath("鞘保有")}, master = MeigaraListPath();
+      const std::vector<SayaPairRecordType> atStart[] = {OnDiskAt(paths[0]), OnDiskAt(paths[1])};
       m.move();
       ASSERT_TRUE(SayaShikakeForm);
       const std::string list = SayaListName;
       const int32_t row = CurSayaIndex;
-      const std::vector<SayaPairRecordType> before[] = {OnDisk("鞘基本"), OnDisk("鞘保有")};
-      const std::string masterBefore = FileBytes(MeigaraListPath());
+      const std::vector<SayaPairRecordType> before[] = {OnDiskAt(paths[0]), OnDiskAt(paths[1])};
+      if (!m.writes) {
+        for (int l = 0; l < 2; ++l) EXPECT_TRUE(SameRecords(atStart[l], before[l])) << "the mover wrote list " << l;
+      }
+      const std::string masterBefore = FileBytes(master);
       const SayaPairRecordType shown = SayaListTable[row];
       if (m.follows) {
         ASSERT_NE(kFirst, shown.PairCode);
         EXPECT_EQ(std::to_string(SayaSeries.Legs.CodeA), FormText(SayaShikakeForm->A.Code));
         EXPECT_EQ(std::to_string(SayaSeries.Legs.CodeB), FormText(SayaShikakeForm->B.Code));
-        EXPECT_EQ(shown.TamaNo == 0 ? "" : std::to_string(shown.TamaNo / 1000), FormText(SayaShikakeForm->EditSayaYear));
+        EXPECT_EQ(shown.TamaNo == 0 ? "" : std::to_string(shown.TamaNo / 1000),
+                  FormText(SayaShikakeForm->EditSayaYear));
       }
       dialogs_.Clear();
       if (w.price) {
@@ -85,15 +91,12 @@ TEST_F(ShikakeDemo, TheEntryFormWritesOnlyThePairItShows) {
       }
       if (SayaShikakeForm) FormKey('H');
 
-      const std::vector<SayaPairRecordType> after[] = {OnDisk("鞘基本"), OnDisk("鞘保有")};
+      const std::vector<SayaPairRecordType> after[] = {OnDiskAt(paths[0]), OnDiskAt(paths[1])};
       if (!m.follows) {
-        EXPECT_TRUE(dialogs_.Saw("1301-1338")) << testing::PrintToString(dialogs_.Texts());
+        EXPECT_TRUE(dialogs_.Saw(m.named)) << testing::PrintToString(dialogs_.Texts());
         EXPECT_TRUE(dialogs_.Saw("書き込みませんでした")) << testing::PrintToString(dialogs_.Texts());
-        for (int l = 0; l < 2; ++l) {
-          ASSERT_EQ(before[l].size(), after[l].size());
-          for (size_t i = 0; i < before[l].size(); ++i) EXPECT_TRUE(SameRecord(before[l][i], after[l][i])) << l << " " << i;
-        }
-        EXPECT_EQ(masterBefore, FileBytes(MeigaraListPath()));
+        for (int l = 0; l < 2; ++l) EXPECT_TRUE(SameRecords(before[l], after[l])) << l;
+        EXPECT_EQ(masterBefore, FileBytes(master));
         continue;
       }
       // the pair shown: its own number, the typed price at its shown leg A
@@ -111,7 +114,9 @@ TEST_F(ShikakeDemo, TheEntryFormWritesOnlyThePairItShows) {
       for (int k = 0; k < 2; ++k) {
         ASSERT_EQ(before[k].size(), after[k].size());
         for (size_t i = 0; i < before[k].size(); ++i)
-          if (!(k == l && int32_t(i) + 1 == row)) EXPECT_TRUE(SameRecord(before[k][i], after[k][i])) << k << " " << i;
+          if (!(k == l && int32_t(i) + 1 == row)) {
+            EXPECT_TRUE(SameRecord(before[k][i], after[k][i])) << k << " " << i;
+          }
       }
       // pair 1's legs keep its number; the shown pair's legs get the shown one
       EXPECT_EQ(0, StockOnDisk(1301).SayaNo);
@@ -120,30 +125,90 @@ TEST_F(ShikakeDemo, TheEntryFormWritesOnlyThePairItShows) {
     }
 }
 
-// The spread conditions window writes the pair settings of the data folder it
-// was filled from: once another folder is in use its boxes write nothing and
-// say why; filled again, it writes the folder in use.
+// The spread conditions window (Q on the chart) writes the pair settings of
+// the data folder it was filled from, and its 個別実行 writes the list as the
+// pair the chart drew when it was filled (pair 1 of 鞘基本). After each mover
+// a settings box goes into the window's own folder's settings, or, another
+// folder in use, nowhere and says why; 個別実行 writes the list while pair 1
+// still stands at its row of the list in hand, else it is refused naming
+// pair 1 and no list file changes.
 TEST_F(ShikakeDemo, TheConditionsWindowWritesOnlyItsOwnFoldersSettings) {
-  ChartKey('Q');
-  ASSERT_TRUE(SayaSimCndtnForm);
-  const std::string kept = DataFolder, settings = SayaTeisuPath;
-  const std::string bytes = FileBytes(settings);
+  const std::string home = DataFolder;
   velmora_test::TempDir other;
-  SetDataFolder(other.path());
-  dialogs_.Clear();
-  SayaSimCndtnForm->Boxes["CheckBoxHoyu"]->click();
-  SayaSimCndtnForm->Buttons["ButtonToday"]->click();
-  EXPECT_TRUE(dialogs_.Saw(kept)) << testing::PrintToString(dialogs_.Texts());
-  EXPECT_EQ(bytes, FileBytes(settings));
-  EXPECT_FALSE(platform::FileExists(SayaTeisuPath));
-  SetDataFolder(kept);
-  const uint8_t lists = SayaTeisu.KensyutuLists;
-  SayaSimCndtnForm->Boxes["CheckBoxHoyu"]->click();
-  SayaTeisuRecordType onDisk{};
-  const std::string now = FileBytes(settings);
-  ASSERT_GE(now.size(), 2 * sizeof onDisk);  // the record is the file's second
-  std::memcpy(&onDisk, now.data() + sizeof onDisk, sizeof onDisk);
-  EXPECT_EQ(uint8_t(lists ^ 1), onDisk.KensyutuLists);
+  const struct {
+    const char* what;
+    std::function<void()> move;
+    std::string named;  // what the refusal of 個別実行 names ("" it writes)
+  } movers[] = {
+      {"nothing", [] {}, ""},
+      {"↓ on the spread chart", [&] { ChartKey(platform::VK_DOWN); }, ""},
+      {"↑ on the spread chart", [&] { ChartKey(platform::VK_UP); }, ""},
+      {"Del on the spread chart: pair 1 deleted",
+       [&] {
+         dialogs_.Yes().Yes();
+         ChartKey(platform::VK_DELETE);
+       },
+       "1301-1338"},
+      {"a click on row 4 of the pair list window",
+       [&] {
+         ListWindow();
+         ListClick(0, 4);
+       },
+       ""},
+      {"Shift+↓ through the ring to 鞘保有", [&] { ChartKey(platform::VK_DOWN, platform::ssShift); }, "1301-1338"},
+      {"銘柄A順 in the pair list window",
+       [&] {
+         ListWindow();
+         ListMenu("SortA");
+       },
+       "1301-1338"},
+      {"鞘保有 opened from outside the chart", [&] { OpenList("鞘保有"); }, "1301-1338"},
+      {"another data folder in use", [&] { SetDataFolder(other.path()); }, home},
+  };
+  for (const auto& m : movers) {
+    SCOPED_TRACE(m.what);
+    const FolderBack back(home);
+    ASSERT_NO_FATAL_FAILURE(Restart({{"鞘保有", HeldPairs(kihon_)}}));
+    if (SayaSimCndtnForm) delete SayaSimCndtnForm.data();
+    ChartKey('Q');
+    ASSERT_TRUE(SayaSimCndtnForm);
+    const std::string settings = SayaTeisuPath, paths[] = {ListPath("鞘基本"), ListPath("鞘保有")};
+    m.move();
+    const bool away = m.named == home;
+    // every pair in hand marked in memory, as its file has it not: a list write shows
+    for (int32_t i = 1; i <= SayaListCount; ++i) SayaListTable[i].SortKey = 700 + i;
+    const std::vector<SayaPairRecordType> before[] = {OnDiskAt(paths[0]), OnDiskAt(paths[1])};
+    const std::string settingsBefore = FileBytes(settings);
+
+    dialogs_.Clear();
+    const uint8_t lists = SayaTeisu.KensyutuLists;
+    SayaSimCndtnForm->Boxes["CheckBoxHoyu"]->click();
+    if (away) {
+      EXPECT_TRUE(dialogs_.Saw(home)) << testing::PrintToString(dialogs_.Texts());
+      EXPECT_EQ(settingsBefore, FileBytes(settings));
+      EXPECT_FALSE(platform::FileExists(SayaTeisuPath));
+    } else {
+      SayaTeisuRecordType onDisk{};
+      const std::string now = FileBytes(settings);
+      ASSERT_GE(now.size(), 2 * sizeof onDisk);  // the record is the file's second
+      std::memcpy(&onDisk, now.data() + sizeof onDisk, sizeof onDisk);
+      EXPECT_EQ(uint8_t(lists ^ 1), onDisk.KensyutuLists);
+    }
+
+    dialogs_.Clear();
+    SayaSimCndtnForm->Buttons["ButtonSimltnDo"]->click();
+    const std::vector<SayaPairRecordType> after[] = {OnDiskAt(paths[0]), OnDiskAt(paths[1])};
+    EXPECT_TRUE(SameRecords(before[1], after[1])) << "鞘保有 written";
+    if (!m.named.empty()) {
+      EXPECT_TRUE(dialogs_.Saw(m.named)) << testing::PrintToString(dialogs_.Texts());
+      EXPECT_TRUE(SameRecords(before[0], after[0]));
+      continue;
+    }
+    // the list in hand as memory has it, pair 1 at its row
+    ASSERT_EQ(size_t(SayaListCount), after[0].size());
+    EXPECT_EQ(kFirst, after[0][0].PairCode);
+    for (int32_t i = 1; i <= SayaListCount; ++i) EXPECT_EQ(700 + i, after[0][size_t(i) - 1].SortKey) << i;
+  }
 }
 
 // The rows of 鞘基本 reordered in the pair list window under the form (the

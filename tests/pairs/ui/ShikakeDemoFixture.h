@@ -13,8 +13,9 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <type_traits>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "DemoStart.h"
@@ -45,6 +46,35 @@ namespace shikake_demo {
 
 constexpr int32_t kFirst = 13011338;  // pair 1 of 鞘基本
 constexpr int32_t kFirstNo = 24005;   // its position number
+
+// 鞘保有: the pairs of 鞘基本 the other way round, with entries of their own.
+inline std::vector<SayaPairRecordType> HeldPairs(const std::vector<SayaPairRecordType>& kihon) {
+  std::vector<SayaPairRecordType> held(kihon.rbegin(), kihon.rend());
+  for (size_t i = 0; i < held.size(); ++i) {
+    held[i].ShikakeKabukaA += 7;
+    held[i].TamaNo = i == 0 ? 25003 : 0;
+  }
+  return held;
+}
+
+inline bool SameRecord(const SayaPairRecordType& a, const SayaPairRecordType& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+inline bool SameRecords(const std::vector<SayaPairRecordType>& a, const std::vector<SayaPairRecordType>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!SameRecord(a[i], b[i])) return false;
+  return true;
+}
+
+// The data folder a case moved away from, taken again when the case ends.
+struct FolderBack {
+  explicit FolderBack(std::string folder) : folder_(std::move(folder)) {}
+  ~FolderBack() { SetDataFolder(folder_); }
+  FolderBack(const FolderBack&) = delete;
+  FolderBack& operator=(const FolderBack&) = delete;
+  std::string folder_;
+};
 
 class ShikakeDemo : public ::testing::Test {
  protected:
@@ -106,7 +136,7 @@ class ShikakeDemo : public ::testing::Test {
     SayaListPath = ListPath(list);
     for (size_t i = 0; i < pairs.size(); ++i) SayaListTable[int32_t(i) + 1] = pairs[i];
     SayaListCount = int32_t(pairs.size());
-    const bool ok = SayaListSave().Ok();
+    const bool ok = SayaListSave(store::WholeListSubject(SayaListPath)).Ok();
     SayaListTable = *table;
     SayaListPath = kept;
     SayaListCount = keptCount;
@@ -114,10 +144,11 @@ class ShikakeDemo : public ::testing::Test {
   }
 
   // The pairs of a list as its file holds them.
-  static std::vector<SayaPairRecordType> OnDisk(const std::string& list) {
+  static std::vector<SayaPairRecordType> OnDisk(const std::string& list) { return OnDiskAt(ListPath(list)); }
+  static std::vector<SayaPairRecordType> OnDiskAt(const std::string& path) {
     std::string bytes;
     std::vector<SayaPairRecordType> out;
-    if (!platform::ReadWholeFile(ListPath(list), bytes) || bytes.size() < sizeof(SayaPairRecordType)) return out;
+    if (!platform::ReadWholeFile(path, bytes) || bytes.size() < sizeof(SayaPairRecordType)) return out;
     SayaPairRecordType head{};
     std::memcpy(&head, bytes.data(), sizeof head);
     for (int32_t i = 1; i <= head.Number && (size_t(i) + 1) * sizeof head <= bytes.size(); ++i) {
@@ -206,6 +237,13 @@ class ShikakeDemo : public ::testing::Test {
   void ListClick(int col, int row) {
     ASSERT_TRUE(MeigaraListForm);
     MeigaraListForm->MeigaraGridMouseUp(col, row, 0);
+    QApplication::processEvents();
+  }
+  // Another list opened from outside the chart (the title, a launcher): the
+  // chart opens it and draws its first pair.
+  void OpenList(const std::string& list) {
+    SayaListPath = ListPath(list);
+    nav::Call(nav::SayaListOpen, uint8_t(1));
     QApplication::processEvents();
   }
   void ListMenu(const char* item) {
