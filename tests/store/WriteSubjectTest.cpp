@@ -58,8 +58,12 @@ TEST_F(StoreTest, AFolderThisProgramDoesNotHoldIsNotASubjectToWrite) {
   store::SubjectHolder shown;
   shown.FillStock(1301);
   EXPECT_TRUE(store::SubjectFolderCheck(shown.Subject()));
+  // the hold let go and another folder's taken (a change under way)
   platform::FolderLockRelease();
+  velmora_test::TempDir next;
+  ASSERT_TRUE(platform::FolderLockTake(next.path()));
   EXPECT_FALSE(store::SubjectFolderCheck(shown.Subject()));
+  platform::FolderLockRelease();
   EXPECT_FALSE(store::HeldFolderCheck(""));
 }
 
