@@ -243,15 +243,6 @@ platform::Status BookWrite(const std::string& path) {
 
 }  // namespace
 
-platform::Status TamaSave() {
-  // Another window may have pointed TamaFilePath elsewhere: the entries are
-  // written only back to the book they came from.
-  if (TamaFilePath != TamaState.TamaLoadedPath)
-    return platform::Status::Error("玉帳を保存できません。読み込んだ玉帳と保存先のファイルが違います。",
-                                   TamaFilePath + " ≠ " + TamaState.TamaLoadedPath);
-  return BookWrite(TamaFilePath);
-}
-
 // ---- what a window was filled for -------------------------------------------------------
 
 TamaLineKey TamaLineKeyOf(const TamaRecordType& r) { return {r.Pstn, r.Code, r.YakujoDate, r.Kubun, r.Kabusu}; }

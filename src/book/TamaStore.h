@@ -98,10 +98,6 @@ int32_t TamaLineSlot(const TamaLineKey& key);
 // whole book (an import, a merge) the book it read or made.
 platform::Status TamaSave(const store::WriteSubject& s);
 
-// The same into TamaFilePath when it is the file the entries came from. Only
-// the pair posting still writes so; the book's own writers name their book.
-platform::Status TamaSave();
-
 // The entry with this id: its line (slot) in date or stock order, else 0.
 int32_t TamaPstnFind(int32_t id);
 // The first slot whose code is `code`, else 0.

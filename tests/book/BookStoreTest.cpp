@@ -570,7 +570,7 @@ TEST_F(OutsideBook, ASaveCutShortWithTheDataFolderIsUndoneAtTheNextStart) {
     auto saveBoth = [&](int32_t id) {
       platform::Transaction tx;
       TamaRec(++TamaRecCount) = Make({.pstn = id, .code = 6758, .date = 45003, .kabuka = 30000, .kabusu = 100});
-      platform::Status st = TamaSave();
+      platform::Status st = BookSave();
       platform::RecordFile records(8);
       if (st) st = records.Open(f_->dir / "records.dat");
       if (st) st = records.Write(1, "RRRRRRRR");
