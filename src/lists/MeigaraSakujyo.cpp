@@ -14,6 +14,7 @@
 #include "store/ListIO.h"
 #include "store/IndexCodes.h"
 #include "store/MeigaraDataIO.h"
+#include "store/WriteSubject.h"
 #include "util/TextAdm.h"
 
 namespace {
@@ -171,6 +172,8 @@ platform::Result<bool> MeigaraSakujyo(platform::Asker& ask) {
   std::vector<MeigaraRecordType> master;
   if (Status st = DeleteFromFiles(code, master); !st)
     return Status::Error("銘柄を削除できませんでした。銘柄リストと銘柄データは元のままです。\r" + st.Text());
+  // the windows filled for the stock before write nothing of it back
+  store::StockDeletedMark(code);
 
   // The list in hand loses the stock; its records take their new numbers.
   std::unordered_map<uint16_t, uint16_t> recNo;

@@ -111,6 +111,8 @@ void KabukaSimRecordOpenCore() {
   st.SayaSimNo = std::to_string(CurMeigaraIndex) + "/" + std::to_string(MeigaraCount);
   st.CodeA = entry ? std::to_string(MeigaraList[CurMeigaraIndex].Code) : "";
   st.NameA = entry ? MeigaraList[CurMeigaraIndex].Name.Get() : "";
+  if (entry) st.Subject.FillStock(MeigaraList[CurMeigaraIndex].Code, MeigaraList[CurMeigaraIndex].Slot);
+  else st.Subject.Clear();
   st.CodeB = st.NameB = st.SharesB = "";
   if (Trim(SimSeisekiState.SimBookCapitalText).empty()) SimSeisekiState.SimBookCapitalText = "  300000";
   if (SimBaseLetter() == "B") SimRecordFlags |= 1;
@@ -142,6 +144,8 @@ void SayaLegSimRecordOpenCore() {
   st.Caption = "株価売買シミュレーション　個別銘柄集計表 自" + SimShortDate(SayaTeisu.SimStartDate) + " ～ 至" +
                SimShortDate(SayaTeisu.SimEndDate);
   if (code > 0) CurMeigaraCode = code;
+  if (code > 0) st.Subject.FillStock(code);
+  else st.Subject.Clear();
   st.CodeA = code > 0 ? std::to_string(code) : "";
   st.NameA = code > 0 ? NameOfCode(code) : "";
   st.CodeB = st.NameB = st.SharesB = "";
@@ -166,6 +170,7 @@ void SimRecordFormCloseCore() {
   st.SummaryGrid.SetRowCount(0);
   st.Mode = SimBookMode::None;
   st.SummaryShown = false;
+  st.Subject.Clear();
   SimRecordCount = 0;
   SimRecordLinked = 0;
   TeisuRec.SimDispFlags &= uint8_t(~(2 | 8 | 64));
@@ -395,7 +400,7 @@ platform::Status SimSeisekiSave() {
   platform::Transaction tx;
   platform::Status s = SimSeisekiWrite(st.FilePath, lines);
   if (!s) return s;
-  s = SayaListSave();
+  s = SimBookPairListSave();
   if (!s) return s;
   return tx.Commit();
 }
@@ -414,6 +419,7 @@ void CloseAfterSave() {
   SayaTeisu.RecordOptions = 0;
   SimRecordCount = 0;
   st.Mode = SimBookMode::None;
+  st.Subject.Clear();
   SimRecordLinked = 0;
 }
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/Status.h"
 #include "platform/TextGrid.h"
 #include "store/SimSeiseki.h"
+#include "store/WriteSubject.h"
 
 enum class SimBookMode : uint8_t { None, Kabuka, Saya };
 
@@ -52,6 +53,10 @@ struct SimRecordStateType {
   bool SonGiri = false;          // 損切指定
   std::string FilePath;          // the current results file
   std::string Folder;            // the data folder FilePath was taken in
+  // What the book was opened for: the stock (stock mode: 売買転記 writes its
+  // plan and trade records) or the pair (spread mode: its figures go into
+  // the pair's row of the pair list).
+  store::SubjectHolder Subject;
   // (the print width, SayaPrintNarrow, is the spread print's: app/SayaPrintState.h)
   uint8_t SimRecordFormReady = 0, SimRecordRecalcRequest = 0;
   int32_t SimSelectedRow = 0;
@@ -144,6 +149,12 @@ platform::Status KabukaSimCalc();
 void SayaSimCalc();
 // The current mode's engine.
 void SimRecordCalc();
+// The pair list written for the book's pair (spread mode): the engine put its
+// figures into the row that holds that pair now, found by its code in the
+// list the book was opened on. Refused, naming the pair, when the book names
+// no pair, the data folder or the list in hand is another, or the list no
+// longer holds it.
+platform::Status SimBookPairListSave();
 
 // ---- views -----------------------------------------------------------------------------------
 

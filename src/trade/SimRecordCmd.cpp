@@ -293,10 +293,13 @@ bool SimDateStep(int months) {
 }
 
 platform::Status SimYearRateSort() {
+  // a sort of the whole pair list in hand, in the data folder in use
+  const store::WriteSubject list = store::WholeListSubject(SayaListPath);
+  if (platform::Status st = SayaListWholeCheck(list); !st) return st;
   for (int32_t i = 1; i <= SayaListCount; ++i)
     SayaListTable[i].SortKey = int32_t(std::trunc(SayaListTable[i].TanriBairitsu * 1000 + 0.5));
   SayaListKeySort(1, SayaListCount, 0);
-  return SayaListSave();
+  return SayaListSave(list);
 }
 
 bool SimFileExists() {

@@ -168,7 +168,7 @@ SayaPairRecordType& SecondPair() {
   SayaPairRecordType& q = SayaListTable[2];
   q.KariShikakeDate = D(2023, 8, 1), q.KariShikakeKabukaA = 50000, q.KariShikakeKabukaB = 123400;
   q.KariKessaiDate = D(2023, 8, 20), q.KariKessaiKabukaA = 52000, q.KariKessaiKabukaB = 120000;
-  EXPECT_TRUE(SayaListSave());
+  EXPECT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   return q;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "StockSubject.h"
 #include "KeyFixture.h"
 #include "ScriptedDialogs.h"
 #include "chart/ChartCallSites.h"
@@ -238,7 +239,7 @@ class Generations : public DisplayCmds {
     HiashiGeneration = 17;
     ASSERT_TRUE(platform::ForceDirectories(KabukaFolderGet()));
     ASSERT_TRUE(platform::WriteWholeFile(KabukaFolderGet() + KabukaFileName(AshiType::Day, 7), ""));
-    EXPECT_TRUE(KabukaSave(7203, 1));
+    EXPECT_TRUE(KabukaSave(velmora_test::StockSubject(7203, 1)));
     HiashiGeneration = -1;
     BarArray = BarArrayType{};
     CurMeigaraSlot = 1;
@@ -400,7 +401,7 @@ TEST_F(ListCycles, AParkedListComesBackWithTheMarksSetMeanwhile) {
     SCOPED_TRACE(r.road);
     ASSERT_TRUE(MeigaraListLoad());
     for (int32_t i = 1; i <= MeigaraCount; ++i) MeigaraList[i].Trend = 0;
-    ASSERT_TRUE(MeigaraListSave());
+    ASSERT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
     ListTitle = "保有銘柄";
     r.narrow();
     ASSERT_EQ(MeigaraCount, 1);
@@ -412,7 +413,7 @@ TEST_F(ListCycles, AParkedListComesBackWithTheMarksSetMeanwhile) {
     EXPECT_EQ(MeigaraList[2].Code, 7203);
     EXPECT_EQ(MeigaraList[2].Trend & 3, 1);
     EXPECT_FALSE(platform::FileExists(TempListPath()));
-    ASSERT_TRUE(MeigaraListSave());
+    ASSERT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
     ASSERT_TRUE(MeigaraListLoad());
     EXPECT_EQ(MeigaraList[2].Trend & 3, 1);
   }

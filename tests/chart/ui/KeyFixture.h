@@ -79,7 +79,7 @@ class KeyTest : public ChartTest {
     }
     MeigaraList[4] = MeigaraRecordType{};
     MeigaraList[4].Code = 9999;
-    EXPECT_TRUE(MeigaraListSave());
+    EXPECT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
     EXPECT_TRUE(platform::ForceDirectories(TamaKirokuFolder));
     CurMeigaraIndex = 2;
     CurMeigaraCode = 7203;

@@ -294,7 +294,7 @@ TEST_F(SimRecordFormTest, PairBookSwitchesToTheListSummaryAndBack) {
   SayaListCount = 1;
   SayaListTable[1] = SayaPairRecordType{};
   SayaListTable[1].PairCode = 72036758;
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   CurSayaIndex = 1;
   SayaSimRecordOpen();
   ASSERT_TRUE(SayaSimRecordForm);
@@ -358,7 +358,7 @@ class SimRecordPairFormTest : public SimRecordFormTest {
     SayaListTable[1].PairCode = 72036758;
     SayaListTable[2] = SayaPairRecordType{};
     SayaListTable[2].PairCode = 72018306;
-    ASSERT_TRUE(SayaListSave());
+    ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
     CurSayaIndex = 1;
     nav::Register(nav::SayaChartDraw, [this] { ++draws_; });
   }
@@ -414,7 +414,7 @@ TEST_F(SimRecordPairFormTest, TheYearSortLeavesTheChartsPairCurrent) {
   SayaListTable[3].PairCode = 13011338;
   const float rates[] = {0, 1.0f, 2.0f, 0.5f};
   for (int32_t i = 1; i <= 3; ++i) SayaListTable[i].TanriBairitsu = rates[i];
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   CurSayaIndex = 1;  // the chart draws 7203 / 6758
   SayaSimRecordOpen();
   ASSERT_TRUE(SayaSimRecordForm);
