@@ -327,7 +327,9 @@ SimLoadOutcome SimSeisekiLoad() {
 SimLoadOutcome KabukaSimSeisekiReload() {
   auto& st = SimRecordState;
   if (st.Mode != SimBookMode::Kabuka) return {};
-  const int32_t code = (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) ? MeigaraList[CurMeigaraIndex].Code : 0;
+  // the file of the stock the book was opened for, wherever the list position is now
+  const store::WriteSubject& stock = st.Subject.Subject();
+  const int32_t code = stock.Kind() == store::SubjectKind::Stock ? stock.Code() : 0;
   st.FilePath = SimSeisekiPathOf(false, code);
   st.Folder = DataFolder;
   st.FileName = st.FilePath;
@@ -397,6 +399,7 @@ platform::Status SimSeisekiSave() {
   const bool pairList = st.Mode == SimBookMode::Saya && !SayaListPath.empty() && SayaListCount > 0;
   if (!pairList) return SimSeisekiWrite(st.FilePath, lines);
   // The book and the pair's rates in its list: both or neither.
+  if (platform::Status s = SimBookPairListCheck(); !s) return s;
   platform::Transaction tx;
   platform::Status s = SimSeisekiWrite(st.FilePath, lines);
   if (!s) return s;

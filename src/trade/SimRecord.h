@@ -83,14 +83,15 @@ constexpr int SimGridRowHeight = 18;
 // Lays out an empty book in the given mode: headings, widths, 5 rows.
 void SimRecordLayout(SimBookMode mode);
 // Opens the current stock's book (chart's stock, CurMeigaraIndex): its
-// fields, base and path, and the file of the current base loaded. The B base
-// marks the book fixed.
+// fields, base and path, and the file of the current base loaded; that stock
+// is the book's subject. The B base marks the book fixed.
 void KabukaSimRecordOpenCore();
 // The book of one leg of the current pair, from a leg chart ("鞘ChartA" or
 // "鞘ChartB"): stock mode, the trade rows kept unless the first is empty, the
 // caption with the pair settings' simulation period, the leg as the current
-// stock with its shares (units x trading unit) and its own results path; the
-// capital and date fields and the run emptied. Nothing is loaded.
+// stock (and the book's subject) with its shares (units x trading unit) and
+// its own results path; the capital and date fields and the run emptied.
+// Nothing is loaded.
 void SayaLegSimRecordOpenCore();
 // A day as the short date "YYYY/MM/DD" ("" for none).
 std::string SimShortDate(int32_t day);
@@ -153,8 +154,9 @@ void SimRecordCalc();
 // figures into the row that holds that pair now, found by its code in the
 // list the book was opened on. Refused, naming the pair, when the book names
 // no pair, the data folder or the list in hand is another, or the list no
-// longer holds it.
+// longer holds it. The check alone, before the book's file is written:
 platform::Status SimBookPairListSave();
+platform::Status SimBookPairListCheck();
 
 // ---- views -----------------------------------------------------------------------------------
 

@@ -81,8 +81,10 @@ platform::Status SimRecordKindSet(uint8_t kind, const std::string& caption) {
     const SimLoadOutcome o = KabukaSimSeisekiReload();
     if (!o.message.empty()) st.Notices.push_back(o.message);
   } else if (st.Mode == SimBookMode::Saya) {
-    if (CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount) {
-      st.FilePath = SimSeisekiPathOf(true, SimPairFileNumber(SayaListTable[CurSayaIndex].PairCode));
+    // the file of the pair the book was opened for, whatever pair is current now
+    const store::WriteSubject& pair = st.Subject.Subject();
+    if (pair.Kind() == store::SubjectKind::Pair && pair.Code() != 0) {
+      st.FilePath = SimSeisekiPathOf(true, SimPairFileNumber(pair.Code()));
       st.Folder = DataFolder;
     }
     st.FileName = st.FilePath;
@@ -146,7 +148,10 @@ platform::Status SimShikinAnswer(const std::string& answer) {
 std::string SimSharesDefault() {
   const std::string t = Trim(DelComma(SimSeisekiState.SimBookSharesText));
   if (!t.empty()) return t;
-  if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) return std::to_string(MeigaraList[CurMeigaraIndex].Tani);
+  // the trading unit of the book's own stock, wherever the list position is now
+  const store::WriteSubject& stock = SimRecordState.Subject.Subject();
+  if (stock.Kind() != store::SubjectKind::Stock) return "";
+  if (const MeigaraRecordType* e = MeigaraEntryOf(stock)) return std::to_string(e->Tani);
   return "";
 }
 

@@ -477,7 +477,10 @@ std::string Price2(int64_t price100, int sign, int width) {
 
 }  // namespace
 
-platform::Status SimBookPairListSave() {
+namespace {
+// The row of the list in hand that holds the book's pair now (its own row
+// first); fails, naming the pair, when there is none to write.
+platform::Result<int32_t> BookPairRowNow() {
   const store::WriteSubject& pair = SimRecordState.Subject.Subject();
   if (pair.Kind() != store::SubjectKind::Pair || pair.Code() == 0)
     return platform::Status::Error("この集計表の鞘が分からないため、鞘リストに書き込みませんでした。");
@@ -485,15 +488,21 @@ platform::Status SimBookPairListSave() {
   const std::string shown = store::SubjectText(pair);
   const std::string list = "鞘リスト " + BareFileName(SayaListPath);
   if (!SayaListPathSame(pair.File(), SayaListPath)) return store::SubjectRefused("この集計表", shown, list);
-  // the row holding the book's pair now: its own row first
-  int32_t row = 0;
   const int32_t own = pair.Row();
-  if ((own == -1 || (own >= 1 && own <= SayaListCount)) && SayaListTable[own].PairCode == pair.Code()) row = own;
-  for (int32_t i = 1; i <= SayaListCount && row == 0; ++i)
-    if (SayaListTable[i].PairCode == pair.Code()) row = i;
-  if (row == 0) return store::SubjectRefused("この集計表", shown, list);
+  if ((own == -1 || (own >= 1 && own <= SayaListCount)) && SayaListTable[own].PairCode == pair.Code()) return own;
+  for (int32_t i = 1; i <= SayaListCount; ++i)
+    if (SayaListTable[i].PairCode == pair.Code()) return i;
+  return store::SubjectRefused("この集計表", shown, list);
+}
+}  // namespace
+
+platform::Status SimBookPairListCheck() { return BookPairRowNow().status(); }
+
+platform::Status SimBookPairListSave() {
+  const platform::Result<int32_t> row = BookPairRowNow();
+  if (!row) return row.status();
   store::SubjectHolder now;
-  SayaPairSubjectFill(now, row);
+  SayaPairSubjectFill(now, row.Value());
   return SayaPairSave(now.Subject());
 }
 

@@ -110,7 +110,9 @@ TEST_F(PlanTest, LossCutExitsAtTheOpenOfAGapOrAtTheLevel) {
     int32_t price = 0;
     const int32_t level = PlanLossCutLevel(100000, c.direction);
     EXPECT_EQ(PlanLossCutScan(900, 905, level, c.direction, price), c.bar) << c.open;
-    if (c.bar) EXPECT_EQ(price, c.price) << c.open;
+    if (c.bar) {
+      EXPECT_EQ(price, c.price) << c.open;
+    }
   }
 }
 

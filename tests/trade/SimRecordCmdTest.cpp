@@ -509,5 +509,29 @@ TEST_F(SimRecordCmdTest, TransferWritesTheBooksStockWhateverIsInMemory) {
                               sizeof(MeigaraDataRecordType)));
 }
 
+// A base change reloads the book of the stock or pair it was opened for, and
+// the shares prompt offers that stock's trading unit, whatever stock or pair
+// is current since: the book's next save goes to its own file.
+TEST_F(SimRecordCmdTest, ABaseChangeKeepsTheBooksStockOrPair) {
+  CurMeigaraIndex = 1;  // 7203, unit 100
+  KabukaSimRecordOpenCore();
+  CurMeigaraIndex = 2;  // 6758, unit 1,000
+  CurMeigaraCode = 6758;
+  SimSeisekiState.SimBookSharesText.clear();
+  EXPECT_TRUE(SimRecordKindSet(4, ""));
+  EXPECT_EQ(SimSeisekiPathOf(false, 7203), SimRecordState.FilePath);
+  EXPECT_EQ("100", SimSharesDefault());
+
+  PairList();
+  SayaListCount = 2;
+  SayaListTable[2] = SayaListTable[1];
+  SayaListTable[2].Number = 2;
+  SayaListTable[2].PairCode = 67587203;
+  PairBook({});
+  CurSayaIndex = 2;
+  EXPECT_TRUE(SimRecordKindSet(8, ""));
+  EXPECT_EQ(SimSeisekiPathOf(true, SimPairFileNumber(72036758)), SimRecordState.FilePath);
+}
+
 }  // namespace
 }  // namespace simbook_test

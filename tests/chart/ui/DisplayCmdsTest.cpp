@@ -157,7 +157,9 @@ TEST_F(DisplayCmds, LogMultiplierInputAndItsLimits) {
     EXPECT_EQ(TeisuRec.TouhiBairitu[TeisuDay], c.stored) << c.answer;
     EXPECT_EQ(d.Saw("等比倍数は「０」を指定できません。"), c.refused) << c.answer;
     // a text that is no number is told by name, not passed over
-    if (c.stored == 25 && !c.refused) EXPECT_TRUE(d.Saw(std::string("「") + c.answer + "」")) << c.answer;
+    if (c.stored == 25 && !c.refused) {
+      EXPECT_TRUE(d.Saw(std::string("「") + c.answer + "」")) << c.answer;
+    }
   }
   // in the 12-bar split mode the stored value is two thirds, rounded
   ScreenSplitFlags = 2;
@@ -239,6 +241,8 @@ class Generations : public DisplayCmds {
     HiashiGeneration = 17;
     ASSERT_TRUE(platform::ForceDirectories(KabukaFolderGet()));
     ASSERT_TRUE(platform::WriteWholeFile(KabukaFolderGet() + KabukaFileName(AshiType::Day, 7), ""));
+    // the bars in memory are generation 17's of 7203, slot 1
+    BarArray.Owner = BarArrayOwnerType{7203, 1, CurAshi, KabukaGenerationNow()};
     EXPECT_TRUE(KabukaSave(velmora_test::StockSubject(7203, 1)));
     HiashiGeneration = -1;
     BarArray = BarArrayType{};
@@ -407,7 +411,9 @@ TEST_F(ListCycles, AParkedListComesBackWithTheMarksSetMeanwhile) {
     ASSERT_EQ(MeigaraCount, 1);
     ASSERT_EQ(MeigaraList[1].Code, 7203);
     CurMeigaraIndex = 1;
-    ASSERT_TRUE(TrendMarkCycle().Ok());  // marked on the narrowed list and saved
+    ChartSubject.Stock.FillStock(7203, MeigaraList[1].Slot);  // the chart shows 7203
+    const platform::Status marked = TrendMarkCycle();  // marked on the narrowed list and saved
+    ASSERT_TRUE(marked.Ok()) << marked.Text();
     r.giveBack();
     ASSERT_EQ(MeigaraCount, 3);
     EXPECT_EQ(MeigaraList[2].Code, 7203);

@@ -393,10 +393,10 @@ TEST_P(StockWindowSubject, TheWindowWritesOnlyTheStockItWasFilledFor) {
   const int32_t subject = w.fill(*this);
   if (HasFatalFailure()) return;
   ASSERT_GT(subject, 1000);
-  // the first stocks of the list (the movers' and the held ones among them),
-  // read before the mover
+  // every stock of the list (the movers' and the held ones among them), read
+  // before the mover
   std::set<int32_t> watched = {subject};
-  for (int n = 1; n <= 6; ++n) watched.insert(MeigaraList[StockAt(n)].Code);
+  for (int32_t i = 1; i <= MeigaraCount; ++i) watched.insert(MeigaraList[i].Code);
   const PerStock beforeMover = w.files(watched);
   const int32_t moved = m.move(*this);
   if (HasFatalFailure()) return;
@@ -421,12 +421,16 @@ TEST_P(StockWindowSubject, TheWindowWritesOnlyTheStockItWasFilledFor) {
     }
     return;
   }
+  // the mover's own writes (the chart or the results window writing the
+  // stock it shows) touch only the stock shown before or after it
+  for (int32_t code : Changed(beforeMover, beforeWrite))
+    EXPECT_TRUE(code == subject || code == moved) << code << " written by the mover, moved to " << moved;
   if (!standing) {
     // the mover closed the window: nothing of it is written anywhere
-    EXPECT_EQ(std::set<int32_t>{}, Changed(beforeMover, after));
+    EXPECT_EQ(std::set<int32_t>{}, Changed(beforeWrite, after));
     return;
   }
-  EXPECT_EQ(std::set<int32_t>{subject}, Changed(beforeMover, after)) << "moved to " << moved;
+  EXPECT_EQ(std::set<int32_t>{subject}, Changed(beforeWrite, after)) << "moved to " << moved;
   w.written(subject);
 }
 
