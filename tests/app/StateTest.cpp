@@ -46,6 +46,7 @@
 #include "prices/Kabudisp.h"
 #include "prices/KabukaOutPut.h"
 #include "store/SimSeiseki.h"
+#include "store/WriteSubject.h"
 #include "trade/BaibaiState.h"
 #include "trade/OrderState.h"
 #include "trade/Portfolio.h"
@@ -188,6 +189,8 @@ std::vector<AreaCase> Areas() {
       {"store/TeisuIO", [] { TeisuRec.StartScreen = 2; TeisuSaveBlockedPath = "p"; },
        [] { return TeisuRec.StartScreen == 0 && TeisuSaveBlockedPath.empty(); }},
       {"store/WebHosts", [] { WebHostsParse({"Help = http://h.example/"}); }, [] { return !WebHostConfigured("Help"); }},
+      {"store/WriteSubject", [] { store::StockDeletedMark(1301); },
+       [] { return store::SubjectState.StockDeletions.empty(); }},
       {"trade/BaibaiIO", [] { BaibaiBlock[2].Kabusu = 100; }, [] { return BaibaiBlock[2].Kabusu == 0; }},
       {"trade/BaibaiView", [] { BaibaiEntryDate = 5; BaibaiStopValue = 6; },
        [] { return BaibaiEntryDate == 0 && BaibaiStopValue == 0; }},
@@ -254,6 +257,8 @@ std::vector<AreaCase> FolderHolders() {
       // the settings record goes on into the new folder: only the block on the folder left's file goes
       {"store/TeisuIO", [] { TeisuRec.StartScreen = 2; TeisuSaveBlockedPath = "/x/定数List141129.Dat"; },
        [] { return TeisuRec.StartScreen == 2 && TeisuSaveBlockedPath.empty(); }},
+      {"store/WriteSubject", [] { store::StockDeletedMark(1301); },
+       [] { return store::SubjectState.StockDeletions.empty(); }},
       {"trade/BaibaiIO", [] { BaibaiBlock[2].Kabusu = 100; }, [] { return BaibaiBlock[2].Kabusu == 0; }},
       {"trade/BaibaiView", [] { BaibaiStopValue = 6; BaibaiEntryDate = 5; },
        [] { return BaibaiStopValue == 0 && BaibaiEntryDate == 5; }},

@@ -220,7 +220,7 @@ TEST_F(StoreTest, ResultRowsAreWrittenOnlyIntoTheBlockTheyWereReadFrom) {
   velmora_test::TempDir next;
   SetDataFolder(next.path());
   EXPECT_FALSE(GyosekiWrite(7203, 3));
-  EXPECT_FALSE(GyosekiWrite(toyota, 3));
+  EXPECT_FALSE(GyosekiWrite(toyota.Subject()));
   EXPECT_FALSE(platform::FileExists(GyosekiFilePath(7)));
 
   // Rows cleared whole are nobody's yet: the block written takes them.
