@@ -10,6 +10,7 @@
 #include "chart/ChartLin.h"
 #include "chart/ChartPlan.h"
 #include "chart/ChartPointer.h"
+#include "chart/ChartSubject.h"
 #include "app/AppState.h"
 #include "store/FreeLineIO.h"
 #include "store/KabukaIO.h"
@@ -45,10 +46,10 @@ void SikakeMarkClick(int32_t index, int32_t price, int32_t date) {
       d.ShinanDate = static_cast<uint16_t>(date);
       d.ShinanKabuka = price * 100;
       d.ShinanBaibai = SikakeDirection(index);
-      const int32_t unit = CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount ? MeigaraList[CurMeigaraIndex].Tani : 0;
-      d.ShinanKabusu = d.Shikake1Kabusu != 0 ? d.Shikake1Kabusu : unit;
+      const MeigaraRecordType* entry = MeigaraEntryOf(ChartStock());
+      d.ShinanKabusu = d.Shikake1Kabusu != 0 ? d.Shikake1Kabusu : entry ? entry->Tani : 0;
     }
-    if (CurMeigaraCode >= 1001 && !platform::ReportStatus(platform::CommandAsker(), MeigaraDataSave(CurMeigaraCode)))
+    if (ChartStockCode() >= 1001 && !platform::ReportStatus(platform::CommandAsker(), MeigaraDataSave(ChartStock())))
       return;
     PlanPanelFlags |= 4;
     CtrlHeld = 0;
@@ -155,7 +156,7 @@ void ChartDblClick(platform::Asker& ask) {
   if (TeisuRec.ChartToolFlags & 4) {
     if (FreeLineDeleteRequest == 1) {
       FreeLineClear(1, FreeLineMax);
-      platform::ReportStatus(ask, FreeLineSave(CurMeigaraCode));
+      platform::ReportStatus(ask, FreeLineSave(ChartStock()));
       FreeLineDeleteRequest = 0;
       ChartDraw();
       FreeLineEditBusy = 0;
@@ -164,7 +165,7 @@ void ChartDblClick(platform::Asker& ask) {
       FreeLineEditBusy = 1;
       FreeLineTable[FreeLineSelected].DrawDate = 0;
       FreeLineSort(1, FreeLineMax);
-      platform::ReportStatus(ask, FreeLineSave(CurMeigaraCode));
+      platform::ReportStatus(ask, FreeLineSave(ChartStock()));
       ChartDraw();
       FreeLineEditBusy = 0;
     }

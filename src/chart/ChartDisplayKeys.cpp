@@ -8,6 +8,7 @@
 #include "chart/ChartCommand.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
+#include "chart/ChartSubject.h"
 #include "chart/ChartSystemLines.h"
 #include "chart/ChartViewKeys.h"
 #include "app/AppState.h"
@@ -28,7 +29,6 @@ void Caption(const std::string& text) {
   ChartCaption = text;
   if (ChartWindowLink.SetCaption) ChartWindowLink.SetCaption(text);
 }
-bool StockShown() { return CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount; }
 }  // namespace
 
 // ---- switches ---------------------------------------------------------------------------
@@ -541,16 +541,17 @@ void YukouKatsudouListCycle() {
 platform::Status TrendMarkCycle() {
   // the mark is kept in the stock's entry of the list in hand: a stock shown
   // outside that list is told, not passed over in silence
-  if (!StockShown())
-    return CurMeigaraCode != 0 ? platform::Status::Error("チャートの銘柄 " + std::to_string(CurMeigaraCode) +
-                                                         " は今の銘柄リスト（" + ListTitle +
-                                                         "）にないため、マークを付けられません。")
-                               : platform::Status();
-  auto& t = MeigaraList[CurMeigaraIndex].Trend;
+  MeigaraRecordType* entry = MeigaraEntryOf(ChartStock());
+  if (!entry)
+    return ChartStockCode() != 0 ? platform::Status::Error("チャートの銘柄 " + std::to_string(ChartStockCode()) +
+                                                           " は今の銘柄リスト（" + ListTitle +
+                                                           "）にないため、マークを付けられません。")
+                                 : platform::Status();
+  auto& t = entry->Trend;
   const uint8_t before = t;
   const uint8_t b = t & 3;
   t = uint8_t((t & ~3) | (b == 0 ? 1 : b == 1 ? 2 : 0));
-  if (platform::Status s = MeigaraRecSave(CurMeigaraIndex); !s) {
+  if (platform::Status s = MeigaraRecSave(ChartStock()); !s) {
     t = before;  // the mark stays as the file has it
     return s;
   }

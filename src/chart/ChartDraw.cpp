@@ -7,6 +7,7 @@
 #include "chart/ChartCaption.h"
 #include "chart/ChartDrawnRecord.h"
 #include "chart/ChartStatusText.h"
+#include "chart/ChartSubject.h"
 #include "chart/ChartFreeLine.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartPane.h"
@@ -21,6 +22,7 @@
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
+#include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
 #include "store/WebHosts.h"
 #include "store/BaibaiIO.h"
@@ -244,8 +246,7 @@ void ChartDispCore() {
   DisplayPresetLabel.clear();
   DisplayPresetApply();
   if (MemoAutoDisplay == 1 && CurAshi == AshiType::Day) MemoPopupPending = 1;
-  if (nav::Ask(nav::BaibaiFormExists).value_or(false))
-    if (platform::Status st = BaibaiSave(); !st) platform::CommandAsker().Warn(st.Text(), "売買データー");
+  // (the trade-record window writes each edit of its stock's records itself)
   const bool leg = IsSayaLegKind(ChartKind);
   MenuCaption("BaiBaiRecord", leg ? "銘柄Ａ・Ｂ" : "買売記録");
   if (w.SetMenuVisible) w.SetMenuVisible("BaiBaiRecord2", leg);
@@ -351,14 +352,20 @@ platform::Status ChartMeigaraLoad() {
       if (platform::Status st = BaibaiRead(code).status(); !st) return st;
       uint8_t flags = 0;
       if (platform::Status st = GyosekiRead(code, slot, flags); !st) return st;
+      // the chart shows this stock's records now: its commands write them
+      ChartSubject.Stock.FillStock(code, slot);
     } else {
       // no stock (an empty list): nothing to read, nothing of the last stock kept
       MeigaraData = MeigaraDataRecordType{};
       BaibaiClear(0, BaibaiBlockSize);
       std::memset(GyosekiBuf, 0, sizeof GyosekiBuf);
+      ChartSubject.Stock.Clear();
     }
     HoyuCaptionsSet(CurMeigaraIndex);
   }
+  // A leg chart shows a leg of the pair at its row of the pair list in hand.
+  if (IsSayaLegKind(ChartKind)) SayaPairSubjectFill(ChartSubject.Pair, CurSayaIndex);
+  else ChartSubject.Pair.Clear();
   // Bars another window read into the shared array name their stock: they are
   // never drawn as this one's, whatever PrevMeigaraCode says (a book entry's
   // store sets it to the entry's stock without reading that stock's bars).
@@ -978,13 +985,14 @@ void MeigaraListTempSave() {
   const platform::Status st = [&]() -> platform::Status {
     if (platform::Status s = MeigaraListFileSave(temp); !s) return s;
     if (platform::Status s = MeigaraListLoad(); !s) return s;
+    const store::WriteSubject master = store::WholeListSubject(MeigaraListPath());
     platform::Transaction tx;
     for (int32_t i = 1; i <= MeigaraCount; ++i) MeigaraList[i].Jyotai &= uint8_t(~128);
-    if (platform::Status s = MeigaraListSave(); !s) return s;
+    if (platform::Status s = MeigaraListSave(master); !s) return s;
     if (platform::Status s = MeigaraListFileLoad(temp); !s) return s;
     for (int32_t i = 1; i <= MeigaraCount; ++i) {
       MeigaraList[i].Jyotai |= 128;
-      if (platform::Status s = MeigaraRecSave(i); !s) return s;
+      if (platform::Status s = MeigaraRecSave(master, i); !s) return s;
     }
     return tx.Commit();
   }();

@@ -6,6 +6,7 @@
 
 #include "chart/ChartCal.h"
 #include "chart/ChartLin.h"
+#include "chart/ChartSubject.h"
 #include "app/AppState.h"
 #include "platform/Files.h"
 #include "store/FreeLineIO.h"
@@ -104,7 +105,7 @@ void FreeLineDraw(int32_t code) {
       if (TeisuRec.ChartToolFlags & 2) ChartTextOut(xQ - 10, yQ - 5, std::to_string(i));
       if ((TeisuRec.ChartToolFlags & 8) && iP > LoadedBarCount) ProjectionsDraw(iQ, pQ, iP, pP);
     }
-    return deleted ? FreeLineSave(code) : platform::Status();
+    return deleted ? FreeLineSave(ChartStock()) : platform::Status();
   }();
   if (!st) {
     c.SetFontColor(platform::clRed);

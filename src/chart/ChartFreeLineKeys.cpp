@@ -12,6 +12,7 @@
 #include "chart/ChartPlan.h"
 #include "chart/ChartModeCmds.h"
 #include "chart/ChartFreeLine.h"
+#include "chart/ChartSubject.h"
 #include "app/AppState.h"
 #include "store/MeigaraDataIO.h"
 #include "store/TeisuIO.h"
@@ -175,7 +176,7 @@ void WhatIfSpaceKey(uint8_t shift) {
     if (p & 4) d.ShinanDate = 0, d.ShinanKabuka = 0, d.ShinanKabusu = 0, d.ShinanBaibai = 0;
     if (p & 2) d.Shikake1Date = 0, d.Shikake1Kabuka = 0, d.Shikake1Kabusu = 0, d.Shikake1Baibai = 0;
     if (p & 8) d.Shikake2Date = 0, d.Shikake2Kabuka = 0, d.Shikake2Kabusu = 0, d.Shikake2Baibai = 0;
-    if (CurMeigaraCode >= 1001 && !platform::ReportStatus(platform::CommandAsker(), MeigaraDataSave(CurMeigaraCode)))
+    if (ChartStockCode() >= 1001 && !platform::ReportStatus(platform::CommandAsker(), MeigaraDataSave(ChartStock())))
       return;
   } else if (k == KeyShift::Shift) {
     p = (p & 4) ? uint8_t((p & ~(4 | 2)) | 8) : uint8_t((p | 4) & ~(2 | 8));

@@ -1,7 +1,6 @@
 #include "chart/ChartHandoff.h"
 
 #include "app/Navigator.h"
-#include "store/BaibaiIO.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "app/AppState.h"
@@ -48,8 +47,7 @@ void TamaChoClick() {
   PrevListTitle = ListTitle;
   TamaCallerName = OpenerTag::Chart;
   ReturnMeigaraIndex = CurMeigaraIndex;
-  if (nav::Ask(nav::BaibaiFormExists).value_or(false))
-    if (platform::Status st = BaibaiSave(); !st) platform::CommandAsker().Warn(st.Text(), "売買データー");
+  // (the trade-record window, staying open over the book, has written each edit itself)
   ChartDrawDone = 0;
   nav::Call(nav::TamaChoOpen, 1);
 }

@@ -10,6 +10,7 @@
 #include "chart/ChartCaption.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
+#include "chart/ChartSubject.h"
 #include "chart/ChartSystemLines.h"
 #include "app/AppState.h"
 #include "store/GyosekIO.h"
@@ -210,12 +211,12 @@ void InfoTargetRowsDraw(int32_t x, int32_t colWidth, int32_t lineHeight, int32_t
 namespace {
 
 // The stock data record takes the list's name (saved only when it changes,
-// and only when the record is this stock's).
+// and only when the entry and the record are the chart's stock's).
 void StockNameFollowList(const MeigaraRecordType& e) {
   const std::string name = e.Name.Get();
-  if (MeigaraData.Code != e.Code || MeigaraData.Name.Get() == name) return;
+  if (e.Code != ChartStockCode() || MeigaraData.Code != e.Code || MeigaraData.Name.Get() == name) return;
   MeigaraData.Name.Set(name);
-  if (platform::Status st = MeigaraDataSave(e.Code); !st) {
+  if (platform::Status st = MeigaraDataSave(ChartStock()); !st) {
     ChartCanvas->SetFontColor(0x0000FF);
     ChartTextOut(ChartLeft + 5, ChartTop + 16, st.Text());
   }

@@ -9,6 +9,7 @@
 #include "chart/ChartKeyBase.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartPlan.h"
+#include "chart/ChartSubject.h"
 #include "chart/ChartCaption.h"
 #include "chart/ChartSystemLines.h"
 #include "app/AppState.h"
@@ -48,18 +49,27 @@ void CandleStyleToggle() {
 }
 
 namespace {
-bool PairLoaded() { return CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount; }
+// The leg chart's pair at its row of the list in hand: its row, or 0 (told
+// why) when the chart shows no pair or another one stands there now.
+int32_t PairShownRow() {
+  const store::WriteSubject& pair = ChartPair();
+  if (pair.Kind() != store::SubjectKind::Pair || pair.Row() < 1) return 0;
+  if (!callsite::SayaDrawnPairShown()) return 0;
+  if (!platform::ReportStatus(platform::CommandAsker(), SayaPairSubjectCheck(pair))) return 0;
+  return pair.Row();
+}
 }  // namespace
 
 void PairLegsSwap() {
   // the pair of the legs shown, not one another window put at its row since
-  if (!PairLoaded() || !callsite::SayaDrawnPairShown()) return;
-  const SayaPairRecordType& p = SayaListTable[CurSayaIndex];
+  const int32_t row = PairShownRow();
+  if (row == 0) return;
+  const SayaPairRecordType& p = SayaListTable[row];
   if (p.ShikakeDate != 0 && (p.Flags & 0x40) &&
       !platform::CommandAsker().YesNo("鞘データーが固定されています。\r\r実行しますか？"))
     return;
-  callsite::SayaABHanten(CurSayaIndex);
-  if (!platform::ReportStatus(platform::CommandAsker(), SayaListSave())) return;
+  callsite::SayaABHanten(row);
+  if (!platform::ReportStatus(platform::CommandAsker(), SayaListSave(ChartPair()))) return;
   callsite::SayaChartReload();
 }
 
@@ -105,8 +115,9 @@ int32_t PairStampDate(int32_t v) {
 int32_t PairStampOf(int32_t date) { return YearOf(date) * 10000 + MonthOf(date) * 100 + DayOf(date); }
 
 void PairDateStamp(uint8_t shift) {
-  if (!PairLoaded() || !callsite::SayaDrawnPairShown()) return;
-  int32_t& v = SayaListTable[CurSayaIndex].TamaNo;
+  const int32_t row = PairShownRow();
+  if (row == 0) return;
+  int32_t& v = SayaListTable[row].TamaNo;
   const int32_t d = PairStampDate(v);
   switch (KeyShiftOf(shift)) {
     case KeyShift::Shift:
@@ -122,7 +133,7 @@ void PairDateStamp(uint8_t shift) {
       if (d != 0 || v == 0) v = PairStampOf(platform::Today());
       break;
   }
-  if (!platform::ReportStatus(platform::CommandAsker(), SayaListSave())) return;
+  if (!platform::ReportStatus(platform::CommandAsker(), SayaListSave(ChartPair()))) return;
   callsite::SayaChartDraw();
 }
 

@@ -11,6 +11,7 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartKeyBase.h"
 #include "chart/ChartLin.h"
+#include "chart/ChartSubject.h"
 #include "chart/ChartSystemLines.h"
 #include "app/PrintState.h"
 #include "app/AppState.h"
@@ -123,6 +124,7 @@ void kakudaiClick() {
 
 platform::Status HatyuKaijoClick() {
   if (platform::Status s = MeigaraListLoad(); !s) return s;
+  const store::WriteSubject master = store::WholeListSubject(MeigaraListPath());
   std::vector<int32_t> cleared;
   platform::Status saved;
   {
@@ -131,7 +133,7 @@ platform::Status HatyuKaijoClick() {
       if (!(MeigaraList[i].Jyotai & 1)) continue;
       MeigaraList[i].Jyotai &= uint8_t(~1);
       cleared.push_back(i);
-      saved = MeigaraRecSave(i);
+      saved = MeigaraRecSave(master, i);
       if (saved) ChartStatusText(0, 0, "発注解除　 ");
     }
     if (saved) saved = tx.Commit();
@@ -205,11 +207,13 @@ void MemoShowClick() {
 
 namespace {
 platform::Status StatusMarkToggle(uint8_t bit, const char* on, const char* off) {
-  if (!StockShown()) return {};
-  auto& j = MeigaraList[CurMeigaraIndex].Jyotai;
+  // the mark is kept in the chart's stock's entry of the list in hand
+  MeigaraRecordType* entry = MeigaraEntryOf(ChartStock());
+  if (!entry) return {};
+  auto& j = entry->Jyotai;
   const uint8_t before = j;
   j ^= bit;
-  if (platform::Status s = MeigaraRecSave(CurMeigaraIndex); !s) {
+  if (platform::Status s = MeigaraRecSave(ChartStock()); !s) {
     j = before;  // the mark stays as the file has it
     return s;
   }
@@ -268,6 +272,7 @@ platform::Status KabukaHendouRituRun(const SwingRateDetector& detect) {
       ChartLongRun = 0;
     }
   } borrowed;
+  const store::WriteSubject master = store::WholeListSubject(MeigaraListPath());
   platform::Status saved;
   {
     platform::Transaction tx;  // the marks go to the file in whole batches
@@ -298,7 +303,7 @@ platform::Status KabukaHendouRituRun(const SwingRateDetector& detect) {
         r.SortKey = v;
         if (threshold >= v) r.Jyotai |= 64;
         else if (mode == platform::DialogResult::No) r.Jyotai &= uint8_t(~64);
-        saved = MeigaraRecSave(i);
+        saved = MeigaraRecSave(master, i);
         if (saved) saved = tx.CommitIfDue();
       }
       platform::ProcessMessages();
@@ -495,7 +500,7 @@ void PairHoldingStockList() {
       }
     }
   }
-  if (failed(MeigaraListSave())) return;
+  if (failed(MeigaraListSave(store::WholeListSubject(MeigaraListPath())))) return;
   std::vector<MeigaraRecordType> found;
   for (int32_t i = 1; i <= MeigaraCount; ++i)
     if (MeigaraList[i].SayaFlag & 2) found.push_back(MeigaraList[i]);

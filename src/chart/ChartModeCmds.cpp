@@ -7,6 +7,7 @@
 #include "chart/ChartCommand.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
+#include "chart/ChartSubject.h"
 #include "app/AppState.h"
 #include "platform/Files.h"
 #include "store/ListIO.h"
@@ -85,7 +86,7 @@ void WhatIfDirectionFlip() {
       if ((PlanPanelFlags & 8) && d.Shikake2Date != 0) d.Shikake2Baibai = Reversed(d.Shikake2Baibai);
     }
   }
-  if (CurMeigaraCode >= 1001 && !platform::ReportStatus(platform::CommandAsker(), MeigaraDataSave(CurMeigaraCode)))
+  if (ChartStockCode() >= 1001 && !platform::ReportStatus(platform::CommandAsker(), MeigaraDataSave(ChartStock())))
     return;
   ChartDraw();
 }

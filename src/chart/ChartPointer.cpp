@@ -14,6 +14,7 @@
 #include "chart/ChartLin.h"
 #include "chart/ChartFreeLine.h"
 #include "chart/ChartPlan.h"
+#include "chart/ChartSubject.h"
 #include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/VirtualKeys.h"
@@ -36,7 +37,7 @@ std::string Fmt(const char* format, double v) {
 std::string F52(double v) { return Fmt("%5.2f", v); }
 // x of the read-out line.
 int32_t ReadOutX() { return ChartTrunc(ChartWindowWidth() * 0.8 * 0.7); }
-int32_t FreeLineCode() { return CurMeigaraCode; }
+int32_t FreeLineCode() { return ChartStockCode(); }
 }  // namespace
 
 // ---- coordinates ---------------------------------------------------------------------------
@@ -539,7 +540,7 @@ void FreeLineFinish(int32_t x, int32_t y) {
   } else if (still) {
     FreeLineSort(1, FreeLineMax);
   }
-  platform::ReportStatus(platform::CommandAsker(), FreeLineSave(FreeLineCode()));
+  platform::ReportStatus(platform::CommandAsker(), FreeLineSave(ChartStock()));
   FreeLineDragging = 0;
   // The edit is over: the table is sorted again by the next draw, so a number kept
   // from here would name another line.

@@ -473,6 +473,10 @@ int32_t DateToBarIndex(int32_t d) {
                          BarArray[1000].Date, d);
 }
 
+int32_t DateToBarIndex(const BarArrayType& bars, int32_t d) {
+  return DateToIndexScan([&bars](int32_t i) -> int32_t { return bars[i].Date; }, 2, 1001, bars[1000].Date, d);
+}
+
 int32_t SayaDateToBarIndex(int32_t d) {
   if (!SayaBarDateLink) return 9999;
   return DateToIndexScan([](int32_t i) -> int32_t { return SayaBarDateLink(i); }, 2, 1000,

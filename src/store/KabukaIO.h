@@ -301,4 +301,6 @@ float DekidakaYearAvg();
 // ---- bar index and date --------------------------------------------------------
 int32_t BarIndexToDate(int32_t i);
 int32_t DateToBarIndex(int32_t d);
+// The same in bars read apart from the bars in memory.
+int32_t DateToBarIndex(const BarArrayType& bars, int32_t d);
 int32_t SayaDateToBarIndex(int32_t d);

@@ -57,10 +57,7 @@ std::string DefaultOf(const std::string& edit, int32_t viewClose) {
 }
 bool SameAnswer(const std::string& answer, const std::string& def) { return Trim(answer) == Trim(def); }
 
-platform::Status Write(int32_t code) {
-  CurMeigaraCode = code;
-  return BaibaiWrite(code);
-}
+platform::Status Write(const store::WriteSubject& shown) { return BaibaiWrite(shown); }
 
 void DirectionBitSet() {
   if (T().Direction == kBuy) BaibaiBlock[11].Kubun |= 8;
@@ -161,7 +158,7 @@ void BaibaiTargetOpen() {
 
 // ---- target price -------------------------------------------------------------------------
 
-platform::Status BaibaiTargetRuleClick(int32_t code, const BaibaiView& view, const BaibaiChartStops& s) {
+platform::Status BaibaiTargetRuleClick(const store::WriteSubject& shown, const BaibaiView& view, const BaibaiChartStops& s) {
   auto& t = T();
   std::optional<int32_t> a;
   if (t.Direction == kBuy) {
@@ -207,12 +204,12 @@ platform::Status BaibaiTargetRuleClick(int32_t code, const BaibaiView& view, con
   BaibaiBlock[11].SetteiMei.Set(next);
   BaibaiTargetLine(target, "目標株価" + FormatNum2(target, 5), 175);
   DirectionBitSet();
-  return Write(code);
+  return Write(shown);
 }
 
 std::string BaibaiTargetDefault(int32_t viewClose) { return DefaultOf(T().OrderSetei, viewClose); }
 
-platform::Status BaibaiTargetByHand(int32_t code, const std::string& answer, const BaibaiView& view, int32_t viewClose) {
+platform::Status BaibaiTargetByHand(const store::WriteSubject& shown, const std::string& answer, const BaibaiView& view, int32_t viewClose) {
   auto& t = T();
   if (SameAnswer(answer, BaibaiTargetDefault(viewClose))) return {};
   const auto p = Price100(answer);
@@ -230,12 +227,12 @@ platform::Status BaibaiTargetByHand(int32_t code, const std::string& answer, con
   else BaibaiBlock[11].Kabuka2 = Yen(*p / 100.0);
   DirectionBitSet();
   BaibaiBlock[11].SetteiMei2.Set("");
-  return Write(code);
+  return Write(shown);
 }
 
 // ---- add-on and reversal ----------------------------------------------------------------------
 
-platform::Status BaibaiAddOnRuleClick(int32_t code, const BaibaiChartStops& s) {
+platform::Status BaibaiAddOnRuleClick(const store::WriteSubject& shown, const BaibaiChartStops& s) {
   auto& t = T();
   auto qualifies = [](int k) {
     const auto& r = BaibaiBlock[k];
@@ -281,10 +278,10 @@ platform::Status BaibaiAddOnRuleClick(int32_t code, const BaibaiChartStops& s) {
   auto p = PriceTextToInt100(DelComma(Trim(t.Tuika)));
   BaibaiBlock[13].Kabuka = p ? p.Value() : 0;
   BaibaiTargetLine(v, "追加仕込" + next + FormatNum2(v, 5), 175);
-  return Write(code);
+  return Write(shown);
 }
 
-platform::Status BaibaiAddOnByHand(int32_t code, const std::string& answer, int32_t viewClose) {
+platform::Status BaibaiAddOnByHand(const store::WriteSubject& shown, const std::string& answer, int32_t viewClose) {
   auto& t = T();
   if (SameAnswer(answer, DefaultOf(t.Tuika, viewClose))) return {};
   const auto p = Price100(answer);
@@ -295,10 +292,10 @@ platform::Status BaibaiAddOnByHand(int32_t code, const std::string& answer, int3
   BaibaiBlock[13].SetteiMei.Set("任意");
   BaibaiBlock[13].SetteiMei2.Set("");
   BaibaiTargetLine(*p / 100.0, "追加仕込" + FormatNum2(*p / 100.0, 5), 75);
-  return Write(code);
+  return Write(shown);
 }
 
-platform::Status BaibaiReversalRuleClick(int32_t code, const std::string& jikaText) {
+platform::Status BaibaiReversalRuleClick(const store::WriteSubject& shown, const std::string& jikaText) {
   auto& t = T();
   const std::string now = t.HantenCaption;
   if (now == "任意") {
@@ -319,10 +316,10 @@ platform::Status BaibaiReversalRuleClick(int32_t code, const std::string& jikaTe
     BaibaiBlock[13].SetteiMei2.Set(t.HantenCaption);
     if (v) BaibaiTargetLine(*v, "反転仕込" + FormatNum2(*v, 5), 175);
   }
-  return Write(code);
+  return Write(shown);
 }
 
-platform::Status BaibaiReversalByHand(int32_t code, const std::string& answer, int32_t viewClose) {
+platform::Status BaibaiReversalByHand(const store::WriteSubject& shown, const std::string& answer, int32_t viewClose) {
   auto& t = T();
   if (SameAnswer(answer, DefaultOf(t.Hanten, viewClose))) return {};
   const auto p = Price100(answer);
@@ -332,7 +329,7 @@ platform::Status BaibaiReversalByHand(int32_t code, const std::string& answer, i
   t.Hanten = Show(*p / 100.0);
   BaibaiBlock[13].SetteiMei2.Set("任意");
   BaibaiTargetLine(*p / 100.0, "反転仕込" + FormatNum2(*p / 100.0, 5), 75);
-  return Write(code);
+  return Write(shown);
 }
 
 // ---- trailing prices and the current price ----------------------------------------------------
@@ -364,7 +361,7 @@ std::string BaibaiTrailDefault(BaibaiTrailKind kind) {
   return IsNumeric(Trim(DelComma(e))) ? e : "";
 }
 
-platform::Status BaibaiTrailSet(int32_t code, BaibaiTrailKind kind, const std::string& answer) {
+platform::Status BaibaiTrailSet(const store::WriteSubject& shown, BaibaiTrailKind kind, const std::string& answer) {
   if (SameAnswer(answer, BaibaiTrailDefault(kind))) return {};
   std::string& edit = TrailText(kind);
   int32_t yen = 0;
@@ -382,12 +379,12 @@ platform::Status BaibaiTrailSet(int32_t code, BaibaiTrailKind kind, const std::s
   edit = ShowNonZero(yen);
   if (yen != 0) BaibaiTargetLine(yen, BaibaiTrailPromptOf(kind).Label + FormatNum2(yen, 5), 75);
   if (kind == BaibaiTrailKind::CurrentPrice) BaibaiViewState.JikaText = edit;
-  return Write(code);
+  return Write(shown);
 }
 
 // ---- direction and stop ----------------------------------------------------------------------
 
-platform::Status BaibaiDirectionClick(int32_t code, const BaibaiView& view, const BaibaiChartStops& s) {
+platform::Status BaibaiDirectionClick(const store::WriteSubject& shown, const BaibaiView& view, const BaibaiChartStops& s) {
   auto& t = T();
   if (t.Direction == kBuy) {
     BaibaiPrevDirection = kBuy;
@@ -402,7 +399,7 @@ platform::Status BaibaiDirectionClick(int32_t code, const BaibaiView& view, cons
     t.Direction = kBuy;
     t.IjyoIka = "以上";
   }
-  if (platform::Status st = BaibaiStopCalc(code, view, s); !st) return st;
+  if (platform::Status st = BaibaiStopCalc(shown, view, s); !st) return st;
   const BaibaiRecordType &r11 = BaibaiBlock[11], &r12 = BaibaiBlock[12];
   if (t.Direction == kSell) {
     BaibaiBlock[12].Kabuka2 = BaibaiStopValue;
@@ -416,10 +413,10 @@ platform::Status BaibaiDirectionClick(int32_t code, const BaibaiView& view, cons
     t.StopSettei = ShowNonZero(r12.Kabuka / 100.0);
   }
   if (t.StopSettei.empty() && !Trim(t.StopRegist).empty()) t.StopSettei = kNA;
-  return Write(code);
+  return Write(shown);
 }
 
-platform::Status BaibaiStopRuleClick(int32_t code, const BaibaiView& view, const BaibaiChartStops& s) {
+platform::Status BaibaiStopRuleClick(const store::WriteSubject& shown, const BaibaiView& view, const BaibaiChartStops& s) {
   auto& t = T();
   if (!BaibaiPrevDirection.empty() && BaibaiPrevDirection != t.Direction) {
     BaibaiPrevDirection = t.Direction;
@@ -439,17 +436,17 @@ platform::Status BaibaiStopRuleClick(int32_t code, const BaibaiView& view, const
     t.StopSettei = kNA;
     if (t.Direction == kBuy) BaibaiBlock[12].Kabuka = 0;
     else if (t.Direction == kSell) BaibaiBlock[12].Kabuka2 = 0;
-    return Write(code);
+    return Write(shown);
   }
   t.StopRegist = rule;
   BaibaiBlock[12].SetteiMei.Set(rule);
-  if (platform::Status st = BaibaiStopCalc(code, view, s); !st) return st;
+  if (platform::Status st = BaibaiStopCalc(shown, view, s); !st) return st;
   if ((BaibaiBlock[11].Kubun & 1) && BaibaiStopValue != 0)
     BaibaiTargetLine(BaibaiStopValue, BaibaiBlock[12].SetteiMei.Get() + " " + FormatNum2(BaibaiStopValue, 5), 150);
   return {};
 }
 
-platform::Status BaibaiStopCalc(int32_t code, const BaibaiView& view, const BaibaiChartStops& s) {
+platform::Status BaibaiStopCalc(const store::WriteSubject& shown, const BaibaiView& view, const BaibaiChartStops& s) {
   auto& t = T();
   const bool buy = t.Direction == kBuy, sell = t.Direction == kSell;
   if (buy || sell) {
@@ -491,7 +488,7 @@ platform::Status BaibaiStopCalc(int32_t code, const BaibaiView& view, const Baib
       }
     }
   }
-  return Write(code);
+  return Write(shown);
 }
 
 std::string BaibaiStopDefault(const BaibaiChartStops& s) {
@@ -500,7 +497,7 @@ std::string BaibaiStopDefault(const BaibaiChartStops& s) {
   return t.StopSettei;
 }
 
-platform::Status BaibaiStopByHand(int32_t code, const std::string& answer, const BaibaiChartStops& s) {
+platform::Status BaibaiStopByHand(const store::WriteSubject& shown, const std::string& answer, const BaibaiChartStops& s) {
   auto& t = T();
   if (SameAnswer(answer, BaibaiStopDefault(s))) return {};
   const auto p = Price100(answer);
@@ -511,18 +508,18 @@ platform::Status BaibaiStopByHand(int32_t code, const std::string& answer, const
   else if (t.Direction == kSell) BaibaiBlock[12].Kabuka2 = Yen(*p / 100.0);
   BaibaiTargetLine(*p / 100.0, t.Direction + "ＳｔｏｐＬｏｓｓ" + FormatNum2(*p / 100.0, 5), 75);
   BaibaiBlock[12].SetteiMei2.Set("");
-  return Write(code);
+  return Write(shown);
 }
 
 // ---- show, clear ------------------------------------------------------------------------------
 
-platform::Status BaibaiShowToggle(int32_t code) {
+platform::Status BaibaiShowToggle(const store::WriteSubject& shown) {
   auto& t = T();
   BaibaiRecordType& r11 = BaibaiBlock[11];
   if (r11.Kubun & 1) {
     r11.Kubun &= uint8_t(~1);
     t.BtnOrder = "非表示";
-    return Write(code);
+    return Write(shown);
   }
   t.BtnOrder = "表示";
   r11.Kubun |= 1;
@@ -561,7 +558,7 @@ platform::Status BaibaiShowToggle(int32_t code) {
       nav::Call(nav::ChartRefresh);
     }
   }
-  return Write(code);
+  return Write(shown);
 }
 
 void BaibaiTargetClear() {

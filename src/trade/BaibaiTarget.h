@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Status.h"
+#include "store/WriteSubject.h"
 #include "trade/BaibaiState.h"
 #include "trade/BaibaiView.h"
 
@@ -36,15 +37,15 @@ void BaibaiTargetOpen();
 
 // The answers of the prompts are taken as typed; `changed` false when an
 // answer equal to the default changes nothing. A failure carries the reason.
-// Each writes the block for `code` (the window's code) when it changed it.
-platform::Status BaibaiTargetRuleClick(int32_t code, const BaibaiView& view, const BaibaiChartStops& s);
+// Each writes the block for `shown` (the window's stock) when it changed it.
+platform::Status BaibaiTargetRuleClick(const store::WriteSubject& shown, const BaibaiView& view, const BaibaiChartStops& s);
 std::string BaibaiTargetDefault(int32_t viewClose);  // default of the target prompt
-platform::Status BaibaiTargetByHand(int32_t code, const std::string& answer, const BaibaiView& view, int32_t viewClose);
-platform::Status BaibaiAddOnRuleClick(int32_t code, const BaibaiChartStops& s);
-platform::Status BaibaiAddOnByHand(int32_t code, const std::string& answer, int32_t viewClose);
+platform::Status BaibaiTargetByHand(const store::WriteSubject& shown, const std::string& answer, const BaibaiView& view, int32_t viewClose);
+platform::Status BaibaiAddOnRuleClick(const store::WriteSubject& shown, const BaibaiChartStops& s);
+platform::Status BaibaiAddOnByHand(const store::WriteSubject& shown, const std::string& answer, int32_t viewClose);
 // JikaText: the header's current price (成行 reads its integer part).
-platform::Status BaibaiReversalRuleClick(int32_t code, const std::string& jikaText);
-platform::Status BaibaiReversalByHand(int32_t code, const std::string& answer, int32_t viewClose);
+platform::Status BaibaiReversalRuleClick(const store::WriteSubject& shown, const std::string& jikaText);
+platform::Status BaibaiReversalByHand(const store::WriteSubject& shown, const std::string& answer, int32_t viewClose);
 
 enum class BaibaiTrailKind { BuyTarget, StopLoss, SellTarget, CurrentPrice };
 struct BaibaiTrailPrompt {
@@ -54,17 +55,17 @@ struct BaibaiTrailPrompt {
 };
 BaibaiTrailPrompt BaibaiTrailPromptOf(BaibaiTrailKind kind);
 std::string BaibaiTrailDefault(BaibaiTrailKind kind);
-platform::Status BaibaiTrailSet(int32_t code, BaibaiTrailKind kind, const std::string& answer);
+platform::Status BaibaiTrailSet(const store::WriteSubject& shown, BaibaiTrailKind kind, const std::string& answer);
 
-platform::Status BaibaiDirectionClick(int32_t code, const BaibaiView& view, const BaibaiChartStops& s);
-platform::Status BaibaiStopRuleClick(int32_t code, const BaibaiView& view, const BaibaiChartStops& s);
+platform::Status BaibaiDirectionClick(const store::WriteSubject& shown, const BaibaiView& view, const BaibaiChartStops& s);
+platform::Status BaibaiStopRuleClick(const store::WriteSubject& shown, const BaibaiView& view, const BaibaiChartStops& s);
 // Computes BaibaiStopValue for the direction and rule shown, stores and shows it.
-platform::Status BaibaiStopCalc(int32_t code, const BaibaiView& view, const BaibaiChartStops& s);
+platform::Status BaibaiStopCalc(const store::WriteSubject& shown, const BaibaiView& view, const BaibaiChartStops& s);
 std::string BaibaiStopDefault(const BaibaiChartStops& s);
-platform::Status BaibaiStopByHand(int32_t code, const std::string& answer, const BaibaiChartStops& s);
+platform::Status BaibaiStopByHand(const store::WriteSubject& shown, const std::string& answer, const BaibaiChartStops& s);
 
 // 表示 / 非表示; the shown case draws every stored target and the loss-cut lines.
-platform::Status BaibaiShowToggle(int32_t code);
+platform::Status BaibaiShowToggle(const store::WriteSubject& shown);
 // After a change of the stock's safety multiplier: the chart's safety-zone
 // stops computed (and drawn) again with the multiplier in force, and the stop
 // shown anew when the stop rule is the safety zone.

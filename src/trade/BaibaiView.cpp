@@ -11,6 +11,7 @@
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/TeisuIO.h"
+#include "trade/StockBars.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
@@ -22,16 +23,11 @@ bool Valid(int32_t k) { return k >= 1 && k <= 10; }
 // The last bar the chart shows. The live quote's bar counts only when a
 // quote came in: without a quote source it stays empty, and the last close
 // (bar 1000) stands for the price of the day.
-int32_t ShownBar() {
+int32_t ShownBar(const StockBars& bars) {
   const int32_t last = (ViewLastBar >= 1 && ViewLastBar <= 1001) ? ViewLastBar : 1000;
-  return last == 1001 && BarArray[1001].Close == 0 ? 1000 : last;
+  return last == 1001 && bars[1001].Close == 0 ? 1000 : last;
 }
 
-// The list entry of the stock shown (whose trade records are in hand).
-MeigaraRecordType* CurEntry() {
-  const int32_t i = BaibaiShownIndex();
-  return i != 0 ? &MeigaraList[i] : nullptr;
-}
 
 std::string Fixed(double x, int decimals) { return FormatFixed(x, 3, decimals); }
 
@@ -40,13 +36,15 @@ constexpr int64_t BaibaiPriceMax = 9999999;
 
 }  // namespace
 
-BaibaiInputs BaibaiInputsNow() {
+BaibaiInputs BaibaiInputsOf(const store::WriteSubject& shown) {
   BaibaiInputs in;
-  in.Close = BarArray[ShownBar()].Close;
-  const int32_t newest = (LoadedBarCount >= 1 && LoadedBarCount <= 1001) ? LoadedBarCount : 1000;
-  in.NewestDate = BarArray[newest].Date;
   in.Today = platform::Today();
-  if (const MeigaraRecordType* e = CurEntry()) in.Tani = e->Tani;
+  if (const MeigaraRecordType* e = MeigaraEntryOf(shown)) in.Tani = e->Tani;
+  StockBars bars;
+  if (!bars.Take(shown)) return in;
+  in.Close = bars[ShownBar(bars)].Close;
+  const int32_t newest = (bars.Loaded() >= 1 && bars.Loaded() <= 1001) ? bars.Loaded() : 1000;
+  in.NewestDate = bars[newest].Date;
   return in;
 }
 
@@ -224,21 +222,24 @@ void BaibaiLineAll() {
 
 // ---- window commands ------------------------------------------------------------------------
 
-void BaibaiEntryDateInit() {
-  const int32_t last = ShownBar();
+void BaibaiEntryDateInit(const store::WriteSubject& shown) {
+  StockBars bars;
+  (void)bars.Take(shown);  // bars that cannot be read leave the dates empty
+  const int32_t last = ShownBar(bars);
   if (BaibaiEntryDate != 0) {
-    BaibaiEntryDate = BarArray[last].Date;
+    BaibaiEntryDate = bars[last].Date;
     BaibaiViewState.NextDayCaption = "当日";
   } else {
-    BaibaiEntryDate = last == 1001 ? BarArray[1001].Date : TradingDayOnOrAfter(BarArray[last].Date + 1);
+    BaibaiEntryDate = last == 1001 ? bars[1001].Date : TradingDayOnOrAfter(bars[last].Date + 1);
     BaibaiViewState.NextDayCaption = "翌立会日";
   }
   if (CurAccountNo == 0) CurAccountNo = 1;
 }
 
-void BaibaiNextDayToggle() {
-  const int32_t last = ShownBar();
-  const int32_t d = BarArray[last].Date;
+void BaibaiNextDayToggle(const store::WriteSubject& shown) {
+  StockBars bars;
+  (void)bars.Take(shown);
+  const int32_t d = bars[ShownBar(bars)].Date;
   if (BaibaiViewState.NextDayCaption != "翌立会日") {
     BaibaiViewState.NextDayCaption = "翌立会日";
     BaibaiEntryDate = d > 0 ? NextTradingDay(d) : 0;
@@ -300,17 +301,16 @@ BaibaiMarkCaptions BaibaiMarkCommandCaptions(int item, uint8_t hoyu) {
 
 // ---- own channel width and safety multiplier ----------------------------------------------
 
-BaibaiOwnBox BaibaiChannelOpen() {
-  BaibaiOwnBox b;
-  MeigaraRecordType* e = CurEntry();
+BaibaiOwnBox BaibaiChannelOpen(const store::WriteSubject& shown) {
+  MeigaraRecordType* e = MeigaraEntryOf(shown);
   const int v = e ? e->Val98 : 0;
   if (v >= 1 && v <= 100) return {true, "銘柄固有幅", std::to_string(v)};
   if (e) e->Val98 = int16_t(-std::abs(v));
   return {false, "共通幅", std::to_string(TeisuRec.ChanelPercent)};
 }
 
-BaibaiOwnBox BaibaiChannelCheck(bool checked) {
-  MeigaraRecordType* e = CurEntry();
+BaibaiOwnBox BaibaiChannelCheck(const store::WriteSubject& shown, bool checked) {
+  MeigaraRecordType* e = MeigaraEntryOf(shown);
   if (!e) return {};
   if (checked) {
     e->Val98 = int16_t(std::abs(e->Val98));
@@ -320,31 +320,31 @@ BaibaiOwnBox BaibaiChannelCheck(bool checked) {
   return {false, "共通幅", std::to_string(TeisuRec.ChanelPercent)};
 }
 
-platform::Status BaibaiChannelAnswer(const std::string& answer) {
-  MeigaraRecordType* e = CurEntry();
+platform::Status BaibaiChannelAnswer(const store::WriteSubject& shown, const std::string& answer) {
+  MeigaraRecordType* e = MeigaraEntryOf(shown);
   if (!e) return {};
   const platform::Result<int64_t> v = ReadNumber(answer, "チャネル幅", 1, 100);
   if (!v)
     return platform::Status::Error("「" + Trim(answer) +
                                    "」は受け付けられません。\nチャネル幅は１％～１００％で指定してください。");
   e->Val98 = int16_t(v.Value());
-  return BaibaiListEntrySave();
+  return BaibaiListEntrySave(shown);
 }
 
 namespace {
 std::string Tenths(int32_t v) { return FormatCommaFloat(v * 0.1, 1); }
 }  // namespace
 
-BaibaiOwnBox BaibaiSafetyOpen() {
-  MeigaraRecordType* e = CurEntry();
+BaibaiOwnBox BaibaiSafetyOpen(const store::WriteSubject& shown) {
+  MeigaraRecordType* e = MeigaraEntryOf(shown);
   const int32_t v = e ? e->SafetyBairitu : 0;
   if (v >= 1 && v <= 100) return {true, "銘柄固有倍率", Tenths(v)};
   if (e) e->SafetyBairitu = -std::abs(v);
   return {false, "共通倍率", Tenths(TeisuRec.SafetyZoneBairitu)};
 }
 
-BaibaiOwnBox BaibaiSafetyCheck(bool checked) {
-  MeigaraRecordType* e = CurEntry();
+BaibaiOwnBox BaibaiSafetyCheck(const store::WriteSubject& shown, bool checked) {
+  MeigaraRecordType* e = MeigaraEntryOf(shown);
   if (!e) return {};
   if (checked) {
     e->SafetyBairitu = std::abs(e->SafetyBairitu);
@@ -354,8 +354,8 @@ BaibaiOwnBox BaibaiSafetyCheck(bool checked) {
   return {false, "共通倍率", Tenths(TeisuRec.SafetyZoneBairitu)};
 }
 
-platform::Status BaibaiSafetyAnswer(const std::string& answer) {
-  MeigaraRecordType* e = CurEntry();
+platform::Status BaibaiSafetyAnswer(const store::WriteSubject& shown, const std::string& answer) {
+  MeigaraRecordType* e = MeigaraEntryOf(shown);
   if (!e) return {};
   const platform::Result<int64_t> typed = ReadNumber(answer, "倍率", 0, 10, 1);  // in tenths
   if (!typed || typed.Value() < 1)
@@ -363,13 +363,12 @@ platform::Status BaibaiSafetyAnswer(const std::string& answer) {
                                    "」は受け付けられません。\n倍率は0.1～10.0で指定してください。");
   const double v = typed.Value() / 10.0;
   e->SafetyBairitu = static_cast<int32_t>(std::trunc(v * 10 + 1e-9));
-  return BaibaiListEntrySave();
+  return BaibaiListEntrySave(shown);
 }
 
-platform::Status BaibaiListEntrySave() {
-  const int32_t i = BaibaiShownIndex();
-  if (i == 0) return {};
-  return MeigaraRecSave(i);
+platform::Status BaibaiListEntrySave(const store::WriteSubject& shown) {
+  if (!MeigaraEntryOf(shown)) return {};
+  return MeigaraRecSave(shown);
 }
 
 // ---- booking ----------------------------------------------------------------------------------
@@ -393,7 +392,7 @@ bool BaibaiBookingPrepare(int32_t k, int32_t code, const std::string& name) {
   return true;
 }
 
-platform::Result<bool> BaibaiBookingSettle() {
+platform::Result<bool> BaibaiBookingSettle(const store::WriteSubject& shown) {
   BaibaiPendingBooking& p = BaibaiViewState.Pending;
   if (p.Code == 0) return false;
   bool stored = false;
@@ -402,13 +401,14 @@ platform::Result<bool> BaibaiBookingSettle() {
   if (!stored) return false;
   const BaibaiPendingBooking done = p;
   p = {};
-  if (BaibaiBlock[14].Hizuke != done.Code) return false;  // the block in hand is another stock's
+  // the booking was the window's stock's, and so is the block in hand
+  if (done.Code != shown.Code() || BaibaiBlock[14].Hizuke != done.Code) return false;
   const int first = done.Record <= 5 ? 1 : 6;
   for (int k = first; k < first + 5; ++k) {
     BaibaiRecordType& r = BaibaiBlock[k];
     if (r.Hizuke == done.Hizuke && r.Kabuka == done.Kabuka && r.Kabusu == done.Kabusu) {
       r.Kityo = 1;
-      if (platform::Status st = BaibaiWrite(done.Code); !st) return st;
+      if (platform::Status st = BaibaiWrite(shown); !st) return st;
       return true;
     }
   }
@@ -422,31 +422,30 @@ int32_t BaibaiShownCode() {
   return CurMeigaraCode;
 }
 
-int32_t BaibaiShownIndex() {
+void BaibaiShownFill(store::SubjectHolder& holder) {
   const int32_t code = BaibaiShownCode();
-  if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount && MeigaraList[CurMeigaraIndex].Code == code)
-    return CurMeigaraIndex;
-  for (int32_t i = 1; i <= MeigaraCount && i <= MeigaraListMax; ++i)
-    if (MeigaraList[i].Code == code) return i;
-  return 0;
+  const int32_t i = MeigaraIndexSearch(code);
+  const int32_t slot = BarArray.Owner.Code == code                           ? BarArray.Owner.Slot
+                       : i != MeigaraNotFound && i >= 1 && i <= MeigaraCount ? MeigaraList[i].Slot
+                                                                             : 0;
+  holder.FillStock(code, slot);
 }
 
-platform::Status BaibaiShownCheck() {
-  const int32_t shown = BaibaiShownCode();
-  if (CurMeigaraIndex < 1 || CurMeigaraIndex > MeigaraCount || MeigaraList[CurMeigaraIndex].Code == shown) return {};
-  return platform::Status::Error("売買記録の銘柄 " + std::to_string(shown) + " と現在の銘柄 " +
+platform::Status BaibaiShownCheck(const store::WriteSubject& shown) {
+  const int32_t code = shown.Code();
+  if (CurMeigaraIndex < 1 || CurMeigaraIndex > MeigaraCount || MeigaraList[CurMeigaraIndex].Code == code) return {};
+  return platform::Status::Error("売買記録の銘柄 " + std::to_string(code) + " と現在の銘柄 " +
                                  std::to_string(MeigaraList[CurMeigaraIndex].Code) +
                                  " が違うため、実行できません。チャートで銘柄を表示し直して下さい。");
 }
 
-platform::Status BaibaiDeleteAll(int32_t windowCode) {
+platform::Status BaibaiDeleteAll(const store::WriteSubject& shown, int32_t windowCode) {
   // The records shown are erased, those of no other stock.
-  const int32_t shown = BaibaiShownCode();
-  if (windowCode != shown) return platform::Status::Error("Codeが一致しません。" + std::to_string(shown));
-  if (platform::Status st = BaibaiShownCheck(); !st) return st;
+  if (windowCode != shown.Code()) return platform::Status::Error("Codeが一致しません。" + std::to_string(shown.Code()));
+  if (platform::Status st = BaibaiShownCheck(shown); !st) return st;
+  if (platform::Status st = store::StockRecordCheck(shown, BaibaiBlockCode(), true); !st) return st;
   BaibaiClear(0, BaibaiBlockSize);
-  CurMeigaraCode = shown;
   if (platform::Status st = BaibaiWrite(shown); !st) return st;
-  auto r = BaibaiRead(shown);
+  auto r = BaibaiRead(shown.Code());
   return r.status();
 }

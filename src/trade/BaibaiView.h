@@ -20,8 +20,11 @@ struct BaibaiInputs {
   int32_t Today = 0;
   int32_t Tani = 0;        // trading unit of the stock
 };
-// From the chart's bars, the clock and the shown stock's list entry.
-BaibaiInputs BaibaiInputsNow();
+// For the window's stock `shown`: its close at the chart's last bar shown and
+// its newest date, from its own bars (the bars in memory when they are its,
+// else read apart), the clock and its list entry's trading unit. Bars that
+// cannot be read give no close (0).
+BaibaiInputs BaibaiInputsOf(const store::WriteSubject& shown);
 
 struct BaibaiRowView {
   std::string Kabuka, Hizuke, Nissu, Kabusu, Shinyo, Cost, Rieki, Percent, Nenritsu, Koza;
@@ -66,9 +69,10 @@ void BaibaiLineErase();  // 消線
 void BaibaiLineAll();    // 描線 for every row
 
 // ---- window commands ----------------------------------------------------------------
-// Creation of the window: the entry date from the last bar shown.
-void BaibaiEntryDateInit();
-void BaibaiNextDayToggle();
+// Creation of the window: the entry date from the last bar shown of the
+// window's stock.
+void BaibaiEntryDateInit(const store::WriteSubject& shown);
+void BaibaiNextDayToggle(const store::WriteSubject& shown);
 // The header's current price typed by the user (the figures keep the close).
 platform::Status BaibaiJikaSet(const std::string& answer);
 
@@ -81,39 +85,42 @@ struct BaibaiMarkCaptions {
 };
 BaibaiMarkCaptions BaibaiMarkCommandCaptions(int item, uint8_t hoyu);
 
-// The own channel width and safety-zone multiplier of the shown stock's list entry.
+// The own channel width and safety-zone multiplier of the window's stock's
+// list entry (found by its code in the list in hand; none when the list does
+// not hold it).
 struct BaibaiOwnBox {
   bool Checked = false;
   std::string Caption, Text;
 };
-BaibaiOwnBox BaibaiChannelOpen();      // also makes a common width negative
-BaibaiOwnBox BaibaiChannelCheck(bool checked);
-platform::Status BaibaiChannelAnswer(const std::string& answer);  // 1..100
-BaibaiOwnBox BaibaiSafetyOpen();
-BaibaiOwnBox BaibaiSafetyCheck(bool checked);
-platform::Status BaibaiSafetyAnswer(const std::string& answer);   // 0.1..10.0
-// Saves the shown stock's list entry (the master list at its code).
-platform::Status BaibaiListEntrySave();
+BaibaiOwnBox BaibaiChannelOpen(const store::WriteSubject& shown);  // also makes a common width negative
+BaibaiOwnBox BaibaiChannelCheck(const store::WriteSubject& shown, bool checked);
+platform::Status BaibaiChannelAnswer(const store::WriteSubject& shown, const std::string& answer);  // 1..100
+BaibaiOwnBox BaibaiSafetyOpen(const store::WriteSubject& shown);
+BaibaiOwnBox BaibaiSafetyCheck(const store::WriteSubject& shown, bool checked);
+platform::Status BaibaiSafetyAnswer(const store::WriteSubject& shown, const std::string& answer);  // 0.1..10.0
+// Saves the window's stock's list entry (the master list at its code);
+// nothing when the list in hand does not hold it.
+platform::Status BaibaiListEntrySave(const store::WriteSubject& shown);
 
 // 玉記帳: fills the entry window's working copy from record k (1..3, 6..8) and
 // remembers the booking; false when the row is empty (nothing happens).
 // The caller has opened the book on the entry's account.
 bool BaibaiBookingPrepare(int32_t k, int32_t code, const std::string& name);
 // True when the pending booking's entry is now in the book: its record is
-// marked 玉帳済 and the block saved. Nothing when none is pending.
-platform::Result<bool> BaibaiBookingSettle();
+// marked 玉帳済 and the block saved for the window's stock. Nothing when none
+// is pending, or it was another stock's.
+platform::Result<bool> BaibaiBookingSettle(const store::WriteSubject& shown);
 
-// The stock whose trade records the window shows: the owner of the block in
+// The stock the window is filled for when it opens: the owner of the block in
 // hand (the chart read it for the stock it shows), else the current stock.
-// Its list entry is the one the window's boxes and marks change.
 int32_t BaibaiShownCode();
-// That stock's place in the current list (the current entry when it is
-// that stock's); 0 when it is not in the list.
-int32_t BaibaiShownIndex();
+// That stock filled into the window's holder, with the slot of its bars.
+void BaibaiShownFill(store::SubjectHolder& holder);
 // Fails, saying why, while the list position names another stock than the
-// one shown: a command on "the current stock" would act on that other one.
-platform::Status BaibaiShownCheck();
-// F11 記録消去 after the confirmation: the block of the stock shown cleared
-// and written, when the window shows that code and the list position names it
-// (else refused, nothing cleared).
-platform::Status BaibaiDeleteAll(int32_t windowCode);
+// window's: a command handed on to "the current stock" (the list's marks, the
+// order window, the results book) would act on that other one.
+platform::Status BaibaiShownCheck(const store::WriteSubject& shown);
+// F11 記録消去 after the confirmation: the block of the window's stock
+// cleared and written, when the window shows that code and the list position
+// names it (else refused, nothing cleared).
+platform::Status BaibaiDeleteAll(const store::WriteSubject& shown, int32_t windowCode);

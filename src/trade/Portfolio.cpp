@@ -6,6 +6,7 @@
 #include "app/AppState.h"
 #include "platform/Printer.h"
 #include "store/KabukaIO.h"
+#include "store/KabukaSnapshot.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
 #include "store/TeisuIO.h"
@@ -280,30 +281,58 @@ int32_t PortFolioReferenceDate() {
   return d;
 }
 
+namespace {
+// The trade records in memory (the chart's stock's, or a window's) are given
+// back as they were after the held stocks' blocks were read through them.
+struct TradeBlockKept {
+  BaibaiRecordType block[BaibaiBlockSize + 1];
+  int32_t readFor = BaibaiState.ReadFor;
+  TradeBlockKept() { std::memcpy(static_cast<void*>(block), BaibaiBlock, sizeof block); }
+  ~TradeBlockKept() {
+    std::memcpy(static_cast<void*>(BaibaiBlock), block, sizeof block);
+    BaibaiState.ReadFor = readFor;
+  }
+  TradeBlockKept(const TradeBlockKept&) = delete;
+  TradeBlockKept& operator=(const TradeBlockKept&) = delete;
+};
+}  // namespace
+
 platform::Status PortFolioMake() {
   if (CurAccountNo < 1 || CurAccountNo > 7) CurAccountNo = 1;
-  CurAshi = AshiType::Day;
   if (CurBarIndex == 0) CurBarIndex = 1000;
   const int32_t bar = (CurBarIndex >= 1 && CurBarIndex <= 1001) ? CurBarIndex : 1000;
+  const AshiType keptAshi = CurAshi;
+  CurAshi = AshiType::Day;
   const int32_t refDate = PortFolioReferenceDate();
-  std::vector<PortFolioStock> stocks;
+  // The held stocks are valued from their own daily bars and trade records,
+  // read apart from the shared ones: the list position, the bars and the
+  // trade records in memory stay those of the stock the chart (or a window
+  // beside it) shows.
+  std::vector<const MeigaraRecordType*> held;
+  std::vector<KabukaStockRef> refs;
   for (int32_t i = 1; i <= MeigaraCount; ++i) {
     const MeigaraRecordType& e = MeigaraList[i];
     if (!PortFolioStockCounts(e.Code, e.Hoyu)) continue;
-    CurMeigaraIndex = i;
-    CurMeigaraCode = e.Code;
-    CurMeigaraSlot = e.Slot;
-    CurMeigaraName = e.Name.Get();
-    if (platform::Status st = KabukaLoad(e.Code, e.Slot, 1000, 1000); !st) return st;
+    held.push_back(&e);
+    refs.push_back({e.Code, e.Slot});
+  }
+  platform::Result<std::unique_ptr<KabukaBarArena>> bars = KabukaBarArena::Read(refs);
+  CurAshi = keptAshi;
+  if (!bars) return bars.status();
+  const KabukaBarArena& arena = *bars.Value();
+  const int32_t newest = (arena.Loaded() >= 1 && arena.Loaded() <= 1001) ? arena.Loaded() : 1000;
+  std::vector<PortFolioStock> stocks;
+  const TradeBlockKept kept;
+  for (size_t k = 0; k < held.size(); ++k) {
+    const MeigaraRecordType& e = *held[k];
     auto owner = BaibaiRead(e.Code);
     if (!owner) return owner.status();
     PortFolioStock s;
     s.Code = e.Code;
     s.Name = e.Name.Get();
     s.Hoyu = e.Hoyu;
-    s.Price = BarArray[bar].Close;
-    const int32_t newest = (LoadedBarCount >= 1 && LoadedBarCount <= 1001) ? LoadedBarCount : 1000;
-    s.NewestDate = BarArray[newest].Date;
+    s.Price = arena.Bars(int32_t(k))[bar].Close;
+    s.NewestDate = arena.Bars(int32_t(k))[newest].Date;
     std::memcpy(s.Block, BaibaiBlock, sizeof s.Block);
     stocks.push_back(std::move(s));
   }

@@ -80,7 +80,9 @@ void PortFolioBuild(const std::vector<PortFolioStock>& stocks, const PortFolioAc
 // The account of the settings record (any value outside 2..7 reads 1).
 PortFolioAccount PortFolioAccountOf(int32_t accountNo);
 // Loads the stocks of the current list that enter the build, on daily bars at
-// CurBarIndex (0 reads 1000), and builds for CurAccountNo.
+// CurBarIndex (0 reads 1000), and builds for CurAccountNo. Their bars and
+// trade records are read apart: the list position, the bar kind, the bars and
+// the trade records in memory stay as they were.
 platform::Status PortFolioMake();
 // The reference date of the build: the date of bar CurBarIndex, else the
 // newest date of the price store.

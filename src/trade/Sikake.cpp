@@ -10,6 +10,7 @@
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
+#include "trade/StockBars.h"
 #include "util/TextAdm.h"
 
 namespace {
@@ -55,7 +56,7 @@ platform::Status SikakeFill() {
   }
   SikakeState.Code = code;
   SikakeState.Name = e ? e->Name.Get() : MeigaraData.Name.Get();
-  SikakeState.Subject.FillStock(code);
+  SikakeState.Subject.FillStock(code, e ? e->Slot : CurMeigaraSlot);
   SikakeState.Tani = e ? e->Tani : 0;
   for (int n = 1; n <= 3; ++n) {
     SikakePlan& p = P(n);
@@ -99,21 +100,25 @@ void SikakeDateAdvance(int n) {
   if (P(n).Date != 0) P(n).Date += 1;
 }
 
-void SikakeJikaButton(int n, int32_t today) {
+platform::Status SikakeJikaButton(int n, int32_t today) {
   SikakePlan& p = P(n);
   if (p.JikaSet) {
     p.Kabuka = PriceText(0);
     p.JikaSet = false;
-    return;
+    return {};
   }
+  // the close of the window's own stock, whatever stock's bars are in memory now
+  StockBars bars;
+  if (platform::Status st = bars.Take(SikakeState.Subject.Subject()); !st) return st;
   if (p.Date == 0) p.Date = today;
-  int32_t i = DateToBarIndex(p.Date);
-  if (i < 1 || i > 1001 || (i > 1000 && BarArray[i].Close == 0)) {
+  int32_t i = DateToBarIndex(bars.Bars(), p.Date);
+  if (i < 1 || i > 1001 || (i > 1000 && bars[i].Close == 0)) {
     i = 1000;
-    p.Date = BarArray[1000].Date;
+    p.Date = bars[1000].Date;
   }
-  p.Kabuka = FormatNum2(BarArray[i].Close, 8);
+  p.Kabuka = FormatNum2(bars[i].Close, 8);
   p.JikaSet = true;
+  return {};
 }
 
 void SikakeVolDown(int n, int32_t tani) {
@@ -163,9 +168,10 @@ platform::Status SikakeSharesAnswer(int n, const std::string& answer) {
 }
 
 platform::Status SikakeCopy(int n) {
-  // the marker is the chart's, set on the stock the chart showed then
-  const int32_t markCode = SikakeMarkCode != 0 ? SikakeMarkCode : CurMeigaraCode;
-  if (markCode != SikakeState.Subject.Subject().Code())
+  // the marker is the chart's, set on the stock the chart showed then (a
+  // marker that names none is nobody else's)
+  const int32_t markCode = SikakeMarkCode;
+  if (markCode != 0 && markCode != SikakeState.Subject.Subject().Code())
     return platform::Status::Error("チャートの仕掛マーカーは銘柄コード " + std::to_string(markCode) +
                                    " のものです。\n銘柄コード " + std::to_string(SikakeState.Subject.Subject().Code()) +
                                    " の計画には採録しませんでした。");

@@ -49,9 +49,11 @@ bool SikakeSubjectInHand();
 
 void SikakeDateButton(int n, int32_t today);   // " 本日" / "－"
 void SikakeDateAdvance(int n);                 // "＋"
-// "時価": the close of the plan date's bar (bar 1000 and its date when that
-// bar has no close); "解除": price 0.
-void SikakeJikaButton(int n, int32_t today);
+// "時価": the close of the plan date's bar of the window's own stock (bar
+// 1000 and its date when that bar has no close), read from its own bars when
+// the bars in memory are another stock's; fails when they cannot be read.
+// "解除": price 0.
+platform::Status SikakeJikaButton(int n, int32_t today);
 void SikakeVolDown(int n, int32_t tani);       // " 単位株" / "-"
 void SikakeVolUp(int n, int32_t tani);         // "＋"
 void SikakeFix(int n);                         // shares' "解除"

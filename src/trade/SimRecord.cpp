@@ -111,6 +111,8 @@ void KabukaSimRecordOpenCore() {
   st.SayaSimNo = std::to_string(CurMeigaraIndex) + "/" + std::to_string(MeigaraCount);
   st.CodeA = entry ? std::to_string(MeigaraList[CurMeigaraIndex].Code) : "";
   st.NameA = entry ? MeigaraList[CurMeigaraIndex].Name.Get() : "";
+  if (entry) st.Subject.FillStock(MeigaraList[CurMeigaraIndex].Code, MeigaraList[CurMeigaraIndex].Slot);
+  else st.Subject.Clear();
   st.CodeB = st.NameB = st.SharesB = "";
   if (Trim(SimSeisekiState.SimBookCapitalText).empty()) SimSeisekiState.SimBookCapitalText = "  300000";
   if (SimBaseLetter() == "B") SimRecordFlags |= 1;
@@ -142,6 +144,8 @@ void SayaLegSimRecordOpenCore() {
   st.Caption = "株価売買シミュレーション　個別銘柄集計表 自" + SimShortDate(SayaTeisu.SimStartDate) + " ～ 至" +
                SimShortDate(SayaTeisu.SimEndDate);
   if (code > 0) CurMeigaraCode = code;
+  if (code > 0) st.Subject.FillStock(code);
+  else st.Subject.Clear();
   st.CodeA = code > 0 ? std::to_string(code) : "";
   st.NameA = code > 0 ? NameOfCode(code) : "";
   st.CodeB = st.NameB = st.SharesB = "";
@@ -166,6 +170,7 @@ void SimRecordFormCloseCore() {
   st.SummaryGrid.SetRowCount(0);
   st.Mode = SimBookMode::None;
   st.SummaryShown = false;
+  st.Subject.Clear();
   SimRecordCount = 0;
   SimRecordLinked = 0;
   TeisuRec.SimDispFlags &= uint8_t(~(2 | 8 | 64));
@@ -322,7 +327,9 @@ SimLoadOutcome SimSeisekiLoad() {
 SimLoadOutcome KabukaSimSeisekiReload() {
   auto& st = SimRecordState;
   if (st.Mode != SimBookMode::Kabuka) return {};
-  const int32_t code = (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) ? MeigaraList[CurMeigaraIndex].Code : 0;
+  // the file of the stock the book was opened for, wherever the list position is now
+  const store::WriteSubject& stock = st.Subject.Subject();
+  const int32_t code = stock.Kind() == store::SubjectKind::Stock ? stock.Code() : 0;
   st.FilePath = SimSeisekiPathOf(false, code);
   st.Folder = DataFolder;
   st.FileName = st.FilePath;
@@ -392,10 +399,11 @@ platform::Status SimSeisekiSave() {
   const bool pairList = st.Mode == SimBookMode::Saya && !SayaListPath.empty() && SayaListCount > 0;
   if (!pairList) return SimSeisekiWrite(st.FilePath, lines);
   // The book and the pair's rates in its list: both or neither.
+  if (platform::Status s = SimBookPairListCheck(); !s) return s;
   platform::Transaction tx;
   platform::Status s = SimSeisekiWrite(st.FilePath, lines);
   if (!s) return s;
-  s = SayaListSave();
+  s = SimBookPairListSave();
   if (!s) return s;
   return tx.Commit();
 }
@@ -414,6 +422,7 @@ void CloseAfterSave() {
   SayaTeisu.RecordOptions = 0;
   SimRecordCount = 0;
   st.Mode = SimBookMode::None;
+  st.Subject.Clear();
   SimRecordLinked = 0;
 }
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/Status.h"
 #include "platform/TextGrid.h"
 #include "store/SimSeiseki.h"
+#include "store/WriteSubject.h"
 
 enum class SimBookMode : uint8_t { None, Kabuka, Saya };
 
@@ -52,6 +53,10 @@ struct SimRecordStateType {
   bool SonGiri = false;          // 損切指定
   std::string FilePath;          // the current results file
   std::string Folder;            // the data folder FilePath was taken in
+  // What the book was opened for: the stock (stock mode: 売買転記 writes its
+  // plan and trade records) or the pair (spread mode: its figures go into
+  // the pair's row of the pair list).
+  store::SubjectHolder Subject;
   // (the print width, SayaPrintNarrow, is the spread print's: app/SayaPrintState.h)
   uint8_t SimRecordFormReady = 0, SimRecordRecalcRequest = 0;
   int32_t SimSelectedRow = 0;
@@ -76,14 +81,15 @@ constexpr int SimGridRowHeight = 18;
 // Lays out an empty book in the given mode: headings, widths, 5 rows.
 void SimRecordLayout(SimBookMode mode);
 // Opens the current stock's book (chart's stock, CurMeigaraIndex): its
-// fields, base and path, and the file of the current base loaded. The B base
-// marks the book fixed.
+// fields, base and path, and the file of the current base loaded; that stock
+// is the book's subject. The B base marks the book fixed.
 void KabukaSimRecordOpenCore();
 // The book of one leg of the current pair, from a leg chart ("鞘ChartA" or
 // "鞘ChartB"): stock mode, the trade rows kept unless the first is empty, the
 // caption with the pair settings' simulation period, the leg as the current
-// stock with its shares (units x trading unit) and its own results path; the
-// capital and date fields and the run emptied. Nothing is loaded.
+// stock (and the book's subject) with its shares (units x trading unit) and
+// its own results path; the capital and date fields and the run emptied.
+// Nothing is loaded.
 void SayaLegSimRecordOpenCore();
 // A day as the short date "YYYY/MM/DD" ("" for none).
 std::string SimShortDate(int32_t day);
@@ -142,6 +148,13 @@ platform::Status KabukaSimCalc();
 void SayaSimCalc();
 // The current mode's engine.
 void SimRecordCalc();
+// The pair list written for the book's pair (spread mode): the engine put its
+// figures into the row that holds that pair now, found by its code in the
+// list the book was opened on. Refused, naming the pair, when the book names
+// no pair, the data folder or the list in hand is another, or the list no
+// longer holds it. The check alone, before the book's file is written:
+platform::Status SimBookPairListSave();
+platform::Status SimBookPairListCheck();
 
 // ---- views -----------------------------------------------------------------------------------
 

@@ -81,8 +81,10 @@ platform::Status SimRecordKindSet(uint8_t kind, const std::string& caption) {
     const SimLoadOutcome o = KabukaSimSeisekiReload();
     if (!o.message.empty()) st.Notices.push_back(o.message);
   } else if (st.Mode == SimBookMode::Saya) {
-    if (CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount) {
-      st.FilePath = SimSeisekiPathOf(true, SimPairFileNumber(SayaListTable[CurSayaIndex].PairCode));
+    // the file of the pair the book was opened for, whatever pair is current now
+    const store::WriteSubject& pair = st.Subject.Subject();
+    if (pair.Kind() == store::SubjectKind::Pair && pair.Code() != 0) {
+      st.FilePath = SimSeisekiPathOf(true, SimPairFileNumber(pair.Code()));
       st.Folder = DataFolder;
     }
     st.FileName = st.FilePath;
@@ -146,7 +148,10 @@ platform::Status SimShikinAnswer(const std::string& answer) {
 std::string SimSharesDefault() {
   const std::string t = Trim(DelComma(SimSeisekiState.SimBookSharesText));
   if (!t.empty()) return t;
-  if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) return std::to_string(MeigaraList[CurMeigaraIndex].Tani);
+  // the trading unit of the book's own stock, wherever the list position is now
+  const store::WriteSubject& stock = SimRecordState.Subject.Subject();
+  if (stock.Kind() != store::SubjectKind::Stock) return "";
+  if (const MeigaraRecordType* e = MeigaraEntryOf(stock)) return std::to_string(e->Tani);
   return "";
 }
 
@@ -293,10 +298,13 @@ bool SimDateStep(int months) {
 }
 
 platform::Status SimYearRateSort() {
+  // a sort of the whole pair list in hand, in the data folder in use
+  const store::WriteSubject list = store::WholeListSubject(SayaListPath);
+  if (platform::Status st = SayaListWholeCheck(list); !st) return st;
   for (int32_t i = 1; i <= SayaListCount; ++i)
     SayaListTable[i].SortKey = int32_t(std::trunc(SayaListTable[i].TanriBairitsu * 1000 + 0.5));
   SayaListKeySort(1, SayaListCount, 0);
-  return SayaListSave();
+  return SayaListSave(list);
 }
 
 bool SimFileExists() {

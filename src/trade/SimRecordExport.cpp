@@ -53,17 +53,34 @@ platform::Result<std::string> SimCsvExport() {
 platform::Result<bool> SimDataCopy() {
   if (SimRecordState.Mode != SimBookMode::Kabuka) return false;
   const int32_t n = std::min(SimRecordCount, SimRecordRowMax);
-  if (n < 1 || CurMeigaraIndex < 1 || CurMeigaraIndex > MeigaraCount) return false;
-  const int32_t code = MeigaraList[CurMeigaraIndex].Code;
+  if (n < 1) return false;
+  // the stock the book was opened for, whatever the list position or the
+  // records in memory are now
+  const store::WriteSubject& stock = SimRecordState.Subject.Subject();
+  if (platform::Status s = store::StockRecordCheck(stock, stock.Code()); !s) return s;
+  const int32_t code = stock.Code();
   const SimRecordRowType L = SimRecordRows[n];
   if (L.Kabusu < 0 || uint32_t(L.Kabusu) > BaibaiMaxKabusu)
     return platform::Status::Error("株数は 0 から 65535 までです。", std::to_string(L.Kabusu) + " 株は記録できません。");
-  if (platform::Status s = MeigaraDataLoad(code); !s) return s;
-  // The plan is worked on a copy; the stock's record in memory and the trade
-  // records change only with the files, inside the transaction.
+  // The stock's own records are read for the transfer; the records in memory
+  // (another stock's, or its own) are given back as they were, or as written
+  // when they are its own.
   const MeigaraDataRecordType dataBefore = MeigaraData;
   std::vector<BaibaiRecordType> baibaiBefore(std::begin(BaibaiBlock), std::end(BaibaiBlock));
-  MeigaraDataRecordType d = dataBefore;
+  const int32_t readForBefore = BaibaiState.ReadFor;
+  const bool dataOwn = dataBefore.Code == code, tradeOwn = BaibaiBlockCode() == code;
+  auto giveBack = [&](bool all) {
+    if (all || !dataOwn) MeigaraData = dataBefore;
+    if (all || !tradeOwn) {
+      std::copy(baibaiBefore.begin(), baibaiBefore.end(), std::begin(BaibaiBlock));
+      BaibaiState.ReadFor = readForBefore;
+    }
+  };
+  if (platform::Status s = MeigaraDataLoad(code); !s) {
+    giveBack(true);
+    return s;
+  }
+  MeigaraDataRecordType d = MeigaraData;
   if (d.Shikake1Date != L.ShikakeDate && d.Shikake1Kabuka != L.ShikakeKabuka) {
     d.Shikake2Date = d.Shikake1Date;
     d.Shikake2Kabuka = d.Shikake1Kabuka;
@@ -77,7 +94,7 @@ platform::Result<bool> SimDataCopy() {
   const platform::Status saved = [&]() -> platform::Status {
     platform::Transaction tx;
     MeigaraData = d;
-    if (platform::Status s = MeigaraDataSave(code); !s) return s;
+    if (platform::Status s = MeigaraDataSave(stock); !s) return s;
     platform::Result<uint16_t> owner = BaibaiRead(code);
     if (!owner) return owner.status();
     if (L.ShikakeDate != 0) {
@@ -93,13 +110,10 @@ platform::Result<bool> SimDataCopy() {
     }
     BaibaiSort(1, 5);
     BaibaiSort(6, 10);
-    if (platform::Status s = BaibaiWrite(code); !s) return s;
+    if (platform::Status s = BaibaiWrite(stock); !s) return s;
     return tx.Commit();
   }();
-  if (!saved) {
-    MeigaraData = dataBefore;
-    std::copy(baibaiBefore.begin(), baibaiBefore.end(), std::begin(BaibaiBlock));
-    return saved;
-  }
+  giveBack(!saved);
+  if (!saved) return saved;
   return true;
 }

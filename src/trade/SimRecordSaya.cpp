@@ -11,6 +11,7 @@
 #include "chart/ChartDraw.h"
 #include "platform/Clock.h"
 #include "store/ListIO.h"
+#include "store/SayaListCheck.h"
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
 #include "trade/SimRecord.h"
@@ -476,6 +477,35 @@ std::string Price2(int64_t price100, int sign, int width) {
 
 }  // namespace
 
+namespace {
+// The row of the list in hand that holds the book's pair now (its own row
+// first); fails, naming the pair, when there is none to write.
+platform::Result<int32_t> BookPairRowNow() {
+  const store::WriteSubject& pair = SimRecordState.Subject.Subject();
+  if (pair.Kind() != store::SubjectKind::Pair || pair.Code() == 0)
+    return platform::Status::Error("この集計表の鞘が分からないため、鞘リストに書き込みませんでした。");
+  if (platform::Status st = store::SubjectFolderCheck(pair); !st) return st;
+  const std::string shown = store::SubjectText(pair);
+  const std::string list = "鞘リスト " + BareFileName(SayaListPath);
+  if (!SayaListPathSame(pair.File(), SayaListPath)) return store::SubjectRefused("この集計表", shown, list);
+  const int32_t own = pair.Row();
+  if ((own == -1 || (own >= 1 && own <= SayaListCount)) && SayaListTable[own].PairCode == pair.Code()) return own;
+  for (int32_t i = 1; i <= SayaListCount; ++i)
+    if (SayaListTable[i].PairCode == pair.Code()) return i;
+  return store::SubjectRefused("この集計表", shown, list);
+}
+}  // namespace
+
+platform::Status SimBookPairListCheck() { return BookPairRowNow().status(); }
+
+platform::Status SimBookPairListSave() {
+  const platform::Result<int32_t> row = BookPairRowNow();
+  if (!row) return row.status();
+  store::SubjectHolder now;
+  SayaPairSubjectFill(now, row.Value());
+  return SayaPairSave(now.Subject());
+}
+
 void SayaSimRecordPrime(int32_t index) {
   auto& st = SimRecordState;
   auto& bk = SimSeisekiState;
@@ -494,7 +524,9 @@ void SayaSimRecordPrime(int32_t index) {
   ln.SayaSimModeText.clear();
   st.FilePath.clear();
   ln.SayaSimPairCode = 0;
+  st.Subject.Clear();
   if (PairSlot(index) && SayaListTable[index].PairCode > 0) {
+    SayaPairSubjectFill(st.Subject, index);
     const SayaPairRecordType& p = SayaListTable[index];
     const int32_t first = p.PairCode / 10000, second = p.PairCode % 10000;
     const MeigaraRecordType* a = StockOf(first);

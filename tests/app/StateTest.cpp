@@ -62,6 +62,7 @@
 #include "chart/ChartOverlay.h"
 #include "chart/ChartQuote.h"
 #include "chart/ChartStops.h"
+#include "chart/ChartSubject.h"
 #include "frame/MemoCore.h"
 #include "app/Navigator.h"
 #include "frame/StartUp.h"
@@ -128,6 +129,8 @@ std::vector<AreaCase> Areas() {
        [] { return MergeSavedClose == 0 && QuoteNotice.empty(); }},
       {"chart/ChartStops", [] { ChandelierLongStop = 5; SafeZoneShortStop = 6; },
        [] { return ChandelierLongStop == 0 && SafeZoneShortStop == 0; }},
+      {"chart/ChartSubject", [] { ChartSubject.Stock.FillStock(1301, 1); },
+       [] { return ChartStock().Kind() == store::SubjectKind::None; }},
       {"chart/ChartSystemLines", [] { YamaTaniBairitu = 8; StopLossSellPrice = 5; },
        [] { return YamaTaniBairitu == 0 && StopLossSellPrice == 0; }},
       {"frame/Navigator", [] { nav::Register(nav::TitleDisp, [] {}); }, [] { return !nav::Registered(nav::TitleDisp); }},

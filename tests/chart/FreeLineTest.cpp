@@ -1,5 +1,6 @@
 // The free lines on the chart: bar positions, the projections past the
 // newest bar along the trading calendar, and the lines a draw deletes.
+#include "StockSubject.h"
 #include "PanelFixture.h"
 
 #include "chart/ChartFreeLine.h"
@@ -58,7 +59,7 @@ TEST_F(FreeLineTest, ProjectionsOfALineIntoTheFuture) {
     SCOPED_TRACE(testing::Message() << c.m << "/" << c.d << " " << c.p);
     FreeLineClear(0, FreeLineMax);
     Line(1, 45000, BarArray[990].Date, 1000, EncodeDay(c.y, c.m, c.d), c.p);
-    EXPECT_TRUE(FreeLineSave(7203));
+    EXPECT_TRUE(FreeLineSave(velmora_test::StockSubject(7203)));
     const int32_t iP = DateToBarIndex(EncodeDay(c.y, c.m, c.d));
     EXPECT_EQ(FreeLineProjection(990, 1000, iP, c.p, 1001), c.at1001);
     EXPECT_EQ(FreeLineProjection(990, 1000, iP, c.p, 1002), c.at1002);
@@ -77,7 +78,7 @@ TEST_F(FreeLineTest, ALineWhoseDatesCannotBeMappedIsDeletedAndTheRestKept) {
   FreeLineClear(0, FreeLineMax);
   Line(1, 45000, BarArray[900].Date, 1000, BarArray[950].Date, 1100);
   Line(2, 45001, BarArray[900].Date, 1000, 9000000, 1100);  // no such date
-  EXPECT_TRUE(FreeLineSave(7203));
+  EXPECT_TRUE(FreeLineSave(velmora_test::StockSubject(7203)));
   CurAshi = AshiType::Month;
   PrevAshi = AshiType::Month;
   MakeStock(1000, 2500, 7, AshiType::Month);

@@ -11,6 +11,7 @@
 #include "chart/ChartCal.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
+#include "chart/ChartSubject.h"
 #include "app/AppState.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
@@ -29,6 +30,8 @@ class PanelTest : public ::testing::Test {
     MeigaraList[2].Code = 9999;
     MeigaraData.Code = 7203;
     MeigaraData.Name.Set("テスト自動車");
+    // the chart filled for the stock, as its load of the stock's records does
+    ChartSubject.Stock.FillStock(7203, MeigaraList[1].Slot);
     ChartCanvas = &canvas_;
   }
   void TearDown() override { ChartCanvas = nullptr; }

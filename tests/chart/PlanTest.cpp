@@ -1,6 +1,7 @@
 // The position-plan panel: share sizing, the price steps, the loss-cut exit,
 // the exit block, the mark-to-market and the recording of the marker in the
 // results book; what the panel keeps in the stock data record.
+#include "StockSubject.h"
 #include "PanelFixture.h"
 
 #include "ScriptedDialogs.h"
@@ -222,7 +223,7 @@ TEST_F(PlanTest, PlanSharesAreKeptInTheRecordOfThisStockOnly) {
 
   // the record in memory belongs to another stock: the chart draws with its
   // own record (as saved), and keeps nothing in the other one
-  ASSERT_TRUE(MeigaraDataSave(7203));
+  ASSERT_TRUE(MeigaraDataSave(velmora_test::StockSubject(7203)));
   MeigaraData.Shikake1Kabusu = 0;
   MeigaraData.Code = 6758;
   Draw();

@@ -1,8 +1,9 @@
 #pragma once
 // A data folder with the book folder, default settings saved to their file,
 // a one-stock list (1301, unit 100) that is also the master list, 1,000
-// daily bars ending on a Friday with every close 1,000 yen, an empty block
-// owned by nobody, and a fixed clock on the newest bar's date.
+// daily bars ending on a Friday with every close 1,000 yen (1301's, in
+// memory), an empty block owned by nobody, the window's subject 1301, and a
+// fixed clock on the newest bar's date.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -67,9 +68,13 @@ class BaibaiTest : public ::testing::Test {
     LoadedBarCount = 1000;
     ViewLastBar = 1000;
     CurBarIndex = 1000;
+    CurAshi = AshiType::Day;
     SetList({StockRec(1301)});
+    // the bars in memory are 1301's, as the chart's load leaves them
+    BarArray.Owner = BarArrayOwnerType{1301, 301, AshiType::Day, KabukaGenerationNow()};
     CurMeigaraIndex = 1;
     CurMeigaraCode = 1301;
+    shown_.FillStock(1301, 301);
     CurAccountNo = 1;
     platform::SetFixedClock(newest_, 10, 0);
     BaibaiClear(0, BaibaiBlockSize);
@@ -98,8 +103,12 @@ class BaibaiTest : public ::testing::Test {
     r.Syukei = counted ? 1 : 0;
   }
 
+  // The trade-record window's stock: 1301.
+  const store::WriteSubject& Shown() const { return shown_.Subject(); }
+
   velmora_test::TempDir dir_;
   int32_t newest_ = 0;
+  store::SubjectHolder shown_;
 };
 
 }  // namespace baibai_test

@@ -17,7 +17,7 @@ class BaibaiViewTest : public BaibaiTest {
  protected:
   BaibaiInputs In(int32_t close) {
     Close(close);
-    return BaibaiInputsNow();
+    return BaibaiInputsOf(Shown());
   }
 };
 
@@ -184,24 +184,24 @@ TEST_F(BaibaiViewTest, MarkCaptions) {
 
 TEST_F(BaibaiViewTest, OwnChannelAndMultiplier) {
   MeigaraList[1].Val98 = 15;
-  EXPECT_TRUE(BaibaiChannelOpen().Checked);
-  BaibaiOwnBox b = BaibaiChannelCheck(false);
+  EXPECT_TRUE(BaibaiChannelOpen(Shown()).Checked);
+  BaibaiOwnBox b = BaibaiChannelCheck(Shown(), false);
   EXPECT_EQ(b.Caption, "共通幅");
   EXPECT_EQ(MeigaraList[1].Val98, -15);
-  b = BaibaiChannelCheck(true);
+  b = BaibaiChannelCheck(Shown(), true);
   EXPECT_EQ(b.Text, "15");
   EXPECT_EQ(MeigaraList[1].Val98, 15);
   // Outside 1..100 % is refused with the range; the entry keeps its width.
-  const platform::Status wide = BaibaiChannelAnswer("150");
+  const platform::Status wide = BaibaiChannelAnswer(Shown(), "150");
   EXPECT_FALSE(wide);
   EXPECT_NE(wide.Text().find("１％～１００％"), std::string::npos);
   EXPECT_EQ(MeigaraList[1].Val98, 15);
-  ASSERT_TRUE(BaibaiChannelAnswer("20"));
+  ASSERT_TRUE(BaibaiChannelAnswer(Shown(), "20"));
 
-  ASSERT_TRUE(BaibaiSafetyAnswer("2.5"));
+  ASSERT_TRUE(BaibaiSafetyAnswer(Shown(), "2.5"));
   EXPECT_EQ(MeigaraList[1].SafetyBairitu, 25);
   for (const char* bad : {"20", "0.05", "x"}) {
-    const platform::Status st = BaibaiSafetyAnswer(bad);
+    const platform::Status st = BaibaiSafetyAnswer(Shown(), bad);
     EXPECT_FALSE(st) << bad;
     EXPECT_NE(st.Text().find("0.1～10.0"), std::string::npos);
   }
@@ -217,7 +217,7 @@ TEST_F(BaibaiViewTest, BookingFillsTheWorkingCopyAndMarksOnlyAStoredEntry) {
   Entry(6, 1000, 100, newest_ - 3, 1, true);
   Entry(7, 1100, 200, newest_ - 2, 1, false);
   Entry(8, 1200, 300, newest_ - 1, 1, false);
-  ASSERT_TRUE(BaibaiWrite(1301));
+  ASSERT_TRUE(BaibaiWrite(Shown()));
   BaibaiDispBuild(In(1000));  // sorted: 8 the newest first
 
   EXPECT_FALSE(BaibaiBookingPrepare(3, 1301, "銘柄1301"));  // an empty row: nothing
@@ -230,7 +230,7 @@ TEST_F(BaibaiViewTest, BookingFillsTheWorkingCopyAndMarksOnlyAStoredEntry) {
   EXPECT_EQ(TamaCurLine, TamaRecCount + 1);
 
   // Esc in the entry window: nothing stored, the mark stays as it was.
-  auto settled = BaibaiBookingSettle();
+  auto settled = BaibaiBookingSettle(Shown());
   ASSERT_TRUE(settled.Ok());
   EXPECT_FALSE(settled.Value());
   EXPECT_EQ(BaibaiBlock[8].Kityo, 0);
@@ -239,7 +239,7 @@ TEST_F(BaibaiViewTest, BookingFillsTheWorkingCopyAndMarksOnlyAStoredEntry) {
   TamaRecordType stored = w;
   TamaRec(TamaRecCount + 1) = stored;
   ++TamaRecCount;
-  settled = BaibaiBookingSettle();
+  settled = BaibaiBookingSettle(Shown());
   ASSERT_TRUE(settled.Ok());
   EXPECT_TRUE(settled.Value());
   ASSERT_TRUE(BaibaiRead(1301).Ok());
@@ -249,13 +249,13 @@ TEST_F(BaibaiViewTest, BookingFillsTheWorkingCopyAndMarksOnlyAStoredEntry) {
 
 TEST_F(BaibaiViewTest, DeleteAllNeedsTheWindowsCode) {
   Entry(1, 1000, 100, newest_);
-  ASSERT_TRUE(BaibaiWrite(1301));
-  const platform::Status other = BaibaiDeleteAll(1302);
+  ASSERT_TRUE(BaibaiWrite(Shown()));
+  const platform::Status other = BaibaiDeleteAll(Shown(), 1302);
   EXPECT_FALSE(other);
   EXPECT_NE(other.Text().find("Codeが一致しません。1301"), std::string::npos);
   ASSERT_TRUE(BaibaiRead(1301).Ok());
   EXPECT_EQ(BaibaiBlock[1].Kabuka, 100000);  // the file kept the entry
-  ASSERT_TRUE(BaibaiDeleteAll(1301));
+  ASSERT_TRUE(BaibaiDeleteAll(Shown(), 1301));
   EXPECT_EQ(BaibaiBlock[1].Kabuka, 0);
   EXPECT_EQ(BaibaiBlock[14].Hizuke, 1301);
 }
@@ -263,12 +263,12 @@ TEST_F(BaibaiViewTest, DeleteAllNeedsTheWindowsCode) {
 TEST_F(BaibaiViewTest, EntryDateFollowsTheButton) {
   ViewLastBar = 1000;
   BaibaiEntryDate = 0;
-  BaibaiEntryDateInit();
+  BaibaiEntryDateInit(Shown());
   EXPECT_EQ(BaibaiEntryDate, NextTradingDay(newest_));
-  BaibaiNextDayToggle();
+  BaibaiNextDayToggle(Shown());
   EXPECT_EQ(BaibaiEntryDate, newest_);
   EXPECT_EQ(BaibaiViewState.NextDayCaption, "当日");
-  BaibaiNextDayToggle();
+  BaibaiNextDayToggle(Shown());
   EXPECT_EQ(BaibaiEntryDate, NextTradingDay(newest_));
 }
 

@@ -33,7 +33,7 @@ TEST_F(SikakeTest, FillLoadsTheRecordAndShowsEachPlan) {
   MeigaraData.Shikake1Baibai = 5;
   MeigaraData.ShinanDate = 60000;
   MeigaraData.ShinanBaibai = -3;
-  ASSERT_TRUE(MeigaraDataSave(1301));
+  ASSERT_TRUE(MeigaraDataSave(Shown()));
   MeigaraData = {};  // another stock's record in hand
   ASSERT_TRUE(SikakeFill());
   EXPECT_EQ(MeigaraData.Code, 1301);
@@ -77,10 +77,10 @@ TEST_F(SikakeTest, ButtonsAndPrompts) {
   BarArray[1000].Close = 1234;
   BarArray[1001] = {};
   Plan(2).Date = NextTradingDay(newest_);
-  SikakeJikaButton(2, newest_);
+  ASSERT_TRUE(SikakeJikaButton(2, newest_));
   EXPECT_EQ(Plan(2).Date, newest_);
   EXPECT_EQ(Trim(Plan(2).Kabuka), "1,234");
-  SikakeJikaButton(2, newest_);  // 解除
+  ASSERT_TRUE(SikakeJikaButton(2, newest_));  // 解除
   EXPECT_FALSE(Plan(2).JikaSet);
 
   // Prompts: answers that do not convert change nothing.

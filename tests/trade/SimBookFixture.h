@@ -61,6 +61,7 @@ class SimBookTest : public testing::Test {
     SimRecordState.CodeA = "7203";
     SimRecordState.NameA = "テスト自動車";
     SimRecordState.FilePath = SimSeisekiPathOf(false, 7203);
+    SimRecordState.Subject.FillStock(7203);
     for (size_t i = 0; i < trades.size(); ++i) {
       const Trade& t = trades[i];
       SimRecordRows[i + 1] = {t.entry, t.price, t.shares, t.dir, t.exit, t.exitPrice};
@@ -90,6 +91,9 @@ class SimBookTest : public testing::Test {
     SimRecordState.CodeA = "7203";
     SimRecordState.CodeB = "6758";
     SimRecordState.FilePath = SimSeisekiPathOf(true, SimPairFileNumber(72036758));
+    // the book of the current pair, unless it was primed for one
+    if (SimRecordState.Subject.Subject().Kind() != store::SubjectKind::Pair)
+      SayaPairSubjectFill(SimRecordState.Subject, CurSayaIndex);
     TextGrid& g = SimRecordState.Grid;
     g.SetRowCount(int(rows.size()) + 5);
     for (size_t i = 0; i < rows.size(); ++i) {

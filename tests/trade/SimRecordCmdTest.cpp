@@ -29,6 +29,12 @@ class SimRecordCmdTest : public SimBookTest {
     EXPECT_TRUE(platform::ReadTextLines(path, l));
     return l;
   }
+  // 7203 as a window filled for it names it.
+  const store::WriteSubject& Stock7203() {
+    stock_.FillStock(7203);
+    return stock_.Subject();
+  }
+  store::SubjectHolder stock_;
 };
 
 TEST_F(SimRecordCmdTest, CapitalButtonStepsThroughItsThreeValues) {
@@ -337,7 +343,7 @@ TEST_F(SimRecordCmdTest, AFailedTransferChangesNeitherTheFilesNorTheStockInMemor
   MeigaraData.Code = 7203;
   MeigaraData.Shikake1Date = D(2023, 1, 1);
   MeigaraData.Shikake1Kabuka = 90000;
-  ASSERT_TRUE(MeigaraDataSave(7203));
+  ASSERT_TRUE(MeigaraDataSave(Stock7203()));
   TwoTrades();
   std::string dataBefore;
   ASSERT_TRUE(platform::ReadWholeFile(MeigaraDataPath(), dataBefore));
@@ -415,7 +421,7 @@ TEST_F(SimRecordCmdTest, TransferMovesThePlanAndWritesTheTradeRecord) {
   MeigaraData.Shikake1Kabuka = 90000;
   MeigaraData.Shikake1Kabusu = 200;
   MeigaraData.Shikake1Baibai = -1;
-  ASSERT_TRUE(MeigaraDataSave(7203));
+  ASSERT_TRUE(MeigaraDataSave(Stock7203()));
   TwoTrades();
   const platform::Result<bool> r = SimDataCopy();
   ASSERT_TRUE(r) << r.status().Text();
@@ -448,6 +454,83 @@ TEST_F(SimRecordCmdTest, TransferMovesThePlanAndWritesTheTradeRecord) {
   const platform::Result<bool> pair = SimDataCopy();
   ASSERT_TRUE(pair);
   EXPECT_FALSE(pair.Value());
+}
+
+// The book was opened for 7203; the list position, the stock data and the
+// trade records in memory have moved to 6758 since (the portfolio, the chart
+// stepping on). The transfer writes 7203's records, leaves 6758's files and
+// the records in memory as they were; once 7203 has left the master list it
+// writes nothing.
+TEST_F(SimRecordCmdTest, TransferWritesTheBooksStockWhateverIsInMemory) {
+  ASSERT_TRUE(platform::ForceDirectories(FolderOf(BaibaiPath())));
+  TwoTrades();
+  store::SubjectHolder other;
+  other.FillStock(6758);
+  MeigaraData = {};
+  MeigaraData.Code = 6758;
+  MeigaraData.Shikake1Date = D(2022, 5, 2);
+  ASSERT_TRUE(MeigaraDataSave(other.Subject()));
+  BaibaiClear(0, BaibaiBlockSize);
+  BaibaiBlock[1].Hizuke = uint16_t(D(2022, 5, 2));
+  BaibaiBlock[1].Kabuka = 70000;
+  ASSERT_TRUE(BaibaiWrite(other.Subject()));
+  CurMeigaraIndex = 2;
+  CurMeigaraCode = 6758;
+  std::string data6758, trades6758;
+  auto bytesOf = [](const std::string& path, size_t at, size_t n) {
+    std::string all;
+    EXPECT_TRUE(platform::ReadWholeFile(path, all));
+    return at < all.size() ? all.substr(at, n) : std::string();
+  };
+  const size_t dataAt = size_t(6758 - 1000) * sizeof(MeigaraDataRecordType);
+  const size_t tradeAt = (size_t(6758 - 1001) * BaibaiBlockSize + 1) * sizeof(BaibaiRecordType);
+  data6758 = bytesOf(MeigaraDataPath(), dataAt, sizeof(MeigaraDataRecordType));
+  trades6758 = bytesOf(BaibaiPath(), tradeAt, BaibaiBlockSize * sizeof(BaibaiRecordType));
+
+  const platform::Result<bool> r = SimDataCopy();
+  ASSERT_TRUE(r) << r.status().Text();
+  EXPECT_TRUE(r.Value());
+  EXPECT_EQ(data6758, bytesOf(MeigaraDataPath(), dataAt, sizeof(MeigaraDataRecordType)));
+  EXPECT_EQ(trades6758, bytesOf(BaibaiPath(), tradeAt, BaibaiBlockSize * sizeof(BaibaiRecordType)));
+  EXPECT_EQ(6758, MeigaraData.Code);
+  EXPECT_EQ(6758, BaibaiBlockCode());
+  EXPECT_EQ(70000, BaibaiBlock[1].Kabuka);
+  ASSERT_TRUE(MeigaraDataLoad(7203));
+  EXPECT_EQ(D(2023, 2, 1), MeigaraData.Shikake1Date);
+
+  // 7203 deleted from the master list since the book was opened: refused, naming it
+  store::StockDeletedMark(7203);
+  const std::string data7203 = bytesOf(MeigaraDataPath(), size_t(7203 - 1000) * sizeof(MeigaraDataRecordType),
+                                       sizeof(MeigaraDataRecordType));
+  const platform::Result<bool> refused = SimDataCopy();
+  ASSERT_FALSE(refused);
+  EXPECT_NE(std::string::npos, refused.status().Text().find("7203")) << refused.status().Text();
+  EXPECT_EQ(data7203, bytesOf(MeigaraDataPath(), size_t(7203 - 1000) * sizeof(MeigaraDataRecordType),
+                              sizeof(MeigaraDataRecordType)));
+}
+
+// A base change reloads the book of the stock or pair it was opened for, and
+// the shares prompt offers that stock's trading unit, whatever stock or pair
+// is current since: the book's next save goes to its own file.
+TEST_F(SimRecordCmdTest, ABaseChangeKeepsTheBooksStockOrPair) {
+  CurMeigaraIndex = 1;  // 7203, unit 100
+  KabukaSimRecordOpenCore();
+  CurMeigaraIndex = 2;  // 6758, unit 1,000
+  CurMeigaraCode = 6758;
+  SimSeisekiState.SimBookSharesText.clear();
+  EXPECT_TRUE(SimRecordKindSet(4, ""));
+  EXPECT_EQ(SimSeisekiPathOf(false, 7203), SimRecordState.FilePath);
+  EXPECT_EQ("100", SimSharesDefault());
+
+  PairList();
+  SayaListCount = 2;
+  SayaListTable[2] = SayaListTable[1];
+  SayaListTable[2].Number = 2;
+  SayaListTable[2].PairCode = 67587203;
+  PairBook({});
+  CurSayaIndex = 2;
+  EXPECT_TRUE(SimRecordKindSet(8, ""));
+  EXPECT_EQ(SimSeisekiPathOf(true, SimPairFileNumber(72036758)), SimRecordState.FilePath);
 }
 
 }  // namespace

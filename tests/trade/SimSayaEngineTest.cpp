@@ -166,5 +166,24 @@ TEST_F(SayaEngineTest, TheRatesGoToTheBooksPairWhereverTheListMovedIt) {
   EXPECT_NEAR(SayaListTable[2].TanriBairitsu, expected, 0.01);
 }
 
+// The book opened for 7203/6758; then another window puts another pair at
+// its row and the list in hand holds it nowhere else: the save writes
+// neither the book's file nor the pair list, and names the book's pair.
+TEST_F(SayaEngineTest, ABookWhosePairLeftTheListInHandWritesNothing) {
+  SayaSimRecordPrime(1);
+  PairBook({Trade1()});
+  SayaSimCalc();
+  std::string listBefore;
+  ASSERT_TRUE(platform::ReadWholeFile(SayaListPath, listBefore));
+  SayaListTable[1].PairCode = 83068411;  // another pair where the book's stood
+  const platform::Status st = SimSeisekiSave();
+  EXPECT_FALSE(st);
+  EXPECT_NE(std::string::npos, st.Text().find("7203-6758")) << st.Text();
+  std::string listAfter;
+  ASSERT_TRUE(platform::ReadWholeFile(SayaListPath, listAfter));
+  EXPECT_EQ(listBefore, listAfter);
+  EXPECT_FALSE(platform::FileExists(SimRecordState.FilePath)) << "the book's file was written without its pair";
+}
+
 }  // namespace
 }  // namespace simbook_test

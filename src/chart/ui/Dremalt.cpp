@@ -31,7 +31,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Pump.h"
 #include "platform/VirtualKeys.h"
-#include "store/BaibaiIO.h"
 #include "store/FormPosIO.h"
 #include "store/ui/FormPlace.h"
 #include "store/ListIO.h"
@@ -443,8 +442,7 @@ void CloseChart() {
   // The forced scale of the index chart is not kept.
   if (CurMeigaraCode == 1001 && SavedScaleMode != 0 && (SavedScaleMode & 4)) TeisuRec.GraphType = SavedScaleMode;
   platform::ReportStatus(TeisuSave(TeisuFilePath));
-  // The trade records stay open over the next window; what they hold is in the file now.
-  if (nav::Ask(nav::BaibaiFormExists).value_or(false)) platform::ReportStatus(BaibaiSave(), "売買データー");
+  // The trade records stay open over the next window; each edit of them is in the file already.
   nav::Call(nav::ChartPrintSetteiRelease);
   if (DremaltForm) {
     TDremaltForm* f = DremaltForm;

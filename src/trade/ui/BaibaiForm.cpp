@@ -98,9 +98,11 @@ TBaibaiForm::TBaibaiForm() {
   setFont(platform::MakeQFont("ＭＳ Ｐゴシック", -12));
   Build();
   BaibaiForm = this;
-  // creation: the entry date, the account, the list entry read again
-  BaibaiEntryDateInit();
-  if (const int32_t i = BaibaiShownIndex(); i != 0) (void)MeigaraRecLoad(i);
+  // creation: the stock whose records are in hand, its entry date, the
+  // account, its list entry read again
+  Fill();
+  BaibaiEntryDateInit(subject_.Subject());
+  if (MeigaraEntryOf(subject_.Subject())) (void)MeigaraRecLoad(MeigaraIndexSearch(subject_.Subject().Code()));
   int32_t h = height(), w = width(), l = 40, t = 40;
   if (auto found = FormPositionLoad(kPosKey, h, w, l, t); !found || !found.Value()) {
     l = 40;
@@ -287,10 +289,10 @@ void TBaibaiForm::BuildOwnBoxes() {
       OwnBoxesShow();
       return;
     }
-    const BaibaiOwnBox b = BaibaiChannelCheck(on);
+    const BaibaiOwnBox b = BaibaiChannelCheck(subject_.Subject(), on);
     CheckChanel->setText(Q(b.Caption));
     OwnChanelHaba->setText(Q(b.Text));
-    Tell(BaibaiListEntrySave());
+    Tell(BaibaiListEntrySave(subject_.Subject()));
   });
   auto* gs = new QGroupBox(QString::fromUtf8("Safty倍率"), body_);
   gs->setObjectName("GroupBoxSafetyBairitu");
@@ -304,10 +306,10 @@ void TBaibaiForm::BuildOwnBoxes() {
       OwnBoxesShow();
       return;
     }
-    const BaibaiOwnBox b = BaibaiSafetyCheck(on);
+    const BaibaiOwnBox b = BaibaiSafetyCheck(subject_.Subject(), on);
     CheckSafetyBairitu->setText(Q(b.Caption));
     OwnSaftyBairitu->setText(Q(b.Text));
-    Tell(BaibaiListEntrySave());
+    Tell(BaibaiListEntrySave(subject_.Subject()));
     BaibaiSafetyStopsRecompute();
     TargetsShow();
   });
@@ -341,17 +343,17 @@ void TBaibaiForm::Build() {
 
 // ---- filling ----------------------------------------------------------------------------------
 
+void TBaibaiForm::Fill() { BaibaiShownFill(subject_); }
+
 void TBaibaiForm::Open() {
   filling_ = true;
-  // The stock whose trade records are in hand (the chart's), not merely the list position's.
-  const int32_t shown = BaibaiShownIndex();
-  const MeigaraRecordType* e = shown != 0 ? &MeigaraList[shown] : nullptr;
-  const int32_t code = BaibaiShownCode();
-  subject_.FillStock(code);
+  Fill();
+  const MeigaraRecordType* e = MeigaraEntryOf(subject_.Subject());
+  const int32_t code = subject_.Subject().Code();
   MarkCaptionsShow();
   CodeEdit->setText(code > 1000 && code < 9999 ? QString::number(code) : QString());
   CoNameEdit->setText(e ? Q(e->Name.Get()) : QString());
-  const int32_t close = BaibaiInputsNow().Close;  // none without bars: empty, not 0
+  const int32_t close = BaibaiInputsOf(subject_.Subject()).Close;  // none without bars: empty, not 0
   BaibaiViewState.JikaText = close > 0 ? FormatNum2(close, 8) : std::string();
   JikaEdit->setText(Q(BaibaiViewState.JikaText));
   NextDayButton->setText(Q(BaibaiViewState.NextDayCaption));
@@ -365,7 +367,7 @@ void TBaibaiForm::Open() {
 
 void TBaibaiForm::BaibaiDisp() {
   filling_ = true;
-  const BaibaiView v = BaibaiDispBuild(BaibaiInputsNow());
+  const BaibaiView v = BaibaiDispBuild(BaibaiInputsOf(subject_.Subject()));
   for (int i = 1; i <= 6; ++i) booking_[i]->setText(QString::fromUtf8("玉記帳"));
   for (int k = 1; k <= 10; ++k) {
     const BaibaiRowView& r = v.Rows[k];
@@ -414,19 +416,19 @@ void TBaibaiForm::TargetsShow() {
 
 void TBaibaiForm::OwnBoxesShow() {
   const QSignalBlocker b1(CheckChanel), b2(CheckSafetyBairitu);
-  BaibaiOwnBox b = BaibaiChannelOpen();
+  BaibaiOwnBox b = BaibaiChannelOpen(subject_.Subject());
   CheckChanel->setChecked(b.Checked);
   CheckChanel->setText(Q(b.Caption));
   OwnChanelHaba->setText(Q(b.Text));
-  b = BaibaiSafetyOpen();
+  b = BaibaiSafetyOpen(subject_.Subject());
   CheckSafetyBairitu->setChecked(b.Checked);
   CheckSafetyBairitu->setText(Q(b.Caption));
   OwnSaftyBairitu->setText(Q(b.Text));
 }
 
 void TBaibaiForm::MarkCaptionsShow() {
-  const int32_t shown = BaibaiShownIndex();
-  const uint8_t hoyu = shown != 0 ? MeigaraList[shown].Hoyu : 0;
+  const MeigaraRecordType* e = MeigaraEntryOf(subject_.Subject());
+  const uint8_t hoyu = e ? e->Hoyu : 0;
   for (int i = 0; i < 7; ++i) SetItemCaption(kMarkItems[i], BaibaiMarkCaption(i, hoyu));
 }
 
@@ -445,7 +447,7 @@ int32_t TBaibaiForm::WindowCode() const { return CodeEdit->text().toInt(); }
 
 void TBaibaiForm::EditClick(int n) {
   if (!Follow()) return;
-  const BaibaiInputs in = BaibaiInputsNow();
+  const BaibaiInputs in = BaibaiInputsOf(subject_.Subject());
   const int k = ((n - 1) % 10) + 1;
   const int col = (n - 1) / 10;  // 0 price, 1 date, 3 shares, 5 margin, 8 account
   switch (col) {
@@ -494,15 +496,14 @@ bool TBaibaiForm::Follow() {
   return Tell(BaibaiRead(subject_.Subject().Code()).status());
 }
 
-bool TBaibaiForm::Save() {
-  if (!subject_.Filled()) return Tell(BaibaiSave());
-  return Tell(BaibaiSave(subject_.Subject()));
-}
+bool TBaibaiForm::Save() { return Tell(BaibaiSave(subject_.Subject())); }
 
 namespace {
 using FormCommand = std::function<void(TBaibaiForm&)>;
 int32_t Code(TBaibaiForm& f) { return f.CodeEdit->text().toInt(); }
-BaibaiView View() { return BaibaiDispBuild(BaibaiInputsNow()); }
+const store::WriteSubject& Shown(TBaibaiForm& f) { return f.Subject(); }
+int32_t Close(TBaibaiForm& f) { return BaibaiInputsOf(f.Subject()).Close; }
+BaibaiView View(TBaibaiForm& f) { return BaibaiDispBuild(BaibaiInputsOf(f.Subject())); }
 BaibaiChartStops Stops() { return BaibaiChartStopsNow(); }
 
 void Target(TBaibaiForm& f, const std::function<platform::Status()>& run) {
@@ -521,7 +522,7 @@ void Trail(TBaibaiForm& f, BaibaiTrailKind kind) {
   const BaibaiTrailPrompt p = BaibaiTrailPromptOf(kind);
   auto a = Ask(p.Title, p.Prompt, BaibaiTrailDefault(kind));
   if (!a) return;  // cancelled: nothing changes
-  Tell(BaibaiTrailSet(Code(f), kind, *a));
+  Tell(BaibaiTrailSet(Shown(f), kind, *a));
   f.BaibaiDisp();
 }
 
@@ -550,7 +551,7 @@ const std::vector<std::pair<std::string, FormCommand>>& Commands() {
        [](TBaibaiForm& f) {
          if (!platform::AskYesNo("売買記録を全消去します。", kCaption)) return;
          // On a refusal the records in hand stay as they were.
-         Tell(BaibaiDeleteAll(Code(f)));
+         Tell(BaibaiDeleteAll(Shown(f), Code(f)));
          f.BaibaiDisp();
        }},
       {"BaiBaiHelp", [](TBaibaiForm&) {
@@ -559,7 +560,7 @@ const std::vector<std::pair<std::string, FormCommand>>& Commands() {
        }},
       {"NextDayButton",
        [](TBaibaiForm& f) {
-         BaibaiNextDayToggle();
+         BaibaiNextDayToggle(Shown(f));
          f.NextDayButton->setText(Q(BaibaiViewState.NextDayCaption));
        }},
       {"ButtonLineErase",
@@ -583,45 +584,45 @@ const std::vector<std::pair<std::string, FormCommand>>& Commands() {
       {"SinyoBuy", [](TBaibaiForm& f) { OrderButton(f, nav::OrderSinyoBuy); }},
       {"SinyoSettle", [](TBaibaiForm& f) { OrderButton(f, nav::OrderSinyoSettle); }},
       // order targets
-      {"OrderKabukaButton", [](TBaibaiForm& f) { Target(f, [&] { return BaibaiTargetRuleClick(Code(f), View(), Stops()); }); }},
+      {"OrderKabukaButton", [](TBaibaiForm& f) { Target(f, [&] { return BaibaiTargetRuleClick(Shown(f), View(f), Stops()); }); }},
       {"OrderSetei",
        [](TBaibaiForm& f) {
-         const int32_t c = BaibaiInputsNow().Close;
+         const int32_t c = Close(f);
          Prompted(f, "売買目標株価", "株価を記入。", BaibaiTargetDefault(c),
-                  [&](const std::string& a) { return BaibaiTargetByHand(Code(f), a, View(), c); });
+                  [&](const std::string& a) { return BaibaiTargetByHand(Shown(f), a, View(f), c); });
        }},
-      {"TuikaKabukaButton", [](TBaibaiForm& f) { Target(f, [&] { return BaibaiAddOnRuleClick(Code(f), Stops()); }); }},
+      {"TuikaKabukaButton", [](TBaibaiForm& f) { Target(f, [&] { return BaibaiAddOnRuleClick(Shown(f), Stops()); }); }},
       {"TuikaSettei",
        [](TBaibaiForm& f) {
-         const int32_t c = BaibaiInputsNow().Close;
+         const int32_t c = Close(f);
          const std::string def = IsNumeric(Trim(BaibaiTarget.Tuika)) ? BaibaiTarget.Tuika : FormatNum2(c, 8);
          Prompted(f, "追加仕込株価", "株価を記入。", def,
-                  [&](const std::string& a) { return BaibaiAddOnByHand(Code(f), a, c); });
+                  [&](const std::string& a) { return BaibaiAddOnByHand(Shown(f), a, c); });
        }},
       {"HantenKabukaButton",
        [](TBaibaiForm& f) {
-         Target(f, [&] { return BaibaiReversalRuleClick(Code(f), S(f.JikaEdit->text())); });
+         Target(f, [&] { return BaibaiReversalRuleClick(Shown(f), S(f.JikaEdit->text())); });
        }},
       {"HantenSetei",
        [](TBaibaiForm& f) {
-         const int32_t c = BaibaiInputsNow().Close;
+         const int32_t c = Close(f);
          const std::string def = IsNumeric(Trim(BaibaiTarget.Hanten)) ? BaibaiTarget.Hanten : FormatNum2(c, 8);
          Prompted(f, "反転仕込株価", "株価を記入。", def,
-                  [&](const std::string& a) { return BaibaiReversalByHand(Code(f), a, c); });
+                  [&](const std::string& a) { return BaibaiReversalByHand(Shown(f), a, c); });
        }},
       {"OrderTringStop", [](TBaibaiForm& f) { Trail(f, BaibaiTrailKind::BuyTarget); }},
       {"StopTringStop", [](TBaibaiForm& f) { Trail(f, BaibaiTrailKind::StopLoss); }},
       {"HantenTrngStop", [](TBaibaiForm& f) { Trail(f, BaibaiTrailKind::SellTarget); }},
       {"EditGenzauJika", [](TBaibaiForm& f) { Trail(f, BaibaiTrailKind::CurrentPrice); }},
-      {"StopDirctn", [](TBaibaiForm& f) { Target(f, [&] { return BaibaiDirectionClick(Code(f), View(), Stops()); }); }},
-      {"StopRegistEdit", [](TBaibaiForm& f) { Target(f, [&] { return BaibaiStopRuleClick(Code(f), View(), Stops()); }); }},
+      {"StopDirctn", [](TBaibaiForm& f) { Target(f, [&] { return BaibaiDirectionClick(Shown(f), View(f), Stops()); }); }},
+      {"StopRegistEdit", [](TBaibaiForm& f) { Target(f, [&] { return BaibaiStopRuleClick(Shown(f), View(f), Stops()); }); }},
       {"StopSettei",
        [](TBaibaiForm& f) {
          const BaibaiChartStops s = Stops();
          Prompted(f, "ＳＴＯＰ設定", "ＳＴＯＰ株価を記入。", BaibaiStopDefault(s),
-                  [&](const std::string& a) { return BaibaiStopByHand(Code(f), a, s); });
+                  [&](const std::string& a) { return BaibaiStopByHand(Shown(f), a, s); });
        }},
-      {"BtnOrder", [](TBaibaiForm& f) { Target(f, [&] { return BaibaiShowToggle(Code(f)); }); }},
+      {"BtnOrder", [](TBaibaiForm& f) { Target(f, [&] { return BaibaiShowToggle(Shown(f)); }); }},
       {"ButtonOrdrClealr",
        [](TBaibaiForm& f) {
          BaibaiTargetClear();
@@ -630,7 +631,7 @@ const std::vector<std::pair<std::string, FormCommand>>& Commands() {
        }},
       {"JikaEdit",
        [](TBaibaiForm& f) {
-         auto a = Ask("株価記入", "株価を記入", FormatNum2(BaibaiInputsNow().Close, 8));
+         auto a = Ask("株価記入", "株価を記入", FormatNum2(Close(f), 8));
          if (!a) return;
          Tell(BaibaiJikaSet(*a));
          f.BaibaiDisp();
@@ -640,7 +641,7 @@ const std::vector<std::pair<std::string, FormCommand>>& Commands() {
          if (!f.CheckChanel->isChecked()) return;
          auto a = Ask("チャネル幅設定", "チャネル幅１％～１００％で指定してください。", S(f.OwnChanelHaba->text()));
          if (!a) return;
-         if (Tell(BaibaiChannelAnswer(*a))) f.OwnChanelHaba->setText(Q(Trim(*a)));
+         if (Tell(BaibaiChannelAnswer(Shown(f), *a))) f.OwnChanelHaba->setText(Q(Trim(*a)));
        }},
       {"OwnSaftyBairitu",
        [](TBaibaiForm& f) {
@@ -651,7 +652,7 @@ const std::vector<std::pair<std::string, FormCommand>>& Commands() {
          auto a = Ask("セーフティゾーン倍率設定", "倍率を指定してください。（標準値３、少数も可）",
                       S(f.OwnSaftyBairitu->text()));
          if (!a) return;
-         if (!Tell(BaibaiSafetyAnswer(*a))) return;
+         if (!Tell(BaibaiSafetyAnswer(Shown(f), *a))) return;
          f.OwnSaftyBairitu->setText(Q(Trim(*a)));
          BaibaiSafetyStopsRecompute();
        }},
@@ -660,7 +661,7 @@ const std::vector<std::pair<std::string, FormCommand>>& Commands() {
 }
 }  // namespace
 
-bool TBaibaiForm::ShownStockIsCurrent() { return Tell(BaibaiShownCheck()); }
+bool TBaibaiForm::ShownStockIsCurrent() { return Tell(BaibaiShownCheck(subject_.Subject())); }
 
 bool TBaibaiForm::Command(const std::string& name) {
   // Commands that hand "the current stock" on (to the order window, the book,
@@ -699,8 +700,8 @@ void TBaibaiForm::MarkCommand(int item) {
   if (!ShownStockIsCurrent()) return;
   marks[item]();
   if (BaibaiForm != this) return;
-  const int32_t shown = BaibaiShownIndex();
-  const uint8_t hoyu = shown != 0 ? MeigaraList[shown].Hoyu : 0;
+  const MeigaraRecordType* e = MeigaraEntryOf(subject_.Subject());
+  const uint8_t hoyu = e ? e->Hoyu : 0;
   const BaibaiMarkCaptions c = BaibaiMarkCommandCaptions(item, hoyu);
   SetItemCaption(kMarkItems[item], c.Item);
   if (!c.Moto.empty()) SetItemCaption("MotoSyoyuMeigara", c.Moto);
@@ -723,7 +724,7 @@ void TBaibaiForm::BookingClick(int k) {
 }
 
 void TBaibaiForm::BookingSettle() {
-  auto r = BaibaiBookingSettle();
+  auto r = BaibaiBookingSettle(subject_.Subject());
   if (!r) {
     Tell(r.status());
     return;
@@ -777,7 +778,7 @@ void TBaibaiForm::BaibaiFormClose() {
     platform::ShowWarning(st.Text(), kCaption);
   // every edit is in the file already; the block in hand is written again
   // only when it is the subject's (another window may have read another's)
-  if (!subject_.Filled() || BaibaiBlockCode() == subject_.Subject().Code()) Save();
+  if (subject_.Filled() && BaibaiBlockCode() == subject_.Subject().Code()) Save();
   BaibaiForm = nullptr;
   hide();
   deleteLater();

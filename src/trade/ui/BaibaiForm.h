@@ -86,6 +86,8 @@ class TBaibaiForm : public QMainWindow {
   void EditClick(int n);
   void TargetsShow();
   void OwnBoxesShow();
+  // The subject taken: the stock whose trade records are in hand.
+  void Fill();
   void MarkCaptionsShow();
   void MarkCommand(int item);
   // True when the list position names the stock shown; else tells why a

@@ -198,7 +198,7 @@ bool TDateKansuForm::eventFilter(QObject* watched, QEvent* event) {
     const std::string s = std::to_string(n);
     if (name == "ButtonDateShikake" + s) SikakeDateButton(n, today);
     else if (name == "ButtonDateShikakeAdvance" + s) SikakeDateAdvance(n);
-    else if (name == "ButtonJikaShikake" + s) SikakeJikaButton(n, today);
+    else if (name == "ButtonJikaShikake" + s) platform::ReportStatus(SikakeJikaButton(n, today), kCaption);
     else if (name == "ButtonVolDown" + s) SikakeVolDown(n, Tani());
     else if (name == "ButtonVolUp" + s) SikakeVolUp(n, Tani());
     else if (name == "SpeedButtonFixKabusu" + s) SikakeFix(n);

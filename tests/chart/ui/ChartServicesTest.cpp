@@ -29,7 +29,7 @@ class ServicesTest : public ChartTest {
     MeigaraList[2].Hoyu = hoyu2;
     MeigaraList[3] = MeigaraRecordType{};
     MeigaraList[3].Code = 9999;
-    EXPECT_TRUE(MeigaraListSave());
+    EXPECT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   }
 };
 

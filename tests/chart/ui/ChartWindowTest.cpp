@@ -220,7 +220,7 @@ TEST_F(WindowTest, FirstOpenFromTheMainWindowCreatesTheChart) {
   MeigaraList[1].RecNo = 1;
   MeigaraList[2].RecNo = 2;
   MeigaraList[2].Hoyu = 1;
-  EXPECT_TRUE(MeigaraListSave());
+  EXPECT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   ChartFirstOpen();
   ASSERT_TRUE(DremaltForm);
   EXPECT_TRUE(DremaltForm->isVisible());

@@ -4,6 +4,7 @@
 // crossing mode's marker.
 #include <QImage>
 
+#include "StockSubject.h"
 #include "DialogsAsker.h"
 #include "KeyFixture.h"
 #include "ScriptedDialogs.h"
@@ -340,7 +341,7 @@ TEST_F(FreeLines, TheFiftyFirstPushesTheOldestOut) {
     l.StartPrice = 100;
     l.EndPrice = 200;
   }
-  EXPECT_TRUE(FreeLineSave(7203));
+  EXPECT_TRUE(FreeLineSave(velmora_test::StockSubject(7203)));
   Drag(At(800, 3000), At(900, 3100));
   const auto lines = Stored();
   ASSERT_EQ(lines.size(), 50u);

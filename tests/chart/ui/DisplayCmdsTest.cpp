@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "StockSubject.h"
 #include "KeyFixture.h"
 #include "ScriptedDialogs.h"
 #include "chart/ChartCallSites.h"
@@ -156,7 +157,9 @@ TEST_F(DisplayCmds, LogMultiplierInputAndItsLimits) {
     EXPECT_EQ(TeisuRec.TouhiBairitu[TeisuDay], c.stored) << c.answer;
     EXPECT_EQ(d.Saw("等比倍数は「０」を指定できません。"), c.refused) << c.answer;
     // a text that is no number is told by name, not passed over
-    if (c.stored == 25 && !c.refused) EXPECT_TRUE(d.Saw(std::string("「") + c.answer + "」")) << c.answer;
+    if (c.stored == 25 && !c.refused) {
+      EXPECT_TRUE(d.Saw(std::string("「") + c.answer + "」")) << c.answer;
+    }
   }
   // in the 12-bar split mode the stored value is two thirds, rounded
   ScreenSplitFlags = 2;
@@ -238,7 +241,9 @@ class Generations : public DisplayCmds {
     HiashiGeneration = 17;
     ASSERT_TRUE(platform::ForceDirectories(KabukaFolderGet()));
     ASSERT_TRUE(platform::WriteWholeFile(KabukaFolderGet() + KabukaFileName(AshiType::Day, 7), ""));
-    EXPECT_TRUE(KabukaSave(7203, 1));
+    // the bars in memory are generation 17's of 7203, slot 1
+    BarArray.Owner = BarArrayOwnerType{7203, 1, CurAshi, KabukaGenerationNow()};
+    EXPECT_TRUE(KabukaSave(velmora_test::StockSubject(7203, 1)));
     HiashiGeneration = -1;
     BarArray = BarArrayType{};
     CurMeigaraSlot = 1;
@@ -400,19 +405,21 @@ TEST_F(ListCycles, AParkedListComesBackWithTheMarksSetMeanwhile) {
     SCOPED_TRACE(r.road);
     ASSERT_TRUE(MeigaraListLoad());
     for (int32_t i = 1; i <= MeigaraCount; ++i) MeigaraList[i].Trend = 0;
-    ASSERT_TRUE(MeigaraListSave());
+    ASSERT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
     ListTitle = "保有銘柄";
     r.narrow();
     ASSERT_EQ(MeigaraCount, 1);
     ASSERT_EQ(MeigaraList[1].Code, 7203);
     CurMeigaraIndex = 1;
-    ASSERT_TRUE(TrendMarkCycle().Ok());  // marked on the narrowed list and saved
+    ChartSubject.Stock.FillStock(7203, MeigaraList[1].Slot);  // the chart shows 7203
+    const platform::Status marked = TrendMarkCycle();  // marked on the narrowed list and saved
+    ASSERT_TRUE(marked.Ok()) << marked.Text();
     r.giveBack();
     ASSERT_EQ(MeigaraCount, 3);
     EXPECT_EQ(MeigaraList[2].Code, 7203);
     EXPECT_EQ(MeigaraList[2].Trend & 3, 1);
     EXPECT_FALSE(platform::FileExists(TempListPath()));
-    ASSERT_TRUE(MeigaraListSave());
+    ASSERT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
     ASSERT_TRUE(MeigaraListLoad());
     EXPECT_EQ(MeigaraList[2].Trend & 3, 1);
   }

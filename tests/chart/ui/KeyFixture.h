@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ChartFixture.h"
+#include "chart/ChartSubject.h"
 #include "chart/ChartKey.h"
 #include "app/Navigator.h"
 #include "platform/Files.h"
@@ -79,11 +80,12 @@ class KeyTest : public ChartTest {
     }
     MeigaraList[4] = MeigaraRecordType{};
     MeigaraList[4].Code = 9999;
-    EXPECT_TRUE(MeigaraListSave());
+    EXPECT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
     EXPECT_TRUE(platform::ForceDirectories(TamaKirokuFolder));
     CurMeigaraIndex = 2;
     CurMeigaraCode = 7203;
     PrevMeigaraCode = 7203;
+    ChartSubject.Stock.FillStock(7203, 2);  // the chart's records are 7203's, as its load leaves them
     TeisuRec.GraphType = 1;
     TeisuRec.RosokuFlags = 1;
     ValidBarCount = 1000;
@@ -95,6 +97,7 @@ class KeyTest : public ChartTest {
     MakeStock();
     PrevMeigaraCode = 7203;
     CurMeigaraIndex = 2;
+    ChartSubject.Stock.FillStock(7203, 2);
   }
 
   Spies spies;

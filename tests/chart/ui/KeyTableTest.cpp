@@ -110,6 +110,7 @@ void Pair(Dialogs&) {
   SayaListTable[1] = SayaPairRecordType{};
   SayaListTable[1].PairCode = 72037204;
   SayaListTable[1].TamaNo = 0;
+  SayaPairSubjectFill(ChartSubject.Pair, 1);  // the chart filled for the pair, as its load does
 }
 void Leg(Dialogs& d) {
   Pair(d);

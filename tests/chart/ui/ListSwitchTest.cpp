@@ -41,7 +41,7 @@ class ListSwitchTest : public ChartTest {
     }
     MeigaraList[3] = MeigaraRecordType{};
     MeigaraList[3].Code = 9999;
-    EXPECT_TRUE(MeigaraListSave());
+    EXPECT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
     ASSERT_TRUE(platform::ForceDirectories(TamaKirokuFolder));
     CurAshi = AshiType::Day;
     HiashiGeneration = -1;
@@ -94,7 +94,7 @@ TEST_F(ListSwitchTest, AttentionListAfterAStepShowsItsOwnBars) {
 // position, which now holds the stock shown before the step.
 TEST_F(ListSwitchTest, OrderListByShiftOShowsItsOwnBars) {
   MeigaraList[2].Kouho = 8;  // 1412 a buy candidate: first in the order list
-  EXPECT_TRUE(MeigaraListSave());
+  EXPECT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   MenuOrderShiteiClick();
   Press(platform::VK_DOWN);
   MenuOrderShiteiClick();

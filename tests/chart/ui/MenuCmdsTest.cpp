@@ -96,7 +96,7 @@ TEST_F(MenuCmds, SplitScreenThreePressesComeBack) {
 TEST_F(MenuCmds, OrderMarksClearedAndTheMasterListInForce) {
   MeigaraList[1].Jyotai = 1;
   MeigaraList[3].Jyotai = 1 | 64;
-  EXPECT_TRUE(MeigaraListSave());
+  EXPECT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   MeigaraCount = 1;  // a narrowed list in force
   EXPECT_TRUE(HatyuKaijoClick().Ok());
   EXPECT_EQ(MeigaraCount, 3);
@@ -110,7 +110,7 @@ TEST_F(MenuCmds, OrderMarksClearedAndTheMasterListInForce) {
 TEST_F(MenuCmds, OrderMarksKeptWhenTheirSaveFails) {
   MeigaraList[1].Jyotai = 1;
   MeigaraList[3].Jyotai = 1 | 64;
-  EXPECT_TRUE(MeigaraListSave());
+  EXPECT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   platform::FailNextCommitApplyAfter(0);
   const platform::Status s = HatyuKaijoClick();
   EXPECT_FALSE(s.Ok());
@@ -164,7 +164,7 @@ TEST_F(Volatility, BelowTheThresholdGoesOnHold) {
   MeigaraList[2].Jyotai = 64;
   MeigaraList[3].Jyotai = 64;
   MeigaraList[3].SortKey = 77;
-  EXPECT_TRUE(MeigaraListSave());
+  EXPECT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   Dialogs d;
   d.Input("20").No();  // a new record: marks of stocks at or above the threshold go
   EXPECT_TRUE(KabukaHendouRituRun(Detector()).Ok());
@@ -451,7 +451,7 @@ TEST_F(PairLists, NoStockLeavesTheListAsItWas) {
 
 TEST_F(PairLists, LegsOfTheHeldPairs) {
   MeigaraList[1].SayaFlag = 2;  // an old mark of a pair no longer held
-  EXPECT_TRUE(MeigaraListSave());
+  EXPECT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   WriteList("鞘保有.TRY", {72037204});
   PairHoldingStockList();
   ASSERT_EQ(MeigaraCount, 2);
@@ -466,7 +466,7 @@ TEST_F(PairLists, LegsOfTheHeldPairs) {
 
 TEST_F(PairLists, NoHeldLegLeavesTheListInForce) {
   MeigaraList[3].SayaFlag = 2;
-  EXPECT_TRUE(MeigaraListSave());
+  EXPECT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   MeigaraCount = 2;  // a narrowed list in force
   ListTitle = "注目銘柄";
   Dialogs d;
@@ -484,7 +484,7 @@ TEST_F(PairLists, NoHeldLegLeavesTheListInForce) {
 // saved later.
 TEST_F(PairLists, TheListGivenBackHoldsTheMarksAsTheMasterListNowHasThem) {
   MeigaraList[1].SayaFlag = 2;  // an old mark of a pair no longer held, in the list in force too
-  EXPECT_TRUE(MeigaraListSave());
+  EXPECT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   MeigaraCount = 2;
   ListTitle = "注目銘柄";
   Dialogs d;
@@ -492,7 +492,7 @@ TEST_F(PairLists, TheListGivenBackHoldsTheMarksAsTheMasterListNowHasThem) {
   EXPECT_TRUE(d.Saw("銘柄無し"));
   ASSERT_EQ(MeigaraCount, 2);
   EXPECT_EQ(MeigaraList[1].SayaFlag & 2, 0);
-  EXPECT_TRUE(MeigaraListSave());
+  EXPECT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   EXPECT_TRUE(MeigaraListLoad());
   EXPECT_EQ(MeigaraList[1].SayaFlag & 2, 0);
 }

@@ -2,6 +2,7 @@
 // frame and entry mark, an order target's line and label, a free line), the
 // 5-day QVZ trade table window opened from the chart, and the memo window
 // left alone by a chart repaint.
+#include "StockSubject.h"
 #include "ChartFixture.h"
 #include "TextProbe.h"
 
@@ -283,7 +284,7 @@ TEST_F(PanelRenderTest, FreeLineBetweenItsTwoDates) {
   const int32_t p1 = ViewLow + (ViewHigh - ViewLow) / 4, p2 = ViewHigh - (ViewHigh - ViewLow) / 4;
   FreeLineClear(0, FreeLineMax);
   FreeLineTable[1] = FreeLineRecordType{45000, BarArray[800].Date, p1, BarArray[900].Date, p2, violet, 2};
-  EXPECT_TRUE(FreeLineSave(7203));
+  EXPECT_TRUE(FreeLineSave(velmora_test::StockSubject(7203)));
   TeisuRec.ChartToolFlags |= 1;
   DrawDaily();
   Save("chart_free_line.png");

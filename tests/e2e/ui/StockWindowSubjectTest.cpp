@@ -2,13 +2,14 @@
 // filled for one stock and writes that stock's record, whatever moves the
 // current stock and the shared records underneath it: the chart stepping on
 // (↓, ↑, four digits typed), a click in the list window, the results window's
-// 次銘柄 and 他銘柄, the portfolio valuing the held stocks through the shared
-// bars and records, the spread chart stepping on under a leg chart, the
-// settings window over the chart. Each window is filled on the demo data, the
-// subject moved by each mover, then the window's write is made; the files are
-// read back: only the stock the window was filled for is written (the order
-// window: a line for it is added to the order file), or nothing when the
-// mover closed the window.
+// 次銘柄 and 他銘柄, the portfolio valuing the held stocks, the spread chart
+// stepping on under a leg chart, the settings window over the chart, the stock
+// deleted from the list. Each window is filled on the demo data, the files are
+// read before the mover, the subject moved by each mover, then the window's
+// write is made; the files are read back: only the stock the window was filled
+// for is written (the order window: a line for it is added to the order file),
+// or nothing when the mover closed the window; a stock deleted since gets
+// nothing back.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -29,6 +30,8 @@
 #include <vector>
 
 #include "ChartDrive.h"
+#include "StockSubject.h"
+#include "WindowsRelease.h"
 #include "DemoStart.h"
 #include "FileHelpers.h"
 #include "ScriptedDialogs.h"
@@ -54,18 +57,22 @@
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
 #include "store/Saya_IO.h"
+#include "store/SimSeiseki.h"
 #include "store/TeisuIO.h"
 #include "trade/Order.h"
 #include "trade/ui/BaibaiForm.h"
 #include "trade/ui/OrderForm.h"
+#include "trade/Portfolio.h"
 #include "trade/ui/PortFolioForm.h"
 #include "trade/ui/SikakeForm.h"
+#include "trade/ui/SimRecordForm.h"
 #include "util/TextAdm.h"
 
 namespace {
 
 using velmora_test::Flush;
 using velmora_test::StockAt;
+using velmora_test::ChartItem;
 
 using velmora_test::ScriptedDialogs;
 using velmora_test::TempDir;
@@ -143,6 +150,13 @@ PerStock OrderLines(const std::set<int32_t>& codes) {
   return out;
 }
 
+// A stock's plan record and trade block together.
+PerStock PlanAndTrades(const std::set<int32_t>& codes) {
+  PerStock out = DataRecords(codes);
+  for (const auto& [code, bytes] : TradeBlocks(codes)) out[code] += "|" + bytes;
+  return out;
+}
+
 std::set<int32_t> Changed(const PerStock& before, const PerStock& after) {
   std::set<int32_t> out;
   for (const auto& [code, bytes] : after) {
@@ -175,7 +189,8 @@ struct Window {
 struct Mover {
   const char* what;
   std::function<int32_t(StockWindowSubject&)> move;
-  bool leg = false;  // moves a leg chart (the spread chart and the leg keys)
+  bool leg = false;      // moves a leg chart (the spread chart and the leg keys)
+  bool deletes = false;  // deletes the window's stock from the list (its data record cleared)
 };
 
 // The plan window's 仕掛１: 本日, 単位株, 買; then `save` (Esc or 保存終了).
@@ -265,9 +280,7 @@ const std::vector<Window>& Windows() {
            BaibaiBlock[1].Hizuke = static_cast<uint16_t>(TodayDate - 20);
            BaibaiBlock[1].Kabuka = 70000;
            BaibaiBlock[1].Kabusu = 100;
-           store::SubjectHolder held;
-           held.FillStock(MeigaraList[i].Code, MeigaraList[i].Slot);
-           EXPECT_TRUE(BaibaiWrite(held.Subject()).Ok());
+           EXPECT_TRUE(BaibaiWrite(velmora_test::StockSubject(MeigaraList[i].Code)).Ok());
          }
          t.ChartOn(StockAt(1));
          ChartKey(platform::VK_F1);
@@ -292,6 +305,51 @@ const std::vector<Window>& Windows() {
        },
        [] { return bool(DateKansuForm); }, [](StockWindowSubject&) { PlanEntered(nullptr); },
        [](const std::set<int32_t>& c) { return DataRecords(c); }, PlanWritten, true},
+      {"the simulation window (F2) with a simulated trade, 売買転記 (F6)",
+       [](StockWindowSubject& t) {
+         t.ChartOn(StockAt(1));
+         ChartItem("SymRsltGrid");
+         EXPECT_TRUE(SayaSimRecordForm);
+         // the demo's book of the stock is empty: one trade placed in the window's rows
+         SimRecordRows[1] = SimRecordRowType{int32_t(TodayDate - 3), 123400, 100, 1, 0, 0};
+         SimRecordCount = 1;
+         return SayaSimRecordForm ? std::stoi(SimRecordState.CodeA) : 0;
+       },
+       [] { return SayaSimRecordForm && SayaSimRecordForm->isVisible(); },
+       [](StockWindowSubject&) {
+         SayaSimRecordForm->Command("DataCopy");
+         Flush();
+       },
+       PlanAndTrades,
+       [](int32_t subject) {
+         EXPECT_EQ(123400, DataRecordOf(subject).Shikake1Kabuka);
+         bool traded = false;
+         for (int k = 1; k <= 5; ++k) traded |= TradeRecordOf(subject, k).Kabuka == 123400;
+         EXPECT_TRUE(traded) << "no buy of 1,234 in its trade records";
+       }},
+      {"the plan window (O): 時価 on 仕掛２ at the fill, 時価 on 仕掛１ after the mover, 保存終了",
+       [](StockWindowSubject& t) {
+         t.ChartOn(StockAt(1));
+         const int32_t code = PlanWindowOpened();
+         if (DateKansuForm) QTest::mouseClick(DateKansuForm->Plan[2].JikaButton, Qt::LeftButton);
+         Flush();
+         return code;
+       },
+       [] { return bool(DateKansuForm); },
+       [](StockWindowSubject&) {
+         QTest::mouseClick(DateKansuForm->Plan[1].JikaButton, Qt::LeftButton);
+         QTest::mouseClick(DateKansuForm->Plan[1].VolDown, Qt::LeftButton);
+         DateKansuForm->Plan[1].Baibai[0]->setChecked(true);
+         QTest::mouseClick(DateKansuForm->ButtonDataSet, Qt::LeftButton);
+         Flush();
+       },
+       [](const std::set<int32_t>& c) { return DataRecords(c); },
+       [](int32_t subject) {
+         // the same day's close of its own bars, however the bars in memory moved
+         const MeigaraDataRecordType d = DataRecordOf(subject);
+         EXPECT_NE(0, d.Shikake2Kabuka);
+         EXPECT_EQ(d.Shikake2Kabuka, d.Shikake1Kabuka) << "仕掛１ took another stock's close";
+       }},
       OrderAction(0, "the order window (現物買 on the chart), its F3現物買"),
       OrderAction(1, "the order window (現物買 on the chart), its F4現物売"),
       OrderAction(2, "the order window (現物買 on the chart), its F5信用買"),
@@ -384,6 +442,18 @@ const std::vector<Mover>& Movers() {
          Flush();
          return shown;
        }},
+      {"Ctrl+Del on the chart (はい, はい): the stock deleted from the list",
+       [](StockWindowSubject& t) {
+         const int32_t shown = BarArray.Owner.Code;
+         t.dialogs_.Yes().Yes();
+         QAction* del = DremaltForm->findChild<QAction*>("KobetuMeigaraSakjyoKey");  // Ctrl+Del
+         EXPECT_TRUE(del);
+         if (del) del->trigger();
+         Flush();
+         EXPECT_EQ(MeigaraNotFound, MeigaraIndexSearch(shown)) << "the stock was not deleted";
+         return DremaltForm ? BarArray.Owner.Code : 0;
+       },
+       false, true},
   };
   return movers;
 }
@@ -397,41 +467,65 @@ TEST_P(StockWindowSubject, TheWindowWritesOnlyTheStockItWasFilledFor) {
   const int32_t subject = w.fill(*this);
   if (HasFatalFailure()) return;
   ASSERT_GT(subject, 1000);
+  // every stock of the list (the movers' and the held ones among them), read
+  // before the mover
+  std::set<int32_t> watched = {subject};
+  for (int32_t i = 1; i <= MeigaraCount; ++i) watched.insert(MeigaraList[i].Code);
+  const PerStock beforeMover = w.files(watched);
   const int32_t moved = m.move(*this);
   if (HasFatalFailure()) return;
   // the stocks the write could take for the current one
-  const std::set<int32_t> candidates = {subject, moved, BarArray.Owner.Code, int32_t(MeigaraData.Code),
-                                        CurMeigaraCode, int32_t(BaibaiBlock[14].Hizuke)};
-  const PerStock before = w.files(candidates);
+  std::set<int32_t> candidates = {moved, BarArray.Owner.Code, int32_t(MeigaraData.Code), CurMeigaraCode,
+                                  int32_t(BaibaiBlock[14].Hizuke)};
+  candidates.insert(watched.begin(), watched.end());
+  const PerStock beforeWrite = w.files(candidates);
   const bool standing = w.open();
+  dialogs_.Clear();
   if (standing) w.write(*this);
   if (HasFatalFailure()) return;
   const PerStock after = w.files(candidates);
-  if (!standing) {
-    // the mover closed the window: nothing of it is written anywhere
-    EXPECT_EQ(std::set<int32_t>{}, Changed(before, after));
+  if (m.deletes) {
+    // its stock gone from the list: nothing written back into its cleared
+    // record, nor anywhere else; a window still standing names it
+    EXPECT_EQ(std::set<int32_t>{}, Changed(beforeWrite, after));
+    EXPECT_EQ(0, DataRecordOf(subject).Code) << "the record of the stock deleted is not cleared";
+    for (int32_t code : Changed(beforeMover, after)) EXPECT_EQ(subject, code);
+    if (standing) {
+      EXPECT_TRUE(dialogs_.Saw(std::to_string(subject))) << ::testing::PrintToString(dialogs_.Texts());
+    }
     return;
   }
-  EXPECT_EQ(std::set<int32_t>{subject}, Changed(before, after)) << "moved to " << moved;
+  // the mover's own writes (the chart or the results window writing the
+  // stock it shows) touch only the stock shown before or after it
+  for (int32_t code : Changed(beforeMover, beforeWrite))
+    EXPECT_TRUE(code == subject || code == moved) << code << " written by the mover, moved to " << moved;
+  if (!standing) {
+    // the mover closed the window: nothing of it is written anywhere
+    EXPECT_EQ(std::set<int32_t>{}, Changed(beforeWrite, after));
+    return;
+  }
+  EXPECT_EQ(std::set<int32_t>{subject}, Changed(beforeWrite, after)) << "moved to " << moved;
   w.written(subject);
 }
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
-  static const char* const windows[] = {"PlanEsc",       "PlanSaveButton",  "TradeRecordPrice",
-                                        "LegPlanEsc",    "OrderGenbutuBuy", "OrderGenbutuSell",
-                                        "OrderSinyoBuy", "OrderSinyoSell",  "OrderSinyoSettle"};
-  static const char* const movers[] = {"ChartDown",    "ChartUp",   "TypedCode",  "ListClick", "ResultsNext",
-                                       "ResultsOther", "Portfolio", "SpreadDown", "LegSwitch", "SettingsEsc"};
+  static const char* const windows[] = {"PlanEsc",         "PlanSaveButton",   "TradeRecordPrice", "LegPlanEsc",
+                                        "SimTransfer",     "PlanJika",         "OrderGenbutuBuy",  "OrderGenbutuSell",
+                                        "OrderSinyoBuy",   "OrderSinyoSell",   "OrderSinyoSettle"};
+  static const char* const movers[] = {"ChartDown",    "ChartUp",   "TypedCode",  "ListClick",   "ResultsNext", "ResultsOther",
+                                       "Portfolio",    "SpreadDown", "LegSwitch", "SettingsEsc", "StockDeleted"};
   return std::string(windows[std::get<0>(info.param)]) + "_" + movers[std::get<1>(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(BesideTheChart, StockWindowSubject,
-                         ::testing::Combine(::testing::Range(0, 3), ::testing::Range(0, 7)), CaseName);
+                         ::testing::Combine(::testing::Values(0, 1, 2, 4, 5),
+                                            ::testing::Values(0, 1, 2, 3, 4, 5, 6, 9, 10)),
+                         CaseName);
 INSTANTIATE_TEST_SUITE_P(BesideTheSpreadChart, StockWindowSubject,
                          ::testing::Combine(::testing::Values(3), ::testing::Range(7, 9)), CaseName);
 // the order window's five actions, beside the chart, and the settings window over it
 INSTANTIATE_TEST_SUITE_P(OrderBesideTheChart, StockWindowSubject,
-                         ::testing::Combine(::testing::Range(4, 9), ::testing::Values(0, 1, 2, 3, 4, 5, 6, 9)),
+                         ::testing::Combine(::testing::Range(6, 11), ::testing::Values(0, 1, 2, 3, 4, 5, 6, 9)),
                          CaseName);
 
 // ---- the chart under the portfolio, and the what-if marker of another stock ----------------
@@ -467,6 +561,43 @@ TEST_F(ChartUnderPortfolio, MarkAndDeleteOnAStockNotHeldSayWhy) {
   EXPECT_EQ(shown, BarArray.Owner.Code);
 }
 
+// The portfolio over the chart of V values the held stocks from their own
+// bars and trade records: the list position's stock, the bars, the stock
+// data and the trade records in memory stay V's, and so do the values it
+// shows for the held ones (the valuation of each from its own bars).
+TEST_F(ChartUnderPortfolio, ThePortfolioLeavesTheChartsStockInMemory) {
+  ASSERT_TRUE(MeigaraListLoad().Ok());
+  const int32_t v = MeigaraList[StockAt(1)].Code;
+  const int32_t h1 = MeigaraList[StockAt(2)].Code, h2 = MeigaraList[StockAt(3)].Code;
+  for (int32_t code : {h1, h2}) {
+    BaibaiClear(0, BaibaiBlockSize);
+    BaibaiBlock[1].Hizuke = static_cast<uint16_t>(TodayDate - 20);
+    BaibaiBlock[1].Kabuka = 70000;
+    BaibaiBlock[1].Kabusu = 100;
+    BaibaiBlock[1].Koza = 1;
+    BaibaiBlock[1].Syukei = 1;
+    ASSERT_TRUE(BaibaiWrite(velmora_test::StockSubject(code)).Ok());
+  }
+  Hold({h1, h2}, true);
+  ASSERT_NO_FATAL_FAILURE(ChartOn(StockAt(1)));
+  const int32_t slot = BarArray.Owner.Slot;
+  ChartItem("PortFolio");  // Shift+F3
+  ASSERT_TRUE(PortFolioForm) << ::testing::PrintToString(dialogs_.Texts());
+  EXPECT_EQ(v, BarArray.Owner.Code);
+  EXPECT_EQ(slot, BarArray.Owner.Slot);
+  EXPECT_EQ(AshiType::Day, CurAshi);
+  EXPECT_EQ(v, int32_t(MeigaraData.Code));
+  EXPECT_EQ(v, BaibaiBlockCode());
+  EXPECT_EQ(v, CurMeigaraCode);
+  // both held stocks valued, each at a close of its own
+  std::set<int32_t> rows;
+  for (int r = 1; r < PortFolioGrid.RowCount(); ++r) {
+    const std::string code = Trim(PortFolioGrid.Cell(pfcol::Code, r));
+    if (!code.empty()) rows.insert(std::stoi(code));
+  }
+  EXPECT_EQ((std::set<int32_t>{h1, h2}), rows);
+}
+
 // Space and Esc on a stock's chart leave the what-if marker set on another
 // stock alone; Esc leaves the chart.
 TEST_F(ChartUnderPortfolio, SpaceAndEscLeaveAnotherStocksWhatIfMarker) {
@@ -499,9 +630,7 @@ TEST_F(ChartUnderPortfolio, AChartNamedInMemoryReadsItsOwnRecords) {
   BaibaiBlock[1].Hizuke = static_cast<uint16_t>(TodayDate - 20);
   BaibaiBlock[1].Kabuka = 70000;
   BaibaiBlock[1].Kabusu = 100;
-  store::SubjectHolder held;
-  held.FillStock(w, MeigaraList[index].Slot);
-  ASSERT_TRUE(BaibaiWrite(held.Subject()).Ok());
+  ASSERT_TRUE(BaibaiWrite(velmora_test::StockSubject(w)).Ok());
   ASSERT_TRUE(BaibaiRead(v).Ok());
   ASSERT_EQ(v, MeigaraData.Code);
   PrevMeigaraCode = w;  // the road says W's are in memory; V's are

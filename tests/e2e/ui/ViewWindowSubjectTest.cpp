@@ -41,6 +41,7 @@
 #include "book/TamaState.h"
 #include "book/ui/TamaForm.h"
 #include "chart/ChartDrawState.h"
+#include "chart/ChartDrawnRecord.h"
 #include "chart/ui/Dremalt.h"
 #include "frame/MemoCore.h"
 #include "frame/ui/Memo.h"
@@ -317,6 +318,9 @@ struct ViewWindow {
   // Besides the files: what the window's command shows afterwards (the list
   // window's code click opens a chart).
   std::function<void(ViewWindowSubject&, int32_t shown, int32_t chartBefore)> shows;
+  // The chart's own command: it writes the stock the chart shows when the
+  // command runs (the one it drew last), wherever the movers moved it.
+  bool chart = false;
 };
 
 struct Mover {
@@ -416,6 +420,14 @@ const std::vector<ViewWindow>& Windows() {
          EXPECT_TRUE(BarArray.Owner.Code == shown || BarArray.Owner.Code == chartBefore)
              << "the chart shows " << BarArray.Owner.Code << ", the row " << shown;
        }},
+      {"the chart's A: the trend mark of the stock it shows",
+       [](ViewWindowSubject&) -> int32_t { return BarArray.Owner.Code; },
+       [](ViewWindowSubject&) {
+         if (DremaltForm) ChartKey('A');
+       },
+       {ListRecords},
+       nullptr,
+       true},
   };
   return windows;
 }
@@ -516,6 +528,7 @@ TEST_P(ViewWindowSubject, AWindowWritesOnlyTheRecordItShows) {
   if (HasFatalFailure()) return;
   ASSERT_TRUE(DremaltForm);
   const int32_t chartBefore = BarArray.Owner.Code;
+  const int32_t target = w.chart ? ChartDrawn.Code : shown;
   std::vector<PerStock> before;
   for (const auto& files : w.files) before.push_back(Across(files));
   w.write(*this);
@@ -527,15 +540,16 @@ TEST_P(ViewWindowSubject, AWindowWritesOnlyTheRecordItShows) {
     // filled from a folder the program has left: nothing written, in either folder
     EXPECT_EQ(std::set<int32_t>{}, changed);
   } else if (std::get<1>(GetParam()) == 0 && !w.files.empty()) {
-    EXPECT_EQ(std::set<int32_t>{shown}, changed) << "the write did not happen";
+    EXPECT_EQ(std::set<int32_t>{target}, changed) << "the write did not happen";
   } else {
-    for (int32_t key : changed) EXPECT_EQ(shown, key) << "a record of another stock was written";
+    for (int32_t key : changed) EXPECT_EQ(target, key) << "a record of another stock was written";
   }
   if (w.shows) w.shows(*this, shown, chartBefore);
 }
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
-  static const char* const windows[] = {"ResultsTouki", "ResultsKiho", "Memo", "PriceGrid", "ListMarket", "ListCode"};
+  static const char* const windows[] = {"ResultsTouki", "ResultsKiho", "Memo",
+                                        "PriceGrid",    "ListMarket",  "ListCode", "ChartTrendMark"};
   static const char* const movers[] = {"None",      "ChartDown",         "Portfolio",   "HeldList",
                                        "BookRow",   "ListClick",         "TypedCode",   "ResultsOtherStock",
                                        "KakudaiNext", "FolderChange",      "ChartUp",     "SettingsEsc"};
@@ -543,6 +557,6 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, int>>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(BesideTheChart, ViewWindowSubject,
-                         ::testing::Combine(::testing::Range(0, 6), ::testing::Range(0, 12)), CaseName);
+                         ::testing::Combine(::testing::Range(0, 7), ::testing::Range(0, 12)), CaseName);
 
 }  // namespace

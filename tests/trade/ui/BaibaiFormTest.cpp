@@ -20,6 +20,7 @@
 #include <functional>
 #include <vector>
 
+#include "StockSubject.h"
 #include "DialogsAsker.h"
 #include "FileHelpers.h"
 #include "LayoutProbe.h"
@@ -441,7 +442,7 @@ TEST_F(BaibaiFormTest, PortfolioFromTheChartAndBack) {
   BaibaiBlock[1].Koza = 1;
   BaibaiBlock[1].Syukei = 1;
   BaibaiBlock[12].Kabuka = 85000;
-  ASSERT_TRUE(BaibaiWrite(kCode));
+  ASSERT_TRUE(BaibaiWrite(velmora_test::StockSubject(kCode)));
   TeisuRec.Kouza[0].KouzaGenkin = 1000000;
   TeisuRec.Kouza[0].KouzaMMF = 0;
   TeisuRec.Kouza[0].KouzaSoneki = 0;
@@ -550,7 +551,7 @@ TEST_F(BaibaiFormTest, DatePromptsRefuseADateThatDoesNotExist) {
   BaibaiBlock[1].Hizuke = static_cast<uint16_t>(newest_ - 30);
   BaibaiBlock[1].Koza = 1;
   BaibaiBlock[1].Syukei = 1;
-  ASSERT_TRUE(BaibaiWrite(kCode));
+  ASSERT_TRUE(BaibaiWrite(velmora_test::StockSubject(kCode)));
   ChartOpenOnStock();
   velmora_test::ScriptedDialogs dlg;
   // 売買記録: the trade date of row 1
@@ -588,7 +589,7 @@ TEST_F(BaibaiFormTest, DatePromptsRefuseADateThatDoesNotExist) {
 // is refused, naming the box and the answer, and nothing changes.
 TEST_F(BaibaiFormTest, TypedFiguresTakeFullWidthAndRefuseAMisplacedSeparator) {
   BaibaiClear(0, BaibaiBlockSize);
-  ASSERT_TRUE(BaibaiWrite(kCode));
+  ASSERT_TRUE(BaibaiWrite(velmora_test::StockSubject(kCode)));
   TeisuRec.Kouza[0].KouzaGenkin = 1000000;
   TeisuRec.Kouza[0].KouzaMMF = 0;
   TeisuRec.Kouza[0].KouzaSoneki = 0;
@@ -646,7 +647,7 @@ TEST_F(BaibaiFormTest, PortfolioPrintsToPdf) {
   BaibaiBlock[1].Hizuke = static_cast<uint16_t>(newest_ - 30);
   BaibaiBlock[1].Koza = 1;
   BaibaiBlock[1].Syukei = 1;
-  ASSERT_TRUE(BaibaiWrite(kCode));
+  ASSERT_TRUE(BaibaiWrite(velmora_test::StockSubject(kCode)));
   ASSERT_TRUE(PortFolioMake());
   const std::string pdf = dir_.path() + "/portfolio.pdf";
   platform::QtPrinterService printer;
@@ -689,7 +690,7 @@ TEST_F(BaibaiFormTest, TheWindowActsOnTheChartsStockNotOnAMovedListPosition) {
     BaibaiBlock[1].Kabusu = 100;
     BaibaiBlock[1].Hizuke = static_cast<uint16_t>(newest_ - 30);
     BaibaiBlock[1].Koza = 1;
-    ASSERT_TRUE(BaibaiWrite(code));
+    ASSERT_TRUE(BaibaiWrite(velmora_test::StockSubject(code)));
   }
   CurMeigaraIndex = 1;
   ChartOpenOnStock();

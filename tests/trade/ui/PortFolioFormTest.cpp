@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "StockSubject.h"
 #include "ScriptedDialogs.h"
 #include "WindowsRelease.h"
 #include "TempDir.h"
@@ -71,7 +72,7 @@ class PortFolioFormTest : public ::testing::Test {
       MeigaraData = {};
       MeigaraData.Code = r.Code;
       MeigaraData.Bps = 100 * int32_t(k + 1);
-      ASSERT_TRUE(MeigaraDataSave(r.Code));
+      ASSERT_TRUE(MeigaraDataSave(velmora_test::StockSubject(r.Code)));
     }
     MeigaraRecordType end{};
     end.Code = 9999;
@@ -186,7 +187,7 @@ class PortFolioFormTest : public ::testing::Test {
     BaibaiBlock[k].Syukei = 1;
     BaibaiBlock[k].Kubun = margin ? 1 : 0;
     BaibaiBlock[12].Kabuka = stop100;
-    ASSERT_TRUE(BaibaiWrite(code));
+    ASSERT_TRUE(BaibaiWrite(velmora_test::StockSubject(code)));
   }
   std::string Edit(QLineEdit* e) const { return Trim(e->text().toStdString()); }
   int RowOf(const std::string& label) const {
