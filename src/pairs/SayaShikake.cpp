@@ -1260,12 +1260,14 @@ void ShikakeNbrEdit(platform::Asker& ask) {
 bool ShikakeUnsaved() {
   const auto& f = ShikakeFace;
   if (ShikakeNewFlag == 1) return !DelBlank(f.A.Code).empty() && !DelBlank(f.B.Code).empty();
-  const store::PairSubject& s = ShikakeSubject;
+  const store::WriteSubject& s = ShikakeSubject.Subject();
   // the list in hand is another: the form's pair is not in memory any more
-  if (!s.Filled() || s.ListPath != SayaListPath || s.Row < 1 || s.Row > SayaListCount) return false;
+  if (!ShikakeSubject.Filled() || s.Kind() != store::SubjectKind::Pair || !SayaListPathSame(s.File(), SayaListPath) ||
+      s.Row() < 1 || s.Row() > SayaListCount)
+    return false;
   std::string bytes;
-  if (!platform::ReadWholeFile(platform::ResolvePath(s.ListPath), bytes)) return true;
-  const size_t at = static_cast<size_t>(s.Row) * sizeof(SayaPairRecordType);
+  if (!platform::ReadWholeFile(platform::ResolvePath(s.File()), bytes)) return true;
+  const size_t at = static_cast<size_t>(s.Row()) * sizeof(SayaPairRecordType);
   if (at + sizeof(SayaPairRecordType) > bytes.size()) return true;
   return std::memcmp(bytes.data() + at, &ShikakePair(), sizeof(SayaPairRecordType)) != 0;
 }
