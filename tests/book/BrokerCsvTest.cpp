@@ -645,7 +645,7 @@ TEST_F(BrokerCsvImportTest, ABackupCutShortByTheEndOfTheProcessLeavesNothingAfte
     const std::string taihi = FolderOf(TamaFilePath) + "退避";
     const std::string book = ReadAll(TamaFilePath);
     platform::FailNextAtomicWriteAfter(100, true);  // as if the process died there
-    ASSERT_FALSE(BrokerCsvImport(csv_, ask_, nullptr));
+    ASSERT_FALSE(BrokerCsvImport(BookShown(), csv_, ask_, nullptr));
     ASSERT_EQ(1u, platform::FindFiles(taihi, "*.tmp~").size());
     // the next start, then the book's load
     platform::ResetJournalState();
@@ -680,7 +680,7 @@ TEST_F(BrokerCsvImportTest, AnImportCutShortWithTheBookOutsideIsUndoneAtTheNextS
   for (int64_t after = 1;; after *= 2) {
     SCOPED_TRACE(after);
     platform::FailNextCommitApplyAfter(after, true);  // as if the process died there
-    if (BrokerCsvImport(csv_, ask_, nullptr)) break;  // the save ran to its end
+    if (BrokerCsvImport(BookShown(), csv_, ask_, nullptr)) break;  // the save ran to its end
     ++points;
     // the next start: nothing of the process is left but its files
     platform::ResetJournalState();

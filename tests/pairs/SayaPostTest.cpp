@@ -648,7 +648,7 @@ TEST(SayaTamaPost, APostingCutShortWithTheBookOutsideIsUndoneAtTheNextStart) {
   ASSERT_EQ(book, TamaFilePath);
   ShikakeFixture::WriteList(SayaFolder + "鞘保有.TRY", {Pair(6758, 8306, 0, 24003)});
   MeigaraList[1].SayaNo = 24003;  // 6758: renumbered by the posting
-  ASSERT_TRUE(MeigaraRecSave(1));
+  ASSERT_TRUE(MeigaraRecSave(store::WholeListSubject(MeigaraListPath()), 1));
   PutBook({Entry(1, 6758, 0, 24001), Entry(2, 8306, 3, 24001), Entry(3, 6758, 0, 24003), Entry(4, 8306, 3, 24003)});
   const auto before = PostedFiles(root, book);
 
@@ -689,7 +689,7 @@ TEST(SayaTamaPost, APairFolderThatCannotBeListedPostsNothing) {
   ShikakeFixture f({Pair(7203, 9984), Pair(6758, 8306, 0, 24003)});
   ShikakeFixture::WriteList(SayaFolder + "鞘保有.TRY", {Pair(6758, 8306, 0, 24003)});
   MeigaraList[1].SayaNo = 24003;
-  ASSERT_TRUE(MeigaraRecSave(1));
+  ASSERT_TRUE(MeigaraRecSave(store::WholeListSubject(MeigaraListPath()), 1));
   PutBook({Entry(1, 6758, 0, 24001), Entry(3, 6758, 0, 24003)});
   const std::string root = DataFolder.substr(0, DataFolder.size() - 1);
   const auto before = FolderBytes(root);
@@ -723,12 +723,12 @@ TEST(SayaTamaPost, AListThatCouldNotBeReadIsNeverSavedOver) {
   EXPECT_FALSE(SayaListLoad());
   platform::FailReadsFrom("", -1);
   EXPECT_EQ(0, SayaListCount);
-  EXPECT_FALSE(SayaListSave());
-  EXPECT_FALSE(SayaListSaveToEnd());
+  EXPECT_FALSE(SayaListSave(store::WholeListSubject(SayaListPath)));
+  EXPECT_FALSE(SayaListSaveToEnd(store::WholeListSubject(SayaListPath)));
   EXPECT_TRUE(before == velmora_test::DiskBytes(list));
   // read whole again, it is saved as usual
   ASSERT_TRUE(SayaListLoad());
   EXPECT_EQ(30, SayaListCount);
-  EXPECT_TRUE(SayaListSave());
+  EXPECT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   EXPECT_TRUE(before == velmora_test::DiskBytes(list));
 }

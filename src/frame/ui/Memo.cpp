@@ -146,9 +146,10 @@ platform::Status TMemoForm::FolderSave() {
   const std::string text = MemoText->toPlainText().toStdString();
   if (text == savedText_) return {};
   if (readFailed_)
-    return platform::Status::Error("メモのファイルを読めなかったため、入力したメモは保存できません。", subject_.File);
+    return platform::Status::Error("メモのファイルを読めなかったため、入力したメモは保存できません。",
+                                   subject_.Shown.Subject().File());
   // as F2:Save: to what the window was filled with, its target unchanged, else its file dated
-  if (subject_.Target.empty() && text.empty()) return {};
+  if (!subject_.Target.Filled() && text.empty()) return {};
   std::string saved;
   if (platform::Status st = MemoSubjectSave(subject_, text, ShortDateText(platform::Today()), &saved); !st) return st;
   MemoText->setPlainText(Q(saved));
