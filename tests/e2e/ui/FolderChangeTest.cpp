@@ -32,6 +32,7 @@
 #include "DemoStart.h"
 #include "FileHelpers.h"
 #include "ScriptedDialogs.h"
+#include "StockSubject.h"
 #include "TempDir.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
@@ -171,13 +172,13 @@ class FolderChange : public ::testing::Test {
     MeigaraData.Shikake1Date = TodayDate - 3;
     MeigaraData.Shikake1Kabuka = 111100;
     MeigaraData.Shikake1Kabusu = 100;
-    ASSERT_TRUE(MeigaraDataSave(1301));
+    ASSERT_TRUE(MeigaraDataSave(velmora_test::StockSubject(1301)));
     ASSERT_TRUE(MemoSavePlain(MemoPathOf(1301), "Ｘのメモ"));
     ASSERT_TRUE(BaibaiRead(1301).Ok());
     BaibaiBlock[1].Hizuke = uint16_t(TodayDate - 5);
     BaibaiBlock[1].Kabuka = 50000;
     BaibaiBlock[1].Kabusu = 100;
-    ASSERT_TRUE(BaibaiWrite(1301));
+    ASSERT_TRUE(BaibaiWrite(velmora_test::StockSubject(1301)));
     ASSERT_EQ("<missing>", DiskBytes(x_ + "/" + OrderFileName));
 
     // Y: a copy of X, a data folder of its own (its lock file is made when it is taken)
@@ -193,15 +194,15 @@ class FolderChange : public ::testing::Test {
     MeigaraList[a].RecNo = uint16_t(a);
     MeigaraList[b].RecNo = uint16_t(b);
     MeigaraList[b].Name.Set("Ｙの極洋");
-    ASSERT_TRUE(MeigaraListSaveWhole());
+    ASSERT_TRUE(MeigaraListSaveWhole(store::WholeListSubject(MeigaraListPath())));
     ASSERT_TRUE(MeigaraDataLoad(1301));
     MeigaraData.Name.Set("Ｙの極洋");  // the list's name, as a chart of it keeps it
     MeigaraData.Shikake1Kabuka = 222200;
-    ASSERT_TRUE(MeigaraDataSave(1301));
+    ASSERT_TRUE(MeigaraDataSave(velmora_test::StockSubject(1301)));
     ASSERT_TRUE(MemoSavePlain(MemoPathOf(1301), "Ｙのメモ"));
     ASSERT_TRUE(BaibaiRead(1301).Ok());
     BaibaiBlock[1].Kabusu = 200;
-    ASSERT_TRUE(BaibaiWrite(1301));
+    ASSERT_TRUE(BaibaiWrite(velmora_test::StockSubject(1301)));
     SetDataFolder(x_);
     ASSERT_TRUE(MeigaraListLoad());
     xAt_ = MeigaraIndexSearch(1301);

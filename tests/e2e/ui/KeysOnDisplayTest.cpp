@@ -115,7 +115,7 @@ TEST(KeysOnDisplay, DISABLED_TypeOnTheEntryFormsControls) {
     p.ShikakeKabukaB = 50000 * i;
     p.Flags = 0;
   }
-  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   nav::Call(nav::SayaListOpen, uint8_t(1));
   ASSERT_TRUE(SayaChartForm);
   ASSERT_TRUE(Framed(SayaChartForm));
