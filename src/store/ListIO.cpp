@@ -283,10 +283,20 @@ platform::Status MeigaraRecSave(const store::WriteSubject& list, int32_t i) {
   return MeigaraRecSave(i);
 }
 
+namespace {
+// The entry of a code in the list in hand, whatever order the list stands in
+// (a list sorted by another key than the code too); 0 when none.
+int32_t EntryIndexOf(int32_t code) {
+  for (int32_t i = 1; i <= MeigaraCount; ++i)
+    if (MeigaraList[i].Code == code) return i;
+  return 0;
+}
+}  // namespace
+
 MeigaraRecordType* MeigaraEntryOf(const store::WriteSubject& stock) {
   if (stock.Kind() != store::SubjectKind::Stock || !IsStock(stock.Code())) return nullptr;
-  const int32_t i = MeigaraIndexSearch(stock.Code());
-  if (i == MeigaraNotFound || i < 1 || i > MeigaraCount) return nullptr;
+  const int32_t i = EntryIndexOf(stock.Code());
+  if (i == 0) return nullptr;
   MeigaraRecordType& e = MeigaraList[i];
   if (stock.Slot() != 0 && e.Slot != stock.Slot()) return nullptr;
   return &e;
@@ -294,9 +304,9 @@ MeigaraRecordType* MeigaraEntryOf(const store::WriteSubject& stock) {
 
 platform::Status MeigaraRecSave(const store::WriteSubject& stock) {
   if (platform::Status st = store::StockRecordCheck(stock, stock.Code()); !st) return st;
-  const int32_t i = MeigaraIndexSearch(stock.Code());
   if (MeigaraEntryOf(stock) == nullptr)
     return platform::Status::Error(store::SubjectText(stock) + " は今の銘柄リストにありません。書き込みませんでした。");
+  const int32_t i = EntryIndexOf(stock.Code());
   return MeigaraRecSave(i);
 }
 

@@ -687,8 +687,9 @@ TEST(House, NoWindowWritesAWholeList) {
   }
 }
 
-// The writes by code alone are the stores' own: nothing else includes their
-// header, so a caller without a subject has no write to call.
+// The writes by code alone are the stores' own: nothing but the stores and
+// their own tests (the stores', the price store's, the journal's) includes
+// their header, so a caller without a subject has no write to call.
 TEST(House, TheWritesByCodeAloneStayInTheStores) {
   static const std::regex plain(R"re(#include\s+"store/RecordWrites\.h")re");
   int stores = 0;
@@ -699,7 +700,8 @@ TEST(House, TheWritesByCodeAloneStayInTheStores) {
       if (!std::regex_search(ReadFile(f), plain)) continue;
       if (rel.rfind("src/store/", 0) == 0 && rel.size() > 4 && rel.compare(rel.size() - 4, 4, ".cpp") == 0)
         ++stores;
-      else
+      else if (rel.rfind("tests/store/", 0) != 0 && rel.rfind("tests/store_kabuka/", 0) != 0 &&
+               rel.rfind("tests/journal/", 0) != 0)
         ADD_FAILURE() << rel << ": includes the stores' writes by code alone";
     }
   }

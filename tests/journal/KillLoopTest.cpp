@@ -30,7 +30,7 @@
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
 #include "store/BaibaiIO.h"
-#include "StockSubject.h"
+#include "store/RecordWrites.h"  // the store's own writes by code, under test
 
 namespace {
 
@@ -52,21 +52,21 @@ void SaveAll(uint32_t g, bool together) {
   platform::Transaction tx;
   if (!together) tx.Rollback();
   for (int i = 1; i <= 200; ++i) Fill(&GyosekiBuf[i], sizeof(GyosekiRecordType), g * 1000 + i);
-  EXPECT_TRUE(GyosekiWrite(velmora_test::StockSubject(kResultCode, kResultSlot)));
+  EXPECT_TRUE(GyosekiWrite(kResultCode, kResultSlot));
   Fill(&MeigaraData, sizeof MeigaraData, g);
   MeigaraData.Code = static_cast<uint16_t>(kDataCode);  // a record names its own stock
-  EXPECT_TRUE(MeigaraDataSave(velmora_test::StockSubject(kDataCode)));
+  EXPECT_TRUE(MeigaraDataSave(kDataCode));
   for (int i = 1; i <= 1000; ++i) {
     BarArray[i] = KabukaBarRecordType{};
     BarArray[i].Low = BarArray[i].Open = BarArray[i].High = BarArray[i].Close = static_cast<int32_t>(g);
     BarArray[i].Volume = static_cast<float>(g);
   }
-  EXPECT_TRUE(KabukaSave(velmora_test::StockSubject(kPriceCode, kPriceSlot)));
+  EXPECT_TRUE(KabukaSave(kPriceCode, kPriceSlot));
   for (int i = 1; i <= BaibaiBlockSize; ++i) Fill(&BaibaiBlock[i], sizeof(BaibaiRecordType), g * 100 + i);
   BaibaiBlock[14].Hizuke = kTradeCode;
-  EXPECT_TRUE(BaibaiWrite(velmora_test::StockSubject(kTradeCode)));
+  EXPECT_TRUE(BaibaiWrite(kTradeCode));
   for (int i = 1; i <= FreeLineMax; ++i) Fill(&FreeLineTable[i], sizeof(FreeLineRecordType), g * 100 + i);
-  EXPECT_TRUE(FreeLineSave(velmora_test::StockSubject(kLineCode)));
+  EXPECT_TRUE(FreeLineSave(kLineCode));
   if (together) platform::ThrowIfFailed(tx.Commit());
 }
 

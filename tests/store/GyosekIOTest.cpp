@@ -5,7 +5,7 @@
 #include <string>
 
 #include "StoreFixture.h"
-#include "StockSubject.h"
+#include "store/RecordWrites.h"  // the store's own writes by code, under test
 
 namespace {
 constexpr uint16_t k2021 = 44286, k2022 = 44651, k2023 = 45016;
@@ -34,7 +34,7 @@ std::vector<std::pair<int, int>> Rows(int base) {
 void WriteRows(int code, int slot, const std::vector<GyosekiRecordType>& rows, int base = 0) {
   GyosekiClear(1, 200);
   for (size_t i = 0; i < rows.size(); ++i) GyosekiBuf[base + 1 + static_cast<int>(i)] = rows[i];
-  EXPECT_TRUE(GyosekiWrite(velmora_test::StockSubject(code, slot)));
+  EXPECT_TRUE(GyosekiWrite(code, slot));
 }
 }  // namespace
 
@@ -197,8 +197,8 @@ TEST_F(StoreTest, ResultRowsAreWrittenOnlyIntoTheBlockTheyWereReadFrom) {
     const char* what;
     std::function<platform::Status()> write;
   } refused[] = {
-      {"another stock's block", [] { return GyosekiWrite(velmora_test::StockSubject(6758, 4)); }},
-      {"another slot of the same code", [] { return GyosekiWrite(velmora_test::StockSubject(7203, 4)); }},
+      {"another stock's block", [] { return GyosekiWrite(6758, 4); }},
+      {"another slot of the same code", [] { return GyosekiWrite(7203, 4); }},
       {"a window that shows another stock", [&] { return GyosekiWrite(sonyShown.Subject()); }},
       {"a window that shows the stock at another slot", [&] { return GyosekiWrite(toyota4.Subject()); }},
   };
@@ -215,17 +215,17 @@ TEST_F(StoreTest, ResultRowsAreWrittenOnlyIntoTheBlockTheyWereReadFrom) {
   EXPECT_TRUE(GyosekiWrite(toyota.Subject()));
   EXPECT_TRUE(GyosekiRead(7203, 3, flags));
   EXPECT_EQ(GyosekiBuf[100].Eps, 42);
-  EXPECT_TRUE(GyosekiWrite(velmora_test::StockSubject(7203, 3)));
+  EXPECT_TRUE(GyosekiWrite(7203, 3));
 
   // After the data folder changed, rows read from the one left go nowhere.
   velmora_test::TempDir next;
   SetDataFolder(next.path());
-  EXPECT_FALSE(GyosekiWrite(velmora_test::StockSubject(7203, 3)));
+  EXPECT_FALSE(GyosekiWrite(7203, 3));
   EXPECT_FALSE(GyosekiWrite(toyota.Subject()));
   EXPECT_FALSE(platform::FileExists(GyosekiFilePath(7)));
 
   // Rows cleared whole are nobody's yet: the block written takes them.
   GyosekiClear(0, 200);
-  EXPECT_TRUE(GyosekiWrite(velmora_test::StockSubject(6758, 4)));
-  EXPECT_FALSE(GyosekiWrite(velmora_test::StockSubject(7203, 3)));
+  EXPECT_TRUE(GyosekiWrite(6758, 4));
+  EXPECT_FALSE(GyosekiWrite(7203, 3));
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "StoreFixture.h"
-#include "StockSubject.h"
+#include "store/RecordWrites.h"  // the store's own writes by code, under test
 
 namespace {
 
@@ -122,7 +122,7 @@ TEST_F(StoreTest, ReadErrorInAStoreRecordIsAFailureAndRewritesNothing) {
        [] {
          GyosekiClear(1, 200);
          for (int i = 1; i <= 200; ++i) GyosekiBuf[i].Kessanki = static_cast<uint16_t>(44000 + i);
-         EXPECT_TRUE(GyosekiWrite(velmora_test::StockSubject(7203, 3)));
+         EXPECT_TRUE(GyosekiWrite(7203, 3));
          return GyosekiFilePath(7);
        },
        (2 * 201 + 3 + 120) * int64_t(sizeof(GyosekiRecordType)),
@@ -134,7 +134,7 @@ TEST_F(StoreTest, ReadErrorInAStoreRecordIsAFailureAndRewritesNothing) {
        [] {
          for (int i = 1; i <= BaibaiBlockSize; ++i) BaibaiBlock[i].Hizuke = static_cast<uint16_t>(45000 + i);
          BaibaiBlock[14].Hizuke = 1002;
-         EXPECT_TRUE(BaibaiWrite(velmora_test::StockSubject(1002)));
+         EXPECT_TRUE(BaibaiWrite(1002));
          return BaibaiPath();
        },
        (1 * BaibaiBlockSize + 6) * int64_t(sizeof(BaibaiRecordType)),
@@ -145,7 +145,7 @@ TEST_F(StoreTest, ReadErrorInAStoreRecordIsAFailureAndRewritesNothing) {
       {"free lines",
        [] {
          for (int i = 1; i <= FreeLineMax; ++i) FreeLineTable[i].DrawDate = 45000 + i;
-         EXPECT_TRUE(FreeLineSave(velmora_test::StockSubject(1003)));
+         EXPECT_TRUE(FreeLineSave(1003));
          return FreeLinePath();
        },
        (2 * FreeLineMax + 20) * int64_t(sizeof(FreeLineRecordType)),
@@ -155,7 +155,7 @@ TEST_F(StoreTest, ReadErrorInAStoreRecordIsAFailureAndRewritesNothing) {
          MeigaraData = MeigaraDataRecordType{};
          MeigaraData.Code = 2914;
          MeigaraData.Bps = 777;
-         EXPECT_TRUE(MeigaraDataSave(velmora_test::StockSubject(2914)));
+         EXPECT_TRUE(MeigaraDataSave(2914));
          return MeigaraDataPath();
        },
        (2914 - 1000) * int64_t(sizeof(MeigaraDataRecordType)) + 100,
@@ -165,7 +165,7 @@ TEST_F(StoreTest, ReadErrorInAStoreRecordIsAFailureAndRewritesNothing) {
          MeigaraData = MeigaraDataRecordType{};
          for (int code : {2914, 2915}) {
            MeigaraData.Code = static_cast<uint16_t>(code);
-           EXPECT_TRUE(MeigaraDataSave(velmora_test::StockSubject(code)));
+           EXPECT_TRUE(MeigaraDataSave(code));
          }
          return MeigaraDataPath();
        },
@@ -185,7 +185,7 @@ TEST_F(StoreTest, ReadErrorInAStoreRecordIsAFailureAndRewritesNothing) {
            SayaListTable[i].PairCode = 13010000 + 1301 + i;
            SayaListTable[i].UnitA = SayaListTable[i].UnitB = 1;
          }
-         EXPECT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
+         EXPECT_TRUE(SayaListSave());
          return SayaListPath;
        },
        25 * int64_t(sizeof(SayaPairRecordType)),
@@ -195,7 +195,7 @@ TEST_F(StoreTest, ReadErrorInAStoreRecordIsAFailureAndRewritesNothing) {
          SayaListPath = SayaFolder + "鞘注目.TRY";
          SayaListCount = 3;
          for (int i = 1; i <= 3; ++i) SayaListTable[i].PairCode = 13011302 + i;
-         EXPECT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
+         EXPECT_TRUE(SayaListSave());
          return SayaListPath;
        },
        0, [] { return SayaListLoad(); }},
@@ -230,7 +230,7 @@ TEST_F(StoreTest, ReadErrorInAPairListLeavesTheTableInHand) {
     SayaListTable[i] = SayaPairRecordType{};
     SayaListTable[i].PairCode = 13010000 + 1301 + i;
   }
-  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
+  ASSERT_TRUE(SayaListSave());
   SayaListCount = 2;
   SayaListTable[1].PairCode = 72039984;
   SayaListTable[2].PairCode = 13017203;

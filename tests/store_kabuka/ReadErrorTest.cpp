@@ -5,7 +5,7 @@
 #include "KabukaTestUtil.h"
 #include "chart/ChartCalParallel.h"
 #include "store/KabukaSnapshot.h"
-#include "StockSubject.h"
+#include "store/RecordWrites.h"  // the store's own writes by code, under test
 
 using namespace kabuka_test;
 
@@ -89,10 +89,10 @@ TEST_F(PriceReadErrorTest, SaveRefusesWhenTheRingPositionCannotBeRead) {
   for (const Case& c : {Case{"header", 24}, Case{"reference's newest record", RecNo(1, 500) * 24}}) {
     SCOPED_TRACE(c.what);
     BadPlace bad(Path("株日_1.DAY"), c.badFrom);
-    ExpectNames(KabukaSave(velmora_test::StockSubject(7203, 3)), "株日_1.DAY");
+    ExpectNames(KabukaSave(7203, 3), "株日_1.DAY");
     EXPECT_TRUE(Bytes("株日_7.DAY") == before);
   }
-  ASSERT_TRUE(KabukaSave(velmora_test::StockSubject(7203, 3)));
+  ASSERT_TRUE(KabukaSave(7203, 3));
   EXPECT_FALSE(Bytes("株日_7.DAY") == before);
   ASSERT_TRUE(KabukaLoad(7203, 3, 1000, 1000));
   EXPECT_EQ(BarArray[1000].Close, 107);

@@ -4,7 +4,7 @@
 
 #include "KabukaTestUtil.h"
 #include "util/DateCalc.h"
-#include "StockSubject.h"
+#include "store/RecordWrites.h"  // the store's own writes by code, under test
 
 using namespace kabuka_test;
 
@@ -44,7 +44,7 @@ TEST_F(KabukaRingDataTest, SaveLinesTheNewestBarUpWithTheReference) {
     PutRecord("株日_4.DAY", RecNo(2, 1000), &ref);  // the file must exist
     BarArrayClear(1, 1000);
     BarArray[1000] = Bar(c.newest, 500, 500, 500, 500, 7);
-    EXPECT_TRUE(KabukaSave(velmora_test::StockSubject(4005, 2)));
+    EXPECT_TRUE(KabukaSave(4005, 2));
     EXPECT_EQ(CurBarIndex, 1000);
     EXPECT_EQ(GetRecord("株日_4.DAY", RecNo(2, c.pos)).Date, c.newest);
     KabukaDiskRecordType head = GetRecord("株日_4.DAY", RecNo(2, 0));
@@ -170,7 +170,7 @@ TEST_F(KabukaRingDataTest, GeneratedStoreReadsBackAndRewritesByteForByte) {
   SplitAdjustOff = 1;
   for (const Stock& s : stocks) {
     fill(s);
-    EXPECT_TRUE(KabukaSave(velmora_test::StockSubject(s.code, s.slot)));
+    EXPECT_TRUE(KabukaSave(s.code, s.slot));
   }
   std::vector<std::string> first;
   for (int g = 1; g <= 9; ++g) first.push_back(Bytes("株日_" + std::to_string(g) + ".DAY"));
@@ -185,7 +185,7 @@ TEST_F(KabukaRingDataTest, GeneratedStoreReadsBackAndRewritesByteForByte) {
       ASSERT_EQ(std::memcmp(&loaded[i], &BarArray[i], sizeof(KabukaBarRecordType)), 0) << i;
     }
     BarArray = loaded;
-    EXPECT_TRUE(KabukaSave(velmora_test::StockSubject(s.code, s.slot)));
+    EXPECT_TRUE(KabukaSave(s.code, s.slot));
   }
   for (int g = 1; g <= 9; ++g) EXPECT_EQ(Bytes("株日_" + std::to_string(g) + ".DAY"), first[g - 1]) << g;
 

@@ -6,8 +6,8 @@
 
 #include "KabukaTestUtil.h"
 #include "store/KabukaSnapshot.h"
+#include "store/RecordWrites.h"  // the store's own writes by code, under test
 #include "util/DateCalc.h"
-#include "StockSubject.h"
 
 using namespace kabuka_test;
 
@@ -19,7 +19,7 @@ TEST_F(KabukaStoreTest, LoadReachingBelowBarOneStaysInsideTheRing) {
   BarArrayClear(-4, 1004);
   KabukaDiskRecordType any{};
   PutRecord("株月_7.MON", RecNo(2, 1000), &any);
-  EXPECT_TRUE(KabukaSave(velmora_test::StockSubject(7002, 2)));
+  EXPECT_TRUE(KabukaSave(7002, 2));
   // Slot 1 holds ten months at positions 1..10; the rest of its ring is empty.
   const int32_t base = Day(2023, 1, 31);
   for (int32_t q = 1; q <= 1000; ++q) {
@@ -45,7 +45,7 @@ TEST_F(KabukaStoreTest, SaveFarBehindTheReferenceWritesTheWholeRing) {
   const std::vector<int32_t> days = TradingDays(Day(2019, 6, 14), 1000);
   BarArrayClear(-4, 1004);
   for (int i = 1; i <= 1000; ++i) BarArray[i] = Bar(days[i - 1], 50, 50, 50, 50, 1);
-  EXPECT_TRUE(KabukaSave(velmora_test::StockSubject(4005, 2)));
+  EXPECT_TRUE(KabukaSave(4005, 2));
 
   std::set<int32_t> stored;
   int32_t newestPos = 0;
@@ -107,7 +107,7 @@ TEST_F(KabukaStoreTest, SaveThatCannotLogACappedPriceClosesTheFileAndWritesNothi
   ASSERT_TRUE(platform::WriteWholeFile(Path("株価ＩＲＥＧ"), "x"));
   BarArrayClear(-4, 1004);
   BarArray[1000] = Bar(Day(2024, 6, 14), 100, 400000, 100, 100, 1);
-  EXPECT_FALSE(KabukaSave(velmora_test::StockSubject(4005, 2)));
+  EXPECT_FALSE(KabukaSave(4005, 2));
   EXPECT_FALSE(KabukaFile.IsOpen());
   EXPECT_EQ(Bytes("株日_4.DAY"), before);
 }

@@ -13,7 +13,7 @@
 #include "chart/ChartCalParallel.h"
 #include "store/KabukaSnapshot.h"
 #include "store/TeisuIO.h"
-#include "StockSubject.h"
+#include "store/RecordWrites.h"  // the store's own writes by code, under test
 
 using namespace kabuka_test;
 
@@ -319,7 +319,7 @@ TEST_F(KabukaSnapshotTest, ReadersNeverSeeARecordOrRingHalfWritten) {
   std::thread writer([&] {
     for (int32_t g = 2; g <= kSaves + 1; ++g) {
       fill(g);
-      if (!KabukaSave(velmora_test::StockSubject(4321, 7))) break;
+      if (!KabukaSave(4321, 7)) break;
       saved = g;
     }
     done = true;
@@ -374,7 +374,7 @@ TEST_F(KabukaSnapshotTest, ReadsFollowTheFileShortenedAndGrownUnderTheSnapshot) 
         if (!f.OpenOrCreate(file) || !f.Truncate(RecNo(7, kCut) + 1)) break;
       }
       fill(g);
-      if (!KabukaSave(velmora_test::StockSubject(4321, 7))) break;
+      if (!KabukaSave(4321, 7)) break;
       rounds = g;
     }
     done = true;

@@ -5,7 +5,7 @@
 #include "KabukaTestUtil.h"
 #include "ScriptedDialogs.h"
 #include "store/GyosekIO.h"
-#include "StockSubject.h"
+#include "store/RecordWrites.h"  // the store's own writes by code, under test
 
 using namespace kabuka_test;
 
@@ -184,7 +184,7 @@ TEST_F(KabukaStoreTest, SaveIsRefusedWhileSplitAdjustmentIsOn) {
   const std::string before = Bytes("株日_1.DAY");
   SplitAdjustOff = 0;
   BarArray[1000] = Bar(Day(2024, 6, 14), 1, 1, 1, 1);
-  EXPECT_EQ(KabukaSave(velmora_test::StockSubject(1301, 1)).Message(), "Ｓａｖｅできません。株式分割割戻し中です。");
+  EXPECT_EQ(KabukaSave(1301, 1).Message(), "Ｓａｖｅできません。株式分割割戻し中です。");
   EXPECT_TRUE(dialogs.Shown().empty());
   EXPECT_EQ(Bytes("株日_1.DAY"), before);
 }
@@ -207,7 +207,7 @@ TEST_F(KabukaStoreTest, SaveUpdatesItsBlockInPlace) {
   BarArrayClear(1, 1000);
   for (int i = 1; i <= 1000; ++i) BarArray[i] = Bar(Day(2020, 1, 1) + i, 9, 9, 9, 9);
   // Reference ring is empty, so the save writes one position ahead; the block stays the same.
-  EXPECT_TRUE(KabukaSave(velmora_test::StockSubject(2002, 2)));
+  EXPECT_TRUE(KabukaSave(2002, 2));
   struct stat after {};
   ASSERT_EQ(stat(Path("株日_2.DAY").c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);

@@ -184,6 +184,9 @@ class FolderChange : public ::testing::Test {
     // Y: a copy of X, a data folder of its own (its lock file is made when it is taken)
     fs::copy(x_, y_, fs::copy_options::recursive);
     fs::remove(y_ + "/" + platform::FolderLockFileName);
+    // Y's own records written while Y is held, as its program would
+    platform::FolderLockRelease();
+    ASSERT_TRUE(platform::FolderLockTake(y_));
     SetDataFolder(y_);
     ASSERT_TRUE(MeigaraListLoad());
     const int32_t a = MeigaraIndexSearch(1301), b = MeigaraIndexSearch(1338);
@@ -203,6 +206,8 @@ class FolderChange : public ::testing::Test {
     ASSERT_TRUE(BaibaiRead(1301).Ok());
     BaibaiBlock[1].Kabusu = 200;
     ASSERT_TRUE(BaibaiWrite(velmora_test::StockSubject(1301)));
+    platform::FolderLockRelease();
+    ASSERT_TRUE(platform::FolderLockTake(x_));
     SetDataFolder(x_);
     ASSERT_TRUE(MeigaraListLoad());
     xAt_ = MeigaraIndexSearch(1301);
