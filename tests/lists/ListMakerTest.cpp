@@ -111,7 +111,8 @@ TEST_F(ListMakerTest, DisplayRatioIsWhatTheLaidOutChartGives) {
     for (auto [high, low] : {std::pair{150, 100}, {1000, 100}, {101, 100}, {5000, 4000}, {300, 7}}) {
       PriceAxisBase = low;
       const double r = double(PriceToY(low) - PriceToY(high)) / (ChartBottom - PanelAreaHeight);
-      const int32_t expected = r == 0 ? 0 : int32_t(std::trunc(std::sqrt(VisibleBarCount + 1000.0) * (1 / r)));
+      const int32_t bars = VisibleBarCount == 0 ? 150 : VisibleBarCount;  // 0 (the start's) draws 150
+      const int32_t expected = r == 0 ? 0 : int32_t(std::trunc(std::sqrt(bars + 1000.0) * (1 / r)));
       EXPECT_EQ(DisplayRatio(high, low, g), expected) << high << "/" << low << " zen " << int(zen);
     }
     ChartCanvas = &canvas_;

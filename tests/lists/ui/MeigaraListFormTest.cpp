@@ -193,6 +193,7 @@ TEST_F(MeigaraListFormTest, ASecondOpeningAfterEscStandsWhereTheFirstDid) {
   for (const auto& l : layouts) {
     SCOPED_TRACE(l.what);
     l.open();
+    Flush();  // shown and framed: its corner settled
     ASSERT_TRUE(MeigaraListForm);
     const QRect first = MeigaraListForm->frameGeometry();
     EXPECT_NEAR(first.center().x(), 960, 2);
@@ -200,6 +201,7 @@ TEST_F(MeigaraListFormTest, ASecondOpeningAfterEscStandsWhereTheFirstDid) {
     Flush();
     ASSERT_FALSE(MeigaraListForm);
     l.open();
+    Flush();
     ASSERT_TRUE(MeigaraListForm);
     EXPECT_EQ(MeigaraListForm->frameGeometry().topLeft(), first.topLeft());
     QTest::keyClick(MeigaraListForm->Grid(), Qt::Key_Escape);
