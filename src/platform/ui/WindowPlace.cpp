@@ -27,6 +27,9 @@ QRect areaForTest;
 // its frame (see PlaceAtCorner): the corner wanted. Cleared once the window
 // manager has framed it and the corner is where it was wanted.
 constexpr const char* kCornerPending = "velmoraKeptCornerPending";
+// the frame reckoned with when it was placed by its corner (its client area
+// stands that far inside the corner until it is framed)
+constexpr const char* kCornerInset = "velmoraKeptCornerInset";
 
 // The frames the window manager gave the program's windows, one per kind of
 // window (plain, dialog, tool): the frame a window not framed yet will get.
@@ -96,8 +99,12 @@ void CornerSettle(QWidget* w) {
 // framed: the corner wanted is where the move put it.
 void CornerFollow(QWidget* w) {
   if (!w->property(kCornerPending).isValid()) return;
+  // by the inset it was placed with: a frame learned since is not the one
+  // its client area stands inside yet
+  const QVariant inset = w->property(kCornerInset);
   const QMargins frame = FrameOf(w);
-  w->setProperty(kCornerPending, w->geometry().topLeft() - QPoint(frame.left(), frame.top()));
+  const QPoint in = inset.isValid() ? inset.toPoint() : QPoint(frame.left(), frame.top());
+  w->setProperty(kCornerPending, w->geometry().topLeft() - in);
 }
 
 // The one fit rule for every window: when a window is shown, or the program
@@ -124,9 +131,7 @@ class FitOnShow : public QObject {
     auto* w = static_cast<QWidget*>(o);
     if (!IsFramedWindow(w)) return false;
     Learn(w);
-    // a frame known when shown (a headless screen's, a window shown again)
-    // settles the corner at once; else its first exposure does
-    if (!busy_ && w->isVisible()) {
+    if (t != QEvent::Show && !busy_ && w->isVisible()) {
       busy_ = true;
       CornerSettle(w);
       busy_ = false;
@@ -231,6 +236,7 @@ void PlaceAtCorner(QWidget* window, const QPoint& corner, const QSize& size) {
   // same way there, so that its tests go the road a framed window goes
   const bool settle = known.isNull() && window->isWindow();
   window->setProperty(kCornerPending, settle ? QVariant(fitted.topLeft() - inset) : QVariant());
+  window->setProperty(kCornerInset, settle ? QVariant(inset) : QVariant());
   cornerPending.removeAll(window);
   if (settle) cornerPending.append(window);
 }
