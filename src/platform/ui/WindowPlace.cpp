@@ -131,7 +131,9 @@ class FitOnShow : public QObject {
     auto* w = static_cast<QWidget*>(o);
     if (!IsFramedWindow(w)) return false;
     Learn(w);
-    if (t != QEvent::Show && !busy_ && w->isVisible()) {
+    // a frame known when shown (a headless screen's, a window shown again)
+    // settles the corner at once; else its first exposure does
+    if (!busy_ && w->isVisible()) {
       busy_ = true;
       CornerSettle(w);
       busy_ = false;
