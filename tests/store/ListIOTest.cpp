@@ -651,3 +651,35 @@ TEST_F(StoreTest, ASingleRecordReadByAStaleNumberReadsTheStocksOwnRecord) {
   ASSERT_TRUE(MeigaraRecLoad(1));
   EXPECT_EQ(MeigaraList[1].Code, 1332);
 }
+
+// A window's stock is found in the list in hand by its code, however that
+// list stands sorted (by rank, by a screen's figure, in reverse): its entry
+// is the one read and written, and no other stock's record changes.
+TEST_F(StoreTest, AWindowsStockIsFoundInAListSortedByAnotherKey) {
+  WriteListFile(MeigaraListPath(), Master({1001, 1301, 2914, 7203, 9984}));
+  ASSERT_TRUE(MeigaraListLoad());
+  for (int32_t i = 1, j = MeigaraCount; i < j; ++i, --j) std::swap(MeigaraList[i], MeigaraList[j]);
+  for (const int code : {1001, 1301, 2914, 7203, 9984}) {
+    SCOPED_TRACE(code);
+    store::SubjectHolder shown;
+    shown.FillStock(code);
+    MeigaraRecordType* e = MeigaraEntryOf(shown.Subject());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Code, code);
+    const std::string before = Bytes(MeigaraListPath());
+    e->Trend = 1;
+    ASSERT_TRUE(MeigaraRecSave(shown.Subject()));
+    e->Trend = 0;
+    // one record changed on disk: the stock's own
+    const std::string after = Bytes(MeigaraListPath());
+    ASSERT_EQ(after.size(), before.size());
+    std::vector<int> changed;
+    for (size_t at = 0; at + sizeof(MeigaraRecordType) <= after.size(); at += sizeof(MeigaraRecordType))
+      if (after.compare(at, sizeof(MeigaraRecordType), before, at, sizeof(MeigaraRecordType)) != 0) {
+        MeigaraRecordType r;
+        std::memcpy(static_cast<void*>(&r), after.data() + at, sizeof r);
+        changed.push_back(r.Code);
+      }
+    EXPECT_EQ(changed, std::vector<int>{code});
+  }
+}
