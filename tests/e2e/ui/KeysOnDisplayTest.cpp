@@ -96,14 +96,8 @@ std::string CodeA() { return SayaShikakeForm ? SayaShikakeForm->A.Code->text().t
 // The child: the program on the virtual display, in the folder the parent
 // made. Run only by the test below (a disabled test is not run otherwise).
 TEST(KeysOnDisplay, DISABLED_TypeOnTheEntryFormsControls) {
-  const char* folder = std::getenv(kFolderVar);
-  ASSERT_TRUE(folder) << "run by TheEntryFormTakesItsKeysWhateverControlHasTheFocus";
-  velmora_test::DemoClockSet();
-  QDir::setCurrent(QString::fromUtf8(folder));
-  RegisterAllWindows();
   velmora_test::ScriptedDialogs dialogs;
-  dialogs.AllowUnexpected(true);
-  new TVelmoraForm;
+  ASSERT_NO_FATAL_FAILURE(velmora_test::ChildProgramStart(kFolderVar, "TheEntryFormTakesItsKeysWhateverControlHasTheFocus", dialogs));
   ASSERT_TRUE(VelmoraForm);
   // F8鞘チャート: 鞘基本, each pair given an entry of its own in the file
   ASSERT_NO_FATAL_FAILURE(velmora_test::DemoSpreadChartOpen());

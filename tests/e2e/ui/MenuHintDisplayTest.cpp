@@ -82,14 +82,8 @@ void HintsOf(QWidget* window, QMenuBar* bar,
 
 // The child: the chart from the stock title, then its stock list window.
 TEST(MenuHintOnDisplay, DISABLED_PointerOnTheItems) {
-  const char* folder = std::getenv(kFolderVar);
-  ASSERT_TRUE(folder) << "run by HintsOfMenuBarItemsShowWhereThePointerRests";
-  velmora_test::DemoClockSet();
-  QDir::setCurrent(QString::fromUtf8(folder));
-  RegisterAllWindows();
   velmora_test::ScriptedDialogs dialogs;
-  dialogs.AllowUnexpected(true);
-  new TVelmoraForm;
+  ASSERT_NO_FATAL_FAILURE(velmora_test::ChildProgramStart(kFolderVar, "HintsOfMenuBarItemsShowWhereThePointerRests", dialogs));
   ASSERT_TRUE(Framed(VelmoraForm));
   AppMode = 0;
   VelmoraForm->MenuChartDirectClick();

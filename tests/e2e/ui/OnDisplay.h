@@ -27,6 +27,7 @@
 #include "ScriptedDialogs.h"
 #include "WindowsRelease.h"
 #include "app/Navigator.h"
+#include "frame/ui/Velmora.h"
 
 namespace velmora_test {
 
@@ -136,6 +137,19 @@ inline void DemoFolderRead(const std::string& folder) {
     WindowsRelease();
   }
   QDir::setCurrent(oldDir);
+}
+
+// A child's start: the program on the display in the folder its parent made
+// (named by `folderVar`), on the demo's clock, the title shown; `dialogs`
+// answers what it asks.
+inline void ChildProgramStart(const char* folderVar, const char* parent, ScriptedDialogs& dialogs) {
+  const char* folder = std::getenv(folderVar);
+  ASSERT_TRUE(folder) << "run by " << parent;
+  DemoClockSet();
+  QDir::setCurrent(QString::fromUtf8(folder));
+  RegisterAllWindows();
+  dialogs.AllowUnexpected(true);
+  new TVelmoraForm;
 }
 
 // Runs the disabled test `childTest` (Suite.DISABLED_Name) of this program on

@@ -96,14 +96,8 @@ void StandsBeside(QWidget* w, const char* name) {
 // The child: the spread chart from the title, then the three windows' first
 // openings (the position file knows none of them).
 TEST(SpreadSideOnDisplay, DISABLED_FirstOpenings) {
-  const char* folder = std::getenv(kFolderVar);
-  ASSERT_TRUE(folder) << "run by WindowsBesideTheSpreadChartLeaveItsMenuAndTextsInSight";
-  velmora_test::DemoClockSet();
-  QDir::setCurrent(QString::fromUtf8(folder));
-  RegisterAllWindows();
   velmora_test::ScriptedDialogs dialogs;
-  dialogs.AllowUnexpected(true);
-  new TVelmoraForm;
+  ASSERT_NO_FATAL_FAILURE(velmora_test::ChildProgramStart(kFolderVar, "WindowsBesideTheSpreadChartLeaveItsMenuAndTextsInSight", dialogs));
   ASSERT_TRUE(Framed(VelmoraForm));
   AppMode = 1;
   VelmoraForm->MenuSayaChartDirectClick();
@@ -131,14 +125,8 @@ TEST(SpreadSideOnDisplay, DISABLED_FirstOpenings) {
 // detection layout: its own first opening, in a folder of its own.
 
 TEST(SpreadSideOnDisplay, DISABLED_FirstSimulationOpening) {
-  const char* folder = std::getenv(kFolderVar);
-  ASSERT_TRUE(folder) << "run by WindowsBesideTheSpreadChartLeaveItsMenuAndTextsInSight";
-  velmora_test::DemoClockSet();
-  QDir::setCurrent(QString::fromUtf8(folder));
-  RegisterAllWindows();
   velmora_test::ScriptedDialogs dialogs;
-  dialogs.AllowUnexpected(true);
-  new TVelmoraForm;
+  ASSERT_NO_FATAL_FAILURE(velmora_test::ChildProgramStart(kFolderVar, "WindowsBesideTheSpreadChartLeaveItsMenuAndTextsInSight", dialogs));
   ASSERT_TRUE(Framed(VelmoraForm));
   AppMode = 1;
   VelmoraForm->MenuSayaChartDirectClick();

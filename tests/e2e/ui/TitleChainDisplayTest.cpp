@@ -101,14 +101,8 @@ void TitleShows(bool pair) {
 
 // The child: the program on the display, in the folder the parent made.
 TEST(TitleChainOnDisplay, DISABLED_TypedRoads) {
-  const char* folder = std::getenv(kFolderVar);
-  ASSERT_TRUE(folder) << "run by TitleComesBackWithTheKeyboardAndItsLabels";
-  velmora_test::DemoClockSet();
-  QDir::setCurrent(QString::fromUtf8(folder));
-  RegisterAllWindows();
   velmora_test::ScriptedDialogs dialogs;
-  dialogs.AllowUnexpected(true);
-  new TVelmoraForm;
+  ASSERT_NO_FATAL_FAILURE(velmora_test::ChildProgramStart(kFolderVar, "TitleComesBackWithTheKeyboardAndItsLabels", dialogs));
   ASSERT_TRUE(KeyboardWith(Title)) << "the title screen does not have the keyboard at the start";
   ASSERT_NO_FATAL_FAILURE(TitleShows(true));
 
