@@ -126,7 +126,7 @@ TEST(BookOrder, PairNumbersRenumberedByFirstTradeDateWithinEachYear) {
   EXPECT_EQ(0, TamaRec(Slot(8)).SayaNo);  // nor kinds from 34 on
   EXPECT_EQ(Slot(3), TamaCurLine);
   for (int32_t k = 1; k <= TamaRecCount; ++k)
-    if (TamaRec(k).SayaNo != 0) EXPECT_EQ(0, TamaRec(k).SortKey);
+    if (TamaRec(k).SayaNo != 0) { EXPECT_EQ(0, TamaRec(k).SortKey); }
 }
 
 }  // namespace

@@ -468,7 +468,7 @@ TEST_F(BrokerCsvImportTest, ARowOfAKindTheImportDoesNotKnowIsNeverPosted) {
 
 TEST_F(BrokerCsvImportTest, AFileWithoutTradesChangesNothing) {
   const std::string book = ReadAll(TamaFilePath);
-  for (const std::string text :
+  for (const std::string& text :
        {std::string(), std::string("受渡日,約定日,商品,取引,銘柄名,銘柄コード,口座,数量,単価,支払金額,受取金額,残高,摘要\r\n"),
         std::string("\r\n,,,,\r\n,,,,,,,,,,,,\r\n"),
         std::string("2024/04/01,2024/04/01,MRF・MMFなど,一般から特定へ,MRF,-,特定,0,---,---,---,---,\r\n")}) {

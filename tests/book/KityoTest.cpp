@@ -94,7 +94,7 @@ TEST(KityoAnswers, PriceAndNumberAnswers) {
     const platform::Status st = KityoRironAnswer(KityoAnswer(c.raw));
     EXPECT_EQ(bool(c.price), bool(st)) << c.raw;
     EXPECT_EQ(c.price.value_or(777), KityoWork().RironKabuka) << c.raw;
-    if (!c.price) EXPECT_NE(std::string::npos, st.Text().find("理論株価は")) << c.raw << " " << st.Text();
+    if (!c.price) { EXPECT_NE(std::string::npos, st.Text().find("理論株価は")) << c.raw << " " << st.Text(); }
   }
   EXPECT_EQ("7203", KityoAnswer("７２０３"));
   EXPECT_EQ("7203", KityoAnswer(" 72 03　"));
@@ -473,7 +473,7 @@ TEST(KityoPair, PairNumbers) {
                {"66", "1", -1},    {"24", "1000", -1}, {"x", "1", -1},      {"00", "7", 7}};
   for (const auto& c : cases) {
     auto r = KityoSayaNoCompose(c.year, c.no);
-    if (c.want < 0) EXPECT_FALSE(r) << c.year << "-" << c.no;
+    if (c.want < 0) { EXPECT_FALSE(r) << c.year << "-" << c.no; }
     else EXPECT_EQ(c.want, r ? int32_t(r.Value()) : -1) << c.year << "-" << c.no;
   }
   // stored and read back unsigned

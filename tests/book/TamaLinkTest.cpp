@@ -576,8 +576,9 @@ TEST(KityoFix, ABookThatCannotBeSavedLeavesTheTradeRecordsUnposted) {
   EXPECT_EQ(0, KityoWork().Kotei);
   EXPECT_EQ(5, KityoWork().Kanrihi);
   // the posting went with the failed save: none is in the trade records
-  if (BaibaiRead(1301))
+  if (BaibaiRead(1301)) {
     for (int k = 1; k <= 10; ++k) EXPECT_FALSE(BaibaiBlock[k].Hizuke == tue && BaibaiBlock[k].Kabuka == 40000) << k;
+  }
   // and the fix made afterwards posts it once
   Open(1);
   ASSERT_TRUE(KityoFix(EntryShown()));

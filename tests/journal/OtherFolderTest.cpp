@@ -123,7 +123,7 @@ TEST(NestedDataFolder, ItsSavesInProgressAreLeftToItsOwnProgram) {
     ASSERT_TRUE(platform::ForceDirectories(deep));
     ASSERT_TRUE(platform::WriteWholeFile(inner + "/list.dat.tmp~", "saving"));
     ASSERT_TRUE(platform::WriteWholeFile(deep + "/copy.TAM.copy~.tmp~", "saving"));
-    if (!running) ASSERT_TRUE(platform::WriteWholeFile(inner + "/" + platform::FolderLockFileName, ""));
+    if (!running) { ASSERT_TRUE(platform::WriteWholeFile(inner + "/" + platform::FolderLockFileName, "")); }
     const std::string file = inner + "/a.dat";
     const std::string torn = TornSave(file);
     ASSERT_TRUE(platform::FileExists(platform::JournalPathOf(file)));

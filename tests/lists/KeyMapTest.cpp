@@ -147,46 +147,46 @@ TEST_F(ListTest, PrefixDecisions) {
     KeyContext ctx;
     PrefixDecision want;
   } cases[] = {
-      {'L', 0, "", stock, {S::ArmL}},
-      {'L', 0, "F", stock, {S::ArmL}},
-      {'L', 0, "L", stock, {S::ListWindow}},
-      {'L', ssShift, "", stock, {S::ArmL}},
-      {'L', ssShift, "L", stock, {S::TeiiScreen}},
-      {'L', ssShift, "F", stock, {S::Nothing}},
-      {'L', 0, "", spread, {S::NotPrefix}},
-      {'F', 0, "", stock, {S::ArmF}},
-      {'F', 0, "L", stock, {S::ArmF}},
-      {'F', 0, "F", stock, {S::Nothing}},
-      {'F', ssShift, "", stock, {S::NotPrefix}},
+      {'L', 0, "", stock, {S::ArmL, {}}},
+      {'L', 0, "F", stock, {S::ArmL, {}}},
+      {'L', 0, "L", stock, {S::ListWindow, {}}},
+      {'L', ssShift, "", stock, {S::ArmL, {}}},
+      {'L', ssShift, "L", stock, {S::TeiiScreen, {}}},
+      {'L', ssShift, "F", stock, {S::Nothing, {}}},
+      {'L', 0, "", spread, {S::NotPrefix, {}}},
+      {'F', 0, "", stock, {S::ArmF, {}}},
+      {'F', 0, "L", stock, {S::ArmF, {}}},
+      {'F', 0, "F", stock, {S::Nothing, {}}},
+      {'F', ssShift, "", stock, {S::NotPrefix, {}}},
       {'A', 0, "L", stock, {S::Toggle, {'G', 0}}},
       {'A', 0, "F", stock, {S::Build, {'G', 0}}},
       {'A', ssShift, "L", stock, {S::Build, {'G', 0}}},
-      {'A', ssShift, "F", stock, {S::Nothing}},
-      {'A', 0, "L", pair, {S::NotPrefix}},
+      {'A', ssShift, "F", stock, {S::Nothing, {}}},
+      {'A', 0, "L", pair, {S::NotPrefix, {}}},
       {'A', ssCtrl, "L", stock, {S::Toggle, {'G', 0}}},
-      {'B', ssCtrl, "L", stock, {S::NotPrefix}},
-      {'C', ssShift, "L", stock, {S::Nothing}},
+      {'B', ssCtrl, "L", stock, {S::NotPrefix, {}}},
+      {'C', ssShift, "L", stock, {S::Nothing, {}}},
       {'H', 0, "F", stock, {S::BuildHeld, {'H', 0}}},
       {'H', ssShift, "L", stock, {S::Build, {'H', 0}}},
       {'H', 0, "L", stock, {S::Toggle, {'H', 0}}},
-      {'K', ssShift, "L", drawing, {S::NotPrefix}},
-      {'M', ssCtrl, "L", stock, {S::NotPrefix}},
+      {'K', ssShift, "L", drawing, {S::NotPrefix, {}}},
+      {'M', ssCtrl, "L", stock, {S::NotPrefix, {}}},
       {'0', 0, "L", stock, {S::Toggle, {'Y', 10}}},
       {'0', ssShift, "L", stock, {S::Build, {'Y', 10}}},
       {'0', ssShift, "F", stock, {S::Build, {'Y', 10}}},
-      {'5', 0, "", stock, {S::NotPrefix}},
-      {platform::VK_NUMPAD0 + 5, 0, "L", stock, {S::NotPrefix}},
+      {'5', 0, "", stock, {S::NotPrefix, {}}},
+      {platform::VK_NUMPAD0 + 5, 0, "L", stock, {S::NotPrefix, {}}},
       {platform::VK_OEM_PLUS, ssShift, "L", stock, {S::Toggle, {'G', 7}}},
       {platform::VK_OEM_COMMA, ssShift, "L", stock, {S::Build, {'G', 8}}},
-      {platform::VK_OEM_COMMA, ssCtrl, "", stock, {S::NotPrefix}},
+      {platform::VK_OEM_COMMA, ssCtrl, "", stock, {S::NotPrefix, {}}},
       {platform::VK_OEM_PERIOD, ssCtrl, "L", stock, {S::Toggle, {'G', 9}}},
-      {platform::VK_OEM_2, ssShift, "F", stock, {S::Nothing}},
+      {platform::VK_OEM_2, ssShift, "F", stock, {S::Nothing, {}}},
       {platform::VK_OEM_MINUS, 0, "L", stock, {S::Toggle, {'Y', 11}}},
-      {platform::VK_OEM_MINUS, 0, "L", pair, {S::NotPrefix}},
+      {platform::VK_OEM_MINUS, 0, "L", pair, {S::NotPrefix, {}}},
       {platform::VK_OEM_7, ssShift, "F", stock, {S::Build, {'Y', 12}}},
-      {platform::VK_DELETE, 0, "L", stock, {S::Cancel}},
-      {platform::VK_DELETE, 0, "F", stock, {S::NotPrefix}},
-      {'G', 0, "L", stock, {S::NotPrefix}},
+      {platform::VK_DELETE, 0, "L", stock, {S::Cancel, {}}},
+      {platform::VK_DELETE, 0, "F", stock, {S::NotPrefix, {}}},
+      {'G', 0, "L", stock, {S::NotPrefix, {}}},
       // a state with a mouse button held takes the plain column
       {'A', uint8_t(ssShift | platform::ssLeft), "L", stock, {S::Toggle, {'G', 0}}},
   };
@@ -284,13 +284,13 @@ TEST_F(HandoffTest, EachLegTakesTheColourOfItsPlaceInThePair) {
     Pair(20015001, c.flags);
     platform::Color colour = 0;
     EXPECT_EQ(SayaLegColourOf(c.code, colour), c.leg);
-    if (c.leg) EXPECT_EQ(colour, c.colour);
+    if (c.leg) { EXPECT_EQ(colour, c.colour); }
     SayaLegCode = c.code;
     ChartKind = ChartKindType::SayaChartAB;
     colour = 0;
     EXPECT_EQ(SayaLegPaneColour(colour), c.leg);
     EXPECT_EQ(SayaLegBarColour(colour), c.leg);
-    if (c.leg) EXPECT_EQ(colour, c.colour);
+    if (c.leg) { EXPECT_EQ(colour, c.colour); }
   }
   ChartKind = ChartKindType::Kabuka;
   platform::Color colour = 0;

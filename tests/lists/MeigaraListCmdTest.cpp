@@ -161,7 +161,7 @@ TEST_F(MeigaraCmdTest, CodeCorrectionRewritesTheStocksOwnRecord) {
   EXPECT_EQ(after[1].Code, 1305);
   EXPECT_EQ(after[1].Name.Get(), "銘柄1301");
   for (size_t i = 0; i < after.size(); ++i)
-    if (i != 1) EXPECT_EQ(0, std::memcmp(&after[i], &before[i], sizeof after[i])) << i;
+    if (i != 1) { EXPECT_EQ(0, std::memcmp(&after[i], &before[i], sizeof after[i])) << i; }
 }
 
 // The index keeps its code: changed away, it would be registered again at

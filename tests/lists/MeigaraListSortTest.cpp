@@ -57,7 +57,7 @@ TEST_F(MeigaraSortTest, StatusOrderKeysFollowTheTableInBothModes) {
     MeigaraJyotaiSort(MeigaraCount, mode);
     for (const auto& s : kStatuses) EXPECT_EQ(KeyOf(s.code), mode == 1 ? s.key1 : s.key0) << s.what << " mode " << int(mode);
     for (int32_t i = 2; i <= MeigaraCount; ++i) {
-      if (mode == 1) EXPECT_LE(MeigaraList[i - 1].SortKey, MeigaraList[i].SortKey) << i;
+      if (mode == 1) { EXPECT_LE(MeigaraList[i - 1].SortKey, MeigaraList[i].SortKey) << i; }
       else EXPECT_GE(MeigaraList[i - 1].SortKey, MeigaraList[i].SortKey) << i;
     }
   }

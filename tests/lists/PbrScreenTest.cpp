@@ -224,7 +224,7 @@ TEST_F(MarketPageTest, AveragePbrFromThePages) {
     ASSERT_TRUE(platform::WriteWholeFile(MarketPageFile(), Page("0.99")));
     auto got = AveragePbrFetch();
     EXPECT_EQ(bool(got), c.ok) << c.what;
-    if (got) EXPECT_EQ(got.Value(), c.value) << c.what;
+    if (got) { EXPECT_EQ(got.Value(), c.value) << c.what; }
     else EXPECT_NE(got.status().Text().find(c.message), std::string::npos) << c.what << ": " << got.status().Text();
     EXPECT_FALSE(platform::FileExists(MarketPageFile())) << c.what;
   }

@@ -421,12 +421,12 @@ TEST_F(SayaChartCmdTest, PairCommandsActOnlyOnThePairTheChartDraws) {
     ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
     ASSERT_TRUE(platform::ReadWholeFile(SayaListPath, after));
     EXPECT_EQ(before.substr(sizeof(SayaPairRecordType)), after.substr(sizeof(SayaPairRecordType)));
-    if (*c.target) EXPECT_FALSE(platform::FileExists(SayaFolder + c.target + ".TRY"));
+    if (*c.target) { EXPECT_FALSE(platform::FileExists(SayaFolder + c.target + ".TRY")); }
     // on the pair drawn the command does its work
     CurSayaIndex = 1;
     EXPECT_TRUE(c.run(ask));
     ASSERT_TRUE(platform::ReadWholeFile(SayaListPath, after));
-    if (*c.target) EXPECT_EQ((std::vector<int32_t>{13011338}), CodesOf(c.target));
+    if (*c.target) { EXPECT_EQ((std::vector<int32_t>{13011338}), CodesOf(c.target)); }
     else EXPECT_NE(before.substr(sizeof(SayaPairRecordType)), after.substr(sizeof(SayaPairRecordType)));
   }
 }

@@ -74,7 +74,7 @@ TEST_F(SayaKeyMapTest, PageKeysAndButtons) {
       {0, "ButtonShiftCntrl", SayaKBRPage::Cntrl}, {0, "Button182", SayaKBRPage::Normal},
   };
   for (const auto& s : steps) {
-    if (s.button) EXPECT_TRUE(SayaKBRButtonPress(s.button));
+    if (s.button) { EXPECT_TRUE(SayaKBRButtonPress(s.button)); }
     else SayaKBRKeyDown(s.key);
     EXPECT_EQ(s.shown, shown_) << (s.button ? s.button : std::to_string(s.key));
     EXPECT_EQ(s.shown, SayaKBRPageShown());

@@ -61,7 +61,7 @@ class PriceStoreTest : public ::testing::Test {
   // The master list made anew with these stocks (a save writes only over the
   // stocks a file already holds).
   void WriteList(const std::vector<StockDef>& stocks) {
-    if (platform::FileExists(MeigaraListPath())) ASSERT_TRUE(platform::DeleteFile(MeigaraListPath()));
+    if (platform::FileExists(MeigaraListPath())) { ASSERT_TRUE(platform::DeleteFile(MeigaraListPath())); }
     MeigaraCount = 0;
     for (const auto& s : stocks) {
       const int32_t i = ++MeigaraCount;

@@ -141,7 +141,7 @@ TEST(SayaPrintTest, CancelledDialogIsToldAndNoPrinterFails) {
       info.push_back(shown.text);
     }
     EXPECT_EQ(info, *c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{});
-    if (!c.ok) EXPECT_EQ(st.Text(), "プリンターが使えません。");
+    if (!c.ok) { EXPECT_EQ(st.Text(), "プリンターが使えません。"); }
     EXPECT_TRUE(printer.documents.empty());
   }
 }

@@ -47,7 +47,7 @@ std::vector<PrintCommand> Commands() {
          const platform::Status st = GensunPrintStart(a, GensunKind::Month, true);
          EXPECT_EQ(PrintPageNo, 0);  // no sheet counted: the next F11 prints sheet 1 again
          EXPECT_EQ(s.asked.size(), 1u);
-         if (!s.asked.empty()) EXPECT_EQ(s.asked[0].rfind("1ページを印刷", 0), 0u);
+         if (!s.asked.empty()) { EXPECT_EQ(s.asked[0].rfind("1ページを印刷", 0), 0u); }
          s.asked.clear();
          return st;
        }},

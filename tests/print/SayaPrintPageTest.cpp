@@ -184,7 +184,7 @@ TEST_F(SayaPrintTest, FirstMonthStartIsLabelledAndWeeklyPagesHaveNoQuarterLines)
     EXPECT_FALSE(page_->HasPixel(SayaPrintBarX(i), ChartBottom - 5)) << "quarter line at bar " << i;
   }
   for (const auto& t : page_->texts)
-    if (t.y == SayaPaneBottom) EXPECT_EQ(t.text.size(), 2u) << t.text;
+    if (t.y == SayaPaneBottom) { EXPECT_EQ(t.text.size(), 2u) << t.text; }
 }
 
 // ---- panels --------------------------------------------------------------------------------------
@@ -226,7 +226,7 @@ TEST_F(SpreadPanelTest, ExtremeTicksAndTheLongLineStandsHigher) {
   bar = 800;
   for (const Case& c : cases) {
     const int32_t x = SayaPrintBarX(bar++);
-    if (c.upper) EXPECT_TRUE(HasLine(x, yT() - 3, x, yT() - 8, c.colour)) << c.v;
+    if (c.upper) { EXPECT_TRUE(HasLine(x, yT() - 3, x, yT() - 8, c.colour)) << c.v; }
     else EXPECT_TRUE(HasLine(x, b + 3, x, b + 8, c.colour)) << c.v;
   }
   SayaOscTable[900].StcasLongFast = 97;
@@ -347,7 +347,7 @@ TEST_F(SpreadPositionTest, ShortHoldGetsATargetLineOf500AndTicksStopAtTheEnd) {
   EXPECT_EQ(TargetLineLength(Y(290)), 500);
   const int32_t end = SayaPrintBarCentre(903), y = Y(200);
   for (const PageCanvas::Line& l : page_->lines)
-    if (l.colour == kAqua && l.x1 == l.x2 && l.y1 == y + 10) EXPECT_LT(l.x1, end);
+    if (l.colour == kAqua && l.x1 == l.x2 && l.y1 == y + 10) { EXPECT_LT(l.x1, end); }
 }
 
 TEST_F(SpreadPositionTest, InterestCurvesOliveOneDot) {

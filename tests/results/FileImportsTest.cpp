@@ -213,7 +213,7 @@ TEST_F(OldFilesTest, AFailedRowReadLeavesTheListEntryAsItWas) {
   ASSERT_TRUE(MeigaraListLoad());
   MeigaraList[1].Name.Set("未記入");
   const MeigaraRecordType before = MeigaraList[1];
-  if (platform::FileExists(GyosekiFilePath(1))) ASSERT_TRUE(platform::DeleteFile(GyosekiFilePath(1)));
+  if (platform::FileExists(GyosekiFilePath(1))) { ASSERT_TRUE(platform::DeleteFile(GyosekiFilePath(1))); }
   ASSERT_TRUE(platform::ForceDirectories(GyosekiFilePath(1) + "/x"));  // no file where the rows are
   const platform::Status s =
       GyosekiOldLineRead(DatLine(1301, "新しい名前", "123456", "8224", "0", "1999/1/4"), false, "G990104.DAT", &ui_);

@@ -439,7 +439,7 @@ TEST_F(ResultsTest, SavingCommandsWriteTheStockShownOrRefuse) {
       const platform::Status st = c.run(v_, ask.fn());
       split(mineAfter, othersAfter);
       EXPECT_EQ(othersAfter, othersBefore) << "another stock's record was written";
-      if (!st) EXPECT_TRUE(ask.captions.empty()) << "refused after asking " << ask.captions.front();
+      if (!st) { EXPECT_TRUE(ask.captions.empty()) << "refused after asking " << ask.captions.front(); }
       // 1301's block holds 1301's rows, never those of the stock read last
       const std::string rows = mineAfter.substr(0, 200 * sizeof(GyosekiRecordType));
       std::set<int32_t> sales;

@@ -384,7 +384,7 @@ TEST_F(DownloadTest, MarginBalancesAreCheckedIntoTheirField) {
   for (const auto& c : cases) {
     float v = 0;
     EXPECT_EQ(MarginBalance(c.text, v), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+    if (c.ok) { EXPECT_EQ(v, c.value) << c.text; }
   }
   const MarginTable t = MarginPageRows(Page("margin_1301_p1.html"));
   ASSERT_FALSE(t.rows.empty());

@@ -206,8 +206,9 @@ TEST_F(StoreTest, ShareCountsOutsideTheFieldAreRefused) {
     const platform::Status st = BaibaiKabusuSet(r, c.shares);
     EXPECT_EQ(st.Ok(), c.ok) << c.shares;
     EXPECT_EQ(r.Kabusu, c.stored) << c.shares;
-    if (!c.ok)
+    if (!c.ok) {
       EXPECT_EQ(st.Text(), "株数は 0 から 65535 までです。\r" + std::to_string(c.shares) + " 株は記録できません。");
+    }
   }
   EXPECT_TRUE(dialogs.Shown().empty());  // the store tells nobody: its caller does
 }

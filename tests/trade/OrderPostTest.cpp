@@ -365,7 +365,7 @@ TEST(InputDateToBarIndexTest, DateToBar) {
     const bool refused = a == "何か" || a == "24/06/31" || a == "1" || a == "0001";
     ASSERT_EQ(dlg.Shown().size(), refused ? 2u : 1u);
     EXPECT_EQ(dlg.Shown()[0].caption, "日付");
-    if (refused) EXPECT_EQ(dlg.Shown()[1].text, "「" + a + "」は受け付けられません。\n日付は YYMMDD か YY/MM/DD の形で、暦にある日を入力して下さい。");
+    if (refused) { EXPECT_EQ(dlg.Shown()[1].text, "「" + a + "」は受け付けられません。\n日付は YYMMDD か YY/MM/DD の形で、暦にある日を入力して下さい。"); }
   }
 }
 

@@ -252,7 +252,7 @@ TEST_F(PortfolioTest, PrintCarriesRowsToFurtherPages) {
     }
   EXPECT_TRUE(found);
   for (const auto& t : page)
-    if (t.y == 600 && t.x == 600) EXPECT_EQ(t.text, "買  ");
+    if (t.y == 600 && t.x == 600) { EXPECT_EQ(t.text, "買  "); }
   EXPECT_EQ(printer.documents[0].pages.size(), 1u);
 
   // 80 positions (a margin buy prints 買 too) go on to a second page.

@@ -192,7 +192,7 @@ TEST_F(SummaryPrintTest, PagesByRowCountAndTheLimitOfOneHundredFifty) {
       EXPECT_FALSE(Has(pages[0], "(1)"));
     }
     EXPECT_EQ(!notice.empty(), c.told);
-    if (c.told) EXPECT_NE(notice.find("151行目から後は印刷していません"), std::string::npos);
+    if (c.told) { EXPECT_NE(notice.find("151行目から後は印刷していません"), std::string::npos); }
   }
 }
 

@@ -34,7 +34,7 @@ TEST_F(StockEngineTest, SharesFollowTheCapitalAndTheMode) {
     StockBook({c.trade});
     ASSERT_TRUE(KabukaSimCalc());
     EXPECT_EQ(SimRecordRows[1].Kabusu, c.shares);
-    if (c.trade.exit == 0) EXPECT_EQ(Cell(simcol::DrawDown, 1), c.drawDown);
+    if (c.trade.exit == 0) { EXPECT_EQ(Cell(simcol::DrawDown, 1), c.drawDown); }
   }
 }
 

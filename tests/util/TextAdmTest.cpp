@@ -311,7 +311,7 @@ TEST(TextAdm, TypedNumbersAreReadStrictly) {
     SCOPED_TRACE(c.typed);
     const platform::Result<double> r = ReadDecimal(c.typed, "一株益", -99999, 99999);
     ASSERT_EQ(bool(r), c.taken);
-    if (c.taken) EXPECT_DOUBLE_EQ(r.Value(), c.value);
+    if (c.taken) { EXPECT_DOUBLE_EQ(r.Value(), c.value); }
   }
 }
 

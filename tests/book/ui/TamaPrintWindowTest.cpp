@@ -85,7 +85,7 @@ class TamaPrintWindow : public ::testing::Test {
   // Prints under `key` into a fresh PDF in the build folder; its page count.
   int PrintToPdf(const std::string& name, const std::function<void()>& print) {
     const std::string pdf = velmora_test::OutputDir() + "/" + name;
-    if (platform::FileExists(pdf)) EXPECT_TRUE(platform::DeleteFile(pdf));
+    if (platform::FileExists(pdf)) { EXPECT_TRUE(platform::DeleteFile(pdf)); }
     platform::QtPrinter()->PrintToPdf(pdf, 150);
     print();
     QApplication::processEvents();
@@ -277,7 +277,7 @@ TEST_F(TamaPrintWindow, F3FromAReportReturnsToTheLedger) {
       {"税務申告 提出資料", &TTamaAssistForm::ButtonTaxSinkokuDocumnt},
   };
   for (const auto& r : reports) {
-    if (!TamaAssistForm) ASSERT_TRUE(TamaForm->Run("TaxHandling"));
+    if (!TamaAssistForm) { ASSERT_TRUE(TamaForm->Run("TaxHandling")); }
     (TamaAssistForm->*r.button)->click();
     QApplication::processEvents();
     ASSERT_TRUE(TamaForm->FormKeyDown(platform::VK_F3, 0));

@@ -82,7 +82,7 @@ TEST_F(PanelRenderTest, DecisionLevelLabelsStayClearOfThePanelAndTheirLines) {
     // panel's captions stand, which they struck through
     const int y = b.top + 4;
     for (const auto& l : probe.lines)
-      if (l.y1 == y && l.y2 == y) EXPECT_LE(std::max(l.x1, l.x2), ChartRight) << l.x1 << "-" << l.x2;
+      if (l.y1 == y && l.y2 == y) { EXPECT_LE(std::max(l.x1, l.x2), ChartRight) << l.x1 << "-" << l.x2; }
   }
   for (const std::string& f : probe.Overprints([](const velmora_test::TextProbe::Box& b) { return b.left >= ChartRight; }))
     ADD_FAILURE() << f;
@@ -114,7 +114,7 @@ TEST_F(PanelRenderTest, RightColumnRowsStayClearOfEachOther) {
     Save(plan ? "chart_column_plan.png" : "chart_column_info.png");
     ASSERT_FALSE(probe.Find("現在株価").empty());
     ASSERT_FALSE(probe.Find("平均足").empty());
-    if (!plan) ASSERT_FALSE(probe.Find("変動倍率").empty());
+    if (!plan) { ASSERT_FALSE(probe.Find("変動倍率").empty()); }
     const int32_t column = ChartClientWidth() - 170;
     for (const std::string& f :
          probe.Overprints([column](const velmora_test::TextProbe::Box& b) { return b.left >= column - 5; }))
@@ -176,7 +176,7 @@ TEST_F(PanelRenderTest, MarginLabelsOfEveryPresetEndBeforeTheAxis) {
         EXPECT_FALSE(probe.Find("RCI -80%").empty());
       }
       for (const auto& b : probe.texts)
-        if (margin(b)) EXPECT_LT(b.right, ChartLeft) << b.text;
+        if (margin(b)) { EXPECT_LT(b.right, ChartLeft) << b.text; }
       for (const std::string& f : probe.Overprints(margin)) ADD_FAILURE() << f;
     }
   }

@@ -345,7 +345,7 @@ TEST(KeptPlaceOnDisplay, KeptWindowsOpenWhereTheyWereLeft) {
       const QPoint left = other == sharedBy.end() ? moved : seen[other->second].at(1).second;
       EXPECT_EQ(text(at[5].second), text(left)) << "after the restart";
     }
-    if (r.samePlace) EXPECT_EQ(text(at[0].second), text(seen[r.samePlace].at(1).second)) << "its first opening";
+    if (r.samePlace) { EXPECT_EQ(text(at[0].second), text(seen[r.samePlace].at(1).second)) << "its first opening"; }
   }
 }
 

@@ -129,7 +129,7 @@ TEST(TitleChainOnDisplay, DISABLED_TypedRoads) {
     ASSERT_NO_FATAL_FAILURE(Type("F1", Prices, "株価取得"));
     ASSERT_NO_FATAL_FAILURE(Type("Escape", Title, "the title"));
     ASSERT_NO_FATAL_FAILURE(TitleShows(pair));
-    if (!pair) ASSERT_NO_FATAL_FAILURE(Type("F10", Title, "the pair title"));
+    if (!pair) { ASSERT_NO_FATAL_FAILURE(Type("F10", Title, "the pair title")); }
   }
   velmora_test::WindowsRelease();
 }

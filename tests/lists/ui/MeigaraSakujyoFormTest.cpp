@@ -165,7 +165,7 @@ TEST_F(MeigaraSakujyoFormTest, EitherNoOrAnUnknownCodeLeavesEverything) {
     for (int k = 0; k < c.yeses; ++k) dialogs_.Yes();
     if (*c.told == 0) dialogs_.No();
     Del();
-    if (*c.told) EXPECT_TRUE(dialogs_.Saw(c.told)) << c.code;
+    if (*c.told) { EXPECT_TRUE(dialogs_.Saw(c.told)) << c.code; }
     EXPECT_TRUE(FileBytes(MeigaraListPath()) == list) << c.code << " " << c.yeses;
     EXPECT_TRUE(FileBytes(MeigaraDataPath()) == data) << c.code << " " << c.yeses;
     EXPECT_EQ(Codes(), all_);

@@ -183,14 +183,14 @@ TEST_F(SimultnFormTest, ThePriceReadChainsTheChosenRunsWithoutAPrompt) {
     dated += r.CalcDate != 0;
     daily += (r.QvzSignal & 0x0F) != 0;
     weekly += (r.QvzSignal & 0xF0) != 0;
-    if (r.Code > 1299 && !(r.Jyotai & (8 | 16)) && !(r.FaiFlags3 & 128)) EXPECT_NE(r.Flags93, 0x80) << r.Code;
+    if (r.Code > 1299 && !(r.Jyotai & (8 | 16)) && !(r.FaiFlags3 & 128)) { EXPECT_NE(r.Flags93, 0x80) << r.Code; }
     if (r.Code == 1302) EXPECT_EQ(r.HeikinTrend[0], 0);  // suspended: cleared, not tested
   }
   EXPECT_GT(dated, 0);
   EXPECT_GT(daily, 0);  // the weekly run kept the daily verdicts
   EXPECT_GT(weekly, 0);
   for (const auto& r : saved)
-    if (r.CalcDate != 0) EXPECT_EQ(r.CalcDate, newest);
+    if (r.CalcDate != 0) { EXPECT_EQ(r.CalcDate, newest); }
 }
 
 // Sends a key to the window on the n-th pump call of a run.

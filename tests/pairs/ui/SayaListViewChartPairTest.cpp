@@ -835,7 +835,7 @@ TEST_F(SayaShownPairCopy, WindowsOverTheChartTimesItsWritingCommands) {
       bool drawnChanged = false;
       for (const SayaPairRecordType& r : OfShownCode()) {
         const SayaPairRecordType was = IsCopy(r) ? copy_ : start[0];
-        if (IsCopy(r)) EXPECT_FALSE(cmd.changed(r, was)) << "the copy was written";
+        if (IsCopy(r)) { EXPECT_FALSE(cmd.changed(r, was)) << "the copy was written"; }
         else drawnChanged = cmd.changed(r, was);
       }
       if (road.held) {

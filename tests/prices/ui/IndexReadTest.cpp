@@ -57,7 +57,7 @@ class IndexReadTest : public PriceStoreTest {
   // The master list made anew with these stocks only (a save keeps the
   // records of stocks it does not hold), the end record after them.
   void ReplaceList(const std::vector<StockDef>& stocks) {
-    if (platform::FileExists(MeigaraListPath())) ASSERT_TRUE(platform::DeleteFile(MeigaraListPath()));
+    if (platform::FileExists(MeigaraListPath())) { ASSERT_TRUE(platform::DeleteFile(MeigaraListPath())); }
     WriteList(stocks);
     const int32_t end = MeigaraCount + 1;
     MeigaraList[end] = MeigaraRecordType{};

@@ -238,7 +238,7 @@ TEST_F(PriceTableWindowsTest, GridCellsAreNotElided) {
       SCOPED_TRACE("row " + std::to_string(r) + " column " + std::to_string(c) + " \"" + it->text().toStdString() + "\"");
       EXPECT_EQ(it->text(), it->text().trimmed());
       EXPECT_LE(fm.horizontalAdvance(it->text()) + 2 * margin, t->columnWidth(c));
-      if (c != 1) EXPECT_TRUE(it->textAlignment() & Qt::AlignRight);
+      if (c != 1) { EXPECT_TRUE(it->textAlignment() & Qt::AlignRight); }
       ++checked;
     }
   }

@@ -493,7 +493,7 @@ TEST_F(ReadWindowTest, TheEndShowsTheSplitBesideTheNewListing) {
     const RecordingCanvas::Text* details = canvas.Last(news[1]);
     const RecordingCanvas::Text* caption = canvas.Last("新規銘柄");
     EXPECT_TRUE(details && caption);
-    if (details && caption) EXPECT_LT(details->x + canvas.TextWidth(details->text), caption->x);
+    if (details && caption) { EXPECT_LT(details->x + canvas.TextWidth(details->text), caption->x); }
     if (morning) {
       ASSERT_EQ(ask.told.size(), 1u);
       EXPECT_NE(ask.told[0].find("終値ベース株価は未だ作成されていません"), std::string::npos);

@@ -313,14 +313,15 @@ TEST_F(PaperTest, PanelLabelsOfEveryPresetStandClearOnThePage) {
         ++labels;
         EXPECT_LE(t.right, PrintChartLeft) << t.text;
       }
-    if (PanelFlagsA != 0 || PanelFlagsB != 0) EXPECT_GE(labels, 2);
+    if (PanelFlagsA != 0 || PanelFlagsB != 0) { EXPECT_GE(labels, 2); }
     for (const std::string& f : probe.Overprints(paneLabel)) ADD_FAILURE() << f;
     // the level labels at the axis (「15%」, 「-15%」, 「VR70%」) stand on their
     // lines: no level line runs through their letters (they were written
     // half a font height above the line, which ran through their middle)
     for (const auto& t : probe.texts)
-      if (t.top > PriceAreaBottom && t.left >= PrintChartLeft && t.left <= PrintChartLeft * 1.2)
+      if (t.top > PriceAreaBottom && t.left >= PrintChartLeft && t.left <= PrintChartLeft * 1.2) {
         EXPECT_FALSE(probe.StruckThrough(t)) << t.text << " " << t.left << "," << t.top << "-" << t.right << "," << t.bottom;
+      }
   }
 }
 

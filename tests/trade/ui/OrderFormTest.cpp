@@ -340,7 +340,7 @@ TEST_F(OrderFormTest, CopySheetPrintedToImagesAndAPdf) {
   EXPECT_EQ(Ink(p, 0, p.width(), y1 + step + line, p.height()), 0);
 
   const std::string pdf = velmora_test::OutputDir() + "/order_sheet.pdf";
-  if (platform::FileExists(pdf)) ASSERT_TRUE(platform::DeleteFile(pdf));
+  if (platform::FileExists(pdf)) { ASSERT_TRUE(platform::DeleteFile(pdf)); }
   printer.PrintToPdf(pdf);
   dlg.InputCancel();
   Key(platform::VK_F11);  // cancelled: nothing printed
