@@ -54,6 +54,13 @@ std::string PeriodText(int32_t from, int32_t to) { return DateToKanji(from) + "�
 
 const char* KouzaName(int32_t kouza) { return kouza == 0 ? "一般口座" : kouza == 1 ? "特定口座" : ""; }
 
+// The account's name and what follows it, as a row's title.
+std::string KouzaTitle(int32_t kouza, const char* tail) {
+  std::string s = KouzaName(kouza);
+  s.append(tail);
+  return s;
+}
+
 void ReportStart(int& row) {
   for (int r = 1; r < TamaGrid.RowCount(); ++r) TamaGrid.ClearRow(r);
   TamaViewState.TamaTopRow = 1;
@@ -550,7 +557,7 @@ void TamaZeimuSinkokuDisp(bool document) {
   const bool chosen = kouza == 0 || kouza == 1;
   if (chosen) {
     TamaGridRowAdd(1, z.row);
-    Put(z.row, Name, std::string(KouzaName(kouza)) + " 税務申告");
+    Put(z.row, Name, KouzaTitle(kouza, " 税務申告"));
     Put(z.row, 10, PeriodText(from, to));
   }
   struct Group {
@@ -685,10 +692,10 @@ void TamaHaitouTyoseiDisp(bool document) {
   const bool chosen = kouza == 0 || kouza == 1;
   if (chosen) {
     TamaGridRowAdd(1, h.row);
-    Put(h.row, Name, std::string(KouzaName(kouza)) + " 税務申告");
+    Put(h.row, Name, KouzaTitle(kouza, " 税務申告"));
     Put(h.row, 10, PeriodText(from, to));
     TamaGridRowAdd(1, h.row);
-    Put(h.row, Name, std::string(KouzaName(kouza)) + "配当調整金");
+    Put(h.row, Name, KouzaTitle(kouza, "配当調整金"));
     Put(h.row, 10, PeriodText(from, to));
     const int32_t n = TamaCount();
     for (int32_t k = 1; k <= n; ++k) {

@@ -254,7 +254,9 @@ void SayaHoukouToggle(platform::Asker& ask) {
     p.Flags ^= 4;
   } else {
     if (p.ShikakeDate != 0 && (p.Flags & 0x40)) {
-      ask.Inform(std::string(kFixed) + "\r\r「＠」Ｋｅｙで「株仕掛」画面を開き固定を解除してください。");
+      std::string told = kFixed;
+      told.append("\r\r「＠」Ｋｅｙで「株仕掛」画面を開き固定を解除してください。");
+      ask.Inform(told);
       return;
     }
     p.Flags ^= 2;
@@ -280,9 +282,9 @@ void SayaShikakeIkkatsuDel(platform::Asker& ask) {
   if (!PairInHand()) return;
   if (platform::Status st = SayaChartPairCheck(); !st) return ask.Warn(st.Text());
   SayaPairRecordType& p = SayaChartPair();
-  if ((p.Flags & 0x40) &&
-      !ask.YesNo(std::string(kFixed) + "\r\r固定を解除して本データー・仮データーを一括削除しますか？"))
-    return;
+  std::string question = kFixed;
+  question.append("\r\r固定を解除して本データー・仮データーを一括削除しますか？");
+  if ((p.Flags & 0x40) && !ask.YesNo(question)) return;
   p.ShikakeDate = p.ShikakeKabukaA = p.ShikakeKabukaB = 0;
   p.KessaiDate = p.KessaiKabukaA = p.KessaiKabukaB = 0;
   p.KariShikakeDate = p.KariShikakeKabukaA = p.KariShikakeKabukaB = 0;

@@ -471,7 +471,9 @@ void SayaKBRPeriodStep(int32_t months) {
     }
   }
   Draw();
-  Status(50, 30, std::string(label) + "       ");
+  std::string text = label;
+  text.append("       ");
+  Status(50, 30, text);
 }
 
 void SayaKBRRightBarCount(int32_t step) {

@@ -72,7 +72,9 @@ const char* const KouzaBookFolderName = "玉帳記録";
 
 std::string KouzaDefaultFileName(int account) {
   if (account <= 1 || account > static_cast<int>(std::size(TeisuRec.Kouza))) return "玉帳List.TAM";
-  return std::string("玉帳List_") + char('A' + account - 2) + ".TAM";
+  std::string name = "玉帳List_A.TAM";
+  name[name.size() - 5] = char('A' + account - 2);  // the account's letter
+  return name;
 }
 
 namespace {

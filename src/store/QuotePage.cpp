@@ -280,7 +280,7 @@ QuoteVerdict PortalQuoteParse(int32_t code, const std::string& firstLine, QuoteP
   if (q.close.empty() || q.close == "---") return QuoteVerdict::NoPrice;
   if (code == 1003 || code == 1008) {
     q.open = q.high = q.low = q.close;
-    q.volume = "0";
+    q.volume.assign(1, '0');
     return QuoteVerdict::Ok;
   }
   const char* label = code == 1001 || code == 1002 ? "値段" : "用語";

@@ -109,8 +109,8 @@ TEST(KityoStock, NamesAreCutToTheBookField) {
     std::string name, want;
   } cases[] = {
       {thirty, std::string(20, 'A')},
-      {std::string(18, 'B') + "(XYZ)ABCDEFG", std::string(18, 'B')},   // "(" the 19th byte
-      {std::string(17, 'B') + "(XYZ)ABCDEFG", std::string(17, 'B') + "(XY"},
+      {"BBBBBBBBBBBBBBBBBB(XYZ)ABCDEFG", std::string(18, 'B')},  // "(" the 19th byte
+      {"BBBBBBBBBBBBBBBBB(XYZ)ABCDEFG", "BBBBBBBBBBBBBBBBB(XY"},  // 17 B
       {"A" + std::string("トヨタ自動車株式会社"), "Aトヨタ自動車株式会"},   // 19 bytes: never half a character
       {"ソニー,グループ", "ソニーグループ"},
       {"短い名前", "短い名前"},

@@ -44,7 +44,11 @@ class JournalTest : public testing::Test {
     EXPECT_TRUE(fb.Write(1, "BBBBBBBB"));
     EXPECT_TRUE(fb.Write(5, "CCCCCCCC"));
   }
-  static std::string NewB() { return std::string(8, 'b') + "BBBBBBBB" + std::string(8, 'b') + std::string(16, '\0') + "CCCCCCCC"; }
+  static std::string NewB() {
+    std::string s(8, 'b');
+    s.append("BBBBBBBB").append(8, 'b').append(16, '\0').append("CCCCCCCC");
+    return s;
+  }
   static std::string NewA() { return std::string(8, 'a') + std::string(16, 'A') + std::string(16, 'a'); }
 
   velmora_test::TempDir dir;

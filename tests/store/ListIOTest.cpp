@@ -429,9 +429,11 @@ TEST_F(StoreTest, MigrationWithoutMasterClearsMarksAndNumbersRecords) {
 
 TEST_F(StoreTest, ShortStringsAreShiftJisCutOnACharacterBoundary) {
   MeigaraRecordType r{};
-  r.Name.Set(std::string(44, 'A') + "株価");  // 48 bytes: the second kanji does not fit
+  std::string name(44, 'A');
+  name.append("株価");  // 48 bytes: the second kanji does not fit
+  r.Name.Set(name);
   EXPECT_EQ(r.Name.Len, 46);
-  EXPECT_EQ(r.Name.Get(), std::string(44, 'A') + "株");
+  EXPECT_EQ(r.Name.Get(), name.substr(0, 47));  // 44 A and 株
   r.Name.Set("トヨタ");
   EXPECT_EQ(r.Name.Len, 6);
   EXPECT_EQ(std::string(r.Name.Raw()), "\x83\x67\x83\x88\x83\x5e");

@@ -279,8 +279,11 @@ void AshiBunsekiSimRun(uint8_t chained) {
   }
   bool validOnly = true;
   if (!unattended && !chained) {
-    if (!platform::AskYesNo(std::string("有効銘柄の") + word + "を分析します。")) {
-      if (!platform::AskYesNo(std::string("全銘柄の") + word + "を分析します。　　　　　　")) {
+    std::string valid = "有効銘柄の", whole = "全銘柄の";
+    valid.append(word).append("を分析します。");
+    whole.append(word).append("を分析します。　　　　　　");
+    if (!platform::AskYesNo(valid)) {
+      if (!platform::AskYesNo(whole)) {
         FrameAgain(form);
         return;
       }

@@ -40,7 +40,9 @@ void DemoClockSet() {
 }
 
 std::string DemoToolCommand(const std::string& folder) {
-  return std::string(VELMORA_BUILD_DIR) + "/velmora_demo '" + folder + "' " + DemoMoment() + " > /dev/null";
+  std::string command = VELMORA_BUILD_DIR;
+  command.append("/velmora_demo '").append(folder).append("' ").append(DemoMoment()).append(" > /dev/null");
+  return command;
 }
 
 void DemoFolderEnter(const std::string& folder, QString* oldDir) {
