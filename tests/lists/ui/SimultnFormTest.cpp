@@ -184,7 +184,7 @@ TEST_F(SimultnFormTest, ThePriceReadChainsTheChosenRunsWithoutAPrompt) {
     daily += (r.QvzSignal & 0x0F) != 0;
     weekly += (r.QvzSignal & 0xF0) != 0;
     if (r.Code > 1299 && !(r.Jyotai & (8 | 16)) && !(r.FaiFlags3 & 128)) { EXPECT_NE(r.Flags93, 0x80) << r.Code; }
-    if (r.Code == 1302) EXPECT_EQ(r.HeikinTrend[0], 0);  // suspended: cleared, not tested
+    if (r.Code == 1302) { EXPECT_EQ(r.HeikinTrend[0], 0); }  // suspended: cleared, not tested
   }
   EXPECT_GT(dated, 0);
   EXPECT_GT(daily, 0);  // the weekly run kept the daily verdicts
