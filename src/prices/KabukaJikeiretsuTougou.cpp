@@ -295,6 +295,12 @@ platform::Result<JikeiretuRunResult> KabukaPurize(platform::Asker& ask, const st
         }
         const bool dated = parsed.Value();
         if (!dated) bar = KabukaBarRecordType{};
+        // A date the purified file could not name again (a bare number read
+        // as a day before any price) is a bad line, not a bar.
+        if (dated && StrToDay(ShortDateText(bar.Date)) != bar.Date) {
+          invalid = true;
+          continue;
+        }
         JikeiretuBarArray[++count] = bar;
         bars.push_back(bar);
       }
