@@ -10,6 +10,7 @@
 
 #include "app/AppState.h"
 #include "app/Navigator.h"
+#include "chart/ChartSubject.h"
 #include "platform/Clock.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
@@ -40,16 +41,18 @@ std::string NumericAnswer(std::string answer) {
 
 bool IsStockCode(int32_t code) { return code > 1000 && code < 9999; }
 
-// While the chart shows a stock, an order for "the current stock" is for that
-// stock: refused when the list position names another one.
-platform::Status ShownStockCheck() {
-  if (!nav::Ask(nav::ChartWindowExists).value_or(false)) return {};
-  const int32_t shown = BarArray.Owner.Code;
-  if (shown == 0 || CurMeigaraIndex < 1 || CurMeigaraIndex > MeigaraCount) return {};
-  const int32_t listed = MeigaraList[CurMeigaraIndex].Code;
-  if (listed == shown) return {};
-  return platform::Status::Error("チャートの銘柄 " + std::to_string(shown) + " と現在の銘柄 " + std::to_string(listed) +
-                                 " が違うため、発注できません。チャートで銘柄を表示し直して下さい。");
+// While the chart shows a stock, an order for "the current stock" is for the
+// stock the chart was filled for, found by its own code in the list in hand
+// (never by the list position, which other windows move); false when no
+// chart shows a stock.
+platform::Result<bool> ChartStockSource(MeigaraRecordType& rec) {
+  if (!nav::Ask(nav::ChartWindowExists).value_or(false) || ChartStockCode() == 0) return false;
+  const MeigaraRecordType* e = MeigaraEntryOf(ChartStock());
+  if (!e)
+    return platform::Status::Error("チャートの銘柄 " + std::to_string(ChartStockCode()) +
+                                   " は今の銘柄リストにないため、発注できません。");
+  rec = *e;
+  return true;
 }
 
 // While the spread chart draws a pair, an order for a leg of "the current
@@ -230,12 +233,13 @@ platform::Status CurrentSource(LineSource& src, bool& leg) {
         FormatNum2(double(legA ? int64_t(SayaTaniKabusuA) * SayaUnitA : int64_t(SayaTaniKabusuB) * SayaUnitB), 5);
     return {};
   }
-  if (platform::Status st = ShownStockCheck(); !st) return st;
-  bool found = false;
-  if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) {
+  const platform::Result<bool> charted = ChartStockSource(src.rec);
+  if (!charted) return charted.status();
+  bool found = charted.Value();  // the chart's stock, else the one in hand without a chart
+  if (!found && CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) {
     src.rec = MeigaraList[CurMeigaraIndex];
     found = true;
-  } else {
+  } else if (!found) {
     const platform::Result<bool> f = OrderStockFind(CurMeigaraCode, src.rec, listIndex);
     if (!f) return f.status();
     found = f.Value();

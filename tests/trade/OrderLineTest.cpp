@@ -3,6 +3,7 @@
 // steps, the order date by the clock, and the cell prompts.
 #include "DialogsAsker.h"
 #include "OrderFixture.h"
+#include "chart/ChartSubject.h"
 #include "app/Navigator.h"
 #include "store/KabukaIO.h"
 
@@ -181,28 +182,27 @@ TEST_F(OrderTest, ActionsRefuseAListThatWasNotLoaded) {
   EXPECT_EQ(velmora_test::Slurp(OrderFilePath()), kept);
 }
 
-// While the chart shows a stock, an order for the current stock is for that
-// stock: refused when the list position names another one (moved without the
-// chart loading it), accepted again once it names the chart's stock.
-TEST_F(OrderTest, ActionsRefuseAListPositionOtherThanTheChartsStock) {
+// While the chart shows a stock, an order for the current stock is for the
+// stock the chart was filled for, wherever the list position stands (moved
+// by another window without the chart loading it); without a chart it is the
+// stock at the list position.
+TEST_F(OrderTest, ActionsGoToTheChartsStockWhereverTheListPositionStands) {
   nav::Register(nav::ChartWindowExists, [] { return true; });
-  BarArray.Owner = BarArrayOwnerType{1301, 301, AshiType::Day, -1};  // the chart's bars
+  ChartSubject.Stock.FillStock(1301);  // the chart's stock, as its load fills it
   CurMeigaraIndex = 1;  // 5001
   CurMeigaraCode = 5001;
-  (void)OrderSubjectFill();  // the window filled for the stock in hand
+  Add(OrderAction::GenbutuBuy);
+  EXPECT_EQ(Cell(ordercol::Code, 1), "1301");
+  // a chart whose stock the list in hand does not hold: refused, naming it
+  ChartSubject.Stock.FillStock(4321, 1);
+  (void)OrderSubjectFill();
   std::optional<OrderRefusal> refused;
   const platform::Status st = OrderActionRun(OrderAction::GenbutuBuy, refused);
   EXPECT_FALSE(st);
-  EXPECT_NE(st.Message().find("チャートの銘柄 1301 と現在の銘柄 5001 が違うため、発注できません。"), std::string::npos)
-      << st.Message();
-  EXPECT_EQ(OrderLineCount, 0);
-  EXPECT_TRUE(!platform::FileExists(OrderFilePath()) || OrderFileLines().empty());
-  CurMeigaraIndex = 3;  // 1301
-  Add(OrderAction::GenbutuBuy);
-  EXPECT_EQ(Cell(ordercol::Code, 1), "1301");
+  EXPECT_NE(st.Message().find("チャートの銘柄 4321"), std::string::npos) << st.Message();
+  EXPECT_EQ(OrderLineCount, 1);
   nav::Unregister(nav::ChartWindowExists);
   // Without a chart the list position is the current stock.
-  CurMeigaraIndex = 1;
   Add(OrderAction::GenbutuBuy);
   EXPECT_EQ(Cell(ordercol::Code, 2), "5001");
 }
