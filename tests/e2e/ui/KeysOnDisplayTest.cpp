@@ -29,6 +29,7 @@
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "WindowsRelease.h"
+#include "PairListFile.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "app/PairsShikakeState.h"
@@ -74,17 +75,7 @@ QWidget* Focus() { return QApplication::focusWidget(); }
 
 // The pairs of 鞘基本 as its file holds them.
 std::vector<SayaPairRecordType> KihonOnDisk() {
-  std::string bytes;
-  std::vector<SayaPairRecordType> out;
-  if (!platform::ReadWholeFile(SayaFolder + "鞘基本.TRY", bytes) || bytes.size() < sizeof(SayaPairRecordType)) return out;
-  SayaPairRecordType head{};
-  std::memcpy(&head, bytes.data(), sizeof head);
-  for (int32_t i = 1; i <= head.Number && (size_t(i) + 1) * sizeof head <= bytes.size(); ++i) {
-    SayaPairRecordType r{};
-    std::memcpy(&r, bytes.data() + size_t(i) * sizeof r, sizeof r);
-    out.push_back(r);
-  }
-  return out;
+  return velmora_test::PairListOnDisk(SayaFolder + "鞘基本.TRY");
 }
 std::string KihonBytes() {
   std::string bytes;

@@ -19,6 +19,7 @@
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "WindowsRelease.h"
+#include "PairListFile.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "app/PairsState.h"
@@ -39,18 +40,7 @@ namespace {
 using velmora_test::ScriptedDialogs;
 
 std::vector<SayaPairRecordType> OnDisk(const std::string& list) {
-  std::string bytes;
-  std::vector<SayaPairRecordType> out;
-  if (!platform::ReadWholeFile(SayaFolder + list + ".TRY", bytes) || bytes.size() < sizeof(SayaPairRecordType))
-    return out;
-  SayaPairRecordType head{};
-  std::memcpy(&head, bytes.data(), sizeof head);
-  for (int32_t i = 1; i <= head.Number && (size_t(i) + 1) * sizeof head <= bytes.size(); ++i) {
-    SayaPairRecordType r{};
-    std::memcpy(&r, bytes.data() + size_t(i) * sizeof r, sizeof r);
-    out.push_back(r);
-  }
-  return out;
+  return velmora_test::PairListOnDisk(SayaFolder + list + ".TRY");
 }
 
 void Settle() {

@@ -22,6 +22,7 @@
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "WindowsRelease.h"
+#include "PairListFile.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "app/PairsShikakeState.h"
@@ -146,17 +147,7 @@ class ShikakeDemo : public ::testing::Test {
   // The pairs of a list as its file holds them.
   static std::vector<SayaPairRecordType> OnDisk(const std::string& list) { return OnDiskAt(ListPath(list)); }
   static std::vector<SayaPairRecordType> OnDiskAt(const std::string& path) {
-    std::string bytes;
-    std::vector<SayaPairRecordType> out;
-    if (!platform::ReadWholeFile(path, bytes) || bytes.size() < sizeof(SayaPairRecordType)) return out;
-    SayaPairRecordType head{};
-    std::memcpy(&head, bytes.data(), sizeof head);
-    for (int32_t i = 1; i <= head.Number && (size_t(i) + 1) * sizeof head <= bytes.size(); ++i) {
-      SayaPairRecordType r{};
-      std::memcpy(&r, bytes.data() + size_t(i) * sizeof r, sizeof r);
-      out.push_back(r);
-    }
-    return out;
+    return velmora_test::PairListOnDisk(path);
   }
   static std::string FileBytes(const std::string& path) {
     std::string bytes;
