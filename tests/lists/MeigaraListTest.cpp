@@ -382,8 +382,8 @@ TEST_F(FaiToggleTest, SetThenClearSavesBothRecordsAndStampsToday) {
   EXPECT_EQ(StoredData(1301).FaiKinyuDate, 45001);
 }
 
-// The command writes the stock its row was drawn for: a row that now shows
-// another stock (or another stock's subject handed) writes nothing.
+// A Fai toggle writes only the stock of its row: given another stock's
+// subject it is refused, and neither the list nor the stock data changes.
 TEST_F(FaiToggleTest, ARowShowingAnotherStockIsRefused) {
   const std::string listBefore = velmora_test::DiskBytes(MeigaraListPath());
   const std::string dataBefore = velmora_test::DiskBytes(MeigaraDataPath());
