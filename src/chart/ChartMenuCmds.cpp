@@ -182,7 +182,8 @@ void ChartMemoDisp() {
   const int32_t code = MemoStockCode();
   if (code < 1001) return;
   const std::string file = MemoPathOf(code);
-  MemoFile = file;
+  // the memo window takes the file (MemoFile) when it opens on it: typing it
+  // holds for another stock is saved into that stock's memo first
   MemoTargetFile.clear();
   // The memo's own stock's name, not that of another one at the list position.
   std::string caption = std::to_string(code) + MemoStockName(code);

@@ -95,12 +95,45 @@ platform::Status MemoSavePlain(const std::string& path, const std::string& text)
   return platform::WriteTextLines(path, SplitLf(ToLf(text)));
 }
 
-void MemoSubjectFill(MemoSubject& subject) {
-  subject.Shown.FillText(MemoFile);
-  if (MemoTargetFile.empty())
+void MemoSubjectFill(MemoSubject& subject) { MemoSubjectFill(subject, MemoFile, MemoTargetFile); }
+
+void MemoSubjectFill(MemoSubject& subject, const std::string& file, const std::string& target) {
+  subject.Shown.FillText(file);
+  if (target.empty())
     subject.Target.Clear();
   else
-    subject.Target.FillText(MemoTargetFile);
+    subject.Target.FillText(target);
+}
+
+namespace {
+std::filesystem::path KnownPath(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path p = fs::absolute(fs::path(platform::ResolvePath(path)), ec);
+  if (ec) return fs::path(path).lexically_normal();
+  fs::path known = fs::weakly_canonical(p, ec);
+  return ec ? p.lexically_normal() : known;
+}
+}  // namespace
+
+bool MemoSameFile(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  std::error_code ec;
+  const std::filesystem::path pa = KnownPath(a), pb = KnownPath(b);
+  if (std::filesystem::equivalent(pa, pb, ec) && !ec) return true;
+  return pa == pb;
+}
+
+bool MemoSameSubject(const MemoSubject& a, const MemoSubject& b) {
+  const store::WriteSubject &sa = a.Shown.Subject(), &sb = b.Shown.Subject();
+  if (sa.Folder() != sb.Folder() || !MemoSameFile(sa.File(), sb.File())) return false;
+  if (a.Target.Filled() != b.Target.Filled()) return false;
+  return !a.Target.Filled() || MemoSameFile(a.Target.Subject().File(), b.Target.Subject().File());
+}
+
+MemoOpening MemoOpeningFor(bool filled, const MemoSubject& held, bool unsaved, const MemoSubject& asked) {
+  if (!filled || !unsaved) return MemoOpening::Fill;
+  return MemoSameSubject(held, asked) ? MemoOpening::KeepTyping : MemoOpening::SaveHeldThenFill;
 }
 
 platform::Status MemoSubjectSave(const MemoSubject& subject, const std::string& text, const std::string& today,

@@ -51,6 +51,25 @@ struct MemoSubject {
 };
 // The subject of the opening in hand: MemoFile and MemoTargetFile.
 void MemoSubjectFill(MemoSubject& subject);
+// The subject of an opening of `file`, saved to `target` instead when that
+// is not empty.
+void MemoSubjectFill(MemoSubject& subject, const std::string& file, const std::string& target);
+// Two memo files are one when they are the same file on disk (whatever the
+// path that names it); a file not there yet is named by its full path.
+bool MemoSameFile(const std::string& a, const std::string& b);
+// The same subject: the same data folder, the same file shown and the same
+// file saved to.
+bool MemoSameSubject(const MemoSubject& a, const MemoSubject& b);
+
+// What an opening does to the window. It holds `held` (nothing when `filled`
+// is false), with typing not saved when `unsaved` (what it shows differs
+// from what is on disk for its subject):
+//   Fill: load the file asked for (empty when there is none);
+//   KeepTyping: the same file asked for again: the typing stays, not saved;
+//   SaveHeldThenFill: another file: the typing is saved into its own file
+//     first, then the file asked for is loaded.
+enum class MemoOpening { Fill, KeepTyping, SaveHeldThenFill };
+MemoOpening MemoOpeningFor(bool filled, const MemoSubject& held, bool unsaved, const MemoSubject& asked);
 // Saves `text` for the subject: to its target unchanged, else to its file
 // with the date stamp. Refused, naming the folders, when the data folder is
 // no longer the one the window was filled from; `dated` gets the text as

@@ -159,4 +159,54 @@ TEST(MemoSubjectSave, GoesToWhatTheWindowWasFilledWith) {
   EXPECT_FALSE(MemoSubjectSave(help, "F1 終了", "2023/10/12"));
 }
 
+// What an opening does to the window: the typing it holds stays when the
+// same file (by whatever name) is asked for again, and is saved into its
+// own file first when another file is asked for (another stock, the same
+// text with another file to save to, another data folder).
+TEST(MemoOpening, TypingStaysForItsFileAndIsSavedBeforeAnother) {
+  TempDir x, y;
+  SetDataFolder(x.path());
+  ASSERT_TRUE(platform::ForceDirectories(DataFolder + "メモ"));
+  ASSERT_TRUE(platform::WriteTextLines(MemoPathOf(1301), {"2023/10/10", "買い候補"}));
+  auto fill = [](const std::string& file, const std::string& target = "") {
+    MemoSubject s;
+    MemoSubjectFill(s, file, target);
+    return s;
+  };
+  const MemoSubject held = fill(MemoPathOf(1301));
+  const MemoSubject none = fill(MemoPathOf(1332));
+  const std::string x1301 = DataFolder + "メモ/1301.mem";
+  const MemoSubject sameByAnotherName = fill(DataFolder + "メモ/../メモ/1301.mem");
+  const MemoSubject helpOfTheSameFile = fill(x1301, DataFolder + "Meigara.Hlp");
+  SetDataFolder(y.path());
+  const MemoSubject otherFolder = fill(x1301);
+  SetDataFolder(x.path());
+
+  const struct {
+    const char* what;
+    bool filled, unsaved;
+    const MemoSubject& held;
+    const MemoSubject& asked;
+    MemoOpening does;
+  } cases[] = {
+      {"a new window", false, false, held, held, MemoOpening::Fill},
+      {"a new window, text left in it", false, true, held, none, MemoOpening::Fill},
+      {"the same memo, nothing typed: read again", true, false, held, held, MemoOpening::Fill},
+      {"the same memo, typing held", true, true, held, held, MemoOpening::KeepTyping},
+      {"the same memo named otherwise, typing held", true, true, held, sameByAnotherName, MemoOpening::KeepTyping},
+      {"a memo with no file yet, asked again, typing held", true, true, none, none, MemoOpening::KeepTyping},
+      {"another stock's memo, nothing typed", true, false, held, none, MemoOpening::Fill},
+      {"another stock's memo, typing held", true, true, held, none, MemoOpening::SaveHeldThenFill},
+      {"another stock's memo (no file yet), typing held", true, true, none, held, MemoOpening::SaveHeldThenFill},
+      {"the same file saved elsewhere, typing held", true, true, held, helpOfTheSameFile,
+       MemoOpening::SaveHeldThenFill},
+      {"the same path in another data folder, typing held", true, true, held, otherFolder,
+       MemoOpening::SaveHeldThenFill},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.does, MemoOpeningFor(c.filled, c.held, c.unsaved, c.asked)) << c.what;
+  EXPECT_TRUE(MemoSameFile(MemoPathOf(1332), DataFolder + "メモ/./1332.mem"));
+  EXPECT_FALSE(MemoSameFile(MemoPathOf(1332), MemoPathOf(1301)));
+}
+
 }  // namespace

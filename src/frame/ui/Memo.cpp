@@ -78,7 +78,7 @@ void TMemoForm::FormCreate() {
 }
 
 void TMemoForm::MenuFollowTarget() {
-  const bool target = !MemoTargetFile.empty();
+  const bool target = subject_.Target.Filled();
   Exitmemo->setText(Q(target ? "Esc/F12:終了" : "Esc:終了"));
   Help->setEnabled(!target);
   // a file that could not be read is shown, never saved over
@@ -103,20 +103,48 @@ void TMemoForm::FormShow() {
 
 void TMemoForm::resizeEvent(QResizeEvent* e) { QWidget::resizeEvent(e); }
 
-void TMemoForm::LoadMemoFile() {
-  MemoSubjectFill(subject_);
+void TMemoForm::Fill(const MemoSubject& asked) {
+  subject_ = asked;
+  filled_ = true;
+  MemoText->clear();
   std::string text;
   platform::Result<bool> loaded = MemoLoad(subject_.Shown.Subject().File(), text);
   readFailed_ = !loaded.Ok();
   MenuFollowTarget();
   if (!loaded) {
-    MemoText->clear();
-    savedText_.clear();
+    diskText_.clear();
     platform::ShowWarning(loaded.status().Text() + "\r上書きしないよう、このメモは保存できません。");
     return;
   }
   if (loaded.Value()) MemoText->setPlainText(Q(text));
-  savedText_ = MemoText->toPlainText().toStdString();
+  diskText_ = MemoText->toPlainText().toStdString();
+}
+
+bool TMemoForm::OpenFor(const MemoSubject& asked, const std::string& caption) {
+  switch (MemoOpeningFor(filled_, subject_, Unsaved(), asked)) {
+    case MemoOpening::KeepTyping:
+      break;
+    case MemoOpening::SaveHeldThenFill:
+      if (platform::Status st = FolderSave(); !st) {
+        // the typing stays, in the window of its own file
+        MemoFile = subject_.Shown.Subject().File();
+        MemoTargetFile = subject_.Target.Filled() ? subject_.Target.Subject().File() : std::string();
+        platform::ShowWarning(st.Text() + "\r入力したメモを保存できなかったため、「" + caption +
+                              "」は開きませんでした。");
+        return false;
+      }
+      Fill(asked);
+      break;
+    case MemoOpening::Fill:
+      Fill(asked);
+      break;
+  }
+  MemoFile = subject_.Shown.Subject().File();
+  return true;
+}
+
+bool TMemoForm::Unsaved() const {
+  return filled_ && !readFailed_ && MemoText->toPlainText().toStdString() != diskText_;
 }
 
 bool TMemoForm::MemoSaveWithDate() {
@@ -138,23 +166,31 @@ bool TMemoForm::SaveFor(const MemoSubject& subject) {
     return false;
   }
   if (saved != MemoText->toPlainText().toStdString()) MemoText->setPlainText(Q(saved));
-  savedText_ = MemoText->toPlainText().toStdString();
+  diskText_ = MemoText->toPlainText().toStdString();
   return true;
 }
 
 platform::Status TMemoForm::FolderSave() {
   const std::string text = MemoText->toPlainText().toStdString();
-  if (text == savedText_) return {};
-  if (readFailed_)
-    return platform::Status::Error("メモのファイルを読めなかったため、入力したメモは保存できません。",
-                                   subject_.Shown.Subject().File());
+  if (!filled_ || text == diskText_) return {};
+  if (platform::Status st = FolderSaveCheck(); !st) return st;
   // as F2:Save: to what the window was filled with, its target unchanged, else its file dated
   if (!subject_.Target.Filled() && text.empty()) return {};
   std::string saved;
   if (platform::Status st = MemoSubjectSave(subject_, text, ShortDateText(platform::Today()), &saved); !st) return st;
   MemoText->setPlainText(Q(saved));
-  savedText_ = MemoText->toPlainText().toStdString();
+  diskText_ = MemoText->toPlainText().toStdString();
   return {};
+}
+
+platform::Status TMemoForm::FolderSaveCheck() const {
+  if (!filled_ || MemoText->toPlainText().toStdString() == diskText_) return {};
+  if (readFailed_)
+    return platform::Status::Error("メモのファイルを読めなかったため、入力したメモは保存できません。",
+                                   subject_.Shown.Subject().File());
+  const store::WriteSubject& to = subject_.Target.Filled() ? subject_.Target.Subject() : subject_.Shown.Subject();
+  if (platform::Status st = store::SubjectKindCheck(to, store::SubjectKind::Text); !st) return st;
+  return store::SubjectFolderCheck(to);
 }
 
 void TMemoForm::ExitmemoClick() {
@@ -181,20 +217,17 @@ void TMemoForm::HelpClick() {
 }
 
 void TMemoForm::IndivClick() {
-  MemoSaveWithDate();
   if (CurSayaIndex < 1 || CurSayaIndex > SayaListCount) return;
   const int32_t pair = SayaListTable[CurSayaIndex].PairCode;
   const int codeA = pair / 10000, codeB = pair % 10000;
-  const int code = MemoIndivCode(ChartKind, MemoFile, codeA, codeB);
+  const int code = MemoIndivCode(ChartKind, subject_.Shown.Subject().File(), codeA, codeB);
   std::string name;
   int32_t i = MeigaraIndexSearch(code);
   if (i != MeigaraNotFound) name = MeigaraList[i].Name.Get();
-  MemoFile = MemoPathOf(code);
-  setWindowTitle(Q(std::to_string(code) + " " + name));
-  // a leg without a memo starts empty rather than showing the other leg's text
-  MemoText->clear();
-  LoadMemoFile();
-  show();
+  // a leg's memo, opened as any memo: the typing held is saved into its own
+  // file first, and a leg without a memo starts empty
+  MemoTargetFile.clear();
+  MemoFormOpen(MemoPathOf(code), std::to_string(code) + " " + name);
 }
 
 bool TMemoForm::FormKeyDown(int vk) {
@@ -225,18 +258,24 @@ bool TMemoForm::eventFilter(QObject* obj, QEvent* e) {
   return QWidget::eventFilter(obj, e);
 }
 
-void MemoFormOpen(const std::string& file, const std::string& caption) {
-  const bool otherFile = file != MemoFile;
-  MemoFile = file;
-  if (!FormExists(MemoForm)) {
-    new TMemoForm;
-  } else {
-    // an open window takes the items of this opening and drops the other
-    // file's text, so that it is never saved under this file's name
-    MemoForm->MenuFollowTarget();
-    if (otherFile) MemoForm->MemoText->clear();
+void MemoFormRelease() {
+  if (!MemoForm) return;
+  if (platform::Status st = MemoForm->FolderSave(); !st) {
+    platform::ShowWarning(st.Text() + "\r入力したメモを保存できなかったため、メモの画面は閉じませんでした。");
+    return;
   }
-  MemoForm->LoadMemoFile();
+  MemoForm->deleteLater();
+}
+
+void MemoFormOpen(const std::string& file, const std::string& caption) {
+  MemoSubject asked;
+  MemoSubjectFill(asked, file, MemoTargetFile);
+  if (!FormExists(MemoForm)) new TMemoForm;
+  if (!MemoForm->OpenFor(asked, caption)) {
+    MemoForm->show();
+    MemoForm->raise();
+    return;
+  }
   MemoForm->setWindowTitle(Q(caption));
   MemoForm->show();
   platform::RefitWindow(MemoForm);  // its layout may have grown it past the screen's edge

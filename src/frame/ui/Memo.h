@@ -20,19 +20,29 @@ class TMemoForm : public QWidget {
   QAction *Exitmemo, *MenuReadFile, *Save, *Help, *Ins, *Indiv;
   QPlainTextEdit* MemoText;
 
-  // Loads MemoFile into the text when the file exists. A file that is there but
-  // cannot be read is told to the user and leaves the window unable to save.
-  // The window then saves to that file (or the opening's target file) in
-  // this data folder, whatever opens or moves later.
-  void LoadMemoFile();
-  // Caption of the exit item and Help / Ins by MemoTargetFile.
+  // An opening for `asked` (MemoFormOpen, Shift+Ins): the window keeps
+  // typing not saved when `asked` is the file it holds; typing held for
+  // another file is saved into that file first (as the folder change saves
+  // it), then the file asked for is loaded (empty when there is none). A file
+  // that is there but cannot be read is told and leaves the window unable to
+  // save. False when the typing held could not be saved: the user is told,
+  // and the window keeps its file and its typing. MemoFile and
+  // MemoTargetFile name what the window holds afterwards.
+  bool OpenFor(const MemoSubject& asked, const std::string& caption);
+  // Caption of the exit item and Help / Ins by the file the window holds.
   void MenuFollowTarget();
   // Saves the text with the date stamp to the file the window was filled with;
   // false when it was refused or could not be written (the user is told).
   bool MemoSaveWithDate();
+  // Typing not saved: what the window shows differs from what is on disk for
+  // the file it holds (a file not there yet being empty). Never for a file
+  // that could not be read (the window is read-only then).
+  bool Unsaved() const;
   // A change of data folder: the text typed and not saved yet, saved as
   // F2:Save saves it (refused when the file could not be read).
   platform::Status FolderSave();
+  // Whether FolderSave can save what the window holds, without writing.
+  platform::Status FolderSaveCheck() const;
 
  public slots:
   void FormCreate();
@@ -56,15 +66,24 @@ class TMemoForm : public QWidget {
 
  private:
   bool shownOnce_ = false;
+  // Loads the file of `asked` into the text and makes it the window's subject.
+  void Fill(const MemoSubject& asked);
   // Saves the text for `subject`; a refusal or failure is told. False then.
   bool SaveFor(const MemoSubject& subject);
-  bool readFailed_ = false;  // MemoFile could not be read: no save over it
-  std::string savedText_;    // the text as loaded or last saved
+  bool filled_ = false;      // the window holds a file (subject_)
+  bool readFailed_ = false;  // the file could not be read: no save over it
+  std::string diskText_;     // the file's text as loaded or last saved ("" when there is no file)
   MemoSubject subject_;      // what the window was filled with
 };
 
 extern QPointer<TMemoForm> MemoForm;
 
-// Opens the memo window on `file` (MemoFile) with the caption; creates the
-// window when absent.
+// Opens the memo window on `file` (saved to MemoTargetFile instead when that
+// is set) with the caption; creates the window when absent. Typing the
+// window holds for another file is saved into that file first; when that
+// fails the user is told and the window stays on its file.
 void MemoFormOpen(const std::string& file, const std::string& caption);
+// Another window releases the memo window (the settings window's F1登録):
+// the typing it holds is saved into its file first, as at a change of data
+// folder; when that fails the user is told and the window stays.
+void MemoFormRelease();

@@ -440,9 +440,7 @@ void RegisterFrameWindows() {
   nav::Register(nav::HideMainForm, HideMainForm);
   nav::Register(nav::MainFormRestore, MainFormRestore);
   nav::Register(nav::MemoFormOpen, MemoFormOpen);
-  nav::Register(nav::MemoFormRelease, [] {
-    if (MemoForm) MemoForm->deleteLater();
-  });
+  nav::Register(nav::MemoFormRelease, MemoFormRelease);
   nav::Register(nav::DataFolderChange, DataFolderChangeRun);
 }
 

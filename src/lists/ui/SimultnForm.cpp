@@ -215,6 +215,8 @@ void TSimultnForm::SimRebnzokuClick() {
 }
 
 void TSimultnForm::SimultnHelpDisp() {
+  // a help text is saved back unchanged, into itself, never into another text a former opening named
+  MemoTargetFile = DataFolder + "Simultn.Hlp";
   nav::Open(nav::MemoFormOpen, [](const std::string& line) { platform::ShowMessage(line); },
             DataFolder + "Simultn.Hlp", std::string("ＨＥＬＰ：Velmora[Simultn]の使い方"));
 }

@@ -599,6 +599,8 @@ bool TSayaSimCndtnForm::FormKeyDown(int vk, uint8_t shift) {
       return true;
     case 'H': {
       const std::string help = DataFolder + "SayaKabu.Hlp";
+      // a help text is saved back unchanged, into itself
+      MemoTargetFile = help;
       nav::Call(nav::MemoFormOpen, help, std::string("ＨＥＬＰ：Velmora[鞘銘柄]の使い方"));
       return true;
     }
