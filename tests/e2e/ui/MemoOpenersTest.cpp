@@ -1,12 +1,13 @@
 // The memo window opened again while it holds typing, through the program's
 // own openers: the chart's Insﾒﾓ after ↓ or four digits typed, メモ自動表示
-// when a click in the list window shows another stock, the list window's and
-// the simulation window's help texts, the spread chart's Insﾒﾓ and the
-// memo's Shift+Ins between a pair's legs. The typing goes into the file it
-// was typed for (a memo dated, a help text unchanged) before the window shows
-// the other file, which starts from what is on disk for it; its own save
-// then writes only its own typing. And F2Dir設定 after Insﾒﾓ was chosen again
-// saves the typing into the folder left. Files are read back from disk.
+// when a click in the list window shows another stock, the help texts of the
+// list window, the simulation window and the pair screening window, the
+// spread chart's Insﾒﾓ and the memo's Shift+Ins between a pair's legs. The
+// typing goes into the file it was typed for (a memo dated, a help text
+// unchanged) before the window shows the other file, which starts from what
+// is on disk for it; its own save then writes only its own typing. And
+// F2Dir設定 after Insﾒﾓ was chosen again saves the typing into the folder
+// left. Files are read back from disk.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -35,6 +36,7 @@
 #include "lists/ui/SimultnForm.h"
 #include "pairs/SayaSeries.h"
 #include "pairs/ui/SayaChartForm.h"
+#include "pairs/ui/SayaSimCndtnForm.h"
 #include "platform/Clock.h"
 #include "platform/FolderLock.h"
 #include "platform/VirtualKeys.h"
@@ -177,6 +179,14 @@ const Road kRoads[] = {
        MemoIndiv();
      },
      false, [](MemoOpeners&) {}, [] { return MemoPathOf(LegB()); }, true, [](MemoOpeners&) { MemoIndiv(); }},
+    {"PairMemoThenScreeningHelp", "the spread chart's Insﾒﾓ typed; the pair screening window's help (H)", true,
+     DrawnPairMemo, true, [](MemoOpeners&) { SpreadItem("InsMemo"); }, false,
+     [](MemoOpeners&) { nav::Call(nav::SayaSimJokenOpen); }, [] { return DataFolder + "SayaKabu.Hlp"; }, false,
+     [](MemoOpeners&) {
+       ASSERT_TRUE(SayaSimCndtnForm);
+       SayaSimCndtnForm->FormKeyDown('H', 0);
+       Flush();
+     }},
     {"PairMemoThenNextPair", "the spread chart's Insﾒﾓ typed; ↓ on the spread chart; Insﾒﾓ", true, DrawnPairMemo, true,
      [](MemoOpeners&) { SpreadItem("InsMemo"); }, false, [](MemoOpeners&) { SpreadKey(platform::VK_DOWN); },
      DrawnPairMemo, true, [](MemoOpeners&) { SpreadItem("InsMemo"); }},
