@@ -23,6 +23,7 @@
 #include "platform/VirtualKeys.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/TextGridView.h"
+#include "platform/ui/WindowShow.h"
 #include "store/ListIO.h"
 #include "trade/Order.h"
 #include "trade/ui/OrderForm.h"
@@ -68,9 +69,12 @@ void KeyOn(QWidget* w, int vk) {
   Flush();
 }
 
-// F3現物買 typed on the order window's grid (the window previews the keys of its controls).
+// F3現物買 typed on the order window's grid, the window taken in front with
+// the keyboard first (it previews the keys of its controls).
 void OrderF3() {
   ASSERT_TRUE(OrderForm);
+  platform::GiveKeyboard(OrderForm);
+  Flush();
   KeyOn(OrderForm->OrderGridView, platform::VK_F3);
 }
 
@@ -136,7 +140,7 @@ TEST_F(OrderCurrentStock, OnALegChartTheLineIsForTheLegShownNow) {
     std::function<void()> move;
   };
   const std::vector<Mover> movers = {
-      {"the leg chart switched to the other leg (F1)", [] { ChartKey(platform::VK_F1); }},
+      {"the leg chart switched to the other leg (銘柄Ａ・Ｂ)", [] { ChartItem("BaiBaiRecord"); }},
       {"the spread chart stepped on (↓) under the leg chart",
        [] {
          ASSERT_TRUE(SayaChartForm);
@@ -166,8 +170,7 @@ TEST_F(OrderCurrentStock, OnALegChartTheLineIsForTheLegShownNow) {
 TEST_F(OrderCurrentStock, WithNoChartShowingAStockTheActionIsRefusedSayingWhy) {
   ChartOn(StockAt(2));
   ASSERT_NO_FATAL_FAILURE(OrderOpenedFromTheChart());
-  CloseChart();
-  Flush();
+  ChartKey(platform::VK_ESCAPE);  // the chart closed, back on the title screen
   ASSERT_FALSE(DremaltForm && DremaltForm->isVisible());
   ASSERT_TRUE(OrderForm) << "closing the chart closed the order window";
   CurMeigaraIndex = StockAt(3);

@@ -101,16 +101,17 @@ int32_t PlanWindowCode() { return DateKansuForm ? DateKansuForm->LabelCode->text
 TEST_F(TradeWindowsAgain, ThePlanWindowAskedForAnotherStockSavesItsTypingIntoItsOwnRecordFirst) {
   struct Road {
     const char* what;
+    int first;  // the stock typed for (each road its own, so that each save changes its record)
     std::function<void()> move, ask;
   };
   const std::vector<Road> roads = {
-      {"chart ↓, O on the chart", [] { ChartKey(platform::VK_DOWN); }, [] { ChartKey('O'); }},
-      {"four digits typed, O on the chart",
+      {"chart ↓, O on the chart", 1, [] { ChartKey(platform::VK_DOWN); }, [] { ChartKey('O'); }},
+      {"four digits typed, O on the chart", 6,
        [] {
          for (char ch : std::to_string(MeigaraList[StockAt(4)].Code)) ChartKey(ch);
        },
        [] { ChartKey('O'); }},
-      {"chart ↓, the key map's 売買データー記録 (another window)", [] { ChartKey(platform::VK_DOWN); },
+      {"chart ↓, the key map's 売買データー記録 (another window)", 8, [] { ChartKey(platform::VK_DOWN); },
        [] {
          nav::Call(nav::SikakeFormDisp, std::string("売買データー記録"));
          Flush();
@@ -118,7 +119,7 @@ TEST_F(TradeWindowsAgain, ThePlanWindowAskedForAnotherStockSavesItsTypingIntoIts
   };
   for (const Road& r : roads) {
     SCOPED_TRACE(r.what);
-    ChartOn(StockAt(1));
+    ChartOn(StockAt(r.first));
     ChartKey('O');
     const int32_t first = PlanWindowCode();
     ASSERT_EQ(first, ChartStockCode());
