@@ -151,6 +151,7 @@ void TDateKansuForm::Show() {
   }
 }
 
+// (const: it reads the controls; what it fills is the plans' process state)
 void TDateKansuForm::Take() const {
   for (int n = 1; n <= 3; ++n) {
     SikakePlan& p = SikakeState.Plans[n - 1];
@@ -168,7 +169,8 @@ bool TDateKansuForm::FormKeyDown(int vk, uint8_t shift) {
     return true;
   }
   if ((vk == 'O' || vk == 192) && shift != platform::ssShift && shift != platform::ssCtrl) {
-    SikakeFormDisp(kCaption);
+    // its own O closes it as 終 了, whatever stock the chart shows now
+    ButtonExitClick();
     return true;
   }
   return false;

@@ -146,16 +146,34 @@ TEST_F(TradeWindowsAgain, ThePlanWindowAskedForAnotherStockSavesItsTypingIntoIts
   }
 }
 
-// Asked again for its own stock the plan window closes without saving, as its
-// 終 了; nothing is written anywhere.
+// Asked again for its own stock (O on the chart), or by its own O whatever
+// the chart shows, the plan window closes without saving, as its 終 了;
+// nothing is written anywhere.
 TEST_F(TradeWindowsAgain, ThePlanWindowAskedAgainForItsOwnStockClosesAsItsExit) {
-  ChartOn(StockAt(1));
-  ChartKey('O');
-  ASSERT_NO_FATAL_FAILURE(PlanTyped());
-  const auto before = PlanRecords();
-  ChartKey('O');
-  EXPECT_FALSE(DateKansuForm);
-  EXPECT_EQ(std::vector<int32_t>{}, ChangedRecords(before, PlanRecords()));
+  const struct {
+    const char* what;
+    std::function<void()> move, close;
+  } roads[] = {
+      {"O on the chart", [] {}, [] { ChartKey('O'); }},
+      {"the chart ↓, O on the plan window", [] { ChartKey(platform::VK_DOWN); },
+       [] {
+         ASSERT_TRUE(DateKansuForm);
+         auto down = platform::VkToQKeyEvent('O', 0, QEvent::KeyPress);
+         QApplication::sendEvent(DateKansuForm->Plan[1].DateButton, down.get());
+         Flush();
+       }},
+  };
+  for (const auto& r : roads) {
+    SCOPED_TRACE(r.what);
+    ChartOn(StockAt(1));
+    ChartKey('O');
+    ASSERT_NO_FATAL_FAILURE(PlanTyped());
+    r.move();
+    const auto before = PlanRecords();
+    r.close();
+    EXPECT_FALSE(DateKansuForm);
+    EXPECT_EQ(std::vector<int32_t>{}, ChangedRecords(before, PlanRecords()));
+  }
 }
 
 // Shares the plan cannot take ("12x" typed into 指南): the check before a
