@@ -531,7 +531,9 @@ TEST_P(StockWindowSubject, TheWindowWritesOnlyTheStockItWasFilledFor) {
   }
   // the current stock's window writes for the stock the chart shows now
   const int32_t target = w.current ? ChartStockCode() : subject;
-  if (w.current) EXPECT_EQ(moved, target) << "the chart does not show the stock the mover went to";
+  if (w.current) {
+    EXPECT_EQ(moved, target) << "the chart does not show the stock the mover went to";
+  }
   EXPECT_EQ(std::set<int32_t>{target}, Changed(beforeWrite, after)) << "moved to " << moved;
   w.written(target);
 }
