@@ -25,6 +25,7 @@ class Canvas;
 class Status;
 }
 struct SayaPrintSourceType;
+struct ChartSubjectType;
 struct ListMenuItem;
 
 namespace nav {
@@ -175,6 +176,12 @@ NAV_KEY(ChartBarsReload, void());
 NAV_KEY(ChartToLeftEdge, void());
 // The chart window in front with the keyboard (a window that handed it a stock and went).
 NAV_KEY(ChartToFront, void());
+// Where a window of this outer width (frame included) first opens beside the
+// chart window, as its frame's top-left corner on the screen: against the
+// chart's right edge at its top where the screen has room there, else at the
+// chart's right end below its menu bar, so that the chart's caption line and
+// menu bar stay in sight. Nothing while the chart window is not shown.
+NAV_KEY(ChartSideCorner, std::optional<std::pair<int32_t, int32_t>>(int32_t outerWidth));
 NAV_KEY(ChartCaptionSet, void(const std::string& caption));
 NAV_KEY(ChartMenuCaptionSet, void(const std::string& item, const std::string& caption));
 NAV_KEY(ChartMenuVisibleSet, void(const std::string& item, bool visible));
@@ -189,6 +196,11 @@ NAV_KEY(ChartPrevAshiSet, void(AshiType ashi));
 // price of its peak and trough analysis (0 none); the chart drawn afresh at
 // its next showing; its price axis back to the automatic base.
 NAV_KEY(ChartOrderValues, std::pair<int32_t, int32_t>());
+// What the stock chart shows now (chart/ChartSubject.h): its stock as its
+// writes name it and, on a leg chart, the pair whose leg it is; both empty
+// while no chart window is open or it shows no stock. An order "for the
+// current stock" is for this stock, wherever the list position stands.
+NAV_KEY(ChartShownSubject, ChartSubjectType());
 NAV_KEY(ChartDrawDoneClear, void());
 NAV_KEY(ChartPriceAxisReset, void());
 // Printing from the chart: the screen print and the print settings window.

@@ -12,6 +12,7 @@
 #include "chart/ChartQuote.h"
 #include "chart/ChartViewKeys.h"
 #include "chart/ChartDraw.h"
+#include "chart/ChartSubject.h"
 #include "app/Navigator.h"
 #include "platform/VirtualKeys.h"
 
@@ -24,6 +25,9 @@ void Press(int key, uint8_t shift) { ChartKeyCommand(key, shift); }
 void RegisterChartCommands() {
   // What the other areas may ask of the chart window (nothing while it is not open).
   nav::Register(nav::ChartWindowExists, [] { return ChartWindowLink.Exists && ChartWindowLink.Exists(); });
+  nav::Register(nav::ChartShownSubject, [] {
+    return ChartWindowLink.Exists && ChartWindowLink.Exists() ? ChartSubject : ChartSubjectType{};
+  });
   nav::Register(nav::ChartRefresh, [] {
     if (ChartWindowLink.Refresh) ChartWindowLink.Refresh();
   });

@@ -70,5 +70,5 @@ platform::Status BaibaiShowToggle(const store::WriteSubject& shown);
 // stops computed (and drawn) again with the multiplier in force, and the stop
 // shown anew when the stop rule is the safety zone.
 void BaibaiSafetyStopsRecompute();
-// 消去: targets emptied in the controls and the block (written by the next save).
+// 消去: targets emptied in the controls and the block (the window writes the block at once).
 void BaibaiTargetClear();

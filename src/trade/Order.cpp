@@ -259,30 +259,6 @@ platform::Status OrderLineAdd() {
   return LineAppend(src);
 }
 
-platform::Status OrderSubjectFill() {
-  OrderStateType& o = OrderState;
-  o.Shown.Clear();
-  o.ShownSayaNo.clear();
-  o.ShownShares.clear();
-  o.ShownLeg = false;
-  o.ShownWhy = {};
-  LineSource src;
-  bool leg = false;
-  if (platform::Status st = CurrentSource(src, leg); !st) {
-    o.ShownWhy = st;
-    return st;
-  }
-  o.Shown.FillStock(src.rec.Code, src.rec.Slot);
-  o.ShownLeg = leg;
-  if (leg) {
-    o.ShownSayaNo = src.sayaNo;
-    o.ShownShares = src.shares;
-  }
-  o.ShownViewBar = src.viewLastBar;
-  o.ShownStop = src.stopPrice;
-  return {};
-}
-
 std::optional<OrderRefusal> OrderActionKind(OrderAction action, uint8_t torihiki, uint8_t hoyu, uint8_t& kind) {
   const bool taisyaku = torihiki & 2, sinyo = torihiki & 4;
   switch (action) {
@@ -311,45 +287,121 @@ std::optional<OrderRefusal> OrderActionKind(OrderAction action, uint8_t torihiki
   return std::nullopt;
 }
 
-platform::Status OrderActionRun(OrderAction action, std::optional<OrderRefusal>& refused) {
-  refused.reset();
-  // A list that did not come from the file is never saved over it: a line
-  // added to it would be lost without a word.
-  if (!OrderLoaded)
-    return platform::Status::Error("発注ファイルが読み込めていないので、発注を追加できません。", OrderFilePath());
-  const OrderStateType& o = OrderState;
-  if (!o.Shown.Filled()) {
-    if (!o.ShownWhy.Ok()) return o.ShownWhy;
-    return platform::Status::Error(
-        "発注する銘柄が選ばれていません。チャートなどで銘柄を表示してから発注してください。");
-  }
-  // The stock the window was filled for, by its own record: wherever the
-  // list position, the chart's bars or the current pair have moved since.
-  const store::WriteSubject& stock = o.Shown.Subject();
-  LineSource src;
+namespace {
+
+// The stock an action is for, as a line source: its own record found by its
+// code (the list in hand, else the master list), never by the list position;
+// a stock deleted from the list since it was shown is refused by name.
+platform::Status StockSource(const store::WriteSubject& stock, LineSource& src) {
   int32_t listIndex = 0;
   const platform::Result<bool> f = OrderStockFind(stock.Code(), src.rec, listIndex);
   if (!f) return f.status();
   if (!f.Value())
-    return platform::Status::Error("発注画面の銘柄 " + std::to_string(stock.Code()) +
+    return platform::Status::Error("銘柄 " + std::to_string(stock.Code()) +
                                    " が銘柄リストにありません。発注しませんでした。");
-  if (platform::Status st = store::StockRecordCheck(stock, src.rec.Code); !st) return st;
+  if (platform::Status st = store::StockRecordCheck(stock, src.rec.Code); !st)
+    return platform::Status::Error(st.Text() + "\n発注しませんでした。");
+  src.shares = FormatNum2(src.rec.Tani, 5);
+  return {};
+}
+
+// The chart's last bar shown and stop price, for a line of the stock the
+// chart shows (another stock's line takes the last bar and no stop).
+void ChartValuesFor(int32_t code, const ChartSubjectType& chart, LineSource& src) {
+  src.viewLastBar = 1000;
+  src.stopPrice = 0;
+  if (!chart.Stock.Filled() || chart.Stock.Subject().Code() != code) return;
+  const auto [viewLastBar, stopPrice] = nav::Ask(nav::ChartOrderValues).value_or(std::make_pair(1000, 0));
+  src.viewLastBar = viewLastBar;
+  src.stopPrice = stopPrice;
+}
+
+// A leg chart's stock as a line of its pair: the pair's position number and
+// the leg's shares (its trading unit times the leg's units), from the pair's
+// row of the list in hand, which must still hold that pair.
+platform::Status LegSource(const ChartSubjectType& chart, LineSource& src) {
+  const store::WriteSubject& pair = chart.Pair.Subject();
+  const int32_t code = src.rec.Code;
+  if (platform::Status st = SayaPairSubjectCheck(pair); !st)
+    return platform::Status::Error("チャートの銘柄 " + std::to_string(code) +
+                                   " の鞘が今の鞘リストで確かめられないため、発注しませんでした。\n" + st.Text());
+  const SayaPairRecordType& p = SayaListTable[pair.Row()];
+  const int32_t first = p.PairCode / 10000, second = p.PairCode % 10000;
+  int32_t units = 0;
+  if (code == first) units = p.UnitA == 0 ? 1 : p.UnitA;
+  else if (code == second) units = p.UnitB == 0 ? 1 : p.UnitB;
+  else
+    return platform::Status::Error("チャートの銘柄 " + std::to_string(code) + " は鞘 " + std::to_string(first) + "-" +
+                                   std::to_string(second) + " の銘柄ではありません。発注しませんでした。");
+  src.sayaNo = SayaNoText(p.TamaNo);
+  src.shares = FormatNum2(double(int64_t(src.rec.Tani) * units), 5);
+  return {};
+}
+
+// The current stock now: the stock the chart shows, or on a leg chart that
+// leg of its pair. `leg` tells a pair leg's line.
+platform::Status CurrentStockSource(LineSource& src, bool& leg) {
+  leg = false;
+  const ChartSubjectType chart = nav::Ask(nav::ChartShownSubject).value_or(ChartSubjectType{});
+  if (!chart.Stock.Filled()) {
+    if (IsSayaKind(ChartKind)) return platform::Status::Error("銘柄Ａ・Bの個別チャートを開いてください");
+    return platform::Status::Error(
+        "チャートに銘柄が表示されていないため、発注する銘柄が決まりません。\n"
+        "チャートで銘柄を表示してから発注してください。");
+  }
+  if (ChartKind == ChartKindType::SayaChartAB) return platform::Status::Error("銘柄Ａ・Bの個別チャートを開いてください");
+  if (platform::Status st = StockSource(chart.Stock.Subject(), src); !st) return st;
+  ChartValuesFor(src.rec.Code, chart, src);
+  if (IsSayaLegKind(ChartKind) && chart.Pair.Filled()) {
+    if (platform::Status st = LegSource(chart, src); !st) return st;
+    leg = true;
+  }
+  return {};
+}
+
+// Checks the stock of `src` for the action, then adds its line and saves.
+platform::Status ActionAdd(OrderAction action, LineSource& src, bool leg, std::optional<OrderRefusal>& refused) {
   uint8_t kind = 0;
   refused = OrderActionKind(action, src.rec.Torihiki, src.rec.Hoyu, kind);
   if (refused) {
     refused->stock = std::to_string(src.rec.Code) + " " + src.rec.Name.Get();
     return {};
   }
-  src.sayaNo = o.ShownSayaNo;
-  src.shares = o.ShownLeg ? o.ShownShares : FormatNum2(src.rec.Tani, 5);
-  src.viewLastBar = o.ShownViewBar;
-  src.stopPrice = o.ShownStop;
   OrderKind = kind;
   OrderTotalCalc();
-  if (o.ShownLeg) CurMeigaraCode = src.rec.Code;
-  platform::Status st = LineAppend(src);
-  if (!st) return st;
+  if (leg) CurMeigaraCode = src.rec.Code;
+  if (platform::Status st = LineAppend(src); !st) return st;
   return OrderSave();
+}
+
+// A list that did not come from the file is never saved over it: a line
+// added to it would be lost without a word.
+platform::Status LoadedCheck() {
+  if (OrderLoaded) return {};
+  return platform::Status::Error("発注ファイルが読み込めていないので、発注を追加できません。", OrderFilePath());
+}
+
+}  // namespace
+
+platform::Status OrderActionRun(OrderAction action, std::optional<OrderRefusal>& refused) {
+  refused.reset();
+  if (platform::Status st = LoadedCheck(); !st) return st;
+  LineSource src;
+  bool leg = false;
+  if (platform::Status st = CurrentStockSource(src, leg); !st) return st;
+  return ActionAdd(action, src, leg, refused);
+}
+
+platform::Status OrderActionRunFor(OrderAction action, const store::WriteSubject& stock,
+                                   std::optional<OrderRefusal>& refused) {
+  refused.reset();
+  if (platform::Status st = LoadedCheck(); !st) return st;
+  if (!stock.Filled() || stock.Kind() != store::SubjectKind::Stock)
+    return platform::Status::Error("発注する銘柄が選ばれていません。");
+  LineSource src;
+  if (platform::Status st = StockSource(stock, src); !st) return st;
+  ChartValuesFor(src.rec.Code, nav::Ask(nav::ChartShownSubject).value_or(ChartSubjectType{}), src);
+  return ActionAdd(action, src, false, refused);
 }
 
 // ---- cell editing -----------------------------------------------------------------------

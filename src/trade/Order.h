@@ -9,6 +9,7 @@
 
 #include "platform/Asker.h"
 #include "platform/Status.h"
+#include "store/WriteSubject.h"
 #include "trade/OrderState.h"
 
 // ---- the grid and the file -----------------------------------------------------
@@ -25,6 +26,12 @@ platform::Status OrderLoad();
 // emptied list leaves an empty file. Nothing is written while the list in
 // hand did not come from the file (OrderLoaded 0).
 platform::Status OrderSave();
+// What OrderSave would refuse (a list read in a folder left), found without writing.
+platform::Status OrderSaveCheck();
+// Whether the list in hand holds what the order file does not (after a save
+// that failed): what it shows against what it last read from or wrote to the
+// file. False while the list did not come from the file.
+bool OrderUnsaved();
 // One file line from the line's 26 texts, and back.
 std::string OrderFileLine(const std::array<std::string, ordercol::Fields>& fields);
 std::array<std::string, ordercol::Fields> OrderFileFields(const std::string& line);
@@ -55,20 +62,11 @@ platform::Result<bool> OrderStockFind(int32_t code, MeigaraRecordType& rec, int3
 platform::Status OrderJikaStore(int32_t code, int32_t price);
 
 // Appends a line for the current stock, or for the leg of the current pair
-// the chart shows, with the kind in OrderKind. Fails (adding nothing) on the
-// spread of both legs and when no stock is in hand. (The pair set-up's
-// orders; the window's own actions add for what it was filled for.)
+// the chart kind names, with the kind in OrderKind. Fails (adding nothing) on
+// the spread of both legs and when no stock is in hand. (The pair set-up's
+// orders, which put the leg they order in the chart kind's place; the
+// window's actions go through OrderActionRun.)
 platform::Status OrderLineAdd();
-
-// The window filled for the stock in hand (OrderState.Shown): the leg of the
-// current pair a leg chart shows (its position number and shares taken now),
-// else the stock the chart shows, else the current stock; with the chart's
-// last bar shown and stop price. Called when the window is opened and when
-// another window (the chart, the trade records) hands it an action; never at
-// the write. Nothing is filled, and the failure is kept for the actions to
-// tell, on the spread of both legs, a pair the spread chart no longer draws,
-// a chart whose stock is not the current one, and no stock in hand.
-platform::Status OrderSubjectFill();
 
 // The five order actions.
 enum class OrderAction { GenbutuBuy, GenbutuSell, SinyoBuy, SinyoSell, SinyoSettle };
@@ -79,12 +77,21 @@ struct OrderRefusal {
 // The kind an action gives a stock with these flags (list record Torihiki
 // and Hoyu), or its refusal.
 std::optional<OrderRefusal> OrderActionKind(OrderAction action, uint8_t torihiki, uint8_t hoyu, uint8_t& kind);
-// The action on the stock the window was filled for (OrderState.Shown; its
-// own record found by its code, never by the list position): checks it, sets
-// OrderKind, adds its line and saves. A refusal adds nothing and comes back
-// in `refused`; a window filled for no stock, or for a stock deleted since,
-// is refused naming why.
+// An order action for the current stock, taken when the action runs: the
+// stock the chart shows now (nav::ChartShownSubject), on a leg chart with its
+// pair's position number and the leg's shares, with the chart's last bar
+// shown and stop price. Its own record is found by its code, never by the
+// list position. Checks the stock, sets OrderKind, adds its line and saves.
+// A refusal of the stock's flags adds nothing and comes back in `refused`.
+// Refused naming why, with nothing added, while no chart shows a stock (the
+// list position is moved by windows that show none), on the chart of both
+// legs or the spread chart alone, for a pair no longer at its row, and for a
+// stock deleted from the list since.
 platform::Status OrderActionRun(OrderAction action, std::optional<OrderRefusal>& refused);
+// The same for the stock a window hands over with the action (the trade
+// records' own stock).
+platform::Status OrderActionRunFor(OrderAction action, const store::WriteSubject& stock,
+                                   std::optional<OrderRefusal>& refused);
 
 // ---- cell editing -------------------------------------------------------------------
 // The next text of a cycling cell (columns 5, 6, 7, 22, 25, 26); `kubun` is

@@ -124,6 +124,20 @@ std::array<std::string, ordercol::Fields> OrderRowFields(int row) {
   return f;
 }
 
+namespace {
+// The order file as the list in hand writes it.
+std::string OrderFileBytes() {
+  std::string bytes;
+  for (int r = 1; r <= OrderLineCount && r < OrderGrid.RowCount(); ++r) {
+    if (OrderGrid.Cell(ordercol::Code, r).empty()) continue;
+    if (Trim(OrderGrid.Cell(ordercol::Status, r)) == "×") continue;
+    bytes += platform::Utf8ToSjis(OrderFileLine(OrderRowFields(r)));
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+}  // namespace
+
 platform::Status OrderLoad() {
   const std::string path = OrderFilePath();
   if (!platform::FileExists(path)) {
@@ -149,18 +163,23 @@ platform::Status OrderLoad() {
   OrderLineCount = count;
   OrderLoaded = 1;
   OrderState.LoadedFolder = DataFolder;
+  OrderState.OnDisk = OrderFileBytes();
   return {};
 }
 
-platform::Status OrderSave() {
+
+platform::Status OrderSaveCheck() {
   if (!OrderLoaded) return {};
-  if (platform::Status st = store::HeldFolderCheck(OrderState.LoadedFolder); !st) return st;
-  std::string bytes;
-  for (int r = 1; r <= OrderLineCount && r < OrderGrid.RowCount(); ++r) {
-    if (OrderGrid.Cell(ordercol::Code, r).empty()) continue;
-    if (Trim(OrderGrid.Cell(ordercol::Status, r)) == "×") continue;
-    bytes += platform::Utf8ToSjis(OrderFileLine(OrderRowFields(r)));
-    bytes += "\r\n";
-  }
-  return platform::WriteFileAtomic(OrderFilePath(), bytes);
+  return store::HeldFolderCheck(OrderState.LoadedFolder);
+}
+
+bool OrderUnsaved() { return OrderLoaded && OrderFileBytes() != OrderState.OnDisk; }
+
+platform::Status OrderSave() {
+  if (platform::Status st = OrderSaveCheck(); !st) return st;
+  if (!OrderLoaded) return {};
+  std::string bytes = OrderFileBytes();
+  if (platform::Status st = platform::WriteFileAtomic(OrderFilePath(), bytes); !st) return st;
+  OrderState.OnDisk = std::move(bytes);
+  return {};
 }

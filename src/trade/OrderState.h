@@ -57,18 +57,9 @@ struct OrderStateType {
   // The data folder the list in hand was read from: the file is written only
   // there (a list read before a folder switch is not the new folder's).
   std::string LoadedFolder;
-  // What the window was filled for (OrderSubjectFill: when it is opened, and
-  // when another window hands it an action): the stock its five actions add
-  // lines for, with what that stock's line takes from where it was shown
-  // then: the pair leg's position number and shares, the chart's last bar
-  // shown and stop price. `ShownWhy` says why no stock was filled.
-  store::SubjectHolder Shown;
-  std::string ShownSayaNo;  // a pair leg's position number ("" for a stock)
-  std::string ShownShares;  // a pair leg's shares ("": the stock's trading unit)
-  bool ShownLeg = false;
-  int32_t ShownViewBar = 1000;
-  int32_t ShownStop = 0;
-  platform::Status ShownWhy;
+  // The order file as the list in hand last read or wrote it (in the form a
+  // save writes): a list that differs holds lines not saved yet.
+  std::string OnDisk;
   // The account the window's head shows (OrderAccountFill): its balances, and
   // the book 玉帳転記 posts into.
   store::SubjectHolder AccountShown;

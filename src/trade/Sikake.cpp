@@ -16,6 +16,11 @@
 namespace {
 
 SikakePlan& P(int n) { return SikakeState.Plans[std::clamp(n, 1, 3) - 1]; }
+// A plan edited by a button, a prompt or a command: the mark its save clears.
+SikakePlan& Edit(int n) {
+  SikakeState.Typed = true;
+  return P(n);
+}
 std::string PriceText(int64_t price100) { return FormatNum2(std::llabs(price100) / 100.0, 8); }
 std::string SharesText(int64_t n) { return FormatNum0(double(n), 8); }
 int32_t Direction(int32_t stored) { return stored >= 1 ? 1 : stored < 0 ? -1 : 0; }
@@ -44,11 +49,17 @@ bool SikakeSubjectInHand() {
   return s.Code() != 0 && MeigaraData.Code == s.Code();
 }
 
-platform::Status SikakeFill() {
+int32_t SikakeCurrentCode() {
   // the list entry; a leg chart may show a stock the list does not hold
   const MeigaraRecordType* e = Entry();
   const int32_t code = e ? e->Code : CurMeigaraCode;
-  if (code < 1000 || code > 9998) return platform::Status::Error("銘柄が選ばれていません。");
+  return code >= 1000 && code <= 9998 ? code : 0;
+}
+
+platform::Status SikakeFill() {
+  const MeigaraRecordType* e = Entry();
+  const int32_t code = SikakeCurrentCode();
+  if (code == 0) return platform::Status::Error("銘柄が選ばれていません。");
   if (MeigaraData.Code != code) {
     if (platform::Status st = MeigaraDataLoad(code); !st) return st;
     MeigaraData.Code = static_cast<uint16_t>(code);
@@ -75,6 +86,7 @@ platform::Status SikakeFill() {
     SikakeState.Stored[n - 1] = Baibai(n);
     SikakeState.Filled[n - 1] = p;
   }
+  SikakeState.Typed = false;
   return {};
 }
 
@@ -86,8 +98,10 @@ bool SikakeEdited() {
   return false;
 }
 
+bool SikakeUnsaved() { return SikakeState.Typed || SikakeEdited(); }
+
 void SikakeDateButton(int n, int32_t today) {
-  SikakePlan& p = P(n);
+  SikakePlan& p = Edit(n);
   if (p.Date == 0 || !p.DateStepping) {
     p.Date = today;
     p.DateStepping = true;
@@ -97,11 +111,12 @@ void SikakeDateButton(int n, int32_t today) {
 }
 
 void SikakeDateAdvance(int n) {
-  if (P(n).Date != 0) P(n).Date += 1;
+  SikakePlan& p = Edit(n);
+  if (p.Date != 0) p.Date += 1;
 }
 
 platform::Status SikakeJikaButton(int n, int32_t today) {
-  SikakePlan& p = P(n);
+  SikakePlan& p = Edit(n);
   if (p.JikaSet) {
     p.Kabuka = PriceText(0);
     p.JikaSet = false;
@@ -122,7 +137,7 @@ platform::Status SikakeJikaButton(int n, int32_t today) {
 }
 
 void SikakeVolDown(int n, int32_t tani) {
-  SikakePlan& p = P(n);
+  SikakePlan& p = Edit(n);
   if (!p.UnitStepping) {
     p.Kabusu = SharesText(tani);
   } else {
@@ -135,13 +150,13 @@ void SikakeVolDown(int n, int32_t tani) {
 }
 
 void SikakeVolUp(int n, int32_t tani) {
-  SikakePlan& p = P(n);
+  SikakePlan& p = Edit(n);
   if (p.Kabusu == "　") return;
   p.Kabusu = SharesText(int64_t(SharesOf(p.Kabusu)) + tani);
 }
 
 void SikakeFix(int n) {
-  SikakePlan& p = P(n);
+  SikakePlan& p = Edit(n);
   p.FixShown = false;
   p.Kabusu = SharesText(0);
   p.UnitStepping = false;
@@ -150,18 +165,19 @@ void SikakeFix(int n) {
 platform::Status SikakePriceAnswer(int n, const std::string& answer) {
   const platform::Result<int64_t> v = ReadNumber(answer, "株価", 0, 99999999);
   if (!v) return v.status();
-  P(n).Kabuka = FormatNum2(static_cast<int32_t>(v.Value()), 8);
+  Edit(n).Kabuka = FormatNum2(static_cast<int32_t>(v.Value()), 8);
   return {};
 }
 
 platform::Status SikakeSharesAnswer(int n, const std::string& answer) {
   SikakePlan& p = P(n);
   if (Trim(NumberInputText(answer)).empty()) {
+    SikakeState.Typed = true;
     p.Kabusu.clear();
   } else {
     const platform::Result<int64_t> v = ReadNumber(answer, "株数", 0, 999999999);
     if (!v) return v.status();
-    p.Kabusu = SharesText(static_cast<int32_t>(v.Value()));
+    Edit(n).Kabusu = SharesText(static_cast<int32_t>(v.Value()));
   }
   p.FixShown = true;
   return {};
@@ -175,7 +191,7 @@ platform::Status SikakeCopy(int n) {
     return platform::Status::Error("チャートの仕掛マーカーは銘柄コード " + std::to_string(markCode) +
                                    " のものです。\n銘柄コード " + std::to_string(SikakeState.Subject.Subject().Code()) +
                                    " の計画には採録しませんでした。");
-  SikakePlan& p = P(n);
+  SikakePlan& p = Edit(n);
   p.Date = SikakeMark.ShikakeDay;
   p.Kabuka = PriceText(SikakeMark.ShikakePrice);
   p.Kabusu = SharesText(SikakeMark.Kabusu);
@@ -189,7 +205,7 @@ platform::Status SikakeCopy(int n) {
 }
 
 void SikakeErase(int n) {
-  SikakePlan& p = P(n);
+  SikakePlan& p = Edit(n);
   p = SikakePlan{};
   p.Kabuka.clear();
   p.Kabusu.clear();
@@ -205,22 +221,40 @@ void SikakeEraseAll() {
   MeigaraData.ShinanDate = 0;
 }
 
-void SikakeTenki() { std::swap(SikakeState.Plans[0], SikakeState.Plans[1]); }
+void SikakeTenki() {
+  SikakeState.Typed = true;
+  std::swap(SikakeState.Plans[0], SikakeState.Plans[1]);
+}
 
-platform::Status SikakeSave() {
+namespace {
+// What 保存終了 checks before it writes: the subject still its to write, and
+// the share boxes, read all or nothing (the 指南 box is typed into directly,
+// the others show what their prompts and buttons put there).
+platform::Status SaveChecked(int32_t (&shares)[4]) {
   const store::WriteSubject& subject = SikakeState.Subject.Subject();
   if (platform::Status st = store::StockRecordCheck(subject, subject.Code()); !st)
     return platform::Status::Error(st.Text() + "\n保存しませんでした。");
-  // the share boxes read first, all or nothing: the 指南 box is typed into
-  // directly, the others show what their prompts and buttons put there
-  int32_t shares[4] = {};
   for (int n = 1; n <= 3; ++n) {
+    shares[n] = 0;
     if (NumberInputText(P(n).Kabusu).empty()) continue;
     const platform::Result<int64_t> v =
         ReadNumber(P(n).Kabusu, n == 3 ? "指南の株数" : n == 1 ? "仕掛１の株数" : "仕掛２の株数", 0, 999999999);
     if (!v) return platform::Status::Error(v.status().Text() + "\n保存しませんでした。");
     shares[n] = static_cast<int32_t>(v.Value());
   }
+  return {};
+}
+}  // namespace
+
+platform::Status SikakeSaveCheck() {
+  int32_t shares[4] = {};
+  return SaveChecked(shares);
+}
+
+platform::Status SikakeSave() {
+  const store::WriteSubject& subject = SikakeState.Subject.Subject();
+  int32_t shares[4] = {};
+  if (platform::Status st = SaveChecked(shares); !st) return st;
   // The record in hand may be another stock's now (the chart stepped on, a
   // list or another window moved the current stock): the subject's own record
   // is read for the save, and the one in hand is left as it was.
@@ -246,5 +280,10 @@ platform::Status SikakeSave() {
   }
   const platform::Status st = MeigaraDataSave(subject);
   if (!inHand || !st) MeigaraData = kept;
+  if (st) {
+    // what is on disk now: nothing of it unsaved
+    SikakeState.Typed = false;
+    for (int n = 1; n <= 3; ++n) SikakeState.Filled[n - 1] = P(n);
+  }
   return st;
 }

@@ -36,6 +36,9 @@ struct SikakeStateType {
   int32_t Tani = 0;             // the subject's trading unit
   int32_t Stored[3] = {};       // the directions its record held at the fill
   SikakePlan Filled[3];         // the plans as the fill showed them
+  // Set by every edit of the plans, cleared only by their save and by the
+  // fill of a new opening (after the window was saved or left without saving).
+  bool Typed = false;
 };
 inline SikakeStateType SikakeState;
 inline const app::StateReset SikakeStateReset{"trade/Sikake", [] { app::Renew(SikakeState); }, app::AtFolderChange::LetGoAll()};
@@ -44,6 +47,8 @@ inline const app::StateReset SikakeStateReset{"trade/Sikake", [] { app::Renew(Si
 // chart shows outside the list), loading its data record when another
 // stock's is in hand, and records it as the window's subject.
 platform::Status SikakeFill();
+// The code SikakeFill fills for now (0: no stock).
+int32_t SikakeCurrentCode();
 // True when the data record in hand is the subject's.
 bool SikakeSubjectInHand();
 
@@ -72,6 +77,14 @@ void SikakeTenki();            // データ転記: 仕掛１ and 仕掛２ excha
 // 保存終了: the plans into the subject's record and the data file. Refused,
 // naming the folder, when the data folder changed since the fill.
 platform::Status SikakeSave();
+// Refuses, as 保存終了 would, what it could not save: a window filled in a
+// folder left or for a stock deleted since, shares that are no number. Writes
+// nothing.
+platform::Status SikakeSaveCheck();
 // Whether the plans (date, price, shares, direction) differ from what the
-// fill showed: edits not saved yet.
+// fill showed.
 bool SikakeEdited();
+// Edits not saved yet: an edit made since the fill or the last save (the
+// mark), or plans that differ from the fill (the choices and the 指南 shares
+// the window takes in before it asks).
+bool SikakeUnsaved();

@@ -77,6 +77,7 @@ std::string CellText(const std::string& c) { return Trim(DelComma(c)); }
 
 void SimRecordLayout(SimBookMode mode) {
   auto& st = SimRecordState;
+  st.Typed = false;
   st.Mode = mode;
   st.SummaryShown = false;
   const bool saya = mode == SimBookMode::Saya;
@@ -164,6 +165,7 @@ void SayaLegSimRecordOpenCore() {
 
 void SimRecordFormCloseCore() {
   auto& st = SimRecordState;
+  st.Typed = false;
   SayaTeisu.RecordOptions = 0;
   st.SimRecordFormReady = 0;
   st.Grid.SetRowCount(0);
@@ -316,6 +318,7 @@ SimLoadOutcome LoadSaya() {
 }  // namespace
 
 SimLoadOutcome SimSeisekiLoad() {
+  SimRecordState.Typed = false;
   switch (SimRecordState.Mode) {
     case SimBookMode::Kabuka: return LoadStock();
     case SimBookMode::Saya: return LoadSaya();
@@ -397,7 +400,11 @@ platform::Status SimSeisekiSave() {
     if (platform::Status s = store::HeldFolderCheck(st.Folder); !s) return s;
   const std::vector<std::string> lines = SimSeisekiLines();
   const bool pairList = st.Mode == SimBookMode::Saya && !SayaListPath.empty() && SayaListCount > 0;
-  if (!pairList) return SimSeisekiWrite(st.FilePath, lines);
+  if (!pairList) {
+    platform::Status s = SimSeisekiWrite(st.FilePath, lines);
+    if (s) st.Typed = false;
+    return s;
+  }
   // The book and the pair's rates in its list: both or neither.
   if (platform::Status s = SimBookPairListCheck(); !s) return s;
   platform::Transaction tx;
@@ -405,8 +412,12 @@ platform::Status SimSeisekiSave() {
   if (!s) return s;
   s = SimBookPairListSave();
   if (!s) return s;
-  return tx.Commit();
+  s = tx.Commit();
+  if (s) st.Typed = false;
+  return s;
 }
+
+platform::Status SimTypedSave() { return SimRecordState.Typed ? SimSeisekiSave() : platform::Status(); }
 
 namespace {
 // After a save the book is put away: grids and run state zeroed (the mode bits stay).
@@ -527,6 +538,7 @@ void SimRecordLineDelete(int32_t n, bool byKey) {
   TextGrid& g = st.Grid;
   const int32_t count = SimRecordCount;
   if (n < 1 || n > count) return;
+  st.Typed = true;
   if (st.Mode == SimBookMode::Kabuka) {
     for (int32_t r = n; r < count; ++r) SimRecordRows[r] = SimRecordRows[r + 1];
     SimRecordRows[count] = SimRecordRowType{};

@@ -70,6 +70,11 @@ struct SimRecordStateType {
   bool MoveToTop = false;
   // Messages a run left for the window to show, in order.
   std::vector<std::string> Notices;
+  // Set by the user's corrections of the book (a cell, a row added, copied
+  // or deleted, the direction turned, the capital or shares typed); cleared
+  // only by the book's save, a load or layout of another book, and the
+  // window's own 終了 (which leaves them unsaved, as the user asked).
+  bool Typed = false;
 };
 inline SimRecordStateType SimRecordState;
 inline const app::StateReset SimRecordStateReset{"trade/SimRecord", [] { app::Renew(SimRecordState); }, app::AtFolderChange::LetGoAll()};
@@ -118,6 +123,9 @@ std::vector<std::string> SimSeisekiLines();
 // pair list) in one step each, inside one transaction. Refused, naming both
 // folders, when the data folder changed since FilePath was taken.
 platform::Status SimSeisekiSave();
+// The corrections typed and not saved yet (SimRecordState.Typed) written as
+// SimSeisekiSave writes the book; nothing when there are none.
+platform::Status SimTypedSave();
 
 // F2: what the window does after the save-and-close command.
 struct SimSaveQuitOutcome {

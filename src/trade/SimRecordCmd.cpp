@@ -142,6 +142,7 @@ platform::Status SimShikinAnswer(const std::string& answer) {
   const int32_t v = static_cast<int32_t>(typed.Value());
   SimShikin = v;
   SimSeisekiState.SimBookCapitalText = FormatNum2(v, 6);
+  SimRecordState.Typed = true;
   return {};
 }
 
@@ -158,11 +159,13 @@ std::string SimSharesDefault() {
 platform::Status SimSharesAnswer(const std::string& answer) {
   if (NumberAnswer(answer).empty()) {
     SimSeisekiState.SimBookSharesText.clear();
+    SimRecordState.Typed = true;
     return {};
   }
   const platform::Result<int64_t> v = ReadNumber(answer, "株数", 0, 999999999);
   if (!v) return v.status();
   SimSeisekiState.SimBookSharesText = PadLeft(AddComma(std::to_string(v.Value())), 5);
+  SimRecordState.Typed = true;
   return {};
 }
 

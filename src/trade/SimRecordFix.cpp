@@ -114,6 +114,7 @@ SimCellAsk SimGridClick(int col, int row) {
     if (row == SimRecordCount + 1 && col == 1 && Cell(0, row - 1) == std::to_string(row - 1) &&
         row <= SimRecordRowMax) {
       CopyLastInto(row);
+      SimRecordState.Typed = true;
       if (!Saya()) Recalc();
       ask.action = SimCellAction::Redraw;
     }
@@ -153,6 +154,7 @@ SimCellAsk SimGridClick(int col, int row) {
         return ask;
       case simcol::Kubun:
         rec.Baibai = rec.Baibai == 1 ? -1 : 1;
+        SimRecordState.Typed = true;
         Recalc();
         ask.action = SimCellAction::Redraw;
         return ask;
@@ -206,6 +208,7 @@ SimCellAsk SimGridClick(int col, int row) {
         else if (k.find("↓") != std::string::npos) g.Set(Kubun, row, "  ↑");
         for (int i = 0; i < 4; ++i)
           if (!Cell(cols[i], row).empty()) g.Set(cols[i], row, FormatNum2(-v[i], i < 2 ? 5 : 6));
+        SimRecordState.Typed = true;
         SayaSimCalc();
         ask.action = SimCellAction::Redraw;
         return ask;
@@ -258,6 +261,7 @@ platform::Status SimGridAnswer(int col, int row, const std::string& answer) {
       }
       default: return {};
     }
+    SimRecordState.Typed = true;
     Recalc();
     return {};
   }
@@ -299,6 +303,7 @@ platform::Status SimGridAnswer(int col, int row, const std::string& answer) {
     }
     default: return {};
   }
+  SimRecordState.Typed = true;
   SayaSimCalc();
   return {};
 }
@@ -309,6 +314,7 @@ void SimLastLineDuplicate() {
   if (n < 1 || n + 1 >= g.RowCount() || Numbered(n + 1)) return;
   if (Cell(0, n) != std::to_string(n) || n + 1 > SimRecordRowMax) return;
   CopyLastInto(n + 1);
+  SimRecordState.Typed = true;
   if (!Saya()) Recalc();
 }
 

@@ -220,7 +220,7 @@ TEST_F(OrderTest, AnUnreadableMasterListIsAFailureNotAMissingStock) {
 
   CurMeigaraIndex = 9999;
   CurMeigaraCode = 9001;
-  (void)OrderSubjectFill();  // the window filled for the stock in hand
+  ChartShows(9001);  // the chart shows a stock only the master list holds
   std::optional<OrderRefusal> refused;
   const platform::Status st = OrderActionRun(OrderAction::SinyoSell, refused);
   EXPECT_FALSE(st);
@@ -230,8 +230,8 @@ TEST_F(OrderTest, AnUnreadableMasterListIsAFailureNotAMissingStock) {
 
 // A master list that is not there at all is no failure: the stock is just
 // not found, as before. The chart of a line selects nothing, a new line for
-// the stock is refused as no stock chosen and none is added, and no master
-// list is made on the way.
+// the stock is refused naming it and none is added, and no master list is
+// made on the way.
 TEST_F(OrderTest, AMissingMasterListIsAStockNotFound) {
   ASSERT_TRUE(platform::DeleteFile(MeigaraListPath()));
   MeigaraRecordType rec{};
@@ -249,11 +249,11 @@ TEST_F(OrderTest, AMissingMasterListIsAStockNotFound) {
 
   CurMeigaraIndex = 9999;
   CurMeigaraCode = 9001;
-  (void)OrderSubjectFill();  // the window filled for the stock in hand
+  ChartShows(9001);
   std::optional<OrderRefusal> refused;
   const platform::Status st = OrderActionRun(OrderAction::SinyoSell, refused);
   ASSERT_FALSE(st);
-  EXPECT_EQ(st.Message(), "銘柄が選ばれていません。");
+  EXPECT_NE(st.Message().find("9001"), std::string::npos) << st.Message();
   EXPECT_FALSE(refused);
   EXPECT_EQ(OrderLineCount, 0);
   EXPECT_FALSE(platform::FileExists(MeigaraListPath()));

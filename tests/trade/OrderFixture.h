@@ -14,6 +14,8 @@
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "app/AppState.h"
+#include "app/Navigator.h"
+#include "chart/ChartSubject.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
@@ -62,6 +64,20 @@ inline MeigaraRecordType MasterRec(uint16_t code) {
   }
   ADD_FAILURE() << "no master record " << code;
   return {};
+}
+
+// The chart window shows `code` now, its subject filled as its load fills it
+// (0: no chart window); on a leg chart also the pair at row `pairRow` of the
+// pair list in hand.
+inline void ChartShows(int32_t code, int32_t slot = 0, int32_t pairRow = 0) {
+  if (code == 0) {
+    nav::Unregister(nav::ChartShownSubject);
+    return;
+  }
+  ChartSubjectType shown;
+  shown.Stock.FillStock(code, slot);
+  if (pairRow != 0) SayaPairSubjectFill(shown.Pair, pairRow);
+  nav::Register(nav::ChartShownSubject, [shown] { return shown; });
 }
 
 // A file line of 26 fields from (field number, text) pairs.
@@ -119,12 +135,18 @@ class OrderTest : public testing::Test {
     OrderGridInit();
     ASSERT_TRUE(OrderLoad());
   }
-  void TearDown() override { platform::SetClock(nullptr); }
+  void TearDown() override {
+    platform::SetClock(nullptr);
+    ChartShows(0);
+  }
 
-  // Adds lines by the given actions for the current stock: the window filled
-  // for it (as the chart hands an action over), then the action.
+  // Adds a line by the given action for the stock at the list position (on
+  // no entry: the current code), shown on the chart as its load shows it.
   void Add(OrderAction a) {
-    (void)OrderSubjectFill();
+    if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount)
+      ChartShows(MeigaraList[CurMeigaraIndex].Code, MeigaraList[CurMeigaraIndex].Slot);
+    else
+      ChartShows(CurMeigaraCode);
     std::optional<OrderRefusal> refused;
     ASSERT_TRUE(OrderActionRun(a, refused));
     ASSERT_FALSE(refused) << refused->text;

@@ -159,8 +159,7 @@ TEST_F(OrderTest, ActionsAddLinesForTheCurrentStock) {
 
   // A refused action adds nothing.
   std::optional<OrderRefusal> refused;
-  CurMeigaraIndex = 3;  // 1301: not a margin stock
-  (void)OrderSubjectFill();  // the window filled for the stock in hand
+  ChartShows(1301, 301);  // not a margin stock
   ASSERT_TRUE(OrderActionRun(OrderAction::SinyoSell, refused));
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->text, "貸借銘柄ではありません");
@@ -182,44 +181,70 @@ TEST_F(OrderTest, ActionsRefuseAListThatWasNotLoaded) {
   EXPECT_EQ(velmora_test::Slurp(OrderFilePath()), kept);
 }
 
-// While the chart shows a stock, an order for the current stock is for the
-// stock the chart was filled for, wherever the list position stands (moved
-// by another window without the chart loading it); without a chart it is the
-// stock at the list position.
-TEST_F(OrderTest, ActionsGoToTheChartsStockWhereverTheListPositionStands) {
-  nav::Register(nav::ChartWindowExists, [] { return true; });
-  ChartSubject.Stock.FillStock(1301);  // the chart's stock, as its load fills it
-  CurMeigaraIndex = 1;  // 5001
+// An order for the current stock is for the stock the chart shows when the
+// action runs, wherever the list position stands (other windows move it
+// without the chart loading it) and whichever stock the chart showed when
+// the window opened. Only that stock's line takes the chart's stop price.
+// With no chart showing a stock the action is refused, saying why, and the
+// list position is not taken for the current stock.
+TEST_F(OrderTest, ActionsGoToTheStockTheChartShowsNow) {
+  using namespace ordercol;
+  nav::Register(nav::ChartOrderValues, [] { return std::make_pair(1000, 777); });
+  CurMeigaraIndex = 1;  // 5001 at the list position, whatever the chart shows
   CurMeigaraCode = 5001;
-  Add(OrderAction::GenbutuBuy);
-  EXPECT_EQ(Cell(ordercol::Code, 1), "1301");
-  // a chart whose stock the list in hand does not hold: refused, naming it
-  ChartSubject.Stock.FillStock(4321, 1);
-  (void)OrderSubjectFill();
+  const struct {
+    int32_t shown;   // the stock the chart shows now
+    const char* code;  // the line added ("" none)
+    const char* said;  // the refusal names ("" none)
+  } rows[] = {
+      {1301, "1301", ""},
+      {2001, "2001", ""},  // the chart moved on: the next line is for the stock it shows now
+      {9001, "9001", ""},  // a stock only the master list holds
+      {4321, "", "4321"},  // a stock no list holds
+      {0, "", "チャートに銘柄が表示されていない"},
+  };
+  int lines = 0;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.shown);
+    ChartShows(r.shown, r.shown % 1000);
+    const std::string before = velmora_test::Slurp(OrderFilePath());
+    std::optional<OrderRefusal> refused;
+    const platform::Status st = OrderActionRun(OrderAction::GenbutuBuy, refused);
+    EXPECT_FALSE(refused);
+    if (*r.code) {
+      ASSERT_TRUE(st) << st.Text();
+      ++lines;
+      ASSERT_EQ(OrderLineCount, lines);
+      EXPECT_EQ(Cell(Code, lines), r.code);
+      EXPECT_EQ(Trim(Cell(StopKabuka, lines)), "777");
+      EXPECT_EQ(OrderFileLines().size(), size_t(lines));
+    } else {
+      ASSERT_FALSE(st);
+      EXPECT_NE(st.Text().find(r.said), std::string::npos) << st.Text();
+      EXPECT_EQ(OrderLineCount, lines);
+      EXPECT_EQ(velmora_test::Slurp(OrderFilePath()), before);
+    }
+  }
+  // a stock handed over by a window that shows it (the trade records'), the
+  // chart on another: its line, without the other stock's stop price
+  ChartShows(1301, 301);
+  store::SubjectHolder handed;
+  handed.FillStock(5001, 1);
   std::optional<OrderRefusal> refused;
-  const platform::Status st = OrderActionRun(OrderAction::GenbutuBuy, refused);
-  EXPECT_FALSE(st);
-  EXPECT_NE(st.Message().find("チャートの銘柄 4321"), std::string::npos) << st.Message();
-  EXPECT_EQ(OrderLineCount, 1);
-  nav::Unregister(nav::ChartWindowExists);
-  // Without a chart the list position is the current stock.
-  Add(OrderAction::GenbutuBuy);
-  EXPECT_EQ(Cell(ordercol::Code, 2), "5001");
+  ASSERT_TRUE(OrderActionRunFor(OrderAction::SinyoBuy, handed.Subject(), refused));
+  ASSERT_FALSE(refused) << refused->text;
+  EXPECT_EQ(Cell(Code, lines + 1), "5001");
+  EXPECT_EQ(Cell(StopKabuka, lines + 1), "");
+  nav::Unregister(nav::ChartOrderValues);
 }
 
-// The window's own five actions (its keys and menu) act on the stock it was
-// filled for, whatever has moved the list position, the chart's bars or the
-// chart kind since; a stock deleted from the list since is refused by name.
-TEST_F(OrderTest, TheFiveActionsAddLinesForTheStockTheWindowWasFilledFor) {
-  CurMeigaraIndex = 2;  // 2001: loan-eligible margin, held in cash and margin sold
-  nav::Register(nav::ChartOrderValues, [] { return std::make_pair(1000, 0); });
-  ASSERT_TRUE(OrderSubjectFill());
-  // movers: the list position and the chart's bars on 1301, which takes no
-  // margin order and is not margin sold
-  CurMeigaraIndex = 3;
+// The five actions act on the chart's stock by its own record (its flags
+// decide, not those of the stock at the list position); a stock deleted from
+// the list since the chart showed it is refused by name, nothing added.
+TEST_F(OrderTest, TheFiveActionsTakeTheChartsStocksOwnRecord) {
+  CurMeigaraIndex = 3;  // 1301, which takes no margin order and is not margin sold
   CurMeigaraCode = 1301;
-  BarArray.Owner = BarArrayOwnerType{1301, 301, AshiType::Day, -1};
-  nav::Register(nav::ChartOrderValues, [] { return std::make_pair(1000, 777); });
+  ChartShows(2001, 1);  // loan-eligible margin, held in cash and margin sold
   const OrderAction all[] = {OrderAction::GenbutuBuy, OrderAction::GenbutuSell, OrderAction::SinyoBuy,
                              OrderAction::SinyoSell, OrderAction::SinyoSettle};
   for (OrderAction a : all) {
@@ -227,15 +252,10 @@ TEST_F(OrderTest, TheFiveActionsAddLinesForTheStockTheWindowWasFilledFor) {
     ASSERT_TRUE(OrderActionRun(a, refused));
     EXPECT_FALSE(refused) << refused->text;
   }
-  nav::Unregister(nav::ChartOrderValues);
   ASSERT_EQ(OrderLineCount, 5);
-  for (int r = 1; r <= 5; ++r) {
-    EXPECT_EQ(Cell(ordercol::Code, r), "2001") << r;
-    EXPECT_EQ(Cell(ordercol::StopKabuka, r), "") << "the stop price of the chart's stock now, not the window's";
-  }
+  for (int r = 1; r <= 5; ++r) EXPECT_EQ(Cell(ordercol::Code, r), "2001") << r;
   EXPECT_EQ(Cell(ordercol::Baibai, 5), "買埋決裁");
   EXPECT_EQ(OrderFileLines().size(), 5u);
-  // the stock deleted from the list since the window was filled
   store::StockDeletedMark(2001);
   std::optional<OrderRefusal> refused;
   const platform::Status st = OrderActionRun(OrderAction::GenbutuBuy, refused);
@@ -245,30 +265,60 @@ TEST_F(OrderTest, TheFiveActionsAddLinesForTheStockTheWindowWasFilledFor) {
   EXPECT_EQ(OrderFileLines().size(), 5u);
 }
 
-TEST_F(OrderTest, PairLegsTakeTheLegsCodeUnitsAndPositionNumber) {
-  SayaListCount = 1;
+// A leg chart's line is for the leg it shows, with its pair's position number
+// and the leg's units times its trading unit, taken from the pair's row of
+// the list in hand; a row that holds another pair now is refused. The chart
+// of both legs and the spread chart alone name no stock.
+TEST_F(OrderTest, PairLegsTakeTheLegTheLegChartShows) {
+  using namespace ordercol;
+  SayaListPath = DataFolder + "鞘注目.TRY";
+  SayaListCount = 2;
   SayaListTable[1] = SayaPairRecordType{};
   SayaListTable[1].PairCode = 2001 * 10000 + 9001;
   SayaListTable[1].TamaNo = 24 * 1000 + 7;
-  SayaTaniKabusuB = 1000;
-  SayaUnitB = 3;
-  CurSayaIndex = 1;
+  SayaListTable[1].UnitA = 2;
+  SayaListTable[1].UnitB = 3;
+  SayaListTable[2] = SayaPairRecordType{};
+  SayaListTable[2].PairCode = 5001 * 10000 + 1301;
+  CurSayaIndex = 2;  // the current pair moved on; the leg chart still shows pair 1's leg B
   ChartKind = ChartKindType::SayaChartB;
-  Add(OrderAction::SinyoSell);  // 9001: loan-eligible in the master list
-  using namespace ordercol;
+  ChartShows(9001, 1, 1);
+  std::optional<OrderRefusal> refused;
+  ASSERT_TRUE(OrderActionRun(OrderAction::SinyoSell, refused));  // 9001: loan-eligible in the master list
+  ASSERT_FALSE(refused) << refused->text;
   EXPECT_EQ(Trim(Cell(SayaNo, 1)), "24-007");
   EXPECT_EQ(Cell(Code, 1), "9001");
   EXPECT_EQ(Cell(Name, 1), "銘柄9001");
   EXPECT_EQ(Trim(Cell(Kabusu, 1)), "3,000");
   EXPECT_EQ(CurMeigaraCode, 9001);
+  // leg B of a swapped pair is its first code: the units stay with the code
+  SayaListTable[1].Flags = 1;
+  ChartKind = ChartKindType::SayaChartB;
+  ChartShows(2001, 1, 1);
+  ASSERT_TRUE(OrderActionRun(OrderAction::GenbutuBuy, refused));
+  EXPECT_EQ(Cell(Code, 2), "2001");
+  EXPECT_EQ(Trim(Cell(Kabusu, 2)), "200");
+  EXPECT_EQ(Trim(Cell(SayaNo, 2)), "24-007");
 
-  ChartKind = ChartKindType::SayaChartAB;
-  (void)OrderSubjectFill();  // the window filled for the stock in hand
-  std::optional<OrderRefusal> refused;
-  const platform::Status st = OrderActionRun(OrderAction::GenbutuBuy, refused);
-  EXPECT_FALSE(st);
-  EXPECT_EQ(st.Message(), "銘柄Ａ・Bの個別チャートを開いてください");
-  EXPECT_EQ(OrderLineCount, 1);
+  const std::string before = velmora_test::Slurp(OrderFilePath());
+  // the pair's row holds another pair now (the list sorted under the chart)
+  std::swap(SayaListTable[1], SayaListTable[2]);
+  ASSERT_FALSE(OrderActionRun(OrderAction::GenbutuBuy, refused));
+  std::swap(SayaListTable[1], SayaListTable[2]);
+  const struct {
+    ChartKindType kind;
+    int32_t shown;
+  } none[] = {{ChartKindType::SayaChartAB, 9001}, {ChartKindType::Saya, 0}};
+  for (const auto& n : none) {
+    ChartKind = n.kind;
+    ChartShows(n.shown, 1, n.shown ? 1 : 0);
+    const platform::Status st = OrderActionRun(OrderAction::GenbutuBuy, refused);
+    EXPECT_FALSE(st);
+    EXPECT_EQ(st.Message(), "銘柄Ａ・Bの個別チャートを開いてください");
+  }
+  EXPECT_EQ(OrderLineCount, 2);
+  EXPECT_EQ(velmora_test::Slurp(OrderFilePath()), before);
+  ChartKind = ChartKindType::None;
 }
 
 // Letters or numbers too large in a price or share cell are refused with the

@@ -9,6 +9,10 @@
 
 #include "chart/ui/Dremalt.h"
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
 #include "chart/ChartClick.h"
 #include "chart/ChartCommand.h"
 #include "chart/ChartDisplayKeys.h"
@@ -513,6 +517,22 @@ void RegisterChartWindows() {
   nav::Register(nav::ChartOrderValues, [] { return std::make_pair(int32_t(ViewLastBar), int32_t(StopOrderPrice)); });
   nav::Register(nav::ChartDrawDoneClear, [] { ChartDrawDone = 0; });
   nav::Register(nav::ChartPriceAxisReset, [] { PriceAxisBase = 0; });
+  nav::Register(nav::ChartSideCorner,
+                [](int32_t outerWidth) -> std::optional<std::pair<int32_t, int32_t>> {
+                  if (!DremaltForm || !DremaltForm->isVisible()) return std::nullopt;
+                  const QRect kept = platform::KeptBounds(DremaltForm);
+                  const QRect chart(kept.topLeft(), kept.size().grownBy(platform::FrameOf(DremaltForm)));
+                  const QRect area = platform::WorkArea();
+                  QPoint corner(chart.right() + 1, chart.top());
+                  if (corner.x() + outerWidth > area.right() + 1)
+                    corner.setX(std::max(area.left(), area.right() + 1 - outerWidth));
+                  if (corner.x() <= chart.right()) {
+                    // over the chart: below its menu bar, the caption and the menu left in sight
+                    const QWidget* menu = DremaltForm->menuBar();
+                    corner.setY(std::max(corner.y(), menu->mapToGlobal(QPoint(0, menu->height())).y()));
+                  }
+                  return std::make_pair(int32_t(corner.x()), int32_t(corner.y()));
+                });
   nav::Register(nav::ChartToFront, [] {
     if (DremaltForm && DremaltForm->isVisible()) platform::GiveKeyboard(DremaltForm);
   });

@@ -37,6 +37,7 @@
 #include "store/WebHosts.h"
 #include "trade/BaibaiTarget.h"
 #include "trade/BaibaiView.h"
+#include "trade/ui/OrderForm.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
@@ -526,13 +527,13 @@ void Trail(TBaibaiForm& f, BaibaiTrailKind kind) {
   f.BaibaiDisp();
 }
 
-void OrderButton(TBaibaiForm& f, nav::Key<void()> command) {
-  auto tell = [](const std::string& t) { platform::ShowMessage(t, kCaption); };
-  if (!nav::Ready(nav::OrderDisp, tell) || !nav::Ready(command, tell)) return;
+// The order window's action for the window's own stock.
+void OrderButton(TBaibaiForm& f, const char* command) {
   if (!f.Save()) return;
+  const store::WriteSubject stock = f.Subject();
   ReturnMeigaraIndex = CurMeigaraIndex;
-  nav::Call(nav::OrderDisp);
-  nav::Call(command);
+  OrderDisp();
+  if (OrderForm) OrderForm->HandedAction(command, &stock);
 }
 
 const std::vector<std::pair<std::string, FormCommand>>& Commands() {
@@ -578,11 +579,11 @@ const std::vector<std::pair<std::string, FormCommand>>& Commands() {
          PrevListTitle = ListTitle;
          nav::Call(nav::OrderDisp);
        }},
-      {"GenbutuBuy", [](TBaibaiForm& f) { OrderButton(f, nav::OrderGenbutuBuy); }},
-      {"GenbutuSell", [](TBaibaiForm& f) { OrderButton(f, nav::OrderGenbutuSell); }},
-      {"SinyoSell", [](TBaibaiForm& f) { OrderButton(f, nav::OrderSinyoSell); }},
-      {"SinyoBuy", [](TBaibaiForm& f) { OrderButton(f, nav::OrderSinyoBuy); }},
-      {"SinyoSettle", [](TBaibaiForm& f) { OrderButton(f, nav::OrderSinyoSettle); }},
+      {"GenbutuBuy", [](TBaibaiForm& f) { OrderButton(f, "GenbutuBuy"); }},
+      {"GenbutuSell", [](TBaibaiForm& f) { OrderButton(f, "GenbutuSell"); }},
+      {"SinyoSell", [](TBaibaiForm& f) { OrderButton(f, "SinyoSell"); }},
+      {"SinyoBuy", [](TBaibaiForm& f) { OrderButton(f, "SinyoBuy"); }},
+      {"SinyoSettle", [](TBaibaiForm& f) { OrderButton(f, "SinyoSettle"); }},
       // order targets
       {"OrderKabukaButton", [](TBaibaiForm& f) { Target(f, [&] { return BaibaiTargetRuleClick(Shown(f), View(f), Stops()); }); }},
       {"OrderSetei",
@@ -625,7 +626,10 @@ const std::vector<std::pair<std::string, FormCommand>>& Commands() {
       {"BtnOrder", [](TBaibaiForm& f) { Target(f, [&] { return BaibaiShowToggle(Shown(f)); }); }},
       {"ButtonOrdrClealr",
        [](TBaibaiForm& f) {
+         // written at once as every other edit: the block in hand goes when
+         // the chart reads another stock's, and the clearing would go with it
          BaibaiTargetClear();
+         f.Save();
          ChartRedraw();
          f.BaibaiDisp();
        }},

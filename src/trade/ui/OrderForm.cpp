@@ -297,11 +297,10 @@ bool TOrderForm::Command(const std::string& name) {
   return false;
 }
 
-void TOrderForm::HandedAction(const std::string& name) {
-  // the window is filled for the stock the handing window shows now; its
-  // own keys and menu act on that stock afterwards, whatever moves
-  (void)OrderSubjectFill();  // a failure is told by the action
+void TOrderForm::HandedAction(const std::string& name, const store::WriteSubject* stock) {
+  handed_ = stock;
   Command(name);
+  handed_ = nullptr;
 }
 
 bool TOrderForm::FormKeyDown(int vk, uint8_t shift) {
@@ -348,6 +347,8 @@ void TOrderForm::OwariClick() { close(); }
 
 platform::Status TOrderForm::FolderSave() { return closing_ ? platform::Status() : OrderSave(); }
 
+platform::Status TOrderForm::FolderSaveCheck() const { return closing_ ? platform::Status() : OrderSaveCheck(); }
+
 void TOrderForm::Tell(const std::string& text) { platform::ShowMessage(text); }
 
 int TOrderForm::SelectedRow() const { return OrderGridView->Row(); }
@@ -371,7 +372,10 @@ void TOrderForm::Redisplay() {
 }
 
 void TOrderForm::LoadAndShow() {
-  platform::RunCommand([] { return OrderLoad(); }, "発注");
+  // lines its last save could not write are written first: read again
+  // from the file they would be gone; a save refused again keeps them shown
+  const bool kept = OrderUnsaved() && !platform::RunCommand([] { return OrderSave(); }, "発注");
+  if (!kept) platform::RunCommand([] { return OrderLoad(); }, "発注");
   Redisplay();
   OrderGridView->SetTopRow(1);
   // in front with the keyboard, which goes back to the window it came from
@@ -423,10 +427,12 @@ void TOrderForm::BalanceInput(OrderBalance which) {
 
 void TOrderForm::ActionRun(OrderAction action) {
   std::optional<OrderRefusal> refused;
-  platform::RunCommand([&] { return OrderActionRun(action, refused); }, "発注");
+  const store::WriteSubject* stock = handed_;
+  platform::RunCommand(
+      [&] { return stock ? OrderActionRunFor(action, *stock, refused) : OrderActionRun(action, refused); }, "発注");
   if (refused) {
     setStyleSheet("QLabel { color: red }");
-    // the stock is named: the window's actions act on the stock it was filled for
+    // the stock is named: the current stock may not be the one the user last looked at here
     const std::string which = refused->stock.empty() ? "" : "\n（" + refused->stock + "）";
     platform::ShowMessage(refused->text + which, refused->caption);
     setStyleSheet("");
@@ -518,7 +524,6 @@ void TOrderForm::BauBaiGamenCallClick() {
 
 void OrderDisp() {
   if (!OrderForm) new TOrderForm;
-  (void)OrderSubjectFill();  // opened for the stock in hand (none: its actions say so)
   ReturnMeigaraIndex = CurMeigaraIndex;
   OrderForm->LoadAndShow();
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "store/WriteSubject.h"
 #include "trade/Order.h"
 
 class QLabel;
@@ -39,22 +40,25 @@ class TOrderForm : public QMainWindow {
   // false when there is none of that name.
   bool Command(const std::string& name);
   // An action handed by another window (the chart's or the trade records'
-  // 現物買, ...): the window is filled for the stock that window shows now,
-  // then the action runs.
-  void HandedAction(const std::string& name);
+  // 現物買, ...): for `stock` when the window hands its own (the trade
+  // records), else for the current stock as the window's own actions take it.
+  void HandedAction(const std::string& name, const store::WriteSubject* stock = nullptr);
   // A key as a virtual-key code with the shift state; true when it was the window's.
   bool FormKeyDown(int vk, uint8_t shift);
   // The grid shown again from the list, the head from the settings.
   void Redisplay();
   // A click on a body cell of the grid.
   void OrderGridMouseUp(int col, int row);
-  // The list loaded from the file and shown.
+  // The list loaded from the file and shown (lines not saved yet written
+  // first; kept as shown when that is refused again).
   void LoadAndShow();
   // Closes: the list saved, the bounds kept, the window released.
   void OwariClick();
   // A change of data folder: the list saved as closing saves it (the close
   // that follows saves the same lines again).
   platform::Status FolderSave();
+  // What FolderSave would refuse, found without writing.
+  platform::Status FolderSaveCheck() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -78,6 +82,7 @@ class TOrderForm : public QMainWindow {
   void ChartOpen(int32_t code);
   void Release();
   bool closing_ = false;
+  const store::WriteSubject* handed_ = nullptr;  // the stock of an action handed over, while it runs
 };
 
 // The window instance (null when there is none).

@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <optional>
+#include <utility>
+
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "chart/ChartDraw.h"
@@ -17,6 +20,7 @@
 #include "platform/ui/FolderWindows.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtCanvas.h"
+#include "platform/ui/WindowPlace.h"
 #include "store/ListIO.h"
 #include "trade/Sikake.h"
 #include "util/DateCalc.h"
@@ -147,7 +151,8 @@ void TDateKansuForm::Show() {
   }
 }
 
-void TDateKansuForm::Take() {
+// (const: it reads the controls; what it fills is the plans' process state)
+void TDateKansuForm::Take() const {
   for (int n = 1; n <= 3; ++n) {
     SikakePlan& p = SikakeState.Plans[n - 1];
     p.Kabusu = Plan[n].Kabusu->text().toStdString();
@@ -164,7 +169,8 @@ bool TDateKansuForm::FormKeyDown(int vk, uint8_t shift) {
     return true;
   }
   if ((vk == 'O' || vk == 192) && shift != platform::ssShift && shift != platform::ssCtrl) {
-    SikakeFormDisp(kCaption);
+    // its own O closes it as 終 了, whatever stock the chart shows now
+    ButtonExitClick();
     return true;
   }
   return false;
@@ -236,8 +242,33 @@ void TDateKansuForm::ButtonDataSetClick() {
 platform::Status TDateKansuForm::FolderSave() {
   if (released_) return {};
   Take();
-  if (!SikakeEdited()) return {};
+  if (!SikakeUnsaved()) return {};
   return SikakeSave();
+}
+
+platform::Status TDateKansuForm::FolderSaveCheck() const {
+  if (released_) return {};
+  Take();
+  if (!SikakeUnsaved()) return {};
+  return SikakeSaveCheck();
+}
+
+bool TDateKansuForm::SavedBeforeAnother(int32_t other) {
+  Take();
+  if (!SikakeUnsaved()) return true;
+  const platform::Status st = SikakeSave();
+  if (st) return true;
+  platform::ShowWarning("銘柄 " + std::to_string(SikakeState.Subject.Subject().Code()) +
+                            " の売買データー記録を保存できないため、銘柄 " + std::to_string(other) +
+                            " の記録は開きませんでした。\n" + st.Text(),
+                        kCaption);
+  return false;
+}
+
+void TDateKansuForm::PlaceFirst() {
+  const QSize outer = size().grownBy(platform::FrameOf(this));
+  const std::optional<std::optional<std::pair<int32_t, int32_t>>> corner = nav::Ask(nav::ChartSideCorner, outer.width());
+  if (corner && *corner) platform::PlaceKept(this, QRect(QPoint((*corner)->first, (*corner)->second), size()));
 }
 
 void TDateKansuForm::ButtonExitClick() {
@@ -247,12 +278,21 @@ void TDateKansuForm::ButtonExitClick() {
 
 void SikakeFormDisp(const std::string& caption) {
   if (DateKansuForm) {
-    DateKansuForm->ButtonExitClick();
-    return;
+    const int32_t current = SikakeCurrentCode();
+    // asked again for its own stock: it closes without saving, as 終 了
+    if (current == 0 || current == SikakeState.Subject.Subject().Code()) {
+      DateKansuForm->ButtonExitClick();
+      return;
+    }
+    // asked for another stock (the chart has moved on): what was typed goes
+    // into its own stock's record first, then the window shows the other
+    if (!DateKansuForm->SavedBeforeAnother(current)) return;
+    DateKansuForm->Release();
   }
   if (!platform::ReportStatus(SikakeFill(), kCaption)) return;
   auto* f = new TDateKansuForm;
   f->setWindowTitle(Q(caption));
   f->Show();
+  f->PlaceFirst();
   f->show();
 }

@@ -39,6 +39,15 @@ class TDateKansuForm : public QDialog {
   // A change of data folder: the plans typed and not saved yet, saved as
   // 保存終了 saves them (the window stays; the change closes it).
   platform::Status FolderSave();
+  // What FolderSave would refuse, found without writing (nothing typed: Ok).
+  platform::Status FolderSaveCheck() const;
+  // Asked for the stock `other` while it shows another: its typing saved
+  // into its own stock's record first; false, the user told why, when that
+  // save is refused (the window stays as it is).
+  bool SavedBeforeAnother(int32_t other);
+  // The first place of an opening: beside the chart, its caption and menu
+  // bar left in sight (the window manager's place while no chart is shown).
+  void PlaceFirst();
   // Released without saving and without a chart redraw (the chart closing).
   void Release();
 
@@ -47,7 +56,7 @@ class TDateKansuForm : public QDialog {
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
-  void Take();  // the user's choices and typed texts into SikakeState
+  void Take() const;  // the user's choices and typed texts into SikakeState
   bool released_ = false;
 };
 

@@ -41,8 +41,9 @@
 QPointer<TSayaSimRecordForm> SayaSimRecordForm;
 
 namespace {
-// At a change of data folder. It shows the simulation's book, written as it is made.
-const platform::FolderWindowRule kFolderRule{platform::FolderWindowCloses<TSayaSimRecordForm>()};
+// At a change of data folder. The corrections typed into the book and not
+// saved yet are saved as F2 saves the book; the rest of the book is the run's.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(&TSayaSimRecordForm::FolderSave)};
 }  // namespace
 
 namespace {
@@ -534,6 +535,8 @@ void TSayaSimRecordForm::closeEvent(QCloseEvent* e) {
   e->accept();
 }
 
+platform::Status TSayaSimRecordForm::FolderSave() { return closing_ ? platform::Status() : SimTypedSave(); }
+
 void TSayaSimRecordForm::Tell(const std::string& text) { platform::ShowMessage(text); }
 
 void TSayaSimRecordForm::Redisplay() {
@@ -832,6 +835,19 @@ void SimRecordFormClose() {
   }
 }
 
+void SimRecordFormLeave() {
+  // the corrections typed go into the book's own file first, as at a change
+  // of data folder; a save refused keeps the window with them, saying why
+  if (SayaSimRecordForm && SimRecordState.Typed) {
+    const platform::Status st = SimTypedSave();
+    if (!st) {
+      platform::ShowWarning(st.Text() + "\n値洗いシミュレーションの訂正を保存できないため、画面を閉じませんでした。", kCaption);
+      return;
+    }
+  }
+  SimRecordFormClose();
+}
+
 void SimRecordFormShow() {
   if (!SayaSimRecordForm) return;
   SayaSimRecordForm->Redisplay();
@@ -847,7 +863,7 @@ void RegisterSimRecordWindows() {
     if (SayaSimRecordForm) SayaSimRecordForm->Redisplay();
   });
   nav::Register(nav::SimRecordFormShow, [] { SimRecordFormShow(); });
-  nav::Register(nav::SimRecordFormClose, [] { SimRecordFormClose(); });
+  nav::Register(nav::SimRecordFormClose, [] { SimRecordFormLeave(); });
   nav::Register(nav::SayaLegSimRecordOpen, [] { SayaLegSimRecordOpen(); });
   nav::Register(nav::SimRecordLastDirection, [](int32_t direction) {
     SimRecordLastDirectionSet(direction);

@@ -50,6 +50,9 @@ class TSayaSimRecordForm : public QMainWindow {
   // Draws the book again from the model (fields, grid, view) and tells the
   // user what the last run left to say.
   void Redisplay();
+  // A change of data folder: the corrections typed and not saved yet saved
+  // as F2 saves the book (the window stays; the change closes it).
+  platform::Status FolderSave();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -112,8 +115,13 @@ bool SayaSimRecordLinkOpen(bool askBeforeClearing = true);
 // The spread chart stepped to another pair: a book in spread mode primed
 // for it; nothing otherwise.
 void SayaSimRecordFollow();
-// Ends the book session; the window released when it exists.
+// Ends the book session; the window released when it exists (its own 終了:
+// corrections not saved are left).
 void SimRecordFormClose();
+// The same when another window ends it (the chart showing another stock, the
+// spread chart's Esc): the corrections typed are saved into the book's file
+// first; when that is refused the user is told and the window stays.
+void SimRecordFormLeave();
 // Shows the window (when it exists) with the book as it stands.
 void SimRecordFormShow();
 // Registers the book's openers and services with the navigator.

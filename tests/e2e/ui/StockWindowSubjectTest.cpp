@@ -7,9 +7,11 @@
 // deleted from the list. Each window is filled on the demo data, the files are
 // read before the mover, the subject moved by each mover, then the window's
 // write is made; the files are read back: only the stock the window was filled
-// for is written (the order window: a line for it is added to the order file),
-// or nothing when the mover closed the window; a stock deleted since gets
-// nothing back.
+// for is written, or nothing when the mover closed the window; a stock
+// deleted since gets nothing back. The order window's actions are for the
+// current stock: the line added to the order file is for the stock the chart
+// shows after the mover, never for the one it showed at the opening nor for
+// the list position.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -42,6 +44,7 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartDrawState.h"
 #include "chart/ChartPlan.h"
+#include "chart/ChartSubject.h"
 #include "chart/ui/Dremalt.h"
 #include "frame/ui/Velmora.h"
 #include "lists/MasterList.h"
@@ -183,6 +186,7 @@ struct Window {
   std::function<PerStock(const std::set<int32_t>&)> files;
   std::function<void(int32_t subject)> written;   // what the subject's record holds after the write
   bool leg = false;                               // filled on a leg chart of the spread chart
+  bool current = false;  // writes for the current stock: the stock the chart shows when the write is made
 };
 
 // What moves the subject underneath the window; gives the stock shown after.
@@ -234,18 +238,39 @@ int32_t OrderWindowOpened(StockWindowSubject& t) {
   return v;
 }
 
+// A stock that takes every order action (a loan-eligible margin stock, held
+// in cash and margin sold), in the master list and the list in hand.
+void TakesEveryAction(int32_t code) {
+  MasterListImage img;
+  ASSERT_TRUE(img.Load().Ok());
+  img.ForEach([code](MeigaraRecordType& r) {
+    if (r.Code != code) return;
+    r.Torihiki = 2 | 4;
+    r.Hoyu = 1 | 2;
+  });
+  ASSERT_TRUE(img.Commit().Ok());
+  for (int32_t i = 1; i <= MeigaraCount; ++i)
+    if (MeigaraList[i].Code == code) {
+      MeigaraList[i].Torihiki = 2 | 4;
+      MeigaraList[i].Hoyu = 1 | 2;
+    }
+}
+
 Window OrderAction(int n, const char* what) {
   return {
       what,
       [](StockWindowSubject& t) { return OrderWindowOpened(t); },
       [] { return bool(OrderForm); },
       [n](StockWindowSubject&) {
+        // the stock the chart shows now takes the action whatever the mover did to its marks
+        TakesEveryAction(ChartStockCode());
         OrderForm->Command("Action" + std::to_string(n));
         Flush();
       },
       [](const std::set<int32_t>& c) { return OrderLines(c); },
-      [](int32_t subject) { EXPECT_EQ(std::to_string(subject), Trim(OrderGrid.Cell(ordercol::Code, OrderLineCount))); },
-      false};
+      [](int32_t stock) { EXPECT_EQ(std::to_string(stock), Trim(OrderGrid.Cell(ordercol::Code, OrderLineCount))); },
+      false,
+      true};
 }
 
 int32_t PlanWindowOpened() {
@@ -504,8 +529,13 @@ TEST_P(StockWindowSubject, TheWindowWritesOnlyTheStockItWasFilledFor) {
     EXPECT_EQ(std::set<int32_t>{}, Changed(beforeWrite, after));
     return;
   }
-  EXPECT_EQ(std::set<int32_t>{subject}, Changed(beforeWrite, after)) << "moved to " << moved;
-  w.written(subject);
+  // the current stock's window writes for the stock the chart shows now
+  const int32_t target = w.current ? ChartStockCode() : subject;
+  if (w.current) {
+    EXPECT_EQ(moved, target) << "the chart does not show the stock the mover went to";
+  }
+  EXPECT_EQ(std::set<int32_t>{target}, Changed(beforeWrite, after)) << "moved to " << moved;
+  w.written(target);
 }
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {

@@ -35,6 +35,7 @@ class OrderFormTest : public OrderTest {
   void SetUp() override {
     OrderTest::SetUp();
     RegisterTradeWindows();
+    ChartShows(1301, 301);  // the chart on the stock at the list position
     nav::Register(nav::KityoDisp, [this] { ++kityo_; });
     nav::Register(nav::TamaChoOpen, [this](int32_t) { ++tamaCho_; });
   }

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "WindowsRelease.h"
@@ -30,6 +31,7 @@
 #include "chart/ChartLin.h"
 #include "chart/ChartModeCmds.h"
 #include "chart/ChartPlan.h"
+#include "platform/Files.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtPrinter.h"
@@ -183,6 +185,58 @@ TEST_F(SimRecordFormTest, CellCorrectionsTakeFullWidthAndRefuseAMisplacedSeparat
     EXPECT_EQ(c.get(), c.value);
     EXPECT_TRUE(dialogs.Saw(std::string("「") + c.refused + "」")) << testing::PrintToString(dialogs.Texts());
     EXPECT_TRUE(dialogs.Saw(std::string(c.name) + "は")) << testing::PrintToString(dialogs.Texts());
+  }
+}
+
+// A correction typed into the book is kept until the book's save or its own
+// exit: another window ending the book (the chart showing another stock) and
+// a change of data folder write it into the book's file first; the book's
+// own Esc leaves it unsaved, as the user asked. The run's rows alone are no
+// typing: nothing is written for them.
+TEST_F(SimRecordFormTest, CorrectionsTypedAreSavedBeforeAnotherWindowEndsTheBook) {
+  auto entryPriceOnDisk = [](const std::string& path) -> int32_t {
+    std::vector<std::string> lines;
+    if (SimSeisekiLines(path, lines) != SimFileRead::Ok) return 0;
+    const std::vector<SimTradeLine> trades = SimSeisekiTrades(lines, 1);
+    return trades.empty() ? 0 : trades[0].EntryPrice;
+  };
+  const struct {
+    const char* what;
+    std::function<void(TSayaSimRecordForm&)> end;
+    int32_t written;  // the entry price in the file afterwards (0: no book written)
+  } roads[] = {
+      {"the chart ends the book", [](TSayaSimRecordForm&) { nav::Call(nav::SimRecordFormClose); }, 125000},
+      {"a change of data folder",
+       [](TSayaSimRecordForm& f) {
+         ASSERT_TRUE(f.FolderSave());
+         SimRecordFormClose();  // then closed through its own way out
+       },
+       125000},
+      {"the book's own Esc",
+       [](TSayaSimRecordForm& f) {
+         auto e = platform::VkToQKeyEvent(platform::VK_ESCAPE, 0);
+         QApplication::sendEvent(f.SayaSimGrid->viewport(), e.get());
+       },
+       0},
+  };
+  for (const auto& r : roads) {
+    SCOPED_TRACE(r.what);
+    SymRsltGridClick();
+    WhatIf(950, 1234, 980, 1300);
+    const std::string path = SimRecordState.FilePath;
+    (void)platform::DeleteFile(path);
+    EXPECT_TRUE(Form().FolderSave());
+    EXPECT_FALSE(platform::FileExists(path)) << "the run's rows written as typing";
+    velmora_test::ScriptedDialogs dialogs;
+    dialogs.Input("1250");
+    Form().SayaSimGrid->CellClicked(simcol::ShikakeKabuka, 1);
+    ASSERT_EQ(SimRecordRows[1].ShikakeKabuka, 125000);
+    r.end(Form());
+    QApplication::processEvents();
+    EXPECT_FALSE(SayaSimRecordForm);
+    EXPECT_EQ(r.written, entryPriceOnDisk(path));
+    velmora_test::WindowsRelease();
+    QApplication::processEvents();
   }
 }
 
