@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "book/ui/KityoForm.h"
 #include "book/ui/TamaForm.h"
 #include "chart/ChartDrawState.h"
+#include "chart/ChartSubject.h"
 #include "chart/ui/Dremalt.h"
 #include "frame/ui/Memo.h"
 #include "frame/ui/Velmora.h"
@@ -72,6 +74,16 @@ Plans PlansOnDisk(const std::string& folder, int32_t code) {
   const size_t at = size_t(code - 1000) * sizeof r;
   if (at + sizeof r <= bytes.size()) std::memcpy(static_cast<void*>(&r), bytes.data() + at, sizeof r);
   return {r.Shikake1Kabuka, r.Shikake1Kabusu, r.Shikake2Kabuka};
+}
+
+// A key as the user types it: into the control that has the keyboard, in
+// the active window.
+void Type(Qt::Key key) {
+  QWidget* w = QApplication::activeWindow();
+  ASSERT_TRUE(w) << "no window has the keyboard";
+  QWidget* f = QApplication::focusWidget();
+  QTest::keyClick(f && f->window() == w ? f : w, key);
+  Flush();
 }
 
 void Click(QPushButton* b) {
@@ -331,6 +343,114 @@ TEST_F(FolderChangeRoads, AChangeFromALegChartGoesThroughOrLeavesTheLegChartAsIt
   ASSERT_TRUE(DremaltForm) << during;
   EXPECT_EQ(int(kindBefore), int(ChartKind)) << "the refused change turned the leg chart into another kind of chart";
   EXPECT_EQ(titleBefore, DremaltForm->windowTitle().toStdString());
+}
+
+// The road of the pair trader: pair mode's spread chart, F1 shows leg A on
+// the stock chart, Ctrl+T there, F2Dir設定 to Y. The leg chart and the
+// spread chart go with X's pair list; the user is still on the settings
+// window, with the keyboard: the next F2 is its F2Dir設定 (back to X here).
+// Esc then goes down to a window that exists, the title screen, not to a
+// chart of a stock the user never had; when a chart is there it names its
+// stock and fills its window.
+TEST_F(FolderChangeRoads, AfterAChangeFromALegChartTheUserStaysOnTheSettingsWindowAndEscGoesDownToTheTitle) {
+  velmora_test::DemoSpreadChartOpen();
+  ASSERT_TRUE(SayaChartForm);
+  {
+    auto down = platform::VkToQKeyEvent(platform::VK_F1, 0, QEvent::KeyPress);
+    QApplication::sendEvent(SayaChartForm->Surface(), down.get());
+    auto up = platform::VkToQKeyEvent(platform::VK_F1, 0, QEvent::KeyRelease);
+    if (SayaChartForm) QApplication::sendEvent(SayaChartForm->Surface(), up.get());
+    Flush();
+  }
+  ASSERT_TRUE(DremaltForm && IsSayaLegKind(ChartKind)) << "F1 showed no leg chart";
+  ASSERT_NO_FATAL_FAILURE(SettingsOpen());
+  ASSERT_TRUE(SwitchTo(y_)) << Told(dialogs_);
+  ASSERT_TRUE(TeisuSetForm && TeisuSetForm->isVisible());
+  EXPECT_EQ(static_cast<QWidget*>(TeisuSetForm), QApplication::activeWindow())
+      << "the keyboard is not on the settings window the user was on";
+  // the next F2, as the user types it: F2Dir設定 back to X
+  dialogs_.Clear();
+  dialogs_.File(x_ + "銘柄Data.dat");
+  ASSERT_NO_FATAL_FAILURE(Type(Qt::Key_F2));
+  EXPECT_EQ(x_, DataFolder) << "F2 did not reach the settings window" << Told(dialogs_);
+  ASSERT_TRUE(TeisuSetForm && TeisuSetForm->isVisible());
+  EXPECT_EQ(static_cast<QWidget*>(TeisuSetForm), QApplication::activeWindow());
+  // Esc: down to the title screen, with the keyboard
+  dialogs_.Clear();
+  ASSERT_NO_FATAL_FAILURE(Type(Qt::Key_Escape));
+  EXPECT_FALSE(TeisuSetForm && TeisuSetForm->isVisible());
+  EXPECT_FALSE(DremaltForm && DremaltForm->isVisible()) << "Esc opened a chart the user did not have: "
+                                                         << (DremaltForm ? DremaltForm->windowTitle().toStdString() : "");
+  ASSERT_TRUE(VelmoraForm);
+  EXPECT_TRUE(VelmoraForm->isVisible());
+  EXPECT_EQ(static_cast<QWidget*>(VelmoraForm), QApplication::activeWindow());
+}
+
+// The settings window opened from the title screen, the chart, or the book
+// window over the chart; F2Dir設定 to Y. The user is still on the settings
+// window with the keyboard; its Esc goes down to the window below that is
+// still there (the book went with X: the chart, which shows Y's stock), and
+// that window has the keyboard.
+TEST_F(FolderChangeRoads, AfterAChangeTheSettingsWindowKeepsTheKeyboardAndEscGoesToTheWindowBelow) {
+  struct Case {
+    const char* from;
+    std::function<void(FolderChangeRoads&)> open;
+    bool chartBelow;  // else the title screen
+  };
+  const Case cases[] = {
+      {"the stock title",
+       [](FolderChangeRoads&) {
+         AppMode = 0;
+         nav::Call(nav::TitleDisp);
+         Flush();
+         VelmoraForm->TeisuSetClick();
+         Flush();
+       },
+       false},
+      {"the chart",
+       [](FolderChangeRoads& t) {
+         ASSERT_NO_FATAL_FAILURE(t.ChartOn(1));
+         ASSERT_NO_FATAL_FAILURE(t.SettingsOpen());
+       },
+       true},
+      {"the book window over the chart",
+       [](FolderChangeRoads& t) {
+         ASSERT_NO_FATAL_FAILURE(t.ChartOn(1));
+         ChartItem("TamaCho");
+         ASSERT_TRUE(TamaForm);
+         TamaForm->KouzaKanriClick();
+         Flush();
+       },
+       true},
+  };
+  const std::string folders[] = {y_, x_};
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    ASSERT_NO_FATAL_FAILURE(c.open(*this));
+    ASSERT_TRUE(TeisuSetForm && TeisuSetForm->isVisible());
+    const int32_t shown = DremaltForm ? BarArray.Owner.Code : 0;
+    const std::string& to = folders[round++ % 2];
+    ASSERT_TRUE(SwitchTo(to)) << Told(dialogs_);
+    ASSERT_TRUE(TeisuSetForm && TeisuSetForm->isVisible());
+    EXPECT_EQ(static_cast<QWidget*>(TeisuSetForm), QApplication::activeWindow());
+    EXPECT_FALSE(TamaForm && TamaForm->isVisible());
+    ASSERT_NO_FATAL_FAILURE(Type(Qt::Key_Escape));
+    EXPECT_FALSE(TeisuSetForm && TeisuSetForm->isVisible());
+    if (c.chartBelow) {
+      ASSERT_TRUE(DremaltForm && DremaltForm->isVisible());
+      EXPECT_EQ(shown, BarArray.Owner.Code);
+      EXPECT_EQ(to, ChartStock().Folder());
+      EXPECT_EQ(static_cast<QWidget*>(DremaltForm), QApplication::activeWindow());
+      // the chart's own way out, back to the title
+      ChartKey(platform::VK_ESCAPE);
+    } else {
+      EXPECT_FALSE(DremaltForm && DremaltForm->isVisible()) << "Esc opened a chart the user did not have";
+      ASSERT_TRUE(VelmoraForm && VelmoraForm->isVisible());
+      EXPECT_EQ(static_cast<QWidget*>(VelmoraForm), QApplication::activeWindow());
+    }
+    Flush();
+  }
 }
 
 }  // namespace
