@@ -229,6 +229,84 @@ TEST_F(FolderChangeRoads, AnEntryThatCannotBeStoredRefusesTheChangeBeforeAnyWind
   EXPECT_FALSE(platform::FolderLockHolds(y_.substr(0, y_.size() - 1)));
 }
 
+// Input that cannot be saved, with other windows' input that can: the change
+// is decided before anything is written. Row A: the plan window's 指南
+// shares box holds "12x". Row B: 記帳 (新規, only the code typed) opened
+// first, then the plan window with a valid plan (時価, 単位株, 買), which is
+// saved first (shown last). Either way the change is refused naming the
+// window that cannot and why; X's plan record and book are as before, read
+// back from the disk (also after the plan window's 終 了, which saves
+// nothing); the program stays on X with every window and what was typed.
+struct Refusal {
+  const char* what;
+  bool entryFirst;
+  const char* named;
+  bool planValid = true;   // with the entry: a valid plan, else "12x" in the 指南 shares box too
+  const char* alsoNamed = nullptr;
+};
+class FolderChangeRefused : public FolderChangeRoads, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(FolderChangeRefused, ARefusedChangeWritesNothingOfAnyWindow) {
+  const Refusal& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(ChartOn(1));
+  const int32_t code = BarArray.Owner.Code;
+  std::string book, bookBefore;
+  if (c.entryFirst) {
+    ChartItem("TamaCho");
+    ASSERT_TRUE(TamaForm);
+    TamaForm->AddLineClick();
+    Flush();
+    ASSERT_TRUE(KityoForm);
+    book = TamaFilePath;
+    bookBefore = DiskBytes(book);
+    dialogs_.Input(std::to_string(code));
+    QTest::mouseClick(KityoForm->CodeEdit, Qt::LeftButton);
+    Flush();
+  }
+  ChartKey('O');
+  ASSERT_TRUE(DateKansuForm);
+  const std::string dataBefore = DiskBytes(x_ + MeigaraDataFileName);
+  if (c.entryFirst) {
+    Click(DateKansuForm->Plan[1].JikaButton);
+    Click(DateKansuForm->Plan[1].VolDown);
+    DateKansuForm->Plan[1].Baibai[0]->setChecked(true);
+  }
+  if (!c.entryFirst || !c.planValid) DateKansuForm->Plan[3].Kabusu->setText("12x");
+  Flush();
+  ASSERT_NO_FATAL_FAILURE(SettingsOpen());
+  EXPECT_FALSE(SwitchTo(y_));
+  EXPECT_EQ(x_, DataFolder);
+  EXPECT_TRUE(platform::FolderLockHolds(x_.substr(0, x_.size() - 1)));
+  EXPECT_FALSE(platform::FolderLockHolds(y_.substr(0, y_.size() - 1)));
+  EXPECT_TRUE(dialogs_.Saw(c.named)) << Told(dialogs_);
+  if (c.alsoNamed) {
+    EXPECT_TRUE(dialogs_.Saw(c.alsoNamed)) << "every window that cannot save is named:" << Told(dialogs_);
+  }
+  EXPECT_TRUE(dialogs_.Saw("データフォルダーは変更しません")) << Told(dialogs_);
+  EXPECT_EQ(dataBefore, DiskBytes(x_ + MeigaraDataFileName)) << "the refused change saved the plan window";
+  ASSERT_TRUE(DateKansuForm) << "the plan window closed at a refused change";
+  if (!c.entryFirst || !c.planValid) {
+    EXPECT_EQ("12x", DateKansuForm->Plan[3].Kabusu->text().toStdString());
+  }
+  if (!c.entryFirst) return;
+  EXPECT_EQ(bookBefore, DiskBytes(book));
+  ASSERT_TRUE(KityoForm && KityoForm->isVisible());
+  EXPECT_EQ(std::to_string(code), KityoForm->CodeEdit->text().toStdString());
+  // the plan window's 終 了 closes it without saving
+  Click(DateKansuForm->ButtonExit);
+  EXPECT_EQ(dataBefore, DiskBytes(x_ + MeigaraDataFileName)) << "the plan window's 終 了 saved";
+}
+
+INSTANTIATE_TEST_SUITE_P(SavePhase, FolderChangeRefused,
+                         ::testing::Values(Refusal{"A: 指南 shares '12x'", false, "指南の株数"},
+                                           Refusal{"B: 記帳 code only, opened first, then a valid plan", true, "「記帳」"},
+                                           Refusal{"C: 記帳 code only, then a plan with 指南 shares '12x'", true,
+                                                   "「記帳」", false, "指南の株数"}),
+                         [](const ::testing::TestParamInfo<Refusal>& i) {
+                           if (!i.param.entryFirst) return std::string("PlanBadShinanShares");
+                           return std::string(i.param.planValid ? "EntryHalfTypedAndAPlan" : "EntryHalfTypedAndABadPlan");
+                         });
+
 // The memo window holds text typed and not saved: the change saves it into
 // X's memo of the stock (dated, as its save dates it).
 TEST_F(FolderChangeRoads, TheMemosUnsavedTextIsSavedIntoTheFolderLeft) {
