@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,8 @@ struct Refusal {
   bool planValid = true;   // with the entry: a valid plan, else "12x" in the 指南 shares box too
   const char* alsoNamed = nullptr;
 };
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.what; }
+
 class FolderChangeRefused : public FolderChangeRoads, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(FolderChangeRefused, ARefusedChangeWritesNothingOfAnyWindow) {
