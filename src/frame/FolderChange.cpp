@@ -30,9 +30,7 @@ void FolderChangeDrop() {
 
 platform::Status FolderChangeSettingsSave() {
   if (TeisuFilePath == TeisuSaveBlockedPath) return {};
-  if (platform::Status st = TeisuSave(TeisuFilePath); !st)
-    return platform::Status::Error(st.Message() + "\nデータフォルダーは変更しません。", st.Detail());
-  return {};
+  return TeisuSave(TeisuFilePath);
 }
 
 platform::Status FolderChangeEnter(StartUpView& view) {

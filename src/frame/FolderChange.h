@@ -4,9 +4,10 @@
 //   1. FolderChangeTake: the new folder is taken beside the one held; one
 //      another program holds is refused, and nothing changes;
 //   2. what is not saved yet is saved into the folder in use, still held:
-//      the windows' edits (the caller's part) and the settings in hand
-//      (FolderChangeSettingsSave); one that cannot refuses the change before
-//      any window closes;
+//      the windows' edits and the settings in hand (FolderChangeSettingsSave),
+//      decided together and written in one transaction (the caller's part):
+//      one that cannot be saved refuses the change with nothing written and
+//      before any window closes;
 //   3. the windows filled from the folder in use close through their own way
 //      out (the caller's part);
 //   4. FolderChangeEnter: the folder in use is left (nothing more is written
@@ -27,7 +28,7 @@ bool FolderChangeIsCurrent(const std::string& folder);
 platform::Status FolderChangeTake(const std::string& folder);
 // The settings in hand are the folder's in use until it is left: saved there,
 // as the settings window's Esc saves them (not over a file that could not be
-// read at the start). The error says the folder is not changed.
+// read at the start).
 platform::Status FolderChangeSettingsSave();
 platform::Status FolderChangeEnter(StartUpView& view);
 void FolderChangeDrop();

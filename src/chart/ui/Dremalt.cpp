@@ -431,6 +431,8 @@ void CloseChart() {
     DremaltForm = nullptr;
     ChartCanvas = nullptr;
     SayaChartOrigin = 0;
+    // the windows the leg chart opened (settings) do not bring it back
+    OpenerGone(OpenerTag::Chart);
     SayaChartResume();
     return;
   }
@@ -499,9 +501,11 @@ void RegisterChartWindows() {
   });
   nav::Register(nav::ChartFolderFollow, [] {
     if (!FormExists(DremaltForm)) return;
-    // a pair's leg: its pair list went with the folder left
+    // a pair's leg: its pair list went with the folder left, and the
+    // windows it opened do not bring it back
     if (IsSayaLegKind(ChartKind)) {
       delete DremaltForm.data();
+      OpenerGone(OpenerTag::Chart);
       return;
     }
     CurMeigaraIndex = ChartFolderFollowIndex();

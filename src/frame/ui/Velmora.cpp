@@ -397,14 +397,13 @@ struct BoxStartView : StartUpView {
 
 // The change of data folder: the new folder taken; then, while the folder in
 // use is still held, the edits the windows hold and the settings in hand
-// saved into it (one that cannot stops the change before any window
-// closes); then every window of the folder closed through its own way out;
+// saved into it, all or nothing (one that cannot stops the change before
+// anything is written or any window closes); then every window of the folder closed through its own way out;
 // then the new folder entered as at a start, and the chart following it.
 platform::Status DataFolderChangeRun(const std::string& folder) {
   if (FolderChangeIsCurrent(folder)) return {};
   if (platform::Status st = FolderChangeTake(folder); !st) return st;
-  platform::Status saved = platform::SaveFolderWindows();
-  if (saved) saved = FolderChangeSettingsSave();
+  const platform::Status saved = platform::SaveFolderWindows({{"定数設定", {}, FolderChangeSettingsSave}});
   if (!saved) {
     FolderChangeDrop();
     return saved;

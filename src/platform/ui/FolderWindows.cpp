@@ -1,5 +1,7 @@
 #include "platform/ui/FolderWindows.h"
 
+#include "platform/Journal.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
@@ -113,24 +115,98 @@ std::vector<std::string> FolderWindowKindNames() {
   return names;
 }
 
-Status SaveFolderWindows() {
+namespace {
+
+// "「一」" or "「一」と「二」" or "「一」、「二」と「三」".
+std::string Names(const std::vector<std::string>& captions) {
+  std::string out;
+  for (size_t i = 0; i < captions.size(); ++i) {
+    if (i > 0) out += i + 1 == captions.size() ? "と" : "、";
+    out += "「" + captions[i] + "」";
+  }
+  return out;
+}
+
+// What cannot be saved: each window (or step) by its caption, with why.
+struct Refusals {
+  std::vector<std::string> captions, whys;
+  std::string detail;
+  void Add(const std::string& caption, const Status& st) {
+    captions.push_back(caption);
+    whys.push_back(st.Message());
+    if (!st.Detail().empty()) detail += (detail.empty() ? "" : "\n") + st.Detail();
+  }
+  Status Refused() const {
+    std::string text = Names(captions) + "の入力を保存できないため、データフォルダーは変更しません。";
+    if (captions.size() == 1) return Status::Error(text + "\n" + whys[0], detail);
+    for (size_t i = 0; i < captions.size(); ++i) text += "\n「" + captions[i] + "」: " + whys[i];
+    return Status::Error(text, detail);
+  }
+};
+
+// One thing saved at the change: a window, or a step beside the windows.
+struct Saving {
+  std::string caption;
+  std::function<Status()> check, save;
+};
+
+}  // namespace
+
+Status SaveFolderWindows(const std::vector<FolderSaveStep>& more) {
   DeletePending();
   const std::vector<QPointer<QWidget>> open = FolderWindowsNow();
   // a window nobody knows to be safe to close stops the change first
+  std::vector<std::string> unknown;
+  std::string unknownKinds;
   for (const QPointer<QWidget>& w : open)
-    if (w && !KindOf(w) && !QtOwn(w))
-      return Status::Error(
-          "「" + Caption(w) +
-              "」はデータフォルダーの変更で閉じてよいか分からない画面のため、データフォルダーは変更しません。",
-          ClassName(typeid(*w.data()).name()));
+    if (w && !KindOf(w) && !QtOwn(w)) {
+      unknown.push_back(Caption(w));
+      unknownKinds += (unknownKinds.empty() ? "" : ", ") + ClassName(typeid(*w.data()).name());
+    }
+  if (!unknown.empty())
+    return Status::Error(Names(unknown) + "はデータフォルダーの変更で閉じてよいか分からない画面のため、データフォルダーは変更しません。",
+                         unknownKinds);
+  std::vector<Saving> savings;
   for (const QPointer<QWidget>& w : open) {
     if (!w) continue;
     const FolderWindowKind* k = KindOf(w);
     if (!k || k->does != FolderWindowKind::Does::SavesThenCloses) continue;
-    if (Status st = k->save(w); !st)
-      return Status::Error(
-          "「" + Caption(w) + "」の入力を保存できないため、データフォルダーは変更しません。\n" + st.Message(),
-          st.Detail());
+    QPointer<QWidget> held = w;
+    Saving s{Caption(w), {}, {}};
+    if (k->check) s.check = [held, check = k->check]() { return held ? check(held) : Status(); };
+    s.save = [held, save = k->save]() { return held ? save(held) : Status(); };
+    savings.push_back(std::move(s));
+  }
+  for (const FolderSaveStep& step : more) savings.push_back(Saving{step.name, step.check, step.save});
+
+  // Decided first: nothing is written unless everything can be.
+  Refusals refusals;
+  for (const Saving& s : savings)
+    if (s.check)
+      if (Status st = s.check(); !st) refusals.Add(s.caption, st);
+  if (!refusals.captions.empty()) return refusals.Refused();
+
+  // Then written, all or nothing.
+  std::vector<std::string> done;
+  auto undone = [&done](const std::string& failed, const Status& st) {
+    std::string text = "「" + failed + "」の入力を保存できないため、データフォルダーは変更しません。\n" + st.Message();
+    if (!done.empty()) text += "\n先に保存した" + Names(done) + "の書き込みは取り消しました。";
+    return Status::Error(text, st.Detail());
+  };
+  Transaction tx;
+  for (const Saving& s : savings) {
+    if (!s.save) continue;
+    const int64_t held = tx.PendingBytes();
+    if (Status st = s.save(); !st) {
+      tx.Rollback();
+      return undone(s.caption, st);
+    }
+    if (tx.PendingBytes() != held) done.push_back(s.caption);  // it wrote (a save with nothing to save writes nothing)
+  }
+  if (Status st = tx.Commit(); !st) {
+    std::string text = "入力の保存を書き込めなかったため、データフォルダーは変更しません。\n" + st.Message();
+    if (!done.empty()) text += "\n" + Names(done) + "の入力は保存されていません。";
+    return Status::Error(text, st.Detail());
   }
   return {};
 }

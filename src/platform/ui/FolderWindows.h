@@ -3,10 +3,14 @@
 // data folder it was filled from. A change of data folder loses nothing of
 // what the user typed, and leaves no window of the folder left:
 //
-//   1. SaveFolderWindows: every window that may hold edits not saved yet
-//      saves them into the folder it was filled from (the one in use, still
-//      held), as its own save does. When one cannot, the change is refused
-//      naming that window and why, and no window has closed.
+//   1. SaveFolderWindows: first every window that may hold edits not saved
+//      yet says whether they can be saved (its check, which writes nothing);
+//      when one or more cannot, the change is refused naming each of them
+//      and why, and nothing has been written or closed. Then every such
+//      window saves them into the folder it was filled from (the one in
+//      use, still held), as its own save does, all inside one transaction:
+//      a save that still fails undoes the saves before it, and the change
+//      is refused saying so.
 //   2. CloseFolderWindows: then every window closes through its own way out
 //      (what that saves goes into the folder in use too), the window opened
 //      last first, and is deleted, so that no window of the folder left is
@@ -17,12 +21,14 @@
 // stay. Every kind of window says which it is, once, beside the window
 // (as an area registers its reset):
 //
-//   const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(&TMemoForm::FolderSave)};
+//   const platform::FolderWindowRule kFolderRule{
+//       platform::FolderWindowSaves(&TMemoForm::FolderSaveCheck, &TMemoForm::FolderSave)};
 //
 // A window of a kind that says nothing stops the change, naming itself: it
 // is not closed when nobody knows whether it holds edits.
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <typeinfo>
 #include <vector>
@@ -40,6 +46,9 @@ struct FolderWindowKind {
   Does does = Does::Closes;
   // SavesThenCloses: writes the window's edits not saved yet (none: {}).
   std::function<Status(QWidget*)> save;
+  // SavesThenCloses: whether `save` can write what the window holds now,
+  // writing nothing (empty: nothing to check beforehand).
+  std::function<Status(QWidget*)> check;
   // Stays: whether the window stays now (empty: always); one that does not
   // closes through its own way out.
   std::function<bool(QWidget*)> staysNow;
@@ -49,7 +58,7 @@ struct FolderWindowKind {
 // `staysNow`, when given, tells when it closes instead.
 template <class W>
 FolderWindowKind FolderWindowStays(bool (W::*staysNow)() const = nullptr) {
-  FolderWindowKind k{typeid(W), FolderWindowKind::Does::Stays, {}, {}};
+  FolderWindowKind k{typeid(W), FolderWindowKind::Does::Stays, {}, {}, {}};
   if (staysNow) k.staysNow = [staysNow](QWidget* w) { return (static_cast<W*>(w)->*staysNow)(); };
   return k;
 }
@@ -57,16 +66,31 @@ FolderWindowKind FolderWindowStays(bool (W::*staysNow)() const = nullptr) {
 // saved (what it shows is saved as it is made, or it only shows).
 template <class W>
 FolderWindowKind FolderWindowCloses() {
-  return FolderWindowKind{typeid(W), FolderWindowKind::Does::Closes, {}, {}};
+  return FolderWindowKind{typeid(W), FolderWindowKind::Does::Closes, {}, {}, {}};
 }
-// The window may hold edits not saved yet: `save` writes them into the
-// folder the window was filled from, or fails saying why; then the window
-// closes through its own way out (which must not save them again, nor ask).
+// The window may hold edits not saved yet: `check` says whether they can be
+// saved as they are, writing nothing (a half-typed entry cannot); `save`
+// writes them into the folder the window was filled from, or fails saying
+// why; then the window closes through its own way out (which must not save
+// them again, nor ask). `check` is a member function taking no argument
+// (const or not) that returns a Status.
+template <class W, class Check>
+FolderWindowKind FolderWindowSaves(Check check, Status (W::*save)()) {
+  static_assert(std::is_member_function_pointer_v<Check>, "the check is a member function of the window");
+  return FolderWindowKind{typeid(W),
+                          FolderWindowKind::Does::SavesThenCloses,
+                          [save](QWidget* w) { return (static_cast<W*>(w)->*save)(); },
+                          [check](QWidget* w) { return (static_cast<W*>(w)->*check)(); },
+                          {}};
+}
+// The same for a window whose edits cannot be checked beforehand: a save
+// that fails undoes the other windows' saves made before it.
 template <class W>
 FolderWindowKind FolderWindowSaves(Status (W::*save)()) {
   return FolderWindowKind{typeid(W),
                           FolderWindowKind::Does::SavesThenCloses,
                           [save](QWidget* w) { return (static_cast<W*>(w)->*save)(); },
+                          {},
                           {}};
 }
 
@@ -78,10 +102,24 @@ struct FolderWindowRule {
 // The class names of the registered kinds, sorted (tests).
 std::vector<std::string> FolderWindowKindNames();
 
+// Something saved at a change beside the windows (the settings in hand):
+// its name for the user, its check (writing nothing; empty: none) and its
+// save, decided and written with the windows'.
+struct FolderSaveStep {
+  std::string name;
+  std::function<Status()> check;
+  std::function<Status()> save;
+};
+
 // Step 1: every window of the program not staying, the one opened last
-// first, saves what it holds. Fails naming the first window that cannot (or
-// a window of a kind that said nothing); then nothing has closed.
-Status SaveFolderWindows();
+// first, then every step of `more`, checks what it holds; when any cannot be
+// saved (or a window is of a kind that said nothing) the change is refused
+// naming every one of them and why, with nothing written. Then each saves,
+// in the same order, inside one transaction committed at the end: a save
+// (or the commit) that fails leaves every file as it was before the first
+// save, and the change is refused saying which failed and that the saves
+// before it were undone. Nothing has closed either way.
+Status SaveFolderWindows(const std::vector<FolderSaveStep>& more = {});
 
 // Step 2: closes and deletes every window of the program not staying, the
 // one opened last first, each through its own way out (a way out that shows

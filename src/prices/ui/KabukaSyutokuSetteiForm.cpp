@@ -41,7 +41,8 @@ TKabukaSyutokuSetteiForm* KabukaSyutokuSetteiForm = nullptr;
 
 namespace {
 // At a change of data folder. The read settings typed are saved as its Esc saves them.
-const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(&TKabukaSyutokuSetteiForm::FolderSave)};
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(&TKabukaSyutokuSetteiForm::FolderSaveCheck,
+                                                                         &TKabukaSyutokuSetteiForm::FolderSave)};
 }  // namespace
 
 namespace {

@@ -82,6 +82,8 @@ class TKabukaSyutokuSetteiForm : public QMainWindow {
   void Open(int mode);  // 1 re-read, otherwise settings
   void EscClick();
   // A change of data folder: the settings typed, saved as Esc saves them.
+  // Every choice of the window (ticks and choices) can be saved as it is.
+  platform::Status FolderSaveCheck() const { return {}; }
   platform::Status FolderSave();
   void ShokiSetteiClick();
   void GamenSetteiHyujunnSetteiClick();

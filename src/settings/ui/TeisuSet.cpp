@@ -30,6 +30,7 @@
 #include "store/TeisuIO.h"
 #include "util/TextAdm.h"
 #include "platform/ui/WindowPlace.h"
+#include "platform/ui/WindowShow.h"
 
 QPointer<TTeisuSetForm> TeisuSetForm;
 
@@ -1272,6 +1273,9 @@ void TTeisuSetForm::DirSetteiClick() {
   // the record in hand is now the new folder's settings: every page shows it
   if (DataFolder != before && !released_) FillAll();
   platform::ReportStatus(st);
+  // the user goes on where they were: here, with the keyboard (the windows
+  // the change closed handed it to the ones below them)
+  if (!released_ && isVisible()) platform::GiveKeyboard(this);
 }
 
 void TTeisuSetForm::HelpClick() {

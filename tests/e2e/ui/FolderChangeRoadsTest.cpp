@@ -16,7 +16,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,7 @@
 #include "book/ui/KityoForm.h"
 #include "book/ui/TamaForm.h"
 #include "chart/ChartDrawState.h"
+#include "chart/ChartSubject.h"
 #include "chart/ui/Dremalt.h"
 #include "frame/ui/Memo.h"
 #include "frame/ui/Velmora.h"
@@ -72,6 +75,16 @@ Plans PlansOnDisk(const std::string& folder, int32_t code) {
   const size_t at = size_t(code - 1000) * sizeof r;
   if (at + sizeof r <= bytes.size()) std::memcpy(static_cast<void*>(&r), bytes.data() + at, sizeof r);
   return {r.Shikake1Kabuka, r.Shikake1Kabusu, r.Shikake2Kabuka};
+}
+
+// A key as the user types it: into the control that has the keyboard, in
+// the active window.
+void Type(Qt::Key key) {
+  QWidget* w = QApplication::activeWindow();
+  ASSERT_TRUE(w) << "no window has the keyboard";
+  QWidget* f = QApplication::focusWidget();
+  QTest::keyClick(f && f->window() == w ? f : w, key);
+  Flush();
 }
 
 void Click(QPushButton* b) {
@@ -217,6 +230,86 @@ TEST_F(FolderChangeRoads, AnEntryThatCannotBeStoredRefusesTheChangeBeforeAnyWind
   EXPECT_FALSE(platform::FolderLockHolds(y_.substr(0, y_.size() - 1)));
 }
 
+// Input that cannot be saved, with other windows' input that can: the change
+// is decided before anything is written. Row A: the plan window's 指南
+// shares box holds "12x". Row B: 記帳 (新規, only the code typed) opened
+// first, then the plan window with a valid plan (時価, 単位株, 買), which is
+// saved first (shown last). Either way the change is refused naming the
+// window that cannot and why; X's plan record and book are as before, read
+// back from the disk (also after the plan window's 終 了, which saves
+// nothing); the program stays on X with every window and what was typed.
+struct Refusal {
+  const char* what;
+  bool entryFirst;
+  const char* named;
+  bool planValid = true;   // with the entry: a valid plan, else "12x" in the 指南 shares box too
+  const char* alsoNamed = nullptr;
+};
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.what; }
+
+class FolderChangeRefused : public FolderChangeRoads, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(FolderChangeRefused, ARefusedChangeWritesNothingOfAnyWindow) {
+  const Refusal& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(ChartOn(1));
+  const int32_t code = BarArray.Owner.Code;
+  std::string book, bookBefore;
+  if (c.entryFirst) {
+    ChartItem("TamaCho");
+    ASSERT_TRUE(TamaForm);
+    TamaForm->AddLineClick();
+    Flush();
+    ASSERT_TRUE(KityoForm);
+    book = TamaFilePath;
+    bookBefore = DiskBytes(book);
+    dialogs_.Input(std::to_string(code));
+    QTest::mouseClick(KityoForm->CodeEdit, Qt::LeftButton);
+    Flush();
+  }
+  ChartKey('O');
+  ASSERT_TRUE(DateKansuForm);
+  const std::string dataBefore = DiskBytes(x_ + MeigaraDataFileName);
+  if (c.entryFirst) {
+    Click(DateKansuForm->Plan[1].JikaButton);
+    Click(DateKansuForm->Plan[1].VolDown);
+    DateKansuForm->Plan[1].Baibai[0]->setChecked(true);
+  }
+  if (!c.entryFirst || !c.planValid) DateKansuForm->Plan[3].Kabusu->setText("12x");
+  Flush();
+  ASSERT_NO_FATAL_FAILURE(SettingsOpen());
+  EXPECT_FALSE(SwitchTo(y_));
+  EXPECT_EQ(x_, DataFolder);
+  EXPECT_TRUE(platform::FolderLockHolds(x_.substr(0, x_.size() - 1)));
+  EXPECT_FALSE(platform::FolderLockHolds(y_.substr(0, y_.size() - 1)));
+  EXPECT_TRUE(dialogs_.Saw(c.named)) << Told(dialogs_);
+  if (c.alsoNamed) {
+    EXPECT_TRUE(dialogs_.Saw(c.alsoNamed)) << "every window that cannot save is named:" << Told(dialogs_);
+  }
+  EXPECT_TRUE(dialogs_.Saw("データフォルダーは変更しません")) << Told(dialogs_);
+  EXPECT_EQ(dataBefore, DiskBytes(x_ + MeigaraDataFileName)) << "the refused change saved the plan window";
+  ASSERT_TRUE(DateKansuForm) << "the plan window closed at a refused change";
+  if (!c.entryFirst || !c.planValid) {
+    EXPECT_EQ("12x", DateKansuForm->Plan[3].Kabusu->text().toStdString());
+  }
+  if (!c.entryFirst) return;
+  EXPECT_EQ(bookBefore, DiskBytes(book));
+  ASSERT_TRUE(KityoForm && KityoForm->isVisible());
+  EXPECT_EQ(std::to_string(code), KityoForm->CodeEdit->text().toStdString());
+  // the plan window's 終 了 closes it without saving
+  Click(DateKansuForm->ButtonExit);
+  EXPECT_EQ(dataBefore, DiskBytes(x_ + MeigaraDataFileName)) << "the plan window's 終 了 saved";
+}
+
+INSTANTIATE_TEST_SUITE_P(SavePhase, FolderChangeRefused,
+                         ::testing::Values(Refusal{"A: 指南 shares '12x'", false, "指南の株数"},
+                                           Refusal{"B: 記帳 code only, opened first, then a valid plan", true, "「記帳」"},
+                                           Refusal{"C: 記帳 code only, then a plan with 指南 shares '12x'", true,
+                                                   "「記帳」", false, "指南の株数"}),
+                         [](const ::testing::TestParamInfo<Refusal>& i) {
+                           if (!i.param.entryFirst) return std::string("PlanBadShinanShares");
+                           return std::string(i.param.planValid ? "EntryHalfTypedAndAPlan" : "EntryHalfTypedAndABadPlan");
+                         });
+
 // The memo window holds text typed and not saved: the change saves it into
 // X's memo of the stock (dated, as its save dates it).
 TEST_F(FolderChangeRoads, TheMemosUnsavedTextIsSavedIntoTheFolderLeft) {
@@ -331,6 +424,114 @@ TEST_F(FolderChangeRoads, AChangeFromALegChartGoesThroughOrLeavesTheLegChartAsIt
   ASSERT_TRUE(DremaltForm) << during;
   EXPECT_EQ(int(kindBefore), int(ChartKind)) << "the refused change turned the leg chart into another kind of chart";
   EXPECT_EQ(titleBefore, DremaltForm->windowTitle().toStdString());
+}
+
+// The road of the pair trader: pair mode's spread chart, F1 shows leg A on
+// the stock chart, Ctrl+T there, F2Dir設定 to Y. The leg chart and the
+// spread chart go with X's pair list; the user is still on the settings
+// window, with the keyboard: the next F2 is its F2Dir設定 (back to X here).
+// Esc then goes down to a window that exists, the title screen, not to a
+// chart of a stock the user never had; when a chart is there it names its
+// stock and fills its window.
+TEST_F(FolderChangeRoads, AfterAChangeFromALegChartTheUserStaysOnTheSettingsWindowAndEscGoesDownToTheTitle) {
+  velmora_test::DemoSpreadChartOpen();
+  ASSERT_TRUE(SayaChartForm);
+  {
+    auto down = platform::VkToQKeyEvent(platform::VK_F1, 0, QEvent::KeyPress);
+    QApplication::sendEvent(SayaChartForm->Surface(), down.get());
+    auto up = platform::VkToQKeyEvent(platform::VK_F1, 0, QEvent::KeyRelease);
+    if (SayaChartForm) QApplication::sendEvent(SayaChartForm->Surface(), up.get());
+    Flush();
+  }
+  ASSERT_TRUE(DremaltForm && IsSayaLegKind(ChartKind)) << "F1 showed no leg chart";
+  ASSERT_NO_FATAL_FAILURE(SettingsOpen());
+  ASSERT_TRUE(SwitchTo(y_)) << Told(dialogs_);
+  ASSERT_TRUE(TeisuSetForm && TeisuSetForm->isVisible());
+  EXPECT_EQ(static_cast<QWidget*>(TeisuSetForm), QApplication::activeWindow())
+      << "the keyboard is not on the settings window the user was on";
+  // the next F2, as the user types it: F2Dir設定 back to X
+  dialogs_.Clear();
+  dialogs_.File(x_ + "銘柄Data.dat");
+  ASSERT_NO_FATAL_FAILURE(Type(Qt::Key_F2));
+  EXPECT_EQ(x_, DataFolder) << "F2 did not reach the settings window" << Told(dialogs_);
+  ASSERT_TRUE(TeisuSetForm && TeisuSetForm->isVisible());
+  EXPECT_EQ(static_cast<QWidget*>(TeisuSetForm), QApplication::activeWindow());
+  // Esc: down to the title screen, with the keyboard
+  dialogs_.Clear();
+  ASSERT_NO_FATAL_FAILURE(Type(Qt::Key_Escape));
+  EXPECT_FALSE(TeisuSetForm && TeisuSetForm->isVisible());
+  EXPECT_FALSE(DremaltForm && DremaltForm->isVisible()) << "Esc opened a chart the user did not have: "
+                                                         << (DremaltForm ? DremaltForm->windowTitle().toStdString() : "");
+  ASSERT_TRUE(VelmoraForm);
+  EXPECT_TRUE(VelmoraForm->isVisible());
+  EXPECT_EQ(static_cast<QWidget*>(VelmoraForm), QApplication::activeWindow());
+}
+
+// The settings window opened from the title screen, the chart, or the book
+// window over the chart; F2Dir設定 to Y. The user is still on the settings
+// window with the keyboard; its Esc goes down to the window below that is
+// still there (the book went with X: the chart, which shows Y's stock), and
+// that window has the keyboard.
+TEST_F(FolderChangeRoads, AfterAChangeTheSettingsWindowKeepsTheKeyboardAndEscGoesToTheWindowBelow) {
+  struct Case {
+    const char* from;
+    std::function<void(FolderChangeRoads&)> open;
+    bool chartBelow;  // else the title screen
+  };
+  const Case cases[] = {
+      {"the stock title",
+       [](FolderChangeRoads&) {
+         AppMode = 0;
+         nav::Call(nav::TitleDisp);
+         Flush();
+         VelmoraForm->TeisuSetClick();
+         Flush();
+       },
+       false},
+      {"the chart",
+       [](FolderChangeRoads& t) {
+         ASSERT_NO_FATAL_FAILURE(t.ChartOn(1));
+         ASSERT_NO_FATAL_FAILURE(t.SettingsOpen());
+       },
+       true},
+      {"the book window over the chart",
+       [](FolderChangeRoads& t) {
+         ASSERT_NO_FATAL_FAILURE(t.ChartOn(1));
+         ChartItem("TamaCho");
+         ASSERT_TRUE(TamaForm);
+         TamaForm->KouzaKanriClick();
+         Flush();
+       },
+       true},
+  };
+  const std::string folders[] = {y_, x_};
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    ASSERT_NO_FATAL_FAILURE(c.open(*this));
+    ASSERT_TRUE(TeisuSetForm && TeisuSetForm->isVisible());
+    const int32_t shown = DremaltForm ? BarArray.Owner.Code : 0;
+    const std::string& to = folders[round++ % 2];
+    ASSERT_TRUE(SwitchTo(to)) << Told(dialogs_);
+    ASSERT_TRUE(TeisuSetForm && TeisuSetForm->isVisible());
+    EXPECT_EQ(static_cast<QWidget*>(TeisuSetForm), QApplication::activeWindow());
+    EXPECT_FALSE(TamaForm && TamaForm->isVisible());
+    ASSERT_NO_FATAL_FAILURE(Type(Qt::Key_Escape));
+    EXPECT_FALSE(TeisuSetForm && TeisuSetForm->isVisible());
+    if (c.chartBelow) {
+      ASSERT_TRUE(DremaltForm && DremaltForm->isVisible());
+      EXPECT_EQ(shown, BarArray.Owner.Code);
+      EXPECT_EQ(to, ChartStock().Folder());
+      EXPECT_EQ(static_cast<QWidget*>(DremaltForm), QApplication::activeWindow());
+      // the chart's own way out, back to the title
+      ChartKey(platform::VK_ESCAPE);
+    } else {
+      EXPECT_FALSE(DremaltForm && DremaltForm->isVisible()) << "Esc opened a chart the user did not have";
+      ASSERT_TRUE(VelmoraForm && VelmoraForm->isVisible());
+      EXPECT_EQ(static_cast<QWidget*>(VelmoraForm), QApplication::activeWindow());
+    }
+    Flush();
+  }
 }
 
 }  // namespace

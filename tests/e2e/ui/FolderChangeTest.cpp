@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -37,6 +38,7 @@
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "chart/ChartDrawState.h"
+#include "chart/ChartSubject.h"
 #include "chart/ui/Dremalt.h"
 #include "frame/MemoCore.h"
 #include "frame/ui/Memo.h"
@@ -46,10 +48,15 @@
 #include "platform/FolderLock.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/Keys.h"
+#include "results/GyosekiDisp.h"
+#include "results/ui/GyosekiDispForm.h"
 #include "settings/ui/TeisuSet.h"
 #include "store/BaibaiIO.h"
+#include "store/FreeLineIO.h"
+#include "store/GyosekIO.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
+#include "store/TeisuIO.h"
 #include "store/MeigaraDataIO.h"
 #include "trade/Order.h"
 #include "trade/ui/BaibaiForm.h"
@@ -128,6 +135,33 @@ std::string Differing(const std::map<std::string, std::string>& before, const st
       names += name + "@" + std::to_string(at) + " ";
     }
   return names;
+}
+
+// The free lines of `code` stored in the folder's free-line file.
+int FreeLinesOnDisk(const std::string& folder, int32_t code) {
+  const std::string bytes = DiskBytes(folder + "/" + FreeLineFileName);
+  int n = 0;
+  for (int32_t i = 1; i <= FreeLineMax; ++i) {
+    const size_t at = (size_t(code - 1001) * FreeLineMax + size_t(i)) * sizeof(FreeLineRecordType);
+    FreeLineRecordType r{};
+    if (at + sizeof r > bytes.size()) break;
+    std::memcpy(static_cast<void*>(&r), bytes.data() + at, sizeof r);
+    if (r.DrawDate != 0) ++n;
+  }
+  return n;
+}
+
+// A free line drawn on the chart with the mouse (free lines shown, drawing on).
+void FreeLineDrawn() {
+  if (!(TeisuRec.ChartToolFlags & 1)) ChartKey(187);
+  if (!(TeisuRec.ChartToolFlags & 4)) ChartKey(187, platform::ssShift);
+  ASSERT_TRUE(TeisuRec.ChartToolFlags & 4);
+  QWidget* s = DremaltForm->Surface();
+  const QPoint from(s->width() * 4 / 10, s->height() * 3 / 10), to(s->width() * 6 / 10, s->height() * 4 / 10);
+  QTest::mousePress(s, Qt::LeftButton, {}, from);
+  QTest::mouseMove(s, to);
+  QTest::mouseRelease(s, Qt::LeftButton, {}, to);
+  Flush();
 }
 
 std::string TradeFile(const std::string& folder) { return DiskBytes(folder + "/玉帳記録/" + BaibaiFileName); }
@@ -321,6 +355,73 @@ TEST_F(FolderChange, EveryWindowWritesOnlyTheFolderAndStockItShows) {
   // X: nothing written since the change
   EXPECT_EQ("", Differing(xAfter, Stores(x_)));
   EXPECT_EQ(111100, DataRecord(x_, 1301).Shikake1Kabuka);
+}
+
+// The chart follows the change: what it holds of the stock it shows is read
+// again from the new folder, as a chart opened there would read it. X's
+// 1301 had its free lines shown and a line drawn, its results in hand; after
+// Ctrl+T, F2Dir設定 to Y and Esc the chart holds Y's 1301 whole: its list
+// entry and slot, stock data, trade records, results and free lines, and
+// the subject its writes name. A free line drawn then and the results saved
+// from the results window go into Y's files of 1301 and nowhere else.
+TEST_F(FolderChange, TheChartHoldsOnlyTheNewFoldersRecordsOfItsStockAfterTheChange) {
+  ASSERT_NO_FATAL_FAILURE(ChartOn1301());
+  ASSERT_NO_FATAL_FAILURE(FreeLineDrawn());
+  ASSERT_EQ(1, FreeLinesOnDisk(x_, 1301));
+  const std::string xLines = DiskBytes(x_ + "/" + FreeLineFileName);
+  const int32_t ySlot = ListRecords(y_)[1301].Slot;
+  ASSERT_NE(ySlot, ListRecords(x_)[1301].Slot);
+  ChartKey(platform::VK_HOME);
+  ASSERT_TRUE(GyosekiDispForm);
+  ChartItem("BaiBaiRecord");
+
+  ChartKey('T', platform::ssCtrl);
+  ASSERT_TRUE(TeisuSetForm);
+  dialogs_.File(y_ + "/銘柄Data.dat");
+  TeisuSetForm->DirSettei->trigger();
+  Flush();
+  ASSERT_EQ(y_ + "/", DataFolder) << ::testing::PrintToString(dialogs_.Texts());
+  ASSERT_TRUE(TeisuSetForm);
+  TeisuSetForm->EscClick();
+  Flush();
+
+  // what the chart holds: Y's 1301
+  ASSERT_TRUE(DremaltForm);
+  EXPECT_EQ(yAt_, CurMeigaraIndex);
+  EXPECT_EQ(1301, CurMeigaraCode);
+  EXPECT_EQ(ySlot, CurMeigaraSlot);
+  EXPECT_EQ(1301, BarArray.Owner.Code);
+  EXPECT_EQ(ySlot, BarArray.Owner.Slot);
+  EXPECT_EQ(1301, MeigaraData.Code);
+  EXPECT_EQ(222200, MeigaraData.Shikake1Kabuka) << "the stock data in hand are not Y's";
+  EXPECT_EQ(1301, BaibaiBlockCode());
+  EXPECT_EQ(200, BaibaiBlock[1].Kabusu) << "the trade records in hand are not Y's";
+  EXPECT_EQ(1301, GyosekiOwner.Code);
+  EXPECT_EQ(ySlot, GyosekiOwner.Slot) << "the results in hand are another stock's of Y";
+  EXPECT_EQ(y_ + "/", GyosekiOwner.Folder);
+  ASSERT_TRUE(ChartSubject.Stock.Filled());
+  EXPECT_EQ(1301, ChartStock().Code());
+  EXPECT_EQ(ySlot, ChartStock().Slot());
+  EXPECT_EQ(y_ + "/", ChartStock().Folder());
+  if (FreeLineState.Owner != 0) {
+    EXPECT_EQ(y_ + "/", FreeLineState.OwnerFolder) << "the free lines in hand are X's";
+  }
+
+  // a free line drawn now is Y's 1301's
+  dialogs_.Clear();
+  ASSERT_NO_FATAL_FAILURE(FreeLineDrawn());
+  EXPECT_FALSE(dialogs_.Saw("データフォルダー")) << ::testing::PrintToString(dialogs_.Texts());
+  EXPECT_EQ(1, FreeLinesOnDisk(y_, 1301)) << ::testing::PrintToString(dialogs_.Texts());
+  EXPECT_EQ(xLines, DiskBytes(x_ + "/" + FreeLineFileName));
+
+  // the results window opened on the chart (Home) saves Y's 1301's results
+  ChartKey(platform::VK_HOME);
+  ASSERT_TRUE(GyosekiDispForm);
+  const store::WriteSubject& shown = GyosekiDispForm->Model().Shown.Subject();
+  EXPECT_EQ(1301, shown.Code());
+  EXPECT_EQ(ySlot, shown.Slot());
+  const platform::Status saved = GyosekiWrite(shown);
+  EXPECT_TRUE(saved) << saved.Text();
 }
 
 // A folder another program holds is refused with a message, and nothing

@@ -2,16 +2,21 @@
 // kind the program registers: X is the demo folder the program started on
 // (held), Y a copy of it. The window is opened over the chart of X's first
 // stock (or over the spread chart on X's basic pair list), and where it
-// edits something, something is typed and not saved. Then the settings
+// edits something, something is typed and not saved. Each kind is met on
+// three roads: as it was opened; opened again by its usual opener over the
+// typing; and, where it shows a record of its own, opened for another
+// record (the next stock, the next pair, a new entry). Then the settings
 // window's F2Dir設定 to a file of Y. The change goes through at the first
 // try; the window closed through its own way out (none had to be put away
 // by force), or it stays when it is one that stays; what was typed is in
-// X's files and not in Y's, read back from the disk.
+// X's files, for the record it was typed for, and not in Y's, read back
+// from the disk.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,6 +30,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <string>
@@ -33,6 +39,7 @@
 #include "ChartDrive.h"
 #include "DemoStart.h"
 #include "FileHelpers.h"
+#include "PairListFile.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "WindowsRelease.h"
@@ -57,11 +64,13 @@
 #include "prices/ui/KabukaJikeiretsuForm.h"
 #include "prices/ui/KabukaKakudaiDispForm.h"
 #include "prices/ui/KabukaOutPutForm.h"
+#include "prices/ui/KabukaSyutokuSetteiForm.h"
 #include "settings/ui/TeisuSet.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
 #include "store/Saya_IO.h"
+#include "store/TeisuIO.h"
 #include "trade/Order.h"
 #include "trade/ui/SikakeForm.h"
 
@@ -113,9 +122,20 @@ struct WindowCase {
   std::function<void(FolderChangeWindows&)> open;
   std::function<void(FolderChangeWindows&)> type;   // nothing for a window without edits
   std::function<void(FolderChangeWindows&)> saved;  // checks X and Y after the change
+  // opened again by its usual opener, over what was typed (nothing: `open` again)
+  std::function<void(FolderChangeWindows&)> again = nullptr;
+  // opened for another record than the one typed into (nothing: it shows no record of its own)
+  std::function<void(FolderChangeWindows&)> another = nullptr;
 };
 
-class FolderChangeWindows : public ::testing::TestWithParam<WindowCase> {
+// How the window is met at the change.
+enum class Road { AsOpened, OpenedAgain, OpenedForAnother };
+struct WindowRow {
+  const WindowCase* c;
+  Road road;
+};
+
+class FolderChangeWindows : public ::testing::TestWithParam<WindowRow> {
  public:
   void SetUp() override {
     x_ = dir_.path() + "/X/";
@@ -158,6 +178,8 @@ class FolderChangeWindows : public ::testing::TestWithParam<WindowCase> {
   int32_t code_ = 0;
   // what a case keeps between typing and checking
   std::string file_, before_, yBefore_;
+  int32_t other_ = 0;  // the stock opened for another record, when one was
+  SayaPairRecordType typedPair_{};
 };
 
 // The memo of the stock in a folder, as text.
@@ -172,8 +194,52 @@ void Watch(FolderChangeWindows& t, const std::string& xPath) {
   t.yBefore_ = DiskBytes(t.InY(xPath));
 }
 void WrittenInXOnly(FolderChangeWindows& t) {
-  EXPECT_NE(t.before_, DiskBytes(t.file_)) << t.file_ << ": what was typed is not in the folder left";
-  EXPECT_EQ(t.yBefore_, DiskBytes(t.InY(t.file_))) << "what was typed went into the new folder";
+  EXPECT_TRUE(t.before_ != DiskBytes(t.file_)) << t.file_ << ": what was typed is not in the folder left";
+  EXPECT_TRUE(t.yBefore_ == DiskBytes(t.InY(t.file_))) << "what was typed went into the new folder";
+}
+
+// The stock data record of `code` in the bytes of a stock data file.
+std::string DataRecordOf(const std::string& bytes, int32_t code) {
+  const size_t at = size_t(code - 1000) * sizeof(MeigaraDataRecordType);
+  return at + sizeof(MeigaraDataRecordType) <= bytes.size() ? bytes.substr(at, sizeof(MeigaraDataRecordType)) : "";
+}
+
+// The plan typed for the first stock is in its record of X, none of it in
+// another stock's record of X, nothing in Y.
+void PlanWrittenForItsStock(FolderChangeWindows& t) {
+  const std::string x = DiskBytes(t.file_);
+  EXPECT_TRUE(DataRecordOf(t.before_, t.code_) != DataRecordOf(x, t.code_))
+      << "the plan typed is not in its stock's record of the folder left";
+  if (t.other_ != 0) {
+    EXPECT_TRUE(DataRecordOf(t.before_, t.other_) == DataRecordOf(x, t.other_))
+        << "the plan went into another stock's record";
+  }
+  EXPECT_TRUE(t.yBefore_ == DiskBytes(t.InY(t.file_))) << "what was typed went into the new folder";
+}
+
+// The chart steps to the next stock of its list (↓).
+void NextStock(FolderChangeWindows& t) {
+  ChartKey(platform::VK_DOWN);
+  t.other_ = BarArray.Owner.Code;
+  ASSERT_NE(t.code_, t.other_) << "↓ did not move the chart";
+}
+
+// The spread chart steps to the next pair (↓).
+void NextPair() {
+  ASSERT_TRUE(SayaChartForm);
+  auto down = platform::VkToQKeyEvent(platform::VK_DOWN, 0, QEvent::KeyPress);
+  QApplication::sendEvent(SayaChartForm->Surface(), down.get());
+  auto up = platform::VkToQKeyEvent(platform::VK_DOWN, 0, QEvent::KeyRelease);
+  if (SayaChartForm) QApplication::sendEvent(SayaChartForm->Surface(), up.get());
+  Flush();
+}
+
+// The settings record of a folder's settings file, as bytes.
+TeisuRecordType SettingsOnDisk(const std::string& folder) {
+  TeisuRecordType r{};
+  const std::string bytes = DiskBytes(folder + "定数List141129.Dat");
+  if (bytes.size() >= 2 * TeisuRecordSize) std::memcpy(static_cast<void*>(&r), bytes.data() + TeisuRecordSize, sizeof r);
+  return r;
 }
 
 const WindowCase kCases[] = {
@@ -193,15 +259,27 @@ const WindowCase kCases[] = {
        QTest::mouseClick(DateKansuForm->Plan[1].Baibai[0], Qt::LeftButton);
        Flush();
      },
-     WrittenInXOnly},
+     PlanWrittenForItsStock, nullptr,
+     [](FolderChangeWindows& t) {
+       ASSERT_NO_FATAL_FAILURE(NextStock(t));
+       ChartKey('O');
+     }},
     {"TMemoForm", false, false, [](FolderChangeWindows&) { ChartItem("MemoShow"); },
      [](FolderChangeWindows& t) {
        MemoForm->MemoText->setPlainText(MemoForm->MemoText->toPlainText() + QString::fromUtf8("\n入力したメモ"));
        t.yBefore_ = MemoOf(t.y_, t.code_);
      },
      [](FolderChangeWindows& t) {
-       EXPECT_NE(std::string::npos, MemoOf(t.x_, t.code_).find("入力したメモ"));
+       EXPECT_NE(std::string::npos, MemoOf(t.x_, t.code_).find("入力したメモ")) << "the memo typed is not in the folder left";
        EXPECT_EQ(t.yBefore_, MemoOf(t.y_, t.code_));
+       if (t.other_ != 0) {
+         EXPECT_EQ(std::string::npos, MemoOf(t.x_, t.other_).find("入力したメモ")) << "the memo went into another stock's";
+       }
+     },
+     [](FolderChangeWindows&) { ChartItem("MemoShow"); },
+     [](FolderChangeWindows& t) {
+       ASSERT_NO_FATAL_FAILURE(NextStock(t));
+       ChartItem("MemoShow");
      }},
     {"TKityoForm", false, false,
      [](FolderChangeWindows&) {
@@ -217,22 +295,64 @@ const WindowCase kCases[] = {
        ReleaseOn(KityoForm->KabukaEdit);
        ReleaseOn(KityoForm->VolEdit);
      },
-     WrittenInXOnly},
+     WrittenInXOnly,
+     // the book window's 鞘玉帳 shows 記帳 again over the entry typed
+     [](FolderChangeWindows&) {
+       ASSERT_TRUE(TamaForm && TamaForm->ButtonSayaTama);
+       QTest::mouseClick(TamaForm->ButtonSayaTama, Qt::LeftButton);
+       Flush();
+     },
+     // the book window's 新規 again: 記帳 for a new entry
+     [](FolderChangeWindows&) {
+       ASSERT_TRUE(TamaForm);
+       TamaForm->AddLineClick();
+       Flush();
+     }},
     // each edit of the order lines is saved at once; the change saves them again, into X
     {"TOrderForm", false, false, [](FolderChangeWindows&) { ChartItem("GenbutuBuy"); }, nullptr,
      [](FolderChangeWindows& t) {
        EXPECT_NE(std::string::npos, DiskBytes(t.x_ + OrderFileName).find(std::to_string(t.code_)));
        EXPECT_EQ("<missing>", DiskBytes(t.y_ + OrderFileName));
+     },
+     nullptr,
+     [](FolderChangeWindows& t) {
+       ASSERT_NO_FATAL_FAILURE(NextStock(t));
+       ChartItem("GenbutuBuy");
      }},
     {"TSayaShikakeForm", true, false, [](FolderChangeWindows&) { nav::Call(nav::SayaShikakeOpen); },
      [](FolderChangeWindows& t) {
        Watch(t, SayaListPath);
+       ASSERT_EQ(1, CurSayaIndex);
        t.dialogs_.Input("1234");
        ReleaseOn(SayaShikakeForm->A.Kabuka);
+       t.typedPair_ = SayaListTable[1];
      },
-     WrittenInXOnly},
+     [](FolderChangeWindows& t) {
+       WrittenInXOnly(t);
+       const std::vector<SayaPairRecordType> x = velmora_test::PairListOnDisk(t.file_);
+       ASSERT_GE(x.size(), 1u);
+       EXPECT_EQ(0, std::memcmp(&t.typedPair_, &x[0], sizeof x[0])) << "pair 1's typed price is not in the folder left";
+     },
+     nullptr,
+     // ↓ on the spread chart: the form follows to pair 2
+     [](FolderChangeWindows&) {
+       ASSERT_NO_FATAL_FAILURE(NextPair());
+       ASSERT_EQ(2, CurSayaIndex);
+       nav::Call(nav::SayaShikakeOpen);
+     }},
     {"TKabukaSyutokuSetteiForm", false, false,
-     [](FolderChangeWindows&) { nav::Call(nav::KabukaSyutokuSetteiDisp, uint8_t(0)); }, nullptr, nullptr},
+     [](FolderChangeWindows&) { nav::Call(nav::KabukaSyutokuSetteiDisp, uint8_t(0)); },
+     [](FolderChangeWindows& t) {
+       ASSERT_TRUE(KabukaSyutokuSetteiForm);
+       QCheckBox* box = KabukaSyutokuSetteiForm->CheckBoxNewMeigara;
+       box->setChecked(!box->isChecked());
+       Flush();
+       t.before_ = box->isChecked() ? "1" : "0";
+     },
+     [](FolderChangeWindows& t) {
+       EXPECT_EQ(t.before_ == "1", (SettingsOnDisk(t.x_).KabukaGetFlags & 1) != 0)
+           << "the tick is not in the settings of the folder left";
+     }},
     // the windows that save as they go, or only show
     {"TBaibaiForm", false, false, [](FolderChangeWindows&) { ChartItem("BaiBaiRecord"); }, nullptr, nullptr},
     {"TTamaForm", false, false, [](FolderChangeWindows&) { ChartItem("TamaCho"); }, nullptr, nullptr},
@@ -299,7 +419,8 @@ const WindowCase kCases[] = {
 };
 
 TEST_P(FolderChangeWindows, TheWindowSavesWhatWasTypedIntoTheFolderLeftAndClosesAtTheFirstTry) {
-  const WindowCase& c = GetParam();
+  const WindowCase& c = *GetParam().c;
+  const Road road = GetParam().road;
   if (c.overPairs) {
     ASSERT_NO_FATAL_FAILURE(velmora_test::DemoSpreadChartOpen());
     ASSERT_TRUE(SayaChartForm);
@@ -311,6 +432,12 @@ TEST_P(FolderChangeWindows, TheWindowSavesWhatWasTypedIntoTheFolderLeftAndCloses
   ASSERT_GE(WindowsOf(c.kind), 1) << c.kind << " did not open;" << Told(dialogs_);
   if (c.type) {
     ASSERT_NO_FATAL_FAILURE(c.type(*this));
+  }
+  Flush();
+  if (road == Road::OpenedAgain) {
+    ASSERT_NO_FATAL_FAILURE(c.again ? c.again(*this) : c.open(*this));
+  } else if (road == Road::OpenedForAnother) {
+    ASSERT_NO_FATAL_FAILURE(c.another(*this));
   }
   Flush();
   dialogs_.Clear();
@@ -335,8 +462,28 @@ TEST_P(FolderChangeWindows, TheWindowSavesWhatWasTypedIntoTheFolderLeftAndCloses
   if (c.saved) c.saved(*this);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, FolderChangeWindows, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<WindowCase>& i) { return std::string(i.param.kind); });
+// Every kind as opened and opened again; opened for another record where it has one.
+std::vector<WindowRow> Rows() {
+  std::vector<WindowRow> rows;
+  for (const WindowCase& c : kCases) {
+    rows.push_back({&c, Road::AsOpened});
+    rows.push_back({&c, Road::OpenedAgain});
+    if (c.another) rows.push_back({&c, Road::OpenedForAnother});
+  }
+  return rows;
+}
+
+void PrintTo(const WindowRow& row, std::ostream* os) {
+  static const char* const roads[] = {"as opened", "opened again", "opened for another record"};
+  *os << row.c->kind << ", " << roads[int(row.road)];
+}
+
+std::string RowName(const ::testing::TestParamInfo<WindowRow>& i) {
+  static const char* const roads[] = {"", "_OpenedAgain", "_OpenedForAnother"};
+  return std::string(i.param.c->kind) + roads[int(i.param.road)];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, FolderChangeWindows, ::testing::ValuesIn(Rows()), RowName);
 
 // Every kind of window the program registers has a case above, and every
 // window class of the program's sources (one with a process-wide instance)

@@ -7,8 +7,9 @@
 // enlarged price view steps to the next stock, the settings window is opened
 // and left, the data folder is changed. Then the window's own write runs as
 // the user runs it, and the files are read back from disk: the write went to
-// the record the window shows, or it was refused; no other stock's record
-// changed, and none in a folder the window was not filled from.
+// the record the window shows, or it was refused saying why; no other
+// stock's record changed, and none in a folder the window was not filled
+// from. A write that ran and was not refused wrote the record it shows.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -156,7 +157,7 @@ PerStock EachStock(const std::function<std::string(const MeigaraRecordType&)>& p
   EXPECT_TRUE(img.Load());
   PerStock out;
   img.ForEach([&](MeigaraRecordType& r) {
-    if (r.Code > 1300 && r.Code < 9999) out[r.Code] = Print(pick(r));
+    if (r.Code > 1000 && r.Code < 9999) out[r.Code] = Print(pick(r));
   });
   return out;
 }
@@ -308,12 +309,13 @@ class ViewWindowSubject : public velmora_test::DemoChartTest<::testing::TestWith
 
 // A window beside the chart, filled for the chart's stock: `open` gives the
 // code the write must land on (the stock it shows, the code drawn in the row
-// the write acts on), `write` runs its write when the window is still there,
-// `files` reads back what the write may change.
+// the write acts on), `write` runs its write when the window is still there
+// (false: the window was gone, nothing ran), `files` reads back what the
+// write may change.
 struct ViewWindow {
   const char* what;
   std::function<int32_t(ViewWindowSubject&)> open;
-  std::function<void(ViewWindowSubject&)> write;
+  std::function<bool(ViewWindowSubject&)> write;
   std::vector<std::function<PerStock()>> files;
   // Besides the files: what the window's command shows afterwards (the list
   // window's code click opens a chart).
@@ -337,8 +339,10 @@ const std::vector<ViewWindow>& Windows() {
          return BarArray.Owner.Code;
        },
        [](ViewWindowSubject&) {
-         if (GyosekiDispForm && !GyosekiDispForm->Releasing()) GyosekiDispForm->ToukiGyosekiClick();
+         if (!GyosekiDispForm || GyosekiDispForm->Releasing()) return false;
+         GyosekiDispForm->ToukiGyosekiClick();
          Flush();
+         return true;
        },
        {ResultRows, StockDataRecords, ListRecords},
        nullptr},
@@ -349,8 +353,9 @@ const std::vector<ViewWindow>& Windows() {
          return BarArray.Owner.Code;
        },
        [](ViewWindowSubject&) {
-         if (GyosekiDispForm && !GyosekiDispForm->Releasing() && GyosekiDispForm->isVisible())
-           GridClick(GyosekiDispForm->KihoGrid, 1, 1);
+         if (!GyosekiDispForm || GyosekiDispForm->Releasing() || !GyosekiDispForm->isVisible()) return false;
+         GridClick(GyosekiDispForm->KihoGrid, 1, 1);
+         return true;
        },
        {ResultRows, StockDataRecords, ListRecords},
        nullptr},
@@ -362,8 +367,10 @@ const std::vector<ViewWindow>& Windows() {
          return BarArray.Owner.Code;
        },
        [](ViewWindowSubject&) {
-         if (MemoForm) MemoForm->SaveClick();
+         if (!MemoForm) return false;
+         MemoForm->SaveClick();
          Flush();
+         return true;
        },
        {MemoFiles},
        nullptr},
@@ -378,7 +385,7 @@ const std::vector<ViewWindow>& Windows() {
        },
        [](ViewWindowSubject&) {
          TKabukaGrillDispForm* f = KabukaGrillDispForm;
-         if (!f || !f->isVisible()) return;
+         if (!f || !f->isVisible()) return false;
          // the close (column 5) of the first row that shows one, as the grid shows it now
          for (int r = 0; r < f->KabukaGrid->rowCount(); ++r) {
            const QModelIndex cell = f->KabukaGrid->model()->index(r, 5);
@@ -387,6 +394,7 @@ const std::vector<ViewWindow>& Windows() {
            break;
          }
          Flush();
+         return true;
        },
        {DailyBars},
        nullptr},
@@ -399,7 +407,9 @@ const std::vector<ViewWindow>& Windows() {
          return std::stoi(Trim(MeigaraGrid.Cell(1, t.listRow_)));
        },
        [](ViewWindowSubject& t) {
-         if (MeigaraListForm && MeigaraListForm->isVisible()) GridClick(MeigaraListForm->Grid(), 5, t.listRow_);
+         if (!MeigaraListForm || !MeigaraListForm->isVisible()) return false;
+         GridClick(MeigaraListForm->Grid(), 5, t.listRow_);
+         return true;
        },
        {ListRecords},
        nullptr},
@@ -411,7 +421,9 @@ const std::vector<ViewWindow>& Windows() {
          return std::stoi(Trim(MeigaraGrid.Cell(1, t.listRow_)));
        },
        [](ViewWindowSubject& t) {
-         if (MeigaraListForm && MeigaraListForm->isVisible()) GridClick(MeigaraListForm->Grid(), 1, t.listRow_);
+         if (!MeigaraListForm || !MeigaraListForm->isVisible()) return false;
+         GridClick(MeigaraListForm->Grid(), 1, t.listRow_);
+         return true;
        },
        {},
        [](ViewWindowSubject&, int32_t shown, int32_t chartBefore) {
@@ -423,7 +435,9 @@ const std::vector<ViewWindow>& Windows() {
       {"the chart's A: the trend mark of the stock it shows",
        [](ViewWindowSubject&) -> int32_t { return BarArray.Owner.Code; },
        [](ViewWindowSubject&) {
-         if (DremaltForm) ChartKey('A');
+         if (!DremaltForm) return false;
+         ChartKey('A');
+         return true;
        },
        {ListRecords},
        nullptr,
@@ -531,8 +545,12 @@ TEST_P(ViewWindowSubject, AWindowWritesOnlyTheRecordItShows) {
   const int32_t target = w.chart ? ChartDrawn.Code : shown;
   std::vector<PerStock> before;
   for (const auto& files : w.files) before.push_back(Across(files));
-  w.write(*this);
+  const size_t toldBefore = answers_.told.size();
+  const bool ran = w.write(*this);
   if (HasFatalFailure()) return;
+  // what the user was told by the write (a refusal says why)
+  std::string told;
+  for (size_t k = toldBefore; k < answers_.told.size(); ++k) told += " [" + answers_.told[k] + "]";
   std::set<int32_t> changed;
   for (size_t k = 0; k < w.files.size(); ++k)
     for (int32_t key : Changed(before[k], Across(w.files[k]))) changed.insert(key);
@@ -540,9 +558,13 @@ TEST_P(ViewWindowSubject, AWindowWritesOnlyTheRecordItShows) {
     // filled from a folder the program has left: nothing written, in either folder
     EXPECT_EQ(std::set<int32_t>{}, changed);
   } else if (std::get<1>(GetParam()) == 0 && !w.files.empty()) {
-    EXPECT_EQ(std::set<int32_t>{target}, changed) << "the write did not happen";
+    EXPECT_EQ(std::set<int32_t>{target}, changed) << "the write did not happen;" << told;
   } else {
     for (int32_t key : changed) EXPECT_EQ(target, key) << "a record of another stock was written";
+    // the write ran: it wrote the record shown, or the user was told why not
+    if (ran && !w.files.empty() && told.empty()) {
+      EXPECT_EQ(std::set<int32_t>{target}, changed) << "the write did not happen, and nothing was said";
+    }
   }
   if (w.shows) w.shows(*this, shown, chartBefore);
 }

@@ -38,6 +38,7 @@
 #include <memory>
 #include <vector>
 
+#include "FileHelpers.h"
 #include "LayoutProbe.h"
 #include "TempDir.h"
 #include "WindowsRelease.h"
@@ -581,7 +582,34 @@ class StayingWindow : public QWidget {
 };
 class UnsaidWindow : public QWidget {};
 
+// A window whose input is checked before any window saves: it writes `text`
+// over its file (or fails to save), and its check says whether it can.
+class CheckedWindow : public QWidget {
+ public:
+  CheckedWindow(const char* name, std::string file, std::string text, const char* cannot = nullptr,
+                const char* failsAtSave = nullptr)
+      : file_(std::move(file)), text_(std::move(text)), cannot_(cannot), failsAtSave_(failsAtSave) {
+    setWindowTitle(QString::fromUtf8(name));
+  }
+  platform::Status FolderSaveCheck() const {
+    g_events.push_back("check " + windowTitle().toStdString());
+    return cannot_ ? platform::Status::Error(cannot_) : platform::Status();
+  }
+  platform::Status FolderSave() {
+    g_events.push_back("save " + windowTitle().toStdString());
+    if (failsAtSave_) return platform::Status::Error(failsAtSave_);
+    return platform::WriteFileAtomic(file_, text_);
+  }
+
+ private:
+  std::string file_, text_;
+  const char* cannot_;
+  const char* failsAtSave_;
+};
+
 const platform::FolderWindowRule kEdit{platform::FolderWindowSaves(&EditWindow::FolderSave)};
+const platform::FolderWindowRule kChecked{
+    platform::FolderWindowSaves(&CheckedWindow::FolderSaveCheck, &CheckedWindow::FolderSave)};
 const platform::FolderWindowRule kKept{platform::FolderWindowCloses<KeptWindow>()};
 const platform::FolderWindowRule kStaying{platform::FolderWindowStays(&StayingWindow::Stays)};
 }  // namespace
@@ -622,6 +650,93 @@ TEST(FolderWindows, AWindowThatCannotSaveStopsTheChangeNamingItselfBeforeAnyClos
   EXPECT_EQ((std::vector<std::string>{"save 保存する画面", "save 保存できない画面"}), g_events);
   EXPECT_TRUE(saves && saves->isVisible());
   EXPECT_TRUE(fails && fails->isVisible());
+  velmora_test::WindowsRelease();
+}
+
+// The windows are asked first whether they can save; when any cannot, the
+// change is refused naming every one that cannot, with why, and no window
+// (nor a step beside the windows) has saved anything.
+TEST(FolderWindows, EveryWindowIsAskedBeforeAnySavesAndEachThatCannotIsNamed) {
+  velmora_test::TempDir dir;
+  const std::string file = dir.path() + "/記録.txt";
+  ASSERT_TRUE(platform::WriteFileAtomic(file, "前"));
+  struct Case {
+    const char* what;
+    std::vector<const char*> cannot;  // per window 一, 二, 三 (nullptr: can)
+    const char* stepCannot;
+    std::vector<std::string> named, notNamed;
+  };
+  const Case cases[] = {
+      {"one window", {nullptr, "株数がありません。", nullptr}, nullptr, {"「二」", "株数がありません。"}, {"「一」", "「三」"}},
+      {"two windows",
+       {"銘柄コードだけです。", nullptr, "価格がありません。"},
+       nullptr,
+       {"「一」", "銘柄コードだけです。", "「三」", "価格がありません。"},
+       {"「二」"}},
+      {"the step beside them", {nullptr, nullptr, nullptr}, "設定を書けません。", {"「設定」", "設定を書けません。"}, {"「一」"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_events.clear();
+    QPointer<CheckedWindow> one = new CheckedWindow("一", file, "一の入力", c.cannot[0]);
+    QPointer<CheckedWindow> two = new CheckedWindow("二", file, "二の入力", c.cannot[1]);
+    QPointer<CheckedWindow> three = new CheckedWindow("三", file, "三の入力", c.cannot[2]);
+    one->show();
+    two->show();
+    three->show();
+    bool stepSaved = false;
+    const platform::Status st = platform::SaveFolderWindows(
+        {{"設定",
+          [&c]() { return c.stepCannot ? platform::Status::Error(c.stepCannot) : platform::Status(); },
+          [&stepSaved]() {
+            stepSaved = true;
+            return platform::Status();
+          }}});
+    ASSERT_FALSE(st);
+    EXPECT_NE(std::string::npos, st.Text().find("データフォルダーは変更しません")) << st.Text();
+    for (const std::string& n : c.named) EXPECT_NE(std::string::npos, st.Text().find(n)) << n << " in " << st.Text();
+    for (const std::string& n : c.notNamed) EXPECT_EQ(std::string::npos, st.Text().find(n)) << n << " in " << st.Text();
+    for (const std::string& e : g_events) EXPECT_EQ(0u, e.rfind("check ", 0)) << "saved before every check: " << e;
+    EXPECT_EQ(3u, g_events.size());
+    EXPECT_FALSE(stepSaved);
+    EXPECT_EQ("前", velmora_test::DiskBytes(file));
+    EXPECT_TRUE(one && one->isVisible() && two && two->isVisible() && three && three->isVisible());
+    velmora_test::WindowsRelease();
+  }
+}
+
+// A save that fails after the checks (the disk refuses it) undoes the saves
+// before it: every file is as before the change, the windows are all still
+// there, and the refusal says which failed and that the others' writes were
+// undone. When every save gets through, the files hold them.
+TEST(FolderWindows, ASaveFailingMidWayUndoesTheSavesBeforeIt) {
+  velmora_test::TempDir dir;
+  const std::string a = dir.path() + "/一.txt", b = dir.path() + "/二.txt";
+  ASSERT_TRUE(platform::WriteFileAtomic(a, "一の前"));
+  ASSERT_TRUE(platform::WriteFileAtomic(b, "二の前"));
+  g_events.clear();
+  // shown first, saved last
+  QPointer<CheckedWindow> fails = new CheckedWindow("三", a, "", nullptr, "ディスクに書けません。");
+  QPointer<CheckedWindow> two = new CheckedWindow("二", b, "二の入力");
+  QPointer<CheckedWindow> one = new CheckedWindow("一", a, "一の入力");
+  fails->show();
+  two->show();
+  one->show();
+  const platform::Status st = platform::SaveFolderWindows();
+  ASSERT_FALSE(st);
+  EXPECT_EQ((std::vector<std::string>{"check 一", "check 二", "check 三", "save 一", "save 二", "save 三"}), g_events);
+  EXPECT_EQ("一の前", velmora_test::DiskBytes(a)) << "a save before the failure stayed written";
+  EXPECT_EQ("二の前", velmora_test::DiskBytes(b)) << "a save before the failure stayed written";
+  EXPECT_NE(std::string::npos, st.Text().find("「三」の入力を保存できないため、データフォルダーは変更しません")) << st.Text();
+  EXPECT_NE(std::string::npos, st.Text().find("ディスクに書けません。")) << st.Text();
+  EXPECT_NE(std::string::npos, st.Text().find("「一」と「二」の書き込みは取り消しました")) << st.Text();
+  EXPECT_TRUE(fails && two && one);
+  // without the failing window every save is written
+  delete fails.data();
+  g_events.clear();
+  ASSERT_TRUE(platform::SaveFolderWindows());
+  EXPECT_EQ("一の入力", velmora_test::DiskBytes(a));
+  EXPECT_EQ("二の入力", velmora_test::DiskBytes(b));
   velmora_test::WindowsRelease();
 }
 
