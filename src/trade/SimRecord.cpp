@@ -392,32 +392,42 @@ std::vector<std::string> SimSeisekiLines() {
   return lines;
 }
 
-platform::Status SimSeisekiSave() {
+namespace {
+bool SavesPairList() {
+  return SimRecordState.Mode == SimBookMode::Saya && !SayaListPath.empty() && SayaListCount > 0;
+}
+}  // namespace
+
+platform::Status SimSeisekiSaveCheck() {
   auto& st = SimRecordState;
   if (st.FilePath.empty()) return platform::Status::Error("成績ファイルの場所が決まっていません。");
   // the book's file is written only in the data folder it was taken in
   if (!st.Folder.empty())
     if (platform::Status s = store::HeldFolderCheck(st.Folder); !s) return s;
+  return SavesPairList() ? SimBookPairListCheck() : platform::Status();
+}
+
+platform::Status SimSeisekiSave() {
+  auto& st = SimRecordState;
+  if (platform::Status s = SimSeisekiSaveCheck(); !s) return s;
   const std::vector<std::string> lines = SimSeisekiLines();
-  const bool pairList = st.Mode == SimBookMode::Saya && !SayaListPath.empty() && SayaListCount > 0;
-  if (!pairList) {
-    platform::Status s = SimSeisekiWrite(st.FilePath, lines);
-    if (s) st.Typed = false;
-    return s;
-  }
-  // The book and the pair's rates in its list: both or neither.
-  if (platform::Status s = SimBookPairListCheck(); !s) return s;
+  // The book and the pair's rates in its list: both or neither. The
+  // corrections count as saved once the writes are on disk (a save inside a
+  // larger one that is undone leaves them typed).
   platform::Transaction tx;
   platform::Status s = SimSeisekiWrite(st.FilePath, lines);
   if (!s) return s;
-  s = SimBookPairListSave();
-  if (!s) return s;
-  s = tx.Commit();
-  if (s) st.Typed = false;
-  return s;
+  if (SavesPairList()) {
+    s = SimBookPairListSave();
+    if (!s) return s;
+  }
+  tx.AfterCommit([] { SimRecordState.Typed = false; });
+  return tx.Commit();
 }
 
 platform::Status SimTypedSave() { return SimRecordState.Typed ? SimSeisekiSave() : platform::Status(); }
+
+platform::Status SimTypedSaveCheck() { return SimRecordState.Typed ? SimSeisekiSaveCheck() : platform::Status(); }
 
 namespace {
 // After a save the book is put away: grids and run state zeroed (the mode bits stay).

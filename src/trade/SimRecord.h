@@ -126,6 +126,9 @@ platform::Status SimSeisekiSave();
 // The corrections typed and not saved yet (SimRecordState.Typed) written as
 // SimSeisekiSave writes the book; nothing when there are none.
 platform::Status SimTypedSave();
+// Whether SimSeisekiSave / SimTypedSave can write the book now, writing nothing.
+platform::Status SimSeisekiSaveCheck();
+platform::Status SimTypedSaveCheck();
 
 // F2: what the window does after the save-and-close command.
 struct SimSaveQuitOutcome {

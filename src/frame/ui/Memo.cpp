@@ -23,7 +23,7 @@ QPointer<TMemoForm> MemoForm;
 
 namespace {
 // At a change of data folder. The text typed is saved as F2:Save saves it.
-const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(&TMemoForm::FolderSave)};
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(&TMemoForm::FolderSaveCheck, &TMemoForm::FolderSave)};
 }  // namespace
 
 namespace {

@@ -39,7 +39,7 @@ QPointer<TOrderForm> OrderForm;
 
 namespace {
 // At a change of data folder. The order lines are saved as its way out saves them.
-const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(&TOrderForm::FolderSave)};
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(&TOrderForm::FolderSaveCheck, &TOrderForm::FolderSave)};
 }  // namespace
 
 namespace {

@@ -30,7 +30,7 @@ QPointer<TDateKansuForm> DateKansuForm;
 
 namespace {
 // At a change of data folder. The plans typed are saved as 保存終了 saves them.
-const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(&TDateKansuForm::FolderSave)};
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(&TDateKansuForm::FolderSaveCheck, &TDateKansuForm::FolderSave)};
 }  // namespace
 
 namespace {

@@ -43,7 +43,7 @@ QPointer<TSayaSimRecordForm> SayaSimRecordForm;
 namespace {
 // At a change of data folder. The corrections typed into the book and not
 // saved yet are saved as F2 saves the book; the rest of the book is the run's.
-const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(&TSayaSimRecordForm::FolderSave)};
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(&TSayaSimRecordForm::FolderSaveCheck, &TSayaSimRecordForm::FolderSave)};
 }  // namespace
 
 namespace {
@@ -536,6 +536,10 @@ void TSayaSimRecordForm::closeEvent(QCloseEvent* e) {
 }
 
 platform::Status TSayaSimRecordForm::FolderSave() { return closing_ ? platform::Status() : SimTypedSave(); }
+
+platform::Status TSayaSimRecordForm::FolderSaveCheck() const {
+  return closing_ ? platform::Status() : SimTypedSaveCheck();
+}
 
 void TSayaSimRecordForm::Tell(const std::string& text) { platform::ShowMessage(text); }
 

@@ -53,6 +53,8 @@ class TSayaSimRecordForm : public QMainWindow {
   // A change of data folder: the corrections typed and not saved yet saved
   // as F2 saves the book (the window stays; the change closes it).
   platform::Status FolderSave();
+  // Whether FolderSave can save what the window holds, writing nothing.
+  platform::Status FolderSaveCheck() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
