@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "app/State.h"
+#include "book/TamaState.h"
 #include "platform/Status.h"
-#include "store/WriteSubject.h"
 
 // The matched-lines totals of the entry shown, kept for the link check.
 struct AitaiTotalsType {
@@ -37,31 +37,8 @@ inline uint8_t& KityoAitaiShow = KityoState.KityoAitaiShow;
 inline AitaiTotalsType& AitaiTotals = KityoState.AitaiTotals;
 
 // --- handing the entry window another entry ------------------------------------------
-// What a caller is about to do under the entry window: hand it an entry of
-// the book in memory (by its key), hand it a new entry (the book window's
-// 新規), or anything else that puts another entry into its working copy or
-// reads the book in memory again or changes it (a posting, a step to the
-// next entry, another account, an import).
-enum class KityoHandKind : uint8_t { Entry, NewEntry, Book };
-struct KityoHandTarget {
-  KityoHandKind Kind = KityoHandKind::Book;
-  store::LineKey Entry;  // Entry: the entry to be shown
-};
-// Go: the window holds nothing not stored (or has just stored it): the
-// caller goes on. Keep: the caller hands the window the entry it shows, with
-// typing not stored: the working copy is left as it is.
-enum class KityoHandAct : uint8_t { Go, Keep };
-
-// The entry window as the book's core sees it (installed by the window's
-// registration; empty while no window is registered).
-struct KityoLinkType {
-  std::function<platform::Result<KityoHandAct>(const KityoHandTarget&)> HandOver;
-  std::function<void()> BookChanged;
-};
-inline KityoLinkType KityoLink;
-inline const app::StateReset KityoLinkReset{"book/KityoLink", [] { app::Renew(KityoLink); },
-                                            app::AtFolderChange::KeepAll("the entry window's link: nothing of a folder")};
-
+// (the kinds of hand-over and the window's link are in book/TamaState.h)
+//
 // Asked before the caller touches the working copy or the book in memory:
 // when the entry window is open and holds typing not stored for another
 // entry than the one handed (or the book is to be read again or changed),
@@ -69,11 +46,11 @@ inline const app::StateReset KityoLinkReset{"book/KityoLink", [] { app::Renew(Ki
 // does; a store that cannot be made fails, saying why, and the caller then
 // hands nothing and changes nothing.
 inline platform::Result<KityoHandAct> KityoHandOver(const KityoHandTarget& target) {
-  if (!KityoLink.HandOver) return KityoHandAct::Go;
-  return KityoLink.HandOver(target);
+  if (!TamaState.KityoLink.HandOver) return KityoHandAct::Go;
+  return TamaState.KityoLink.HandOver(target);
 }
 // Told after the book in memory was read again or changed under the entry
 // window: it takes its entry again from the book.
 inline void KityoBookChanged() {
-  if (KityoLink.BookChanged) KityoLink.BookChanged();
+  if (TamaState.KityoLink.BookChanged) TamaState.KityoLink.BookChanged();
 }

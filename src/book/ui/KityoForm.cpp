@@ -1339,6 +1339,8 @@ void TKityoForm::Esc1Click() {
   platform::ReportStatus(st, "記帳");
 }
 
+// F5 and F6 show another entry: what was typed is stored into its own entry
+// first, as when another window hands the window an entry.
 void TKityoForm::NextTamaClick() {
   if (!StoreHeldFirst("記帳")) return;
   bool moved = false;
@@ -1422,11 +1424,11 @@ bool KityoBookChangeReady(const std::string& caption) {
 
 void RegisterKityoWindows() {
   nav::Register(nav::KityoDisp, [] { KityoDisp(); });
-  KityoLink.HandOver = [](const KityoHandTarget& target) -> platform::Result<KityoHandAct> {
+  TamaState.KityoLink.HandOver = [](const KityoHandTarget& target) -> platform::Result<KityoHandAct> {
     if (!FormExists(KityoForm)) return KityoHandAct::Go;
     return KityoForm->HandOver(target);
   };
-  KityoLink.BookChanged = [] {
+  TamaState.KityoLink.BookChanged = [] {
     if (FormExists(KityoForm)) KityoForm->BookChanged();
   };
 }
