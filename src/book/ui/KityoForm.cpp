@@ -1191,10 +1191,10 @@ namespace {
 // A store of the typing held that failed before the window was to take
 // another entry (or the book was to change under it).
 platform::Status HeldRefused(const platform::Status& st) {
-  return platform::Status::Error("記帳画面に記帳していない入力があります。先に記帳しようとしましたが、記帳できませんでした。\n" +
-                                     st.Message() +
-                                     "\n入力を直して記帳（Enter）するか、記帳画面の終了Esc で取り消してから、もう一度行って下さい。",
-                                 st.Detail());
+  return platform::Status::Error(
+      "記帳画面に記帳していない入力があります。先に記帳しようとしましたが、記帳できませんでした。\n" + st.Message() +
+          "\n入力を直して記帳（Enter）するか、記帳画面の終了Esc で取り消してから、もう一度行って下さい。",
+      st.Detail());
 }
 
 }  // namespace
@@ -1214,7 +1214,8 @@ platform::Status TKityoForm::FolderSaveCheck() const {
   Seat();
   if (!WorkTyped(WorkShown())) {
     if (platform::Status st = KityoSubjectCheck(shown_.Subject()); !st) return st;
-    if (TamaSaveBlocked) return platform::Status::Error("この玉帳は読み込みが不完全なため保存できません。", TamaFilePath);
+    if (TamaSaveBlocked)
+      return platform::Status::Error("この玉帳は読み込みが不完全なため保存できません。", TamaFilePath);
     return {};
   }
   // the pickers' dates are W's: every change of them is taken at once

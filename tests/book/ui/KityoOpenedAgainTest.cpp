@@ -25,6 +25,7 @@
 #include "ScriptedDialogs.h"
 #include "WindowsRelease.h"
 #include "app/Navigator.h"
+#include "book/TamaPstn.h"
 #include "book/ui/KityoForm.h"
 #include "book/ui/TamaForm.h"
 #include "platform/CodePage.h"
@@ -187,6 +188,25 @@ class KityoOpenedAgain : public ::testing::Test {
     OrderForm->findChild<QAction*>("OrderToTamaTenki")->trigger();
     QApplication::processEvents();
   }
+  // The trade-record window's 記帳 as it hands a trade to the book: the book
+  // window opened (which reads the book again), then a new entry of 1301 put
+  // into the working copy and 記帳 opened on it, whatever the opening of the
+  // book window said.
+  static void TradeRecordPosted() {
+    nav::Call(nav::TamaChoOpen, 1);
+    const int32_t w = TamaRecCount + 2;
+    TamaRecClear(w);
+    TamaRec(w).Code = 1301;
+    TamaRec(w).Name.Set("極洋水産");
+    TamaRec(w).Pstn = TamaPstnNewGet();
+    TamaRec(w).Kabuka = 52000;
+    TamaRec(w).Kabusu = 100;
+    TamaRec(w).YakujoDate = D(6, 14);
+    TamaCurLine = TamaRecCount + 1;
+    TamaRec(w).LineNo = TamaCurLine;
+    nav::Call(nav::KityoDisp);
+    QApplication::processEvents();
+  }
   static std::string Code() { return KityoForm->CodeEdit->text().trimmed().toStdString(); }
   static std::string Price() { return KityoForm->KabukaEdit->text().trimmed().toStdString(); }
   std::string Told() const { return testing::PrintToString(dialogs_.Texts()); }
@@ -205,8 +225,7 @@ struct Again {
 };
 
 const Again kAgain[] = {
-    {"entry: the book window's 鞘玉帳", false,
-     [](KityoOpenedAgain& t) { t.Click(TamaForm->ButtonSayaTama); }},
+    {"entry: the book window's 鞘玉帳", false, [](KityoOpenedAgain& t) { t.Click(TamaForm->ButtonSayaTama); }},
     {"entry: its row pressed again", false, [](KityoOpenedAgain& t) { t.Press(Kind, t.RowOf(2)); }},
     {"entry: F7 on its row", false, [](KityoOpenedAgain& t) { t.Key(platform::VK_F7); }},
     {"new: the book window's 鞘玉帳", true, [](KityoOpenedAgain& t) { t.Click(TamaForm->ButtonSayaTama); }},
@@ -221,34 +240,34 @@ class KityoOpenedForItsEntry : public KityoOpenedAgain, public ::testing::WithPa
 TEST_P(KityoOpenedForItsEntry, TheTypingStaysNotStored) {
   const Again& c = kAgain[GetParam()];
   SCOPED_TRACE(c.what);
-  {
-    if (c.newEntry) NewTyped();
-    else EntryTyped();
-    if (HasFatalFailure()) return;
-    const BookFile before = Read(Path(1));
-    c.open(*this);
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(KityoForm);
-    EXPECT_EQ(c.newEntry ? "1302" : "7203", Code());
-    EXPECT_EQ(c.newEntry ? "450" : "2,100", Price());
-    EXPECT_TRUE(SameBook(before, Read(Path(1)))) << "opened again, the typing was stored";
-    EXPECT_TRUE(KityoForm->Holds()) << "opened again, the typing counts as stored";
-    // the change of data folder's save
-    const platform::Status st = KityoForm->FolderSave();
-    ASSERT_TRUE(st) << st.Text();
-    const BookFile after = Read(Path(1));
-    if (c.newEntry) {
-      const std::vector<TamaRecordType> added = Added(before, after);
-      ASSERT_EQ(1u, added.size());
-      EXPECT_EQ(1302, added[0].Code);
-      EXPECT_EQ(45000, added[0].Kabuka);
-      EXPECT_EQ(300, added[0].Kabusu);
-    } else {
-      ASSERT_EQ(before.size(), after.size());
-      EXPECT_EQ(210000, after.at(2).Kabuka);
-    }
-    EXPECT_FALSE(KityoForm->Holds());
+  if (c.newEntry)
+    NewTyped();
+  else
+    EntryTyped();
+  if (HasFatalFailure()) return;
+  const BookFile before = Read(Path(1));
+  c.open(*this);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(KityoForm);
+  EXPECT_EQ(c.newEntry ? "1302" : "7203", Code());
+  EXPECT_EQ(c.newEntry ? "450" : "2,100", Price());
+  EXPECT_TRUE(SameBook(before, Read(Path(1)))) << "opened again, the typing was stored";
+  EXPECT_TRUE(KityoForm->Holds()) << "opened again, the typing counts as stored";
+  // the change of data folder's save
+  const platform::Status st = KityoForm->FolderSave();
+  ASSERT_TRUE(st) << st.Text();
+  const BookFile after = Read(Path(1));
+  if (c.newEntry) {
+    const std::vector<TamaRecordType> added = Added(before, after);
+    ASSERT_EQ(1u, added.size());
+    EXPECT_EQ(1302, added[0].Code);
+    EXPECT_EQ(45000, added[0].Kabuka);
+    EXPECT_EQ(300, added[0].Kabusu);
+  } else {
+    ASSERT_EQ(before.size(), after.size());
+    EXPECT_EQ(210000, after.at(2).Kabuka);
   }
+  EXPECT_FALSE(KityoForm->Holds());
 }
 
 INSTANTIATE_TEST_SUITE_P(Openers, KityoOpenedForItsEntry, ::testing::Range(0, int(std::size(kAgain))));
@@ -280,6 +299,8 @@ const Other kOther[] = {
      false},
     {"entry: the order window's 玉帳転記 on account 2", false, [](KityoOpenedAgain& t) { t.OrderPosted(); }, "1301",
      true},
+    {"entry: the trade-record window's 記帳", false, [](KityoOpenedAgain&) { KityoOpenedAgain::TradeRecordPosted(); },
+     "1301", false},
     {"new: a row pressed", true, [](KityoOpenedAgain& t) { t.Press(Kind, t.RowOf(3)); }, "1301", false},
     {"new: the book window's 口座 (F2)", true, [](KityoOpenedAgain& t) { t.Key(platform::VK_F2); }, "1302", true},
     {"new: the order window's 玉帳転記 on account 2", true, [](KityoOpenedAgain& t) { t.OrderPosted(); }, "1301", true},
@@ -290,37 +311,37 @@ class KityoOpenedForAnotherEntry : public KityoOpenedAgain, public ::testing::Wi
 TEST_P(KityoOpenedForAnotherEntry, TheTypingIsStoredIntoItsOwnEntryFirst) {
   const Other& c = kOther[GetParam()];
   SCOPED_TRACE(c.what);
-  {
-    if (c.newEntry) NewTyped();
-    else EntryTyped();
-    if (HasFatalFailure()) return;
-    const BookFile one = Read(Path(1)), two = Read(Path(2));
-    dialogs_.Clear();
-    c.open(*this);
-    if (HasFatalFailure()) return;
-    EXPECT_FALSE(dialogs_.Saw("記帳できませんでした")) << Told();
-    // account 1 holds what was typed, nothing else changed there
-    const BookFile oneAfter = Read(Path(1));
-    if (c.newEntry) {
-      const std::vector<TamaRecordType> added = Added(one, oneAfter);
-      ASSERT_EQ(1u, added.size()) << Told();
-      EXPECT_EQ(1302, added[0].Code);
-      EXPECT_EQ(45000, added[0].Kabuka);
-      EXPECT_EQ(300, added[0].Kabusu);
-    } else {
-      ASSERT_EQ(one.size(), oneAfter.size());
-      EXPECT_EQ(210000, oneAfter.at(2).Kabuka) << Told();
-      // the others as they were (the save numbers the lines)
-      for (const int32_t id : {1, 3, 4})
-        EXPECT_TRUE(TamaLineKeyOf(one.at(id)) == TamaLineKeyOf(oneAfter.at(id)) &&
-                    one.at(id).Kabuka == oneAfter.at(id).Kabuka)
-            << "entry " << id;
-    }
-    EXPECT_TRUE(SameBook(two, Read(Path(2)))) << "account 2 was written";
-    EXPECT_EQ(c.account2 ? 2 : 1, TamaState.TamaLoadedAccount);
-    ASSERT_TRUE(KityoForm);
-    EXPECT_EQ(c.shows, Code());
+  if (c.newEntry)
+    NewTyped();
+  else
+    EntryTyped();
+  if (HasFatalFailure()) return;
+  const BookFile one = Read(Path(1)), two = Read(Path(2));
+  dialogs_.Clear();
+  c.open(*this);
+  if (HasFatalFailure()) return;
+  EXPECT_FALSE(dialogs_.Saw("記帳できませんでした")) << Told();
+  // account 1 holds what was typed, nothing else changed there
+  const BookFile oneAfter = Read(Path(1));
+  if (c.newEntry) {
+    const std::vector<TamaRecordType> added = Added(one, oneAfter);
+    ASSERT_EQ(1u, added.size()) << Told();
+    EXPECT_EQ(1302, added[0].Code);
+    EXPECT_EQ(45000, added[0].Kabuka);
+    EXPECT_EQ(300, added[0].Kabusu);
+  } else {
+    ASSERT_EQ(one.size(), oneAfter.size());
+    EXPECT_EQ(210000, oneAfter.at(2).Kabuka) << Told();
+    // the others as they were (the save numbers the lines)
+    for (const int32_t id : {1, 3, 4})
+      EXPECT_TRUE(TamaLineKeyOf(one.at(id)) == TamaLineKeyOf(oneAfter.at(id)) &&
+                  one.at(id).Kabuka == oneAfter.at(id).Kabuka)
+          << "entry " << id;
   }
+  EXPECT_TRUE(SameBook(two, Read(Path(2)))) << "account 2 was written";
+  EXPECT_EQ(c.account2 ? 2 : 1, TamaState.TamaLoadedAccount);
+  ASSERT_TRUE(KityoForm);
+  EXPECT_EQ(c.shows, Code());
 }
 
 INSTANTIATE_TEST_SUITE_P(Openers, KityoOpenedForAnotherEntry, ::testing::Range(0, int(std::size(kOther))));
@@ -371,6 +392,7 @@ const Refused kRefused[] = {
     {"the book window's 口座 (F2)", [](KityoOpenedAgain& t) { t.Key(platform::VK_F2); }, "玉帳"},
     {"the book window opened again", [](KityoOpenedAgain&) { nav::Call(nav::TamaChoOpen, 1); }, "玉帳"},
     {"the order window's 玉帳転記", [](KityoOpenedAgain& t) { t.OrderPosted(); }, "玉帳転記"},
+    {"the trade-record window's 記帳", [](KityoOpenedAgain&) { KityoOpenedAgain::TradeRecordPosted(); }, "玉帳"},
 };
 
 // 記帳 holds a new entry with a code and no price: nothing can store it. The
@@ -381,31 +403,36 @@ class KityoOpenedRefused : public KityoOpenedAgain, public ::testing::WithParamI
 TEST_P(KityoOpenedRefused, ATypingThatCannotBeStoredRefusesTheOpening) {
   const Refused& c = kRefused[GetParam()];
   SCOPED_TRACE(c.what);
-  {
-    HalfTyped();
-    if (HasFatalFailure()) return;
-    const BookFile one = Read(Path(1)), two = Read(Path(2));
-    dialogs_.Clear();
-    c.open(*this);
-    if (HasFatalFailure()) return;
-    EXPECT_TRUE(dialogs_.Saw("記帳していない入力があります")) << Told();
-    EXPECT_TRUE(dialogs_.Saw("記帳できませんでした")) << Told();
-    EXPECT_TRUE(SameBook(one, Read(Path(1))));
-    EXPECT_TRUE(SameBook(two, Read(Path(2))));
-    EXPECT_EQ(1, TamaState.TamaLoadedAccount);
-    ASSERT_TRUE(KityoForm);
-    EXPECT_EQ("1302", Code());
-    EXPECT_TRUE(KityoForm->Holds());
-    // what the change of data folder would refuse, checked without writing
-    EXPECT_FALSE(KityoForm->FolderSaveCheck());
-    // the price typed now, Enter stores it into account 1
-    dialogs_.Input("450");
-    Click(KityoForm->KabukaEdit);
-    KityoForm->FormKeyDown(Qt::Key_Return);
-    const std::vector<TamaRecordType> added = Added(one, Read(Path(1)));
-    ASSERT_EQ(1u, added.size()) << Told();
-    EXPECT_EQ(1302, added[0].Code);
-  }
+  HalfTyped();
+  if (HasFatalFailure()) return;
+  const BookFile one = Read(Path(1)), two = Read(Path(2));
+  dialogs_.Clear();
+  c.open(*this);
+  if (HasFatalFailure()) return;
+  // told once, under the caption of what was refused, with the store's reason
+  int told = 0;
+  for (const auto& d : dialogs_.Shown())
+    if (d.text.find("記帳していない入力があります") != std::string::npos) {
+      ++told;
+      EXPECT_EQ(c.caption, d.caption);
+      EXPECT_NE(std::string::npos, d.text.find("記帳できませんでした")) << d.text;
+    }
+  EXPECT_EQ(1, told) << Told();
+  EXPECT_TRUE(SameBook(one, Read(Path(1))));
+  EXPECT_TRUE(SameBook(two, Read(Path(2))));
+  EXPECT_EQ(1, TamaState.TamaLoadedAccount);
+  ASSERT_TRUE(KityoForm);
+  EXPECT_EQ("1302", Code());
+  EXPECT_TRUE(KityoForm->Holds());
+  // what the change of data folder would refuse, checked without writing
+  EXPECT_FALSE(KityoForm->FolderSaveCheck());
+  // the price typed now, Enter stores it into account 1
+  dialogs_.Input("450");
+  Click(KityoForm->KabukaEdit);
+  KityoForm->FormKeyDown(Qt::Key_Return);
+  const std::vector<TamaRecordType> added = Added(one, Read(Path(1)));
+  ASSERT_EQ(1u, added.size()) << Told();
+  EXPECT_EQ(1302, added[0].Code);
 }
 
 INSTANTIATE_TEST_SUITE_P(Openers, KityoOpenedRefused, ::testing::Range(0, int(std::size(kRefused))));
