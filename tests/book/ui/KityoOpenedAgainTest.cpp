@@ -301,6 +301,8 @@ const Other kOther[] = {
      true},
     {"entry: the trade-record window's 記帳", false, [](KityoOpenedAgain&) { KityoOpenedAgain::TradeRecordPosted(); },
      "1301", false},
+    {"entry: the book window's 玉帳重複排除", false, [](KityoOpenedAgain&) { nav::Call(nav::TamaDupRemove); }, "7203",
+     false},
     {"new: a row pressed", true, [](KityoOpenedAgain& t) { t.Press(Kind, t.RowOf(3)); }, "1301", false},
     {"new: the book window's 口座 (F2)", true, [](KityoOpenedAgain& t) { t.Key(platform::VK_F2); }, "1302", true},
     {"new: the order window's 玉帳転記 on account 2", true, [](KityoOpenedAgain& t) { t.OrderPosted(); }, "1301", true},
