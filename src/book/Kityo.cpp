@@ -676,10 +676,14 @@ platform::Status KityoSubjectCheck(const store::WriteSubject& shown) {
 
 void KityoOrderAsShown() { OrderAsShown(); }
 
-platform::Status KityoToTama(const store::WriteSubject& shown) {
+namespace {
+
+// What a store of W checks before it writes anything, on `w` (a copy of W):
+// the line it goes to and whether it is added; `w` gets the id it is stored
+// with.
+platform::Status StoreChecks(const store::WriteSubject& shown, TamaRecordType& w, int32_t& line, bool& adding) {
   if (platform::Status st = KityoSubjectCheck(shown); !st) return st;
   const int32_t count = TamaCount();
-  TamaRecordType w = KityoWork();
   if (TamaSaveBlocked)
     return platform::Status::Error("この玉帳は読み込みが不完全なため記帳できません。", TamaFilePath);
   // An entry without a code is none: the book's display drops such entries,
@@ -688,8 +692,8 @@ platform::Status KityoToTama(const store::WriteSubject& shown) {
     return platform::Status::Error("銘柄ＣＯＤＥが有りません。記帳しませんでした。", "銘柄Ｃｏｄｅを記入してから記帳して下さい。");
 
   // The entry W came from: by its id, wherever the orderings put it.
-  int32_t line = 0;
-  const bool adding = KityoIsNew();
+  line = 0;
+  adding = KityoIsNew();
   if (adding) {
     if (platform::Status st = TamaRoomFor(1); !st) return st;
     if (w.Pstn <= 0 || EntrySlot(w.Pstn) != 0) w.Pstn = TamaPstnNewGet();
@@ -712,6 +716,25 @@ platform::Status KityoToTama(const store::WriteSubject& shown) {
   if (platform::Status st = KityoSharesCheck(w); !st) return st;
   // what every road into the book checks: code, kind, dates, amounts, fees
   if (platform::Status st = TamaEntryCheck(w); !st) return st;
+
+  return {};
+}
+
+}  // namespace
+
+platform::Status KityoStoreCheck(const store::WriteSubject& shown) {
+  TamaRecordType w = KityoWork();
+  int32_t line = 0;
+  bool adding = false;
+  return StoreChecks(shown, w, line, adding);
+}
+
+platform::Status KityoToTama(const store::WriteSubject& shown) {
+  TamaRecordType w = KityoWork();
+  int32_t line = 0;
+  bool adding = false;
+  if (platform::Status st = StoreChecks(shown, w, line, adding); !st) return st;
+  const int32_t count = TamaCount();
 
   // Kept whole, so that a failed save leaves memory as the file is.
   std::vector<TamaRecordType> before(static_cast<size_t>(count + 3));

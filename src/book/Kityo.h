@@ -205,6 +205,9 @@ platform::Status KityoSubjectCheck(const store::WriteSubject& shown);
 // Refuses an addition beyond the book's capacity, an edit whose entry is
 // gone, a settlement date before the trade date and a trade at price 0.
 platform::Status KityoToTama(const store::WriteSubject& shown);
+// Every check KityoToTama makes before it writes, and nothing written: the
+// refusal the store would give, or success when it would store W.
+platform::Status KityoStoreCheck(const store::WriteSubject& shown);
 // The book put back in the order shown (date, stock or pair order).
 void KityoOrderAsShown();
 // F5 (+1) and F6 (-1): the next or previous entry of the book grid. The book

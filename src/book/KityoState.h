@@ -1,8 +1,11 @@
 #pragma once
 // Process state of the bookkeeping entry window, with one reset.
 #include <cstdint>
+#include <functional>
 
 #include "app/State.h"
+#include "book/TamaState.h"
+#include "platform/Status.h"
 
 // The matched-lines totals of the entry shown, kept for the link check.
 struct AitaiTotalsType {
@@ -32,3 +35,22 @@ inline const app::StateReset KityoStateReset{"book/Kityo", [] { app::Renew(Kityo
 inline int32_t& KityoLastDate = KityoState.KityoLastDate;
 inline uint8_t& KityoAitaiShow = KityoState.KityoAitaiShow;
 inline AitaiTotalsType& AitaiTotals = KityoState.AitaiTotals;
+
+// --- handing the entry window another entry ------------------------------------------
+// (the kinds of hand-over and the window's link are in book/TamaState.h)
+//
+// Asked before the caller touches the working copy or the book in memory:
+// when the entry window is open and holds typing not stored for another
+// entry than the one handed (or the book is to be read again or changed),
+// it stores that typing into the entry it was typed for first, as its Enter
+// does; a store that cannot be made fails, saying why, and the caller then
+// hands nothing and changes nothing.
+inline platform::Result<KityoHandAct> KityoHandOver(const KityoHandTarget& target) {
+  if (!TamaState.KityoLink.HandOver) return KityoHandAct::Go;
+  return TamaState.KityoLink.HandOver(target);
+}
+// Told after the book in memory was read again or changed under the entry
+// window: it takes its entry again from the book.
+inline void KityoBookChanged() {
+  if (TamaState.KityoLink.BookChanged) TamaState.KityoLink.BookChanged();
+}

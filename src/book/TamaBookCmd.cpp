@@ -231,10 +231,16 @@ bool TamaChoBackCore(platform::Status& status) {
   }
   TamaViewFlags = 13;
   if (TamaPrevKoza != 0) {
-    // back to the account the import left; once: a further F3 leaves
+    // back to the account the import left; once: a further F3 leaves. The
+    // entry window's typing is stored into the book it was typed for first.
+    if (const platform::Result<KityoHandAct> hand = KityoHandOver({}); !hand) {
+      status = hand.status();
+      return false;
+    }
     CurAccountNo = TamaPrevKoza;
     TamaPrevKoza = 0;
     status = TamaLoad();
+    KityoBookChanged();
     TamaHizukeJunSort(1, TamaCount(), TamaHizukeSeiJun, TamaMeigaraSeiJun);
     TamaKessanComboSet();
     if (platform::Status st = TamaGridDispCore(); !st && status) status = st;
@@ -638,6 +644,11 @@ bool TamaSpreadChartOpen(int32_t tamaNo) {
 }
 
 TamaRowAction TamaRowCommand(int col, int row) {
+  platform::Status refused;
+  return TamaRowCommand(col, row, refused);
+}
+
+TamaRowAction TamaRowCommand(int col, int row, platform::Status& refused) {
   if (row < 1 || row >= TamaGrid.RowCount()) return TamaRowAction::None;
   if (Trim(Cell(Kind, row)) == "値洗") return TamaRowAction::None;
   TamaFocusKey = ToInt(Cell(Pstn, row));
@@ -660,7 +671,7 @@ TamaRowAction TamaRowCommand(int col, int row) {
     case Kind:
       // a money entry's line shows no kind; its id still names it
       if (Cell(Kind, row).empty() && Cell(Pstn, row).empty()) return TamaRowAction::None;
-      return TamaEntryPrepare(row) ? TamaRowAction::Entry : TamaRowAction::None;
+      return TamaEntryPrepare(row, refused) ? TamaRowAction::Entry : TamaRowAction::None;
     case LinkStatus:
       if (report) return TamaRowAction::None;
       return TamaRowLinkSummary(row) ? TamaRowAction::Redraw : TamaRowAction::None;
@@ -692,6 +703,11 @@ int32_t TamaIdlessLineOfRow(int row) {
 }
 
 bool TamaEntryPrepare(int row) {
+  platform::Status refused;
+  return TamaEntryPrepare(row, refused);
+}
+
+bool TamaEntryPrepare(int row, platform::Status& refused) {
   if (row < 1 || row >= TamaGrid.RowCount()) return false;
   TamaTopRowSave = row;
   int32_t line = 0;
@@ -699,22 +715,36 @@ bool TamaEntryPrepare(int row) {
   if (id != 0) line = TamaPstnFind(id);
   else if (!Cell(Code, row).empty()) line = TamaIdlessLineOfRow(row);  // total rows name no entry
   if (line < 1 || line > TamaCount()) return false;
+  // the entry window first: typing it holds for another entry is stored
+  // (which may move this entry), the same entry keeps what was typed
+  const TamaLineKey key = TamaLineKeyOf(TamaRec(line));
+  const platform::Result<KityoHandAct> hand = KityoHandOver({KityoHandKind::Entry, key});
+  if (!hand) {
+    refused = hand.status();
+    return false;
+  }
+  line = key.Pstn != 0 ? TamaPstnFind(key.Pstn) : TamaLineSlot(key);
+  if (line < 1 || line > TamaCount()) return false;
   TamaCurLine = line;
-  CopyToWorking(line);
+  if (hand.Value() == KityoHandAct::Go) CopyToWorking(line);
   TamaFocusKey = TamaRec(line).Pstn;
   CurMeigaraCode = TamaRec(line).Code;
   return true;
 }
 
-void TamaNewEntryPrepare() {
+platform::Status TamaNewEntryPrepare() {
+  const platform::Result<KityoHandAct> hand = KityoHandOver({KityoHandKind::NewEntry, {}});
+  if (!hand) return hand.status();
   const int32_t n = TamaCount();
   TamaGrid.SetRowCount(std::max(TamaGrid.RowCount(), n + 3));
   TamaCurLine = n + 1;
+  if (hand.Value() == KityoHandAct::Keep) return {};  // the new entry being typed stays
   TamaRecClear(n + 1);
   TamaRecClear(n + 2);
   TamaRec(n + 2).LineNo = TamaCurLine;
   TamaRec(n + 2).Pstn = TamaPstnNewGet();
   KityoState.TamaAitaiMode = 0;
+  return {};
 }
 
 int32_t TamaCodeLookup(int32_t code, bool startLine, std::string& name) {

@@ -41,6 +41,9 @@ bool TamaHeaderCommand(int col, platform::Status& status);
 // What a press on a data row asks the window to do.
 enum class TamaRowAction { None, Redraw, Chart, Entry, SpreadChart, BalancePanel };
 TamaRowAction TamaRowCommand(int col, int row);
+// The same; a press that would open the entry window and is refused by it
+// (see TamaEntryPrepare) gives None with the refusal in `refused`.
+TamaRowAction TamaRowCommand(int col, int row, platform::Status& refused);
 // The pair-number cell "y-n" of a row as its position number y × 1000 + n; 0
 // when the row shows none.
 int32_t TamaPairNoOfRow(int row);
@@ -59,12 +62,20 @@ void TamaMarkToggle(int row);
 bool TamaRowLinkSummary(int row);
 
 // F7 on the row pressed last: the entry copied into the working slot; false
-// when the row shows no entry.
+// when the row shows no entry. The entry window is asked first
+// (KityoHandOver): typing it holds for another entry is stored into that
+// entry; when it shows this entry with typing not stored, the working copy
+// is left as it is. A refusal (the typing could not be stored) gives false
+// with the reason in `refused`, nothing prepared.
 bool TamaEntryPrepare(int row);
+bool TamaEntryPrepare(int row, platform::Status& refused);
 // The line of the entry without an id that row shows; 0 when none matches.
 int32_t TamaIdlessLineOfRow(int row);
-// F9: a new line after the last one, the working copy cleared.
-void TamaNewEntryPrepare();
+// F9: a new line after the last one, the working copy cleared. The entry
+// window is asked first: typing it holds for an entry of the book is stored;
+// a new entry it holds with typing not stored stays as it is. Refused, with
+// nothing prepared, when that typing cannot be stored.
+platform::Status TamaNewEntryPrepare();
 
 // Line lookups: the first (startLine) or last row of a stock's run; the
 // stock's name into `name`. 0 when none.

@@ -13,6 +13,7 @@
 #include "app/State.h"
 #include "book/TamaRecord.h"
 #include "platform/FolderLock.h"
+#include "platform/Status.h"
 #include "platform/TextGrid.h"
 #include "store/WriteSubject.h"
 
@@ -95,6 +96,28 @@ struct TamaAssistStateType {
   std::string TamaMarkStartText, TamaMarkEndText;
   uint8_t TamaRangeRun = 0;  // 1 while a range delete may go on ("中止" clears it)
 };
+// What a caller is about to do under the entry window: hand it an entry of
+// the book in memory (by its key), hand it a new entry (the book window's
+// 新規), or anything else that puts another entry into its working copy or
+// reads the book in memory again or changes it (a posting, a step to the
+// next entry, another account, an import). See KityoHandOver in
+// book/KityoState.h.
+enum class KityoHandKind : uint8_t { Entry, NewEntry, Book };
+struct KityoHandTarget {
+  KityoHandKind Kind = KityoHandKind::Book;
+  store::LineKey Entry;  // Entry: the entry to be shown
+};
+// Go: the window holds nothing not stored (or has just stored it): the
+// caller goes on. Keep: the caller hands the window the entry it shows, with
+// typing not stored: the working copy is left as it is.
+enum class KityoHandAct : uint8_t { Go, Keep };
+// The entry window as the book's core sees it (installed by the window's
+// registration; empty while no window is registered).
+struct KityoLinkType {
+  std::function<platform::Result<KityoHandAct>(const KityoHandTarget&)> HandOver;
+  std::function<void()> BookChanged;
+};
+
 struct TamaStateType {
   // the book file
   std::string TamaFilePath;         // the current book file
@@ -136,6 +159,7 @@ struct TamaStateType {
   TamaViewStateType View;
   TamaCmdStateType Cmd;
   TamaAssistStateType Assist;
+  KityoLinkType KityoLink;
 };
 inline TamaStateType TamaState;
 // An outside book held (see TamaBookHold) goes with the book's state.
@@ -143,11 +167,13 @@ inline const app::StateReset TamaStateReset{"book", [] {
   app::Renew(TamaState);
   platform::FolderLockSideRelease();
 }, app::AtFolderChange::LetGoAllBut(
-    "the book window's quote source, a link",
+    "the book window's quote source and the entry window's link, links",
     [] {
       auto quote = std::move(TamaState.View.QuoteFetch);
+      auto entry = std::move(TamaState.KityoLink);
       app::Renew(TamaState);
       TamaState.View.QuoteFetch = std::move(quote);
+      TamaState.KityoLink = std::move(entry);
       platform::FolderLockSideRelease();
     })};
 

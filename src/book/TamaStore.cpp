@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/AppState.h"
+#include "book/KityoState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "store/WriteSubject.h"
@@ -170,8 +171,12 @@ platform::Status TamaLoad() {
 }
 
 platform::Status TamaLoadAccount(int32_t account) {
+  // the entry window's typing goes into the book it was typed for first
+  if (const platform::Result<KityoHandAct> hand = KityoHandOver({}); !hand) return hand.status();
   CurAccountNo = account;
-  return TamaLoad();
+  platform::Status st = TamaLoad();
+  KityoBookChanged();
+  return st;
 }
 
 platform::Status TamaReload() {

@@ -36,7 +36,9 @@ std::string TamaKozaNameGet(int account);
 // the entries in memory shows.
 platform::Status TamaLoad();
 // The book of `account` loaded (it becomes the account in hand): a window
-// that shows an account of its own (the order window) reads that one.
+// that shows an account of its own (the order window) reads that one. The
+// entry window's typing not stored is stored into its own book first
+// (KityoHandOver); refused, nothing read, when it cannot be.
 platform::Status TamaLoadAccount(int32_t account);
 // The book in memory read again from its file (what was not stored is
 // dropped), whatever the account in hand says now; its account is the

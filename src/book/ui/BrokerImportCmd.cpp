@@ -14,6 +14,7 @@
 #include "book/TamaBookCmd.h"
 #include "book/TamaView.h"
 #include "book/ui/DataKakuninForm.h"
+#include "book/ui/KityoForm.h"
 #include "book/ui/TamaWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/ServiceAsker.h"
@@ -82,6 +83,8 @@ struct BusyAsker : platform::ServiceAsker {
 }  // namespace
 
 void BaibaiReportReadClick() {
+  // the entries read go after the book's last one: what the entry window holds is stored first
+  if (!KityoBookChangeReady("売買報告資金移動読込記帳")) return;
   if (TamaViewState.TamaKoteiPending) {
     TamaKoteiAllSet();
     TamaViewState.TamaKoteiPending = 0;
@@ -117,10 +120,12 @@ void BaibaiReportReadClick() {
   // the book the window shows takes the report
   platform::Result<BaibaiImportOutcome> r = BaibaiReportImport(*path, TamaViewState.Shown.Subject(), AccountName(), ui);
   DataKakuninRelease();
+  KityoBookChanged();
   platform::ReportStatus(r.status().Ok() ? platform::Status() : r.status(), "売買報告資金移動読込記帳");
 }
 
 void BrokerCsvReadClick() {
+  if (!KityoBookChangeReady(BrokerCsvCaption)) return;
   RunFlag = 1;
   std::optional<std::string> path;
   try {
@@ -140,6 +145,7 @@ void BrokerCsvReadClick() {
       return RunFlag != 0;
     });
   }();
+  KityoBookChanged();
   if (!r) {
     platform::ReportStatus(r.status(), BrokerCsvCaption);
     return;

@@ -14,7 +14,9 @@
 #include <QAbstractItemView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "app/AppState.h"
 #include "app/Navigator.h"
@@ -968,6 +970,7 @@ void TKityoForm::AitaiGridMouseUp(int col, int row) {
 void TKityoForm::ButtonKesaiClick() {
   if (!Shown()) return;
   const std::string caption = S(ButtonKesai->text());
+  if (!StoreHeldFirst(caption)) return;
   if (KityoWork().Code == 0) {
     (void)AskYes("銘柄が指定されていません。");
     return;
@@ -989,6 +992,7 @@ void TKityoForm::ButtonKesaiClick() {
 void TKityoForm::ButtonGenbikiWatasiClick() {
   if (!Shown()) return;
   const std::string caption = S(ButtonGenbikiWatasi->text());
+  if (!StoreHeldFirst(caption)) return;
   if (KityoWork().Code == 0) {
     (void)AskYes("銘柄が指定されていません。");
     return;
@@ -1038,6 +1042,7 @@ void TKityoForm::ButtonCopyKichoClick() {
     (void)AskYes("銘柄が指定されていません。");
     return;
   }
+  if (!StoreHeldFirst("複製")) return;
   (void)TamaBackupWrite();
   KityoCopy();
   Filled();  // the copy: a new entry of the same book
@@ -1111,6 +1116,8 @@ void TKityoForm::PauseKey() { RunFlag = 0; }
 void TKityoForm::Filled() {
   KityoSubjectFill(shown_);
   fillPending_ = true;
+  let_ = false;
+  filledNew_ = KityoIsNew();
 }
 
 TamaRecordType TKityoForm::WorkShown() const {
@@ -1120,30 +1127,192 @@ TamaRecordType TKityoForm::WorkShown() const {
   return w;
 }
 
+namespace {
+
+// An entry without the fields the orderings rewrite on their own.
+TamaRecordType Unordered(TamaRecordType r) {
+  r.LineNo = 0;
+  r.HizukeLine = 0;
+  r.SortKey = 0;
+  return r;
+}
+
+std::string BytesOf(const TamaRecordType& r) { return std::string(reinterpret_cast<const char*>(&r), sizeof r); }
+
+}  // namespace
+
 std::string TKityoForm::BookBytes() const {
+  // a re-sort (the book window's orders, its pair book) changes no entry
+  std::vector<std::string> entries;
+  for (int32_t k = 1; k <= TamaCount(); ++k) entries.push_back(BytesOf(Unordered(TamaRec(k))));
+  std::sort(entries.begin(), entries.end());
   std::string bytes;
-  for (int32_t k = 1; k <= TamaCount(); ++k)
-    bytes.append(reinterpret_cast<const char*>(&TamaRec(k)), sizeof(TamaRecordType));
+  for (const std::string& e : entries) bytes += e;
   return bytes;
 }
 
-platform::Status TKityoForm::FolderSave() {
-  if (closing_) return {};
+bool TKityoForm::WorkTyped(const TamaRecordType& w) const {
+  return BytesOf(Unordered(w)) != BytesOf(Unordered(filledWork_));
+}
+
+bool TKityoForm::Holds() const {
+  if (closing_ || fillPending_ || let_) return false;
+  return WorkTyped(WorkShown()) || BookBytes() != filledBook_;
+}
+
+void TKityoForm::Seat() const {
+  if (!filledNew_ || !TamaSubjectCheck(shown_.Subject())) return;
+  const std::vector<TamaLineKey>& lines = shown_.Subject().Lines();
+  if (!lines.empty() && KityoWork().Pstn == lines.front().Pstn) TamaCurLine = TamaCount() + 1;
+}
+
+platform::Status TKityoForm::StoreHeld() {
+  Seat();
   const TamaRecordType w = WorkShown();
-  const bool typed = std::memcmp(&w, &filledWork_, sizeof w) != 0;
-  if (!typed && BookBytes() == filledBook_) return {};
+  if (!Holds()) return {};
+  const bool typed = WorkTyped(w);
   if (platform::Status st = KityoSubjectCheck(shown_.Subject()); !st) return st;
-  if (!typed) return TamaSave(shown_.Subject());  // links made on other entries
-  TamaRecordType& work = KityoWork();
-  work.YakujoDate = w.YakujoDate;
-  work.UkewatashiDate = w.UkewatashiDate;
-  if (platform::Status st = ::KityoToTama(shown_.Subject()); !st) return st;
+  if (!typed) {
+    // links made on other entries
+    if (platform::Status st = TamaSave(shown_.Subject()); !st) return st;
+  } else {
+    TamaRecordType& work = KityoWork();
+    work.YakujoDate = w.YakujoDate;
+    work.UkewatashiDate = w.UkewatashiDate;
+    if (platform::Status st = ::KityoToTama(shown_.Subject()); !st) return st;
+  }
   Filled();  // the stored entry, as Enter leaves the window
   Disp();
   return {};
 }
 
+namespace {
+
+// A store of the typing held that failed before the window was to take
+// another entry (or the book was to change under it).
+platform::Status HeldRefused(const platform::Status& st) {
+  return platform::Status::Error(
+      "記帳画面に記帳していない入力があります。先に記帳しようとしましたが、記帳できませんでした。\n" + st.Message() +
+          "\n入力を直して記帳（Enter）するか、記帳画面の終了Esc で取り消してから、もう一度行って下さい。",
+      st.Detail());
+}
+
+}  // namespace
+
+bool TKityoForm::StoreHeldFirst(const std::string& caption) {
+  const platform::Status st = StoreHeld();
+  return platform::ReportStatus(st ? st : HeldRefused(st), caption);
+}
+
+platform::Status TKityoForm::FolderSave() {
+  if (closing_) return {};
+  return StoreHeld();
+}
+
+platform::Status TKityoForm::FolderSaveCheck() const {
+  if (!Holds()) return {};
+  Seat();
+  if (!WorkTyped(WorkShown())) {
+    if (platform::Status st = KityoSubjectCheck(shown_.Subject()); !st) return st;
+    if (TamaSaveBlocked)
+      return platform::Status::Error("この玉帳は読み込みが不完全なため保存できません。", TamaFilePath);
+    return {};
+  }
+  // the pickers' dates are W's: every change of them is taken at once
+  return KityoStoreCheck(shown_.Subject());
+}
+
+platform::Result<KityoHandAct> TKityoForm::HandOver(const KityoHandTarget& target) {
+  hand_ = Hand::None;
+  if (closing_) return KityoHandAct::Go;
+  Seat();
+  handWork_ = WorkShown();
+  handLine_ = TamaCurLine;
+  if (!Holds()) {
+    hand_ = Hand::Go;
+    return KityoHandAct::Go;
+  }
+  // the same entry of the same book: what was typed stays, not stored
+  const std::vector<TamaLineKey>& lines = shown_.Subject().Lines();
+  const TamaLineKey filled = lines.empty() ? TamaLineKey{} : lines.front();
+  const bool same = KityoSubjectCheck(shown_.Subject()).Ok() &&
+                    ((target.Kind == KityoHandKind::NewEntry && filledNew_) ||
+                     (target.Kind == KityoHandKind::Entry && !filledNew_ &&
+                      (target.Entry.Pstn != 0 ? target.Entry.Pstn == filled.Pstn : target.Entry == filled)));
+  if (same) {
+    hand_ = Hand::Keep;
+    return KityoHandAct::Keep;
+  }
+  if (platform::Status st = StoreHeld(); !st) {
+    hand_ = Hand::Refused;
+    return HeldRefused(st);
+  }
+  handWork_ = WorkShown();
+  handLine_ = TamaCurLine;
+  hand_ = Hand::Go;
+  return KityoHandAct::Go;
+}
+
+void TKityoForm::BookChanged() {
+  // only after the window was asked and held nothing: else what it holds stays as it is
+  if (closing_ || hand_ != Hand::Go) return;
+  // another book in memory now (口座), or its entry gone from the book: the
+  // window holds nothing of it (stored when it was asked) and its edits are
+  // refused, naming what it shows, until it is opened again
+  if (!TamaSubjectCheck(shown_.Subject())) {
+    let_ = true;
+    return;
+  }
+  if (filledNew_) {
+    KityoWork() = handWork_;
+    TamaCurLine = TamaCount() + 1;
+  } else {
+    const std::vector<TamaLineKey>& lines = shown_.Subject().Lines();
+    const TamaLineKey key = lines.empty() ? TamaLineKey{} : lines.front();
+    const int32_t line = key.Pstn != 0 ? TamaPstnFind(key.Pstn) : TamaLineSlot(key);
+    if (line < 1 || line > TamaCount()) {
+      let_ = true;
+      return;
+    }
+    TamaCurLine = line;
+    KityoWork() = TamaRec(line);
+  }
+  Filled();
+  Disp();
+}
+
+void TKityoForm::Opened() {
+  const Hand hand = hand_;
+  hand_ = Hand::None;
+  switch (hand) {
+    case Hand::Keep:
+      return;  // the entry it shows: the opener left the working copy alone
+    case Hand::Refused:
+      // the opener went on after the window refused: the typing held is put back
+      KityoWork() = handWork_;
+      TamaCurLine = handLine_;
+      return;
+    case Hand::Go:
+      Filled();
+      return;
+    case Hand::None:
+      break;
+  }
+  // opened without asking first: the entry it shows keeps what was typed
+  Seat();
+  if (KityoSubjectCheck(shown_.Subject()).Ok() && KityoIsNew() == filledNew_) return;
+  Filled();
+}
+
+void TKityoForm::ShowAgain() {
+  if (closing_ || let_) return;  // its book is not the one in memory: it stays as it is
+  Disp();
+  platform::ShowActive(this);
+}
+
 bool TKityoForm::Shown() {
+  hand_ = Hand::None;  // the user's edit: a hand-over asked before is over
+  Seat();
   const platform::Status st = KityoSubjectCheck(shown_.Subject());
   if (st) return true;
   platform::ReportStatus(st, "記帳");
@@ -1171,7 +1340,10 @@ void TKityoForm::Esc1Click() {
   platform::ReportStatus(st, "記帳");
 }
 
+// F5 and F6 show another entry: what was typed is stored into its own entry
+// first, as when another window hands the window an entry.
 void TKityoForm::NextTamaClick() {
+  if (!StoreHeldFirst("記帳")) return;
   bool moved = false;
   if (!platform::ReportStatus(KityoStep(+1, &moved), "記帳")) return;
   if (!moved) return;
@@ -1180,6 +1352,7 @@ void TKityoForm::NextTamaClick() {
 }
 
 void TKityoForm::ExTamaClick() {
+  if (!StoreHeldFirst("記帳")) return;
   bool moved = false;
   if (!platform::ReportStatus(KityoStep(-1, &moved), "記帳")) return;
   if (!moved) return;
@@ -1233,10 +1406,30 @@ bool TKityoForm::eventFilter(QObject* obj, QEvent* e) {
 }
 
 void KityoDisp() {
-  if (!FormExists(KityoForm)) new TKityoForm;
-  KityoForm->Filled();
+  if (FormExists(KityoForm)) {
+    KityoForm->Opened();
+  } else {
+    new TKityoForm;
+    KityoForm->Filled();
+  }
   KityoForm->Disp();
   platform::ShowActive(KityoForm);
 }
 
-void RegisterKityoWindows() { nav::Register(nav::KityoDisp, [] { KityoDisp(); }); }
+bool KityoBookChangeReady(const std::string& caption) {
+  const platform::Result<KityoHandAct> hand = KityoHandOver({});
+  if (hand) return true;
+  platform::ReportStatus(hand.status(), caption);
+  return false;
+}
+
+void RegisterKityoWindows() {
+  nav::Register(nav::KityoDisp, [] { KityoDisp(); });
+  TamaState.KityoLink.HandOver = [](const KityoHandTarget& target) -> platform::Result<KityoHandAct> {
+    if (!FormExists(KityoForm)) return KityoHandAct::Go;
+    return KityoForm->HandOver(target);
+  };
+  TamaState.KityoLink.BookChanged = [] {
+    if (FormExists(KityoForm)) KityoForm->BookChanged();
+  };
+}

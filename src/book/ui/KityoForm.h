@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "book/KityoState.h"
 #include "book/TamaLink.h"
 #include "book/TamaStore.h"
 
@@ -74,8 +75,19 @@ class TKityoForm : public QWidget {
 
   // Records what the window shows: the book in memory and the working
   // copy's entry. Every edit and write of the window hands this to the book,
-  // which refuses it once the book or the entry in memory is another.
+  // which refuses it once the book or the entry in memory is another. What
+  // the window shows then is what nothing was typed over: what the window
+  // holds not stored is judged against it until a store or the window's Esc.
   void Filled();
+  // KityoDisp on the window already open. The opener has asked first
+  // (KityoHandOver): for the entry it shows with typing not stored, the
+  // typing stays and stays not stored; for another entry the typing was
+  // stored by then and the window is filled anew. Opened without asking,
+  // the same entry keeps what was typed.
+  void Opened();
+  // Drawn again over what it shows (the book window's 鞘玉帳 switched the
+  // book's view): what was typed stays, not stored.
+  void ShowAgain();
   const store::WriteSubject& Subject() const { return shown_.Subject(); }
   // Fills every control from the working copy and lays the window out.
   void Disp();
@@ -85,6 +97,23 @@ class TKityoForm : public QWidget {
   // Enter stores it, and changes made in the book in memory (links) are saved;
   // refused, saying why, as Enter's store refuses.
   platform::Status FolderSave();
+  // What FolderSave would refuse, with nothing written: every check of its
+  // store (the book and entry it was filled for, the entry's fields).
+  platform::Status FolderSaveCheck() const;
+  // True while the window holds typing not stored: the entry shown differs
+  // from what it was filled with or last stored, or the book in memory from
+  // what it was then (links made on other entries).
+  bool Holds() const;
+  // The book's core asks before it hands the window another entry or reads
+  // the book again under it (KityoHandOver): typing held for another entry
+  // is stored into the entry it was typed for, as FolderSave stores it.
+  platform::Result<KityoHandAct> HandOver(const KityoHandTarget& target);
+  // After the book in memory was read again or changed (KityoBookChanged):
+  // when the window was asked first and held nothing, it shows its entry
+  // again from the book. With its book gone from memory (another account)
+  // or its entry gone from the book it holds nothing more (what it held was
+  // stored when it was asked); its edits are refused until it is opened again.
+  void BookChanged();
   // The window's keys (Qt key codes, with key preview); true when handled.
   bool FormKeyDown(int key);
   void PauseKey();
@@ -173,11 +202,36 @@ class TKityoForm : public QWidget {
   // What the window showed when it was filled: W with the pickers' dates and
   // the book's entries in memory; taken by the first Disp after Filled.
   TamaRecordType WorkShown() const;
+  // The book in memory as a set of entries, the orderings' own fields left out.
   std::string BookBytes() const;
+  bool WorkTyped(const TamaRecordType& w) const;
+  // The line the working copy is stored into: a new entry's, whatever a
+  // command of the book window has done to TamaCurLine since (a re-sort, F3).
+  void Seat() const;
+  // The typing held stored, as Enter stores it (links on other entries: the
+  // book saved); nothing held: nothing done.
+  platform::Status StoreHeld();
+  // Before the window itself puts another entry into the working copy (F5,
+  // F6, 決裁, 現引, 複製): the typing held is stored first; false, told, when
+  // it cannot be.
+  bool StoreHeldFirst(const std::string& caption);
   TamaRecordType filledWork_{};
   std::string filledBook_;
   bool fillPending_ = false;
+  bool filledNew_ = false;  // the entry filled was a new one, not in the book
+  bool let_ = false;        // its book or entry went from memory after it was asked: nothing held
+  // The last hand-over the core asked for, until KityoDisp or the user's next edit.
+  enum class Hand : uint8_t { None, Go, Keep, Refused };
+  Hand hand_ = Hand::None;
+  TamaRecordType handWork_{};  // the working copy when it was asked
+  int32_t handLine_ = 0;
 };
+
+// Before a command of the book's windows reads the book in memory again or
+// changes it: the entry window's typing not stored is stored first. False,
+// having told the user under `caption`, when it could not be: the command
+// then does nothing. KityoBookChanged() afterwards.
+bool KityoBookChangeReady(const std::string& caption);
 
 extern QPointer<TKityoForm> KityoForm;
 

@@ -462,14 +462,20 @@ bool TTamaAssistForm::GridPick(int row) {
 
 // ---- fixed balance -------------------------------------------------------------------------------
 
+// The fixed balance saves the book in memory: what the entry window holds
+// is stored first, and it shows its entry again with the balance.
 void TTamaAssistForm::ButtonZandakaKoteiClick() {
+  if (!KityoBookChangeReady(kCaption)) return;
   platform::ReportStatus(TamaZandakaKotei(Fields), kCaption);
+  KityoBookChanged();
   FieldsShow();
   if (TTamaWindow* w = TamaWindowGet()) w->TamaGridView->Refresh();
 }
 
 void TTamaAssistForm::ButtonKoteiKaijoClick() {
+  if (!KityoBookChangeReady(kCaption)) return;
   platform::ReportStatus(TamaZandakaKaijo(Fields), kCaption);
+  KityoBookChanged();
   FieldsShow();
   if (TTamaWindow* w = TamaWindowGet()) w->TamaGridView->Refresh();
 }

@@ -665,13 +665,17 @@ void TTamaForm::TamaChoBack() {
 // ---- commands -------------------------------------------------------------------------------
 
 void TTamaForm::KozaSiteiClick() {
+  if (!KityoBookChangeReady("玉帳")) return;
   platform::ReportStatus(TamaKozaStep(true), "玉帳");
   Rebuild();
+  KityoBookChanged();
 }
 
 void TTamaForm::KozaSiteiReverseClick() {
+  if (!KityoBookChangeReady("玉帳")) return;
   platform::ReportStatus(TamaKozaStep(false), "玉帳");
   Rebuild();
+  KityoBookChanged();
 }
 
 void TTamaForm::TouGetuHyojiClick() {
@@ -711,7 +715,7 @@ void TTamaForm::ButtonAitaiDataShowClick() {
 void TTamaForm::ButtonSayaTamaClick() {
   TamaSayaTamaSwitch();
   Rebuild();
-  if (FormExists(KityoForm)) nav::Call(nav::KityoDisp);
+  if (FormExists(KityoForm)) KityoForm->ShowAgain();  // the entry it shows, with what was typed
 }
 
 void TTamaForm::ButtonSayaHizukeJunClick() {
@@ -743,13 +747,17 @@ void TTamaForm::DataCrctnClick() {
   if (!nav::Ready(nav::KityoDisp, [this](const std::string& s) { Tell(s); })) return;
   TamaGridView->SetTopRow(row);
   TamaGridRowKeep = row;
-  if (!TamaEntryPrepare(row)) return;
+  platform::Status refused;
+  if (!TamaEntryPrepare(row, refused)) {
+    platform::ReportStatus(refused, "玉帳");
+    return;
+  }
   nav::Call(nav::KityoDisp);
 }
 
 void TTamaForm::AddLineClick() {
   if (!nav::Ready(nav::KityoDisp, [this](const std::string& s) { Tell(s); })) return;
-  TamaNewEntryPrepare();
+  if (!platform::ReportStatus(TamaNewEntryPrepare(), "玉帳")) return;
   nav::Call(nav::KityoDisp);
 }
 
@@ -852,8 +860,10 @@ void TTamaForm::TamaGridMouseDown(int col, int row) {
     TamaGridView->Refresh();
     return;
   }
-  switch (TamaRowCommand(col, row)) {
+  platform::Status refused;
+  switch (TamaRowCommand(col, row, refused)) {
     case TamaRowAction::None:
+      platform::ReportStatus(refused, "玉帳");  // the entry window could not store what it holds
       return;
     case TamaRowAction::Redraw:
       Show();
@@ -891,10 +901,13 @@ void TTamaForm::TamaGridMouseDown(int col, int row) {
 void TamaChoOpen() {
   // the pair-mode opening shows the pair book (loading the book resets the switch)
   const bool pair = SayaTamaMode == 1;
+  // the book is read again: what the entry window holds goes into its own book first
+  if (!KityoBookChangeReady("玉帳")) return;
   if (!FormExists(TamaForm)) new TTamaForm;
   TTamaForm* f = TamaForm;
   platform::Status st = TamaChoOpenCore();
   if (pair) SayaTamaMode = 1;
+  KityoBookChanged();
   V.NearaiJikaChecked = 1;
   platform::DialogAsker ask;
   (void)QuoteModeCheck(ask);
@@ -908,5 +921,9 @@ void TamaChoOpen() {
 void RegisterTamaWindow() {
   nav::Register(nav::TamaChoOpen, [](int32_t) { TamaChoOpen(); });
   nav::Register(nav::TamaGridDisp, [] { TamaGridDisp(); });
-  nav::Register(nav::TamaLoad, [] { platform::ReportStatus(TamaLoad(), "玉帳"); });
+  nav::Register(nav::TamaLoad, [] {
+    if (!KityoBookChangeReady("玉帳")) return;
+    platform::ReportStatus(TamaLoad(), "玉帳");
+    KityoBookChanged();
+  });
 }

@@ -12,6 +12,7 @@
 #include "book/TamaNendo.h"
 #include "book/TamaSairoku.h"
 #include "book/TamaStore.h"
+#include "book/ui/KityoForm.h"
 #include "book/ui/TamaWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -50,6 +51,8 @@ void TextWrite() {
 }
 
 void TextRead() {
+  // the book is replaced: what the entry window holds goes into it first
+  if (!KityoBookChangeReady(kCaption)) return;
   TamaCurLine = 0;
   if (TamaKoteiPending) {
     TamaKoteiAllSet();
@@ -67,7 +70,9 @@ void TextRead() {
   }
   if (a != platform::DialogResult::Yes) return;  // dismissed: nothing changes
   int unlinked = 0;
-  if (!Report(TamaCsvImport(*path, &unlinked))) return;
+  const platform::Status imported = TamaCsvImport(*path, &unlinked);
+  KityoBookChanged();
+  if (!Report(imported)) return;
   TamaFocusKey = 0;
   TamaGridDisp();
   if (unlinked > 0)
@@ -75,7 +80,7 @@ void TextRead() {
          " 件あります。\n建玉との対応を玉帳で確認してください。");
 }
 
-void NendoKoshin() {
+void NendoKoshinRun() {
   TamaDispMode = (TamaDispMode | 4 | 1) & ~(8 | 2);
   TamaGridDisp();
   if (TTamaWindow* w = TamaWindowGet()) w->Widget()->setWindowTitle(QString::fromUtf8("玉帳年度更新"));
@@ -124,7 +129,7 @@ void NendoKoshin() {
        path.Value() + "）を口座指定して\n玉帳を開いてください。");
 }
 
-void AddLoad() {
+void AddLoadRun() {
   SayaTamaMode = 0;
   if (!platform::DirectoryExists(TamaKirokuFolder))
     if (!Report(platform::ForceDirectories(TamaKirokuFolder))) return;
@@ -146,9 +151,26 @@ void AddLoad() {
   Tell(std::to_string(added) + " 件を追加し、統合した玉帳を「" + merged.Value() + "」に書き込みました。");
 }
 
+// The year roll-over reads the book again or writes a new one.
+void NendoKoshin() {
+  if (!KityoBookChangeReady("玉帳年度更新")) return;
+  NendoKoshinRun();
+  KityoBookChanged();
+}
+
+// The other book is read in after this one's entries, where the entry
+// window's working copy lies.
+void AddLoad() {
+  if (!KityoBookChangeReady("玉帳追加読込")) return;
+  AddLoadRun();
+  KityoBookChanged();
+}
+
 void DupRemove() {
+  if (!KityoBookChangeReady("玉帳重複排除")) return;
   int32_t removed = 0;
   const platform::Status st = TamaDupRemove(Shown(), removed);
+  KityoBookChanged();
   TamaGridDisp();
   if (!Report(st)) return;
   Tell("重複した記帳 " + std::to_string(removed) + " 件を削除しました。");

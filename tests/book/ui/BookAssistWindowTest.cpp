@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cstring>
+
 #include "WindowsRelease.h"
 #include "../BookFixture.h"
 #include "ScriptedDialogs.h"
@@ -32,6 +34,7 @@
 #include "platform/ui/TextGridView.h"
 #include "store/ListIO.h"
 #include "store/Saya_IO.h"
+#include "store/TeisuIO.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
@@ -554,6 +557,30 @@ TEST_F(BookAssistWindow, TheCheckBoxShowsThePairBooksRunningTotals) {
   TamaForm->ButtonSayaTama->click();
   QApplication::processEvents();
   EXPECT_FALSE(box->isVisibleTo(TamaForm));
+}
+
+// What the assistant keeps beyond its panel's fields goes to disk when it is
+// chosen: the folder of the execution mails picked is in the settings file
+// at once, so the assistant, which a change of data folder closes, holds
+// nothing that is not on disk.
+TEST_F(BookAssistWindow, TheMailFolderPickedIsInTheSettingsFileAtOnce) {
+  TeisuFilePath = DataFolder + "定数List141129.Dat";
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  ASSERT_TRUE(TamaForm->Run("YakujyoRead"));
+  QApplication::processEvents();
+  ASSERT_TRUE(TamaAssistForm);
+  const std::string folder = DataFolder + "約定メール";
+  ASSERT_TRUE(platform::ForceDirectories(folder));
+  dialogs_.File(folder + "/0620.eml");
+  Click(TamaAssistForm, "ButtonMailDirSitei");
+  EXPECT_EQ(folder, TamaAssistForm->EditMailFolder->text().toStdString());
+  std::string bytes;
+  ASSERT_TRUE(platform::ReadWholeFile(TeisuFilePath, bytes));
+  ASSERT_GE(bytes.size(), 2 * TeisuRecordSize);
+  TeisuRecordType saved;
+  std::memcpy(static_cast<void*>(&saved), bytes.data() + TeisuRecordSize, sizeof saved);
+  EXPECT_EQ(folder, saved.YakujoMailDir.Get());
 }
 
 }  // namespace
