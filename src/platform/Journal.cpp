@@ -1203,6 +1203,13 @@ int64_t Transaction::PendingBytes() const { return S.bytes; }
 
 void Transaction::AfterCommit(std::function<void()> action) { S.after.push_back(std::move(action)); }
 
+void WhenWritten(std::function<void()> action) {
+  if (S.depth == 0)
+    action();
+  else
+    S.after.push_back(std::move(action));
+}
+
 bool Transaction::Active() { return ActiveFlag.load(std::memory_order_relaxed); }
 
 void MadeForSave(const std::string& path) {

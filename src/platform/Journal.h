@@ -82,6 +82,12 @@ class Transaction {
   std::chrono::steady_clock::time_point lastCommit_ = std::chrono::steady_clock::now();
 };
 
+// Runs `action` once what was written so far is on disk: at once when no
+// Transaction is open, else after the outermost commit (dropped with the
+// writes when that is undone). A window's "typed, not saved" mark is
+// cleared so, and stays when a larger save it took part in is undone.
+void WhenWritten(std::function<void()> action);
+
 // Reads bytes of a file that a commit on another thread may be writing to:
 // the commit's writes, and a roll-back's, land wholly before or wholly after
 // the read, which sees committed bytes only, never the writes a transaction

@@ -411,17 +411,21 @@ platform::Status SimSeisekiSave() {
   auto& st = SimRecordState;
   if (platform::Status s = SimSeisekiSaveCheck(); !s) return s;
   const std::vector<std::string> lines = SimSeisekiLines();
-  // The book and the pair's rates in its list: both or neither. The
-  // corrections count as saved once the writes are on disk (a save inside a
-  // larger one that is undone leaves them typed).
+  // The corrections count as saved once the writes are on disk (a save
+  // inside a larger one that is undone leaves them typed).
+  const auto saved = [] { SimRecordState.Typed = false; };
+  if (!SavesPairList()) {
+    platform::Status s = SimSeisekiWrite(st.FilePath, lines);
+    if (s) platform::WhenWritten(saved);
+    return s;
+  }
+  // The book and the pair's rates in its list: both or neither.
   platform::Transaction tx;
   platform::Status s = SimSeisekiWrite(st.FilePath, lines);
   if (!s) return s;
-  if (SavesPairList()) {
-    s = SimBookPairListSave();
-    if (!s) return s;
-  }
-  tx.AfterCommit([] { SimRecordState.Typed = false; });
+  s = SimBookPairListSave();
+  if (!s) return s;
+  tx.AfterCommit(saved);
   return tx.Commit();
 }
 
