@@ -240,8 +240,10 @@ platform::Status SayaListLoad() {
   const std::string path = SayaListPath;
   SayaListsUnread.erase(path);  // an old layout read whole is written in the new one
   platform::Status st = ListLoad();
-  if (!st) SayaListsUnread.insert(path);
-  else TypedShowAgain();
+  if (!st)
+    SayaListsUnread.insert(path);
+  else
+    TypedShowAgain();
   return st;
 }
 
@@ -301,9 +303,7 @@ int32_t CodeOf(const SayaPairTypedType& m) { return m.Shown.Subject().Code(); }
 // when another list is in hand or none holds it.
 int32_t RowOf(const SayaPairTypedType& m) {
   if (!SayaListPathSame(FileOf(m), SayaListPath)) return 0;
-  auto holds = [&](int32_t i) {
-    return SayaListTable[i].PairCode == CodeOf(m) && SayaListTable[i].Number == m.Number;
-  };
+  auto holds = [&](int32_t i) { return SayaListTable[i].PairCode == CodeOf(m) && SayaListTable[i].Number == m.Number; };
   if (m.Row >= 1 && m.Row <= SayaListCount && holds(m.Row)) return m.Row;
   for (int32_t i = 1; i <= SayaListCount; ++i)
     if (holds(i)) return i;
@@ -412,28 +412,37 @@ void TypedAfterWrite(const TypedWritten& w) {
   });
 }
 
-// Row i of the list in hand as a write puts it: the typing of a pair other
-// than `own` as its file holds it. `w` gets what the write does to the typing.
-SayaPairRecordType RowWritten(int32_t i, int32_t own, TypedWritten& w) {
-  SayaPairRecordType rec = SayaListTable[i];
+// The typed pairs of the list in hand at their rows 1..n (null: none), each
+// found once for a write; the typing of its pairs gone from it ends with it.
+std::vector<SayaPairTypedType*> TypedAtRows(int32_t n, TypedWritten& w) {
+  std::vector<SayaPairTypedType*> at(size_t(std::max(n, 0)) + 1, nullptr);
   for (SayaPairTypedType& m : SayaPairsTyped) {
-    if (RowOf(m) != i) continue;
-    m.Row = i;
-    if (i == own) {
+    if (!SayaListPathSame(FileOf(m), SayaListPath)) continue;
+    const int32_t r = RowOf(m);
+    if (r >= 1 && r <= n) {
+      m.Row = r;
+      at[size_t(r)] = &m;
+    } else {
       w.Ends.push_back(KeyOf(m));
-      continue;
     }
-    for (const TypedField& f : kTypedFields)
-      if (TypingIn(m, rec, f)) Copy(m.Disk, rec, f);
-    w.Held.emplace_back(KeyOf(m), rec);
   }
-  return rec;
+  return at;
 }
 
-// The typing of the list in hand's pairs gone from it ends with the write.
-void TypedGone(TypedWritten& w) {
-  for (const SayaPairTypedType& m : SayaPairsTyped)
-    if (SayaListPathSame(FileOf(m), SayaListPath) && RowOf(m) == 0) w.Ends.push_back(KeyOf(m));
+// Row i of the list in hand as a write puts it: the typing of a pair other
+// than `own` as its file holds it. `w` gets what the write does to the typing.
+SayaPairRecordType RowWritten(int32_t i, int32_t own, const std::vector<SayaPairTypedType*>& at, TypedWritten& w) {
+  SayaPairRecordType rec = SayaListTable[i];
+  const SayaPairTypedType* m = i >= 1 && size_t(i) < at.size() ? at[size_t(i)] : nullptr;
+  if (!m) return rec;
+  if (i == own) {
+    w.Ends.push_back(KeyOf(*m));
+    return rec;
+  }
+  for (const TypedField& f : kTypedFields)
+    if (TypingIn(*m, rec, f)) Copy(m->Disk, rec, f);
+  w.Held.emplace_back(KeyOf(*m), rec);
+  return rec;
 }
 
 // The image written, then what it did to the typing, once it is in place.
@@ -460,9 +469,9 @@ platform::Status ListWrite(int32_t own) {
   store::FileImage img(SayaListPath);
   if (platform::Status st = img.Load(); !st) return st;
   TypedWritten w;
-  TypedGone(w);
+  const std::vector<SayaPairTypedType*> at = TypedAtRows(SayaListCount, w);
   for (int32_t i = 1; i <= SayaListCount; ++i) {
-    const SayaPairRecordType rec = RowWritten(i, own, w);
+    const SayaPairRecordType rec = RowWritten(i, own, at, w);
     img.Put(i, kPair, &rec);
   }
   SetHeader();
@@ -614,8 +623,9 @@ platform::Status SayaPairsTypedSaveCheck() {
                                      FileOf(m));
   }
   const auto files = TypedFilesRead();
-  if (!files) return platform::Status::Error("鞘リストの入力を保存できません。\n" + files.status().Message(),
-                                             files.status().Detail());
+  if (!files)
+    return platform::Status::Error("鞘リストの入力を保存できません。\n" + files.status().Message(),
+                                   files.status().Detail());
   return {};
 }
 
@@ -672,16 +682,19 @@ platform::Status SayaListSaveToEnd() {
   store::FileImage img(SayaListPath);
   if (platform::Status st = img.Load(); !st) return st;
   TypedWritten w;
+  const std::vector<SayaPairTypedType*> at = TypedAtRows(SayaListCount, w);
   int32_t i = 1;
   for (; i <= SayaListMax; ++i) {
-    const SayaPairRecordType rec = i <= SayaListCount ? RowWritten(i, 0, w) : SayaListTable[i];
+    const SayaPairRecordType rec = RowWritten(i, 0, at, w);
     img.Put(i, kPair, &rec);
     int32_t c = SayaListTable[i].PairCode;
     if (c == 0 || c > 99999998) break;
   }
   // Without an end slot the list ends at the table's capacity.
   SayaListCount = i > SayaListMax ? SayaListMax : i - 1;
-  TypedGone(w);
+  // the typing of a pair cut off with the deleted ones ends too
+  for (size_t r = size_t(SayaListCount) + 1; r < at.size(); ++r)
+    if (at[r]) w.Ends.push_back(KeyOf(*at[r]));
   SetHeader();
   img.Put(0, kPair, &SayaListTable[0]);
   img.Put(SayaListCount + 1, kPair, &SayaListTable[0]);

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "PairListFile.h"
-#include "ScriptedDialogs.h"
 #include "DialogsAsker.h"
 #include "FileHelpers.h"
+#include "PairListFile.h"
+#include "ScriptedDialogs.h"
 #include "ShikakeFixture.h"
 #include "pairs/SayaShikake.h"
 #include "platform/Files.h"
@@ -132,7 +132,7 @@ TEST(SayaPairTyped, AFieldChangedSinceByAnotherCommandIsWrittenByItsSave) {
   ShikakePriceEdit(ask, false);  // leg B typed too
   FormOn(2);
   SayaListTable[1].ShikakeDate = EncodeDay(2024, 3, 29);  // the entry date corrected elsewhere
-  SayaListTable[1].ShikakeKabukaB = 55500;                 // and leg B's price
+  SayaListTable[1].ShikakeKabukaB = 55500;                // and leg B's price
   ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   const SayaPairRecordType after = PairListOnDisk(SayaListPath)[0];
   EXPECT_EQ(EncodeDay(2024, 3, 29), after.ShikakeDate);

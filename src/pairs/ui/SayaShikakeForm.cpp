@@ -243,7 +243,8 @@ void TSayaShikakeForm::BuildCommandPanel() {
   connect(DateTimePicker, &QDateEdit::dateChanged, this, [this, calendar] {
     if (!filling_ && !calendar->isVisible()) PickerBack();
   });
-  calendar->window()->installEventFilter(this);
+  calendarPopup_ = calendar->window();
+  calendarPopup_->installEventFilter(this);
   // three to a row, each as wide as the widest caption
   int bw = 70;
   for (const auto& c : kCommandButtons)
@@ -730,7 +731,7 @@ bool TSayaShikakeForm::eventFilter(QObject* watched, QEvent* event) {
         default: break;
       }
     }
-  } else if (DateTimePicker && event->type() == QEvent::Hide && watched == DateTimePicker->calendarWidget()->window()) {
+  } else if (event->type() == QEvent::Hide && calendarPopup_ && watched == calendarPopup_.data()) {
     // the calendar closed: the date picked, or none
     PickerBack();
   }

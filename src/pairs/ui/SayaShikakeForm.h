@@ -98,6 +98,7 @@ class TSayaShikakeForm : public QDialog {
   void Run(const std::function<void()>& command);
   // The trade date picker shows the date the form holds again.
   void PickerBack();
+  QPointer<QWidget> calendarPopup_;  // the trade date picker's calendar window
   bool released_ = false;
   bool filling_ = false;
   uint8_t clickShift_ = 0;

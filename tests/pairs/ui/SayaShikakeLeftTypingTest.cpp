@@ -7,12 +7,12 @@
 // Every case reads 鞘基本 back from disk.
 #include "ShikakeDemoFixture.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QPushButton>
-#include <QWheelEvent>
-#include <QAbstractItemView>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <functional>
 
@@ -118,9 +118,8 @@ TEST_F(LeftTyping, ThePriceLeftOnPair1IsNotWrittenByTheSaveOfPair2) {
     const std::vector<SayaPairRecordType> after = OnDisk("鞘基本");
     ASSERT_EQ(atStart.size(), after.size());
     EXPECT_EQ(88800, after[1].ShikakeKabukaA) << "H did not save pair 2";
-    EXPECT_TRUE(SameRecord(atStart[0], after[0]))
-        << "pair 1 written by the save of pair 2: leg A " << atStart[0].ShikakeKabukaA << " -> "
-        << after[0].ShikakeKabukaA;
+    EXPECT_TRUE(SameRecord(atStart[0], after[0])) << "pair 1 written by the save of pair 2: leg A "
+                                                  << atStart[0].ShikakeKabukaA << " -> " << after[0].ShikakeKabukaA;
   }
 }
 
@@ -252,7 +251,8 @@ TEST_F(LeftTyping, TheConditionsWindowsPickersStepNoDateIntoTheSettings) {
     const std::string before = FileBytes(SayaTeisuPath);
     const QDate shown = picker->date();
     for (Qt::Key k : {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown})
-      for (Qt::KeyboardModifier m : {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier}) QTest::keyClick(picker, k, m);
+      for (Qt::KeyboardModifier m : {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier})
+        QTest::keyClick(picker, k, m);
     WheelOn(picker, 120);
     WheelOn(picker, -120);
     QApplication::processEvents();
