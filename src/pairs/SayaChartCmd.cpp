@@ -505,7 +505,8 @@ platform::Status SayaListAddTo(const std::string& target) {
   SayaListTable[-1] = SayaListTable[row];
   const std::string back = SayaListPath;
   SavedSayaIndex = CurSayaIndex;
-  if (platform::Status st = SayaChartListSave(); !st) return st;
+  // the pair registered is saved in its own list as it goes to the target
+  if (platform::Status st = SayaChartPairSave(); !st) return st;
   auto backToOpenList = [&] {
     SayaListPath = back;
     SayaListClear(0, SayaListCount);

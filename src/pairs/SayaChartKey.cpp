@@ -806,6 +806,7 @@ void JisKeyRows(std::vector<ChartKeyRow>& r) {
         SayaPairRecordType& p = SayaChartPair();
         if (s == S::Shift) p.KariShikakeKabukaB = -p.KariShikakeKabukaB;
         else if (s == S::None) p.KariShikakeKabukaA = -p.KariShikakeKabukaA;
+        SayaPairTyped(SayaChartSubject.Subject());  // in memory until the pair is saved
       }
       SayaChartReload();
       if (Form()) nav::Call(nav::SayaShikakeDisp);

@@ -290,6 +290,7 @@ void SayaShikakeIkkatsuDel(platform::Asker& ask) {
   p.KariShikakeDate = p.KariShikakeKabukaA = p.KariShikakeKabukaB = 0;
   p.KariKessaiDate = p.KariKessaiKabukaA = p.KariKessaiKabukaB = 0;
   p.Flags = 0;
+  SayaPairTyped(SayaChartSubject.Subject());  // in memory until the pair is saved
 }
 
 void RegisterSayaDispSwitchCommands() {

@@ -197,6 +197,10 @@ void AimBit(SayaPairRecordType& p, uint8_t bit, bool fall) {
   else p.Flags &= uint8_t(~bit);
 }
 
+// The chart's pair changed in the list in memory and not saved: its typing
+// until the pair's own save or a change of data folder.
+void Typed() { SayaPairTyped(SayaChartSubject.Subject()); }
+
 // The entry form refilled from the pair (when it is open).
 void FormRefresh() {
   if (EntryFormOpen()) nav::Call(nav::SayaShikakeDisp);
@@ -436,7 +440,10 @@ platform::Status SayaShikakeClickSet(int32_t a, int32_t pa, int32_t pb, platform
   }
   if (p.KessaiDate != 0) {
     // a click after the exit takes it back (in memory)
-    if (p.KessaiDate < DateOf(a)) ClearExit(p);
+    if (p.KessaiDate < DateOf(a)) {
+      ClearExit(p);
+      Typed();
+    }
     return {};
   }
   if (date <= p.ShikakeDate) return {};
@@ -460,6 +467,7 @@ platform::Status SayaKariClickSet(int32_t a, int32_t pa, int32_t pb) {
     ClearKariExit(p);
     SayaKessaiDate = 0;
     SayaKariClosed = 0;
+    Typed();
     return {};
   }
   if (p.KariKessaiDate == 0) {
@@ -467,6 +475,7 @@ platform::Status SayaKariClickSet(int32_t a, int32_t pa, int32_t pb) {
     p.KariKessaiDate = date;
     StorePrices(pa, pb, p.KariKessaiKabukaA, p.KariKessaiKabukaB);
     SimRecordPending = 1;
+    Typed();
     return {};
   }
   // a closed trade not yet shown as closed: the next one starts here
@@ -484,6 +493,7 @@ platform::Status SayaKariClickSet(int32_t a, int32_t pa, int32_t pb) {
   StorePrices(pa, pb, p.KariShikakeKabukaA, p.KariShikakeKabukaB);
   if (date == SayaKariPrevExit) AimBit(p, 4, SayaKariPrevDir == 1);
   else AimBit(p, 4, SayaHoukouJudge(a) == -1);
+  Typed();
   return {};
 }
 

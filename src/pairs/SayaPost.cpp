@@ -385,6 +385,10 @@ platform::Status SaveAll(const std::map<int32_t, int32_t>& renumbered, const std
   // a stashed entry keeps the number of its pair
   if (auto it = renumbered.find(SayaTaihiPair.TamaNo); SayaTaihiFlag == 1 && it != renumbered.end())
     SayaTaihiPair.TamaNo = it->second;
+  // so does the typing a pair holds, and its file's record, which the lists are renumbered in too
+  for (SayaPairTypedType& m : SayaPairsTyped)
+    for (SayaPairRecordType* r : {&m.Disk, &m.Typed})
+      if (auto it = renumbered.find(r->TamaNo); it != renumbered.end()) r->TamaNo = it->second;
   std::vector<int32_t> stocks;  // the codes of the stocks renumbered
   for (int32_t i = 1; i <= MeigaraCount; ++i) {
     auto it = renumbered.find(MeigaraList[i].SayaNo);

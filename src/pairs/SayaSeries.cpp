@@ -543,16 +543,7 @@ platform::Status SayaChartPairCheck() {
   return SayaDrawnPairCheck();
 }
 
-SayaPairRecordType& SayaChartPair() {
-  const store::WriteSubject& s = SayaChartSubject.Subject();
-  const int32_t row = s.Kind() == store::SubjectKind::Pair ? s.Row() : 0;
-  if (row == 0 || row < SayaListTable.Low || row > SayaListTable.High) {
-    static SayaPairRecordType scratch;
-    scratch = SayaPairRecordType{};
-    return scratch;
-  }
-  return SayaListTable[row];
-}
+SayaPairRecordType& SayaChartPair() { return SayaPairOf(SayaChartSubject.Subject()); }
 
 platform::Status SayaChartPairSave() { return SayaPairSave(SayaChartSubject.Subject()); }
 

@@ -54,6 +54,10 @@ int64_t BoxUnits(const SayaLegBoxesType& l) {
 
 void Draw() { nav::Call(nav::SayaChartDraw); }
 
+// The form's pair changed in the list in memory and not saved: the pair's
+// typing until its own save, 中止 or a change of data folder.
+void Typed() { SayaPairTyped(ShikakeSubject.Subject()); }
+
 bool RowOf(int32_t row, SayaRowType& out) {
   out = {};
   if (row < 1 || row > 1001) return false;
@@ -125,17 +129,7 @@ platform::Status LegRecSave(int32_t code) {
 
 // --- the pair slot -------------------------------------------------------------------
 
-SayaPairRecordType& ShikakePair() {
-  const store::WriteSubject& s = ShikakeSubject.Subject();
-  const int32_t k = s.Kind() == store::SubjectKind::Pair ? s.Row() : 0;
-  if (k == 0 || k < SayaListTable.Low || k > SayaListTable.High) {
-    // a form filled for no pair edits a blank record, which no write takes
-    static SayaPairRecordType none;
-    none = SayaPairRecordType{};
-    return none;
-  }
-  return SayaListTable[k];
-}
+SayaPairRecordType& ShikakePair() { return SayaPairOf(ShikakeSubject.Subject()); }
 
 void ShikakeSubjectTake() { ShikakeSubject = SayaChartSubject; }
 
@@ -491,6 +485,7 @@ void ShikakePriceEdit(platform::Asker& ask, bool legA) {
     ShikakePriceField(p, f.Tab, legA) = c;
     int32_t& d = ShikakeDateField(p, f.Tab);
     if (d == 0) d = f.Picker;
+    Typed();
   }
   if (c != 0 && BoxUnits(l) != 0)
     FillFigures(l, c, BoxInt(l.Tani), BoxUnits(l));
@@ -513,6 +508,7 @@ platform::Status ShikakePriceNegate(bool legA) {
     nav::Call(nav::SayaChartReload);
     return st;
   }
+  Typed();
   return {};
 }
 
@@ -588,6 +584,7 @@ void ShikakeSoukan() {
   const double s = PairsShikakeState.SayaSoukanLink ? PairsShikakeState.SayaSoukanLink(936, 1000)
                                                     : double(SayaSoukanCalc(936, 1000));
   p.Soukan = float(s);
+  Typed();
   if (s != 0.0) ShikakeFace.B.Kubun = FormatFixed(s * 100.0, 5, 1) + "%";
 }
 
@@ -607,6 +604,7 @@ platform::Status ShikakeDateChange(platform::Asker& ask, int32_t picked) {
   SayaPairRecordType& p = ShikakePair();
   if (f.Tab == 2 && p.ShikakeDate == 0) {
     p.KessaiDate = 0;
+    Typed();
     return {};
   }
   ShikakeDateField(p, f.Tab) = f.Picker;
@@ -643,6 +641,7 @@ platform::Status ShikakeKabukaSairoku(platform::Asker& ask) {
   ShikakeDateField(p, f.Tab) = f.Picker;
   ShikakePriceField(p, f.Tab, true) = a;
   ShikakePriceField(p, f.Tab, false) = b;
+  Typed();
   f.A.Kabuka = SayaPriceText(a);
   f.B.Kabuka = SayaPriceText(b);
   f.A.KabukaRed = a < 0;
@@ -698,13 +697,7 @@ platform::Status ShikakeKousinSave(platform::Asker& ask) {
     ask.Inform("保存データーが有りません。");
     return {};
   }
-  for (const auto& [box, name] : {std::pair{&f.A.Code, "銘柄ＡのＣｏｄｅ"}, std::pair{&f.B.Code, "銘柄ＢのＣｏｄｅ"}})
-    if (const platform::Result<int64_t> v = ReadNumber(*box, name, 1001, 9998); !v) return v.status();
-  for (const auto& [box, name] : {std::pair{&f.A.Unit, "銘柄Ａの仕掛数"}, std::pair{&f.B.Unit, "銘柄Ｂの仕掛数"}})
-    if (const platform::Result<int64_t> v = ReadNumber(*box, name, 0, 9999); !Trim(*box).empty() && !v)
-      return v.status();
-  // the form's figures go into the pair it shows, or nowhere
-  if (platform::Status st = SayaPairSubjectCheck(ShikakeSubject.Subject()); !st) return st;
+  if (platform::Status st = ShikakeKousinSaveCheck(); !st) return st;
   const int32_t codeA = int32_t(BoxInt(f.A.Code)), codeB = int32_t(BoxInt(f.B.Code));
   // what the save changes in memory, put back when it fails
   struct Kept {
@@ -1134,6 +1127,7 @@ void ShikakeDKey() {
     f.SayaYear.clear();
     f.SayaNbr = ZeroPad2(p.TamaNo % 1000);
   }
+  Typed();
 }
 
 void ShikakeNbrButton(platform::Asker& ask) {
@@ -1183,6 +1177,7 @@ void ShikakeNbrButton(platform::Asker& ask) {
   } else {
     release("日付");
   }
+  Typed();
 }
 
 namespace {
@@ -1218,6 +1213,7 @@ void ShikakeYearEdit(platform::Asker& ask) {
     return;
   }
   p.TamaNo = no;
+  Typed();
 }
 
 void ShikakeNbrEdit(platform::Asker& ask) {
@@ -1255,13 +1251,20 @@ void ShikakeNbrEdit(platform::Asker& ask) {
   f.SayaNbr = ZeroPad2(n);
   f.SayaYear = ZeroPad2(year);
   p.TamaNo = year * 1000 + n;
+  Typed();
 }
 
-bool ShikakeUnsaved() {
+namespace {
+// A new pair with both codes typed, not in the list yet.
+bool NewPairTyped() {
   const auto& f = ShikakeFace;
-  if (ShikakeNewFlag == 1) return !DelBlank(f.A.Code).empty() && !DelBlank(f.B.Code).empty();
+  return ShikakeNewFlag == 1 && ShikakeSubject.Subject().Code() == 0 && !DelBlank(f.A.Code).empty() &&
+         !DelBlank(f.B.Code).empty();
+}
+// The form's pair in memory unlike its row in the list file (the pair's
+// update save then saves it, the legs' records with it).
+bool FormPairUnsaved() {
   const store::WriteSubject& s = ShikakeSubject.Subject();
-  // the list in hand is another: the form's pair is not in memory any more
   if (!ShikakeSubject.Filled() || s.Kind() != store::SubjectKind::Pair || !SayaListPathSame(s.File(), SayaListPath) ||
       s.Row() < 1 || s.Row() > SayaListCount)
     return false;
@@ -1271,13 +1274,50 @@ bool ShikakeUnsaved() {
   if (at + sizeof(SayaPairRecordType) > bytes.size()) return true;
   return std::memcmp(bytes.data() + at, &ShikakePair(), sizeof(SayaPairRecordType)) != 0;
 }
+}  // namespace
+
+bool ShikakeUnsaved() { return NewPairTyped() || FormPairUnsaved() || SayaPairsTypedUnsaved(); }
+
+platform::Status ShikakeKousinSaveCheck() {
+  const auto& f = ShikakeFace;
+  if (DelBlank(f.A.Code).empty() || DelBlank(f.B.Code).empty()) return {};
+  for (const auto& [box, name] : {std::pair{&f.A.Code, "銘柄ＡのＣｏｄｅ"}, std::pair{&f.B.Code, "銘柄ＢのＣｏｄｅ"}})
+    if (const platform::Result<int64_t> v = ReadNumber(*box, name, 1001, 9998); !v) return v.status();
+  for (const auto& [box, name] : {std::pair{&f.A.Unit, "銘柄Ａの仕掛数"}, std::pair{&f.B.Unit, "銘柄Ｂの仕掛数"}})
+    if (const platform::Result<int64_t> v = ReadNumber(*box, name, 0, 9999); !Trim(*box).empty() && !v)
+      return v.status();
+  // the form's figures go into the pair it shows, or nowhere
+  if (platform::Status st = SayaPairSubjectCheck(ShikakeSubject.Subject()); !st) return st;
+  if (ShikakeNewFlag == 1 && ShikakeSubject.Subject().Code() == 0 && SayaListCount + 1 > SayaListMax)
+    return platform::Status::Error("鞘銘柄リストが一杯です。");
+  return {};
+}
+
+platform::Status ShikakeFolderSaveCheck() {
+  if (NewPairTyped() || FormPairUnsaved())
+    if (platform::Status st = ShikakeKousinSaveCheck(); !st) return st;
+  return SayaPairsTypedSaveCheck();
+}
 
 platform::Status ShikakeFolderSave() {
   if (!ShikakeUnsaved()) return {};
+  if (platform::Status st = ShikakeFolderSaveCheck(); !st) return st;
   struct GoAhead : platform::DecliningAsker {
     bool YesNo(const std::string&, const std::string&) override { return true; }
   } ask;
-  return ShikakeKousinSave(ask);
+  platform::Transaction tx;
+  // the pair on the form as its update save saves it; then every pair's
+  // typing left in the list in memory, into its own list file
+  if (NewPairTyped() || FormPairUnsaved())
+    if (platform::Status st = ShikakeKousinSave(ask); !st) return st;
+  if (platform::Status st = SayaPairsTypedSave(); !st) return st;
+  return tx.Commit();
+}
+
+void ShikakeStop() {
+  // what was typed into the form's pair goes, in memory too
+  SayaPairTypingUndo(ShikakeSubject.Subject());
+  ShikakeExit();
 }
 
 void ShikakeExit() {

@@ -128,6 +128,9 @@ platform::Status ShikakeKotei();
 // On a failed save the list, the current pair and the stock records in
 // memory stay as they were.
 platform::Status ShikakeKousinSave(platform::Asker& ask);
+// What 更新保存 checks before it asks or writes anything: the codes and the
+// units typed, the form's pair still at its row, room for a new pair.
+platform::Status ShikakeKousinSaveCheck();
 platform::Status ShikakeTaihi();
 // The slot of the pair whose entry and exit the stash (SayaTaihiPair) holds,
 // in the list in hand when that is the stash's own list: a pair of the
@@ -164,14 +167,22 @@ void ShikakeNbrButton(platform::Asker& ask);
 // 65535 is refused.
 void ShikakeYearEdit(platform::Asker& ask);
 void ShikakeNbrEdit(platform::Asker& ask);
-// The exit: the new-pair state left.
+// The exit: the new-pair state left. What was typed into the pair stays in
+// the list in memory (the pair's typing, see SayaPairTyped).
 void ShikakeExit();
-// A change of data folder. Whether the form holds what its update save has
-// not written: a new pair with both codes, or its pair in memory unlike its
-// row in the list file.
+// 中止 (Esc, "Esc中止"): the exit, and what was typed into the form's pair
+// undone in memory (the pair as its list file holds it).
+void ShikakeStop();
+// A change of data folder. Whether the form holds what is not written: a new
+// pair with both codes, its pair in memory unlike its row in the list file,
+// or the typing of any pair left in the list in memory (every one judged
+// against its list file).
 bool ShikakeUnsaved();
-// That save, made as 更新保存 makes it, when there is something to save; the
-// change is the go-ahead to add a new pair to the list, so nothing is asked.
+// Whether ShikakeFolderSave can save everything it would, writing nothing.
+platform::Status ShikakeFolderSaveCheck();
+// The form's pair (or the new pair) saved as 更新保存 saves it, and every
+// pair's typing saved into its own list file, in one save; the change is the
+// go-ahead to add a new pair to the list, so nothing is asked.
 platform::Status ShikakeFolderSave();
 // The form opened on the current pair: the working copy in slot -2, the
 // entry tab (the provisional tab for a pair with only a provisional entry).

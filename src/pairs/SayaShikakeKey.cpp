@@ -119,6 +119,7 @@ Status ExitOrKariDateClear() {
     SayaKessaiDate = 0;
   else if (p.KariShikakeDate != 0)
     p.KariShikakeDate = 0;
+  SayaPairTyped(ShikakeSubject.Subject());
   Draw();
   SayaShikakeFill();
   return {};
@@ -194,8 +195,10 @@ struct Rows {
 // Esc, the conversion keys, Space, the arrows, Delete and the digits.
 void MoveAndEditRows(Rows& t) {
   using namespace platform;
+  // Esc: 中止 on the tab face (its typing undone), the exit on the others
   t.Add(VK_ESCAPE, nullptr, "ShikakeExit", false, Do([] {
-          ShikakeExit();
+          if (ShikakeFace.Face == 0) ShikakeStop();
+          else ShikakeExit();
           Released();
         }));
   for (int key : {VK_CONVERT, VK_PROCESSKEY}) {

@@ -8,6 +8,7 @@
 #include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/Journal.h"
 #include "store/CombSort.h"
 #include "store/SayaListCheck.h"
 #include "store/RecordWrites.h"
@@ -231,26 +232,257 @@ platform::Status UnreadCheck() {
 }
 }  // namespace
 
+namespace {
+void TypedShowAgain();
+}  // namespace
+
 platform::Status SayaListLoad() {
   const std::string path = SayaListPath;
   SayaListsUnread.erase(path);  // an old layout read whole is written in the new one
   platform::Status st = ListLoad();
-  if (!st) SayaListsUnread.insert(path);
+  if (!st)
+    SayaListsUnread.insert(path);
+  else
+    TypedShowAgain();
   return st;
 }
 
-platform::Status SayaListSave() {
+// ---- typing left in the list in memory ----------------------------------------------------------
+
+namespace {
+
+// The fields typing changes in memory, each as bytes of the record. A field
+// is typed while the value typed differs from the file's; it stays the
+// typing as long as memory holds that value (a field another command changes
+// since is that command's, and goes with its save).
+struct TypedField {
+  size_t At, Size;
+};
+constexpr TypedField kTypedFields[] = {
+    {offsetof(SayaPairRecordType, TamaNo), 4},
+    {offsetof(SayaPairRecordType, Flags), 1},
+    {offsetof(SayaPairRecordType, ShikakeDate), 4},
+    {offsetof(SayaPairRecordType, ShikakeKabukaA), 4},
+    {offsetof(SayaPairRecordType, ShikakeKabukaB), 4},
+    {offsetof(SayaPairRecordType, KessaiDate), 4},
+    {offsetof(SayaPairRecordType, KessaiKabukaA), 4},
+    {offsetof(SayaPairRecordType, KessaiKabukaB), 4},
+    {offsetof(SayaPairRecordType, KariShikakeDate), 4},
+    {offsetof(SayaPairRecordType, KariShikakeKabukaA), 4},
+    {offsetof(SayaPairRecordType, KariShikakeKabukaB), 4},
+    {offsetof(SayaPairRecordType, KariKessaiDate), 4},
+    {offsetof(SayaPairRecordType, KariKessaiKabukaA), 4},
+    {offsetof(SayaPairRecordType, KariKessaiKabukaB), 4},
+    {offsetof(SayaPairRecordType, Soukan), 4},
+};
+
+const char* Bytes(const SayaPairRecordType& r, const TypedField& f) { return reinterpret_cast<const char*>(&r) + f.At; }
+bool Same(const SayaPairRecordType& a, const SayaPairRecordType& b, const TypedField& f) {
+  return std::memcmp(Bytes(a, f), Bytes(b, f), f.Size) == 0;
+}
+void Copy(const SayaPairRecordType& from, SayaPairRecordType& to, const TypedField& f) {
+  std::memcpy(reinterpret_cast<char*>(&to) + f.At, Bytes(from, f), f.Size);
+}
+
+// Whether field f of the pair `now` is typing of `m`: typed unlike the file,
+// and still as typed.
+bool TypingIn(const SayaPairTypedType& m, const SayaPairRecordType& now, const TypedField& f) {
+  return !Same(m.Typed, m.Disk, f) && Same(now, m.Typed, f);
+}
+bool AnyTyping(const SayaPairTypedType& m) {
+  for (const TypedField& f : kTypedFields)
+    if (!Same(m.Typed, m.Disk, f)) return true;
+  return false;
+}
+
+const std::string& FileOf(const SayaPairTypedType& m) { return m.Shown.Subject().File(); }
+int32_t CodeOf(const SayaPairTypedType& m) { return m.Shown.Subject().Code(); }
+
+// The row of the list in hand holding the pair typed: its row of the last
+// time when it still holds it, else the first row of its code and number; 0
+// when another list is in hand or none holds it.
+int32_t RowOf(const SayaPairTypedType& m) {
+  if (!SayaListPathSame(FileOf(m), SayaListPath)) return 0;
+  auto holds = [&](int32_t i) { return SayaListTable[i].PairCode == CodeOf(m) && SayaListTable[i].Number == m.Number; };
+  if (m.Row >= 1 && m.Row <= SayaListCount && holds(m.Row)) return m.Row;
+  for (int32_t i = 1; i <= SayaListCount; ++i)
+    if (holds(i)) return i;
+  return 0;
+}
+
+// The pair now: in the list in hand, else as it was typed.
+const SayaPairRecordType& TypedNow(const SayaPairTypedType& m) {
+  const int32_t r = RowOf(m);
+  return r != 0 ? SayaListTable[r] : m.Typed;
+}
+
+// The live pairs of a list file's image in the loader's order, each with its
+// record number; fails when the file holds no list of the current layout.
+struct DiskPair {
+  int64_t RecNo = 0;
+  SayaPairRecordType Rec{};
+};
+platform::Result<std::vector<DiskPair>> DiskPairsOf(const store::FileImage& img, const std::string& path) {
+  std::vector<DiskPair> pairs;
+  SayaPairRecordType head{};
+  if (img.Size() % static_cast<int64_t>(kPair) != 0 || !img.Get(0, kPair, &head))
+    return platform::Status::Error("鞘リストを読み込めませんでした。", path);
+  const int32_t n = std::max(head.Number, 1);
+  for (int32_t i = 1; i <= n; ++i) {
+    DiskPair p;
+    p.RecNo = i;
+    if (!img.Get(i, kPair, &p.Rec)) break;
+    if (!IsDeleted(p.Rec.PairCode)) pairs.push_back(p);
+  }
+  return pairs;
+}
+
+// The pair of `code` and `number` among the file's pairs, the one at `row`
+// first: its index, or -1.
+int32_t DiskIndexOf(const std::vector<DiskPair>& pairs, int32_t code, int32_t number, int32_t row) {
+  auto holds = [&](size_t k) { return pairs[k].Rec.PairCode == code && pairs[k].Rec.Number == number; };
+  if (row >= 1 && size_t(row) <= pairs.size() && holds(size_t(row) - 1)) return row - 1;
+  for (size_t k = 0; k < pairs.size(); ++k)
+    if (holds(k)) return int32_t(k);
+  return -1;
+}
+
+std::string TypedPairText(const SayaPairTypedType& m) {
+  const int32_t c = CodeOf(m);
+  return "鞘 " + std::to_string(c / 10000) + "-" + std::to_string(c % 10000) + "（鞘リスト " + BareFileName(FileOf(m)) +
+         "）";
+}
+
+// The typing of the pairs of the list just read shown again. A field the
+// file changed since is the file's; a pair the file no longer holds, or with
+// nothing typed left, lets go.
+void TypedShowAgain() {
+  std::erase_if(SayaPairsTyped, [](SayaPairTypedType& m) {
+    if (!SayaListPathSame(FileOf(m), SayaListPath)) return false;
+    const int32_t r = RowOf(m);
+    if (r == 0) return true;
+    SayaPairRecordType& now = SayaListTable[r];
+    m.Row = r;
+    for (const TypedField& f : kTypedFields) {
+      if (Same(m.Typed, m.Disk, f)) continue;
+      if (Same(now, m.Disk, f)) {
+        Copy(m.Typed, now, f);
+      } else {
+        Copy(now, m.Typed, f);
+        Copy(now, m.Disk, f);
+      }
+    }
+    return !AnyTyping(m);
+  });
+}
+
+// Which typed pair is which: its file, code and number.
+struct TypedKey {
+  std::string File;
+  int32_t Code = 0, Number = 0;
+};
+TypedKey KeyOf(const SayaPairTypedType& m) { return {FileOf(m), CodeOf(m), m.Number}; }
+SayaPairTypedType* TypedFind(const TypedKey& k) {
+  for (SayaPairTypedType& m : SayaPairsTyped)
+    if (FileOf(m) == k.File && CodeOf(m) == k.Code && m.Number == k.Number) return &m;
+  return nullptr;
+}
+
+// What a write of a list did to the typing: the pairs whose typing it ended
+// (the own pair's, a pair gone from the list), and for each pair held back
+// the record written, whose fields other than the typing are in the file now.
+struct TypedWritten {
+  std::vector<TypedKey> Ends;
+  std::vector<std::pair<TypedKey, SayaPairRecordType>> Held;
+};
+void TypedAfterWrite(const TypedWritten& w) {
+  for (const auto& [k, rec] : w.Held)
+    if (SayaPairTypedType* m = TypedFind(k)) {
+      // a field written as memory holds it is no typing (any more)
+      for (const TypedField& f : kTypedFields)
+        if (!Same(rec, m->Disk, f)) {
+          Copy(rec, m->Disk, f);
+          Copy(rec, m->Typed, f);
+        }
+    }
+  std::erase_if(SayaPairsTyped, [&](const SayaPairTypedType& m) {
+    for (const TypedKey& k : w.Ends)
+      if (FileOf(m) == k.File && CodeOf(m) == k.Code && m.Number == k.Number) return true;
+    return !AnyTyping(m);
+  });
+}
+
+// The typed pairs of the list in hand at their rows 1..n (null: none), each
+// found once for a write; the typing of its pairs gone from it ends with it.
+std::vector<SayaPairTypedType*> TypedAtRows(int32_t n, TypedWritten& w) {
+  std::vector<SayaPairTypedType*> at(size_t(std::max(n, 0)) + 1, nullptr);
+  for (SayaPairTypedType& m : SayaPairsTyped) {
+    if (!SayaListPathSame(FileOf(m), SayaListPath)) continue;
+    const int32_t r = RowOf(m);
+    if (r >= 1 && r <= n) {
+      m.Row = r;
+      at[size_t(r)] = &m;
+    } else {
+      w.Ends.push_back(KeyOf(m));
+    }
+  }
+  return at;
+}
+
+// Row i of the list in hand as a write puts it: the typing of a pair other
+// than `own` as its file holds it. `w` gets what the write does to the typing.
+SayaPairRecordType RowWritten(int32_t i, int32_t own, const std::vector<SayaPairTypedType*>& at, TypedWritten& w) {
+  SayaPairRecordType rec = SayaListTable[i];
+  const SayaPairTypedType* m = i >= 1 && size_t(i) < at.size() ? at[size_t(i)] : nullptr;
+  if (!m) return rec;
+  if (i == own) {
+    w.Ends.push_back(KeyOf(*m));
+    return rec;
+  }
+  for (const TypedField& f : kTypedFields)
+    if (TypingIn(*m, rec, f)) Copy(m->Disk, rec, f);
+  w.Held.emplace_back(KeyOf(*m), rec);
+  return rec;
+}
+
+// The image written, then what it did to the typing, once it is in place.
+platform::Status TypedCommit(const store::FileImage& img, TypedWritten w) {
+  if (!platform::Transaction::Active()) {
+    if (platform::Status st = img.Commit(); !st) return st;
+    TypedAfterWrite(w);
+    return {};
+  }
+  // inside a save of more files: when that save is in place
+  platform::Transaction tx;
+  if (platform::Status st = img.Commit(); !st) return st;
+  tx.AfterCommit([w = std::move(w)] { TypedAfterWrite(w); });
+  return tx.Commit();
+}
+
+// The list in hand written: row `own` as it is in memory (0: none), every
+// other row without the typing it holds. Once the write is in place, the own
+// pair holds no typing, nor a pair that has left the list.
+platform::Status ListWrite(int32_t own) {
   if (platform::Status st = UnreadCheck(); !st) return st;
   if (SayaListCount < 0) SayaListCount = 0;
   if (SayaListCount > SayaListMax) SayaListCount = SayaListMax;
   store::FileImage img(SayaListPath);
   if (platform::Status st = img.Load(); !st) return st;
-  for (int32_t i = 1; i <= SayaListCount; ++i) img.Put(i, kPair, &SayaListTable[i]);
+  TypedWritten w;
+  const std::vector<SayaPairTypedType*> at = TypedAtRows(SayaListCount, w);
+  for (int32_t i = 1; i <= SayaListCount; ++i) {
+    const SayaPairRecordType rec = RowWritten(i, own, at, w);
+    img.Put(i, kPair, &rec);
+  }
   SetHeader();
   img.Put(0, kPair, &SayaListTable[0]);
   img.Put(SayaListCount + 1, kPair, &SayaListTable[0]);
-  return img.Commit();
+  return TypedCommit(img, std::move(w));
 }
+
+}  // namespace
+
+platform::Status SayaListSave() { return ListWrite(0); }
 
 void SayaPairSubjectFill(store::SubjectHolder& holder, int32_t row) {
   int32_t code = 0;
@@ -283,7 +515,141 @@ platform::Status SayaPairSubjectCheck(const store::WriteSubject& subject) {
 
 platform::Status SayaPairSave(const store::WriteSubject& subject) {
   if (platform::Status st = SayaPairSubjectCheck(subject); !st) return st;
-  return SayaListSave();
+  return ListWrite(subject.Row());
+}
+
+SayaPairRecordType& SayaPairOf(const store::WriteSubject& subject) {
+  const int32_t row = subject.Kind() == store::SubjectKind::Pair ? subject.Row() : 0;
+  if (row == 0 || row < SayaListTable.Low || row > SayaListTable.High) {
+    static SayaPairRecordType scratch;
+    scratch = SayaPairRecordType{};
+    return scratch;
+  }
+  return SayaListTable[row];
+}
+
+void SayaPairTyped(const store::WriteSubject& subject) {
+  if (subject.Kind() != store::SubjectKind::Pair || subject.Code() == 0) return;
+  if (!SayaListPathSame(subject.File(), SayaListPath) || !store::SubjectFolderCheck(subject)) return;
+  const int32_t row = subject.Row();
+  if (row < 1 || row > SayaListCount || SayaListTable[row].PairCode != subject.Code()) return;
+  const SayaPairRecordType& now = SayaListTable[row];
+  auto it = std::find_if(SayaPairsTyped.begin(), SayaPairsTyped.end(), [&](const SayaPairTypedType& m) {
+    return SayaListPathSame(FileOf(m), subject.File()) && CodeOf(m) == subject.Code() && m.Number == now.Number;
+  });
+  if (it == SayaPairsTyped.end()) {
+    // the pair as its file holds it
+    store::FileImage img(subject.File());
+    if (!img.Load()) return;
+    const auto pairs = DiskPairsOf(img, subject.File());
+    if (!pairs) return;
+    const int32_t k = DiskIndexOf(pairs.Value(), subject.Code(), now.Number, row);
+    if (k < 0) return;
+    SayaPairTypedType m;
+    m.Shown.FillPair(subject.File(), row, subject.Code());
+    m.Number = now.Number;
+    m.Disk = pairs.Value()[size_t(k)].Rec;
+    it = SayaPairsTyped.insert(SayaPairsTyped.end(), m);
+  }
+  it->Row = row;
+  it->Typed = now;
+  if (!AnyTyping(*it)) SayaPairsTyped.erase(it);
+}
+
+void SayaPairTypingUndo(const store::WriteSubject& subject) {
+  if (subject.Kind() != store::SubjectKind::Pair || !SayaListPathSame(subject.File(), SayaListPath)) return;
+  const int32_t row = subject.Row();
+  if (row < 1 || row > SayaListCount || SayaListTable[row].PairCode != subject.Code()) return;
+  SayaPairRecordType& now = SayaListTable[row];
+  std::erase_if(SayaPairsTyped, [&](const SayaPairTypedType& m) {
+    if (!SayaListPathSame(FileOf(m), subject.File()) || CodeOf(m) != subject.Code() || m.Number != now.Number)
+      return false;
+    for (const TypedField& f : kTypedFields)
+      if (TypingIn(m, now, f)) Copy(m.Disk, now, f);
+    return true;
+  });
+}
+
+namespace {
+// Each list file with typing, read: the typed pairs' records as the file
+// holds them (index into `pairs`, -1 when the file no longer holds the pair).
+struct TypedFile {
+  std::string Path;
+  store::FileImage Img{""};
+  std::vector<DiskPair> Pairs;
+  std::vector<std::pair<const SayaPairTypedType*, int32_t>> Typed;
+};
+platform::Result<std::vector<TypedFile>> TypedFilesRead() {
+  std::vector<TypedFile> files;
+  for (const SayaPairTypedType& m : SayaPairsTyped) {
+    auto f = std::find_if(files.begin(), files.end(), [&](const TypedFile& t) { return t.Path == FileOf(m); });
+    if (f == files.end()) {
+      TypedFile t;
+      t.Path = FileOf(m);
+      t.Img = store::FileImage(t.Path);
+      if (platform::Status st = t.Img.Load(); !st) return st;
+      auto pairs = DiskPairsOf(t.Img, t.Path);
+      if (!pairs) return pairs.status();
+      t.Pairs = pairs.Value();
+      f = files.insert(files.end(), std::move(t));
+    }
+    // a pair no longer in the list in hand has nothing left typed
+    const bool inHand = SayaListPathSame(FileOf(m), SayaListPath);
+    const int32_t k = inHand && RowOf(m) == 0 ? -1 : DiskIndexOf(f->Pairs, CodeOf(m), m.Number, m.Row);
+    f->Typed.emplace_back(&m, k);
+  }
+  return files;
+}
+}  // namespace
+
+bool SayaPairsTypedUnsaved() {
+  if (SayaPairsTyped.empty()) return false;
+  const auto files = TypedFilesRead();
+  if (!files) return true;
+  for (const TypedFile& f : files.Value())
+    for (const auto& [m, k] : f.Typed) {
+      if (k < 0) continue;  // a pair gone from its list has nothing left to save
+      for (const TypedField& t : kTypedFields)
+        if (TypingIn(*m, TypedNow(*m), t) && !Same(m->Typed, f.Pairs[size_t(k)].Rec, t)) return true;
+    }
+  return false;
+}
+
+platform::Status SayaPairsTypedSaveCheck() {
+  for (const SayaPairTypedType& m : SayaPairsTyped) {
+    if (platform::Status st = store::SubjectFolderCheck(m.Shown.Subject()); !st) return st;
+    if (SayaListsUnread.count(FileOf(m)))
+      return platform::Status::Error(TypedPairText(m) + "の入力は、鞘リストを読み込めなかったため保存できません。",
+                                     FileOf(m));
+  }
+  const auto files = TypedFilesRead();
+  if (!files)
+    return platform::Status::Error("鞘リストの入力を保存できません。\n" + files.status().Message(),
+                                   files.status().Detail());
+  return {};
+}
+
+platform::Status SayaPairsTypedSave() {
+  if (SayaPairsTyped.empty()) return {};
+  if (platform::Status st = SayaPairsTypedSaveCheck(); !st) return st;
+  auto files = TypedFilesRead();
+  if (!files) return files.status();
+  TypedWritten w;
+  platform::Transaction tx;
+  for (TypedFile& f : files.Value()) {
+    for (const auto& [m, k] : f.Typed) {
+      w.Ends.push_back(KeyOf(*m));
+      // a pair the file no longer holds: its typing has nowhere to go
+      if (k < 0) continue;
+      SayaPairRecordType rec = f.Pairs[size_t(k)].Rec;
+      for (const TypedField& t : kTypedFields)
+        if (TypingIn(*m, TypedNow(*m), t)) Copy(m->Typed, rec, t);
+      f.Img.Put(f.Pairs[size_t(k)].RecNo, kPair, &rec);
+    }
+    if (platform::Status st = f.Img.Commit(); !st) return st;
+  }
+  tx.AfterCommit([w = std::move(w)] { TypedAfterWrite(w); });
+  return tx.Commit();
 }
 
 platform::Status SayaListWholeCheck(const store::WriteSubject& list) {
@@ -315,18 +681,24 @@ platform::Status SayaListSaveToEnd() {
   if (platform::Status st = UnreadCheck(); !st) return st;
   store::FileImage img(SayaListPath);
   if (platform::Status st = img.Load(); !st) return st;
+  TypedWritten w;
+  const std::vector<SayaPairTypedType*> at = TypedAtRows(SayaListCount, w);
   int32_t i = 1;
   for (; i <= SayaListMax; ++i) {
-    img.Put(i, kPair, &SayaListTable[i]);
+    const SayaPairRecordType rec = RowWritten(i, 0, at, w);
+    img.Put(i, kPair, &rec);
     int32_t c = SayaListTable[i].PairCode;
     if (c == 0 || c > 99999998) break;
   }
   // Without an end slot the list ends at the table's capacity.
   SayaListCount = i > SayaListMax ? SayaListMax : i - 1;
+  // the typing of a pair cut off with the deleted ones ends too
+  for (size_t r = size_t(SayaListCount) + 1; r < at.size(); ++r)
+    if (at[r]) w.Ends.push_back(KeyOf(*at[r]));
   SetHeader();
   img.Put(0, kPair, &SayaListTable[0]);
   img.Put(SayaListCount + 1, kPair, &SayaListTable[0]);
-  return img.Commit();
+  return TypedCommit(img, std::move(w));
 }
 
 platform::Status SayaListOldConv() {

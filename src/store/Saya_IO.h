@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/State.h"
 #include "store/StoreCommon.h"
@@ -249,6 +250,19 @@ constexpr int32_t SayaPairCodeMax = 99979998;
 // Pairs a list holds at most (the pair combination writes at most 2000).
 constexpr int SayaListMax = 5000;
 
+// A pair a window changed in the list in memory and has not saved (see
+// SayaPairTyped below): the pair as the window was filled for it, the
+// pair's number (which tells two rows of one pair code apart), the row it
+// was last found at, the pair as its list file held it before the typing,
+// and the pair as typed (kept while another list is in hand).
+struct SayaPairTypedType {
+  store::SubjectHolder Shown;
+  int32_t Number = 0;
+  int32_t Row = 0;
+  SayaPairRecordType Disk{};
+  SayaPairRecordType Typed{};
+};
+
 struct SayaStateType {
   SayaTeisuRecordType SayaTeisu{};
   // Slot 0 the header and swap slot, 1..SayaListCount the pairs, count+1 the end
@@ -290,6 +304,8 @@ struct SayaStateType {
   // The pair list view's list, filled when the view builds: its sorts, row
   // edits and file commands write that list or nothing.
   store::SubjectHolder SayaListViewSubject;
+  // The pairs typed into in memory and not saved, each once.
+  std::vector<SayaPairTypedType> SayaPairsTyped;
 };
 inline SayaStateType SayaState;
 inline const app::StateReset SayaStateReset{"store/Saya_IO", [] { app::Renew(SayaState); }, app::AtFolderChange::LetGoAll()};
@@ -315,6 +331,7 @@ inline std::set<std::string>& SayaListsUnread = SayaState.SayaListsUnread;
 inline store::SubjectHolder& SayaChartSubject = SayaState.SayaChartSubject;
 inline store::SubjectHolder& SayaChartListSubject = SayaState.SayaChartListSubject;
 inline store::SubjectHolder& SayaListViewSubject = SayaState.SayaListViewSubject;
+inline std::vector<SayaPairTypedType>& SayaPairsTyped = SayaState.SayaPairsTyped;
 
 void SayaTeisuDefault();
 platform::Status SayaTeisuLoad();
@@ -344,8 +361,48 @@ void SayaPairSubjectFill(store::SubjectHolder& holder, int32_t row);
 // pair the window shows and what is in hand instead.
 platform::Status SayaPairSubjectCheck(const store::WriteSubject& subject);
 // The list in hand written, after SayaPairSubjectCheck; nothing is written on
-// a refusal.
+// a refusal. The subject's pair goes as it is in memory; the typing another
+// pair holds is not written (SayaPairTyped).
 platform::Status SayaPairSave(const store::WriteSubject& subject);
+// The record of the pair a window was filled for: its row of the list in
+// hand (a blank scratch record, which no write takes, when the subject names
+// no row of the table).
+SayaPairRecordType& SayaPairOf(const store::WriteSubject& subject);
+
+// ---- typing left in the list in memory --------------------------------------------------------
+// A pair window changes its pair in the list in memory and leaves it there
+// until the pair is saved (a price typed or taken from the chart, a
+// position number, the correlation, a provisional entry marked on the
+// chart). Such typing is the pair's own: the pair's save writes it; the save
+// of another pair and a save of the whole list write that pair's typed
+// fields as its file holds them; 中止 puts them back as the file holds them;
+// a change of data folder saves them into the list file they were typed for
+// (SayaPairsTypedSave). A list loaded again shows its pairs' typing again.
+// Typed fields: the position number, the flags, and the dates and prices of
+// the entry, the exit and the provisional entry and exit, the correlation;
+// each is typing while it holds the value typed, unlike its file's (a field
+// another command changes since is that command's, written by its save).
+
+// The window filled for `subject` changed its pair in memory: recorded as
+// typing (the file's record kept the first time), or let go when the pair
+// is as its file holds it again. Nothing for a pair that is not a row of
+// the list in hand, or not in its file.
+void SayaPairTyped(const store::WriteSubject& subject);
+// 中止: the typed fields of the subject's pair back as its file holds them;
+// nothing is typed for it any more.
+void SayaPairTypingUndo(const store::WriteSubject& subject);
+// Whether a pair holds typing unlike its list file (a file that cannot be
+// read, or no longer holds the pair, counts as unlike).
+bool SayaPairsTypedUnsaved();
+// Ok when SayaPairsTypedSave can write every pair's typing: its folder is
+// the one in use and held, its list was read whole and its file holds the
+// pair. Fails naming the pair. Writes nothing.
+platform::Status SayaPairsTypedSaveCheck();
+// Every pair's typing written into its own list file (its typed fields
+// only; every other record of the file stays as it is), in one save. Fails
+// naming the pair, with nothing written.
+platform::Status SayaPairsTypedSave();
+
 // A list write: a pair subject's (SayaPairSave), or a whole list's (a window
 // showing the list, or a run over it: store::SubjectKind::List), refused when
 // the list in hand is not the subject's list or its folder is not the one in use.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "SayaShownPair.h"
+#include "PairListFile.h"
 #include "RecordingCanvas.h"
 #include "RecordingShell.h"
 #include "SayaFixture.h"
@@ -67,10 +68,12 @@ class SayaChartKeyTest : public SayaStoreTest {
     SayaStoreTest::TearDown();
   }
   void Press(int key, uint8_t shift = 0) { SayaChartKeyDown(key, shift, ask); }
+  // Pair i as the list file's bytes hold it (the loader would show the
+  // typing a pair holds in memory again).
   SayaPairRecordType Saved(int32_t i) {
-    SayaListClear(0, SayaListMax);
-    EXPECT_TRUE(SayaListLoad());
-    return SayaListTable[i];
+    const std::vector<SayaPairRecordType> disk = velmora_test::PairListOnDisk(SayaListPath);
+    EXPECT_LE(size_t(i), disk.size());
+    return i >= 1 && size_t(i) <= disk.size() ? disk[size_t(i) - 1] : SayaPairRecordType{};
   }
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "PairListFile.h"
 #include "TempDir.h"
 #include "app/AppState.h"
 #include "app/PairsShikakeState.h"
@@ -87,13 +88,12 @@ class SayaMouseTest : public ::testing::Test {
     SayaSeries.Legs.CodeB = (p.Flags & 1) ? first : second;
   }
   // The pair as the list file holds it.
+  // Pair 1 as the list file's bytes hold it (the loader would show the
+  // typing the pair holds in memory again).
   SayaPairRecordType Saved() {
-    const SayaPairRecordType memory = SayaListTable[1];
-    SayaListClear(0, SayaListCount);
-    EXPECT_TRUE(SayaListLoad());
-    const SayaPairRecordType disk = SayaListTable[1];
-    SayaListTable[1] = memory;
-    return disk;
+    const std::vector<SayaPairRecordType> disk = velmora_test::PairListOnDisk(SayaListPath);
+    EXPECT_FALSE(disk.empty());
+    return disk.empty() ? SayaPairRecordType{} : disk[0];
   }
   void Aim(int32_t bar, float stochastics) { SayaOscTable[bar].StcasShortFast = stochastics; }
   velmora_test::TempDir dir_;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "PairListFile.h"
 #include "SayaShownPair.h"
 #include "TempDir.h"
 #include "app/AppState.h"
@@ -105,19 +106,13 @@ struct ShikakeFixture {
     SayaUnitA = sw ? p.UnitB : p.UnitA;
     SayaUnitB = sw ? p.UnitA : p.UnitB;
   }
-  // The pairs of a list file as read back.
+  // The pairs of a list file as its bytes hold them (the loader would show
+  // the typing a pair holds in memory again), deleted pairs passed over as
+  // the loader passes them.
   static std::vector<SayaPairRecordType> ReadList(const std::string& path) {
-    const std::string kept = SayaListPath;
-    const int32_t keptCount = SayaListCount;
-    std::vector<SayaPairRecordType> keptPairs;
-    for (int32_t i = 1; i <= keptCount + 1; ++i) keptPairs.push_back(SayaListTable[i]);
-    SayaListPath = path;
-    EXPECT_TRUE(SayaListLoad());
     std::vector<SayaPairRecordType> out;
-    for (int32_t i = 1; i <= SayaListCount; ++i) out.push_back(SayaListTable[i]);
-    SayaListPath = kept;
-    SayaListCount = keptCount;
-    for (int32_t i = 1; i <= keptCount + 1; ++i) SayaListTable[i] = keptPairs[size_t(i - 1)];
+    for (const SayaPairRecordType& p : velmora_test::PairListOnDisk(path))
+      if (p.PairCode != 0 && p.PairCode != SayaDeletedCode) out.push_back(p);
     return out;
   }
   // The book's entries as the store reads them back from the file.

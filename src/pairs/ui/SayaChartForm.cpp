@@ -34,8 +34,10 @@
 QPointer<TSayaChartForm> SayaChartForm;
 
 namespace {
-// At a change of data folder. Its way out saves the pair settings; the pair list is saved by each command that changes it.
-const platform::FolderWindowRule kFolderRule{platform::FolderWindowCloses<TSayaChartForm>()};
+// At a change of data folder. Its way out saves the pair settings; the pair list is saved by each command that
+// changes it, but for the typing its pairs hold in memory (a provisional entry marked, a price typed on the entry
+// form and left there), which is saved into the list files it was typed for.
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(&TSayaChartForm::FolderSave)};
 }  // namespace
 
 namespace {
@@ -161,6 +163,10 @@ std::optional<QPoint> SayaChartSideCorner(const QWidget* window, const QSize& si
   }
   return corner;
 }
+
+platform::Status TSayaChartForm::FolderSaveCheck() const { return SayaPairsTypedSaveCheck(); }
+
+platform::Status TSayaChartForm::FolderSave() { return SayaPairsTypedSave(); }
 
 TSayaChartForm::~TSayaChartForm() {
   SayaChartReady = 0;

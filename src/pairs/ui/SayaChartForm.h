@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/Status.h"
 #include "platform/ui/CanvasWidget.h"
 
 class QAction;
@@ -29,6 +30,11 @@ class TSayaChartForm : public QMainWindow {
   void FormResize();
   void FormKeyDown(int& key, uint8_t shift);
   void FormKeyUp(int& key, uint8_t shift);
+  // A change of data folder: the typing the pairs hold in the lists in
+  // memory saved into their list files (SayaPairsTypedSave); the check
+  // validates that without writing.
+  platform::Status FolderSave();
+  platform::Status FolderSaveCheck() const;
 
  protected:
   void closeEvent(QCloseEvent* e) override;

@@ -3,6 +3,7 @@
 #include "pairs/ui/SayaChartForm.h"
 #include "pairs/ui/SayaSimCndtnForm.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDate>
@@ -44,7 +45,8 @@
 QPointer<TSayaShikakeForm> SayaShikakeForm;
 
 namespace {
-// At a change of data folder. The pair edited and not saved is saved as 更新保存 saves it.
+// At a change of data folder. The pair edited and not saved is saved as 更新保存 saves it, and the typing left on
+// other pairs into their list files.
 const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(&TSayaShikakeForm::FolderSave)};
 }  // namespace
 
@@ -223,12 +225,26 @@ void TSayaShikakeForm::BuildCommandPanel() {
   DateTimePicker->setObjectName("DateTimePicker");
   DateTimePicker->setGeometry(66, 0, 100, 20);
   DateTimePicker->setDisplayFormat("yy/MM/dd");
-  // the keys belong to the form: a date is picked from the calendar
+  // The keys belong to the form: a date is picked from the calendar, and
+  // only a date picked there reaches the pair. The keys and the wheel that
+  // would step the picker do nothing; a date shown any other way (the
+  // calendar's own keys before a pick, an Esc on it) goes back to the date
+  // the form holds.
   DateTimePicker->setCalendarPopup(true);
-  connect(DateTimePicker, &QDateEdit::dateChanged, this, [this](const QDate& q) {
-    if (filling_ || !PairHeld()) return;
+  DateTimePicker->installEventFilter(this);
+  QCalendarWidget* calendar = DateTimePicker->calendarWidget();
+  const auto picked = [this](const QDate& q) {
+    if (filling_) return;
+    if (!PairHeld()) return PickerBack();
     Run([&] { (void)platform::ReportStatus(ShikakeDateChange(gAsk, FromQDate(q)), "鞘仕掛設定"); });
+  };
+  connect(calendar, &QCalendarWidget::clicked, this, picked);
+  connect(calendar, &QCalendarWidget::activated, this, picked);
+  connect(DateTimePicker, &QDateEdit::dateChanged, this, [this, calendar] {
+    if (!filling_ && !calendar->isVisible()) PickerBack();
   });
+  calendarPopup_ = calendar->window();
+  calendarPopup_->installEventFilter(this);
   // three to a row, each as wide as the widest caption
   int bw = 70;
   for (const auto& c : kCommandButtons)
@@ -602,7 +618,7 @@ const std::map<std::string, Cmd>& Commands() {
          f.TabDisp();
        }},
       {"ButtonExit", [](TSayaShikakeForm&) {
-         ShikakeExit();
+         ShikakeStop();
          ShikakeFace.Released = true;
        }},
       // the constants face
@@ -695,7 +711,30 @@ void TSayaShikakeForm::keyPressEvent(QKeyEvent* e) {
   QDialog::keyPressEvent(e);
 }
 
+void TSayaShikakeForm::PickerBack() {
+  if (!DateTimePicker || DateTimePicker->date() == ToQDate(ShikakeFace.Picker)) return;
+  filling_ = true;
+  DateTimePicker->setDate(ToQDate(ShikakeFace.Picker));
+  filling_ = false;
+}
+
 bool TSayaShikakeForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == DateTimePicker) {
+    // the picker's own steps: no date is picked by them
+    if (event->type() == QEvent::Wheel) return true;
+    if (event->type() == QEvent::KeyPress) {
+      switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: return true;
+        default: break;
+      }
+    }
+  } else if (event->type() == QEvent::Hide && calendarPopup_ && watched == calendarPopup_.data()) {
+    // the calendar closed: the date picked, or none
+    PickerBack();
+  }
   if (event->type() == QEvent::MouseButtonRelease) {
     const std::string name = watched->objectName().toStdString();
     auto* ed = qobject_cast<QLineEdit*>(watched);
@@ -719,6 +758,11 @@ void TSayaShikakeForm::closeEvent(QCloseEvent* e) {
 platform::Status TSayaShikakeForm::FolderSave() {
   if (released_) return {};
   return ShikakeFolderSave();
+}
+
+platform::Status TSayaShikakeForm::FolderSaveCheck() const {
+  if (released_) return {};
+  return ::ShikakeFolderSaveCheck();
 }
 
 void TSayaShikakeForm::Release() {

@@ -60,8 +60,11 @@ class TSayaShikakeForm : public QDialog {
   bool FormKeyDown(int vk, uint8_t shift);
   void Release();
   // A change of data folder: the pair edited and not saved, saved as
-  // 更新保存 saves it (the form stays; the change closes it).
+  // 更新保存 saves it, and the typing left on the other pairs saved into
+  // their list files (the form stays; the change closes it). The check
+  // validates what the save would write, writing nothing.
   platform::Status FolderSave();
+  platform::Status FolderSaveCheck() const;
   // Moved back onto the screen when its corner left it (at 100, 100).
   void OnScreen();
   // The face laid over the form (the screening face sets these when it makes
@@ -93,6 +96,9 @@ class TSayaShikakeForm : public QDialog {
   // Whether a moved scroll bar acts now; when not, it shows `set` again.
   bool ScrollReady(QScrollBar* bar, int set);
   void Run(const std::function<void()>& command);
+  // The trade date picker shows the date the form holds again.
+  void PickerBack();
+  QPointer<QWidget> calendarPopup_;  // the trade date picker's calendar window
   bool released_ = false;
   bool filling_ = false;
   uint8_t clickShift_ = 0;

@@ -283,8 +283,13 @@ QWidget* TSayaSimCndtnForm::ControlMade(int kind, const std::string& name, const
       return w;
     }
     case Kind::Picker: {
+      // a date typed is taken when it is confirmed (Return, or the focus
+      // leaving the picker), not at every digit; the keys and the wheel that
+      // would step it do nothing (eventFilter)
       auto* p = new QDateEdit(panel);
       p->setDisplayFormat("yy/MM/dd");
+      p->setKeyboardTracking(false);
+      p->installEventFilter(this);
       return p;
     }
     case Kind::Radio: {
@@ -630,6 +635,19 @@ void TSayaSimCndtnForm::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TSayaSimCndtnForm::eventFilter(QObject* watched, QEvent* event) {
+  if (qobject_cast<QDateEdit*>(watched)) {
+    if (event->type() == QEvent::Wheel) return true;
+    if (event->type() == QEvent::KeyPress) {
+      switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: return true;
+        default: break;
+      }
+    }
+    return QDialog::eventFilter(watched, event);
+  }
   if (event->type() == QEvent::MouseButtonRelease && Click(watched->objectName().toStdString())) return true;
   return QDialog::eventFilter(watched, event);
 }

@@ -189,7 +189,9 @@ class SayaListViewChartPair : public ::testing::Test {
 };
 
 // A click on a cell with no command (row 4, 73017338), back to the chart:
-// G, "ほ", Shift+E with a save and E change pair 1, never 73017338.
+// G, "ほ", Shift+E with a save of pair 1 and E change pair 1, never 73017338.
+// Shift+E's release of the entry stays in memory: pair 1's own, which the
+// list window's save of the list does not write; a save of pair 1 does.
 TEST_F(SayaListViewChartPair, AClickWithoutACommandLeavesTheChartsPairUnderItsKeys) {
   ListWindow();
   ListClick(10, 4);
@@ -205,9 +207,14 @@ TEST_F(SayaListViewChartPair, AClickWithoutACommandLeavesTheChartsPairUnderItsKe
   OthersUntouched(kShown);
 
   Key('E', platform::ssShift);
-  ListWindow();  // its close saves the list
+  const int32_t entry = Stored(kShown).ShikakeDate;
+  ASSERT_NE(0, entry);
+  ListWindow();  // its close saves the list: pair 1 as its file holds it
   ListClick(10, 4);
   ListClose();
+  EXPECT_EQ(entry, Stored(kShown).ShikakeDate);
+  OthersUntouched(kShown);
+  Key(platform::VK_OEM_MINUS);  // a save of pair 1: the release goes with it
   EXPECT_EQ(0, Stored(kShown).ShikakeDate);
   OthersUntouched(kShown);
 

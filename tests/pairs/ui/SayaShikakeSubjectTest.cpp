@@ -9,6 +9,7 @@
 // legs' stock records, stay as the files had them.
 #include "ShikakeDemoFixture.h"
 
+#include <QCalendarWidget>
 #include <QDateEdit>
 
 #include <functional>
@@ -245,8 +246,12 @@ TEST_F(ShikakeDemo, EveryWriteOfAFormLeftOnAMovedRowIsRefused) {
       {"leg A's price", [&] { FormClick(SayaShikakeForm->A.Kabuka); }},
       {"leg A's price label", [&] { SayaShikakeForm->Click("LabelKabukaA"); }},
       {"leg A's unit shares", [&] { SayaShikakeForm->Click("EditTaniKabusuA"); }},
-      {"the date picker",
-       [&] { SayaShikakeForm->DateTimePicker->setDate(SayaShikakeForm->DateTimePicker->date().addDays(-7)); }},
+      {"a day picked from the date picker's calendar",
+       [&] {
+         QDateEdit* picker = SayaShikakeForm->DateTimePicker;
+         emit picker->calendarWidget()->clicked(picker->date().addDays(-7));
+         QApplication::processEvents();
+       }},
   };
   for (const auto& w : writes) {
     SCOPED_TRACE(w.what);

@@ -119,6 +119,8 @@ class ShikakeDemo : public ::testing::Test {
     if (MeigaraListForm) delete MeigaraListForm.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
+    // the typing a case left on its pairs goes with it: the files start afresh
+    SayaPairsTyped.clear();
     ASSERT_TRUE(ListWrite("鞘基本", kihon_));
     for (const auto& [name, pairs] : others) ASSERT_TRUE(ListWrite(name, pairs));
     SayaListPath = ListPath("鞘基本");
