@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "platform/ui/KeyGate.h"
 #include "platform/ui/Keys.h"
 
 namespace platform {
@@ -47,9 +48,10 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
   auto* control = qobject_cast<QWidget*>(watched);
   // a pop-up or a dialog is a window of its own
   if (!control || control->window() != window_) return false;
+  // a pop-up's keys, what they leave behind and a box's typing
+  if (!KeyForWindow(watched, event)) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   if (type == QEvent::KeyRelease) return taken_.erase(key->key()) != 0;
-  if (BoxTypingKey(control, *key)) return false;
   // A key not taken goes on to the control (and, when it does not use it,
   // to the controls round it, where it is offered here again: a key not
   // taken changed nothing, so it is not taken then either).

@@ -12,8 +12,9 @@
 // cut, paste, undo, redo). Every other key of the box goes to the handler
 // first, as from any other control.
 //
-// Keys of other windows (dialogs the window opens, a date picker's calendar
-// pop-up) are left alone.
+// Keys of other windows (dialogs the window opens) are left alone, and so is
+// every key the key gate keeps from the window (platform/ui/KeyGate.h): the
+// keys of an open drop-down list or calendar and what they leave behind.
 #include <QObject>
 
 #include <cstdint>
