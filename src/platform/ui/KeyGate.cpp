@@ -1,15 +1,16 @@
 #include "platform/ui/KeyGate.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
 #include <QPointer>
 #include <QShortcutEvent>
 #include <QWidget>
 #include <QWindow>
 
 #include <map>
-
-#include "platform/ui/KeyPreview.h"
 
 namespace platform {
 namespace {
@@ -86,6 +87,29 @@ class KeyGate : public QObject {
 QPointer<KeyGate> gate;
 
 }  // namespace
+
+bool BoxTypingKey(const QWidget* control, const QKeyEvent& key) {
+  const auto* box = qobject_cast<const QLineEdit*>(control);
+  if (!box || box->isReadOnly() || qobject_cast<const QAbstractSpinBox*>(box->parentWidget())) return false;
+  for (QKeySequence::StandardKey edit : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
+                                         QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo})
+    if (key.matches(edit)) return true;
+  // Shift selects with the caret keys; any other modifier makes a command
+  if ((key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) != Qt::NoModifier) return false;
+  switch (key.key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End: return true;
+    default: break;
+  }
+  const QString text = key.text();
+  if (text.size() != 1) return false;
+  const QChar c = text.front();
+  return c.isDigit() || c == u'.' || c == u',' || c == u'-' || c == u'+';
+}
 
 bool KeyForWindow(const QObject* watched, const QEvent* event) {
   if (!IsKeyEvent(event)) return true;

@@ -21,7 +21,6 @@
 #include <functional>
 #include <set>
 
-class QKeyEvent;
 class QWidget;
 
 namespace platform {
@@ -41,8 +40,5 @@ class KeyPreview : public QObject {
   Handler handler_;
   std::set<int> taken_;  // keys whose press was taken: their release is not passed on
 };
-
-// Whether a box typed into keeps this key for its typing (above).
-bool BoxTypingKey(const QWidget* control, const QKeyEvent& key);
 
 }  // namespace platform
