@@ -7,6 +7,7 @@
 // the keyboard (X11) or to the window that has the focus.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -224,7 +225,7 @@ QWidget* Entry() {
 // 記帳's name list as a user met it: 玉帳 › F9 › a click on the 名称 arrow ›
 // ↓ ↓ Return sets 元金引出 in the entry and stores nothing (the book file and
 // 行/総数 as they were); Esc on the list opened again closes the list, and
-// the window stays with its entry.
+// the window stays with its entry; a click on an item sets that name alone.
 class EntryNameList : public velmora_test::DemoChartTest<::testing::TestWithParam<Road>> {};
 
 TEST_P(EntryNameList, DownDownReturnSetsTheNameAndStoresNothingEscClosesOnlyTheList) {
@@ -254,6 +255,23 @@ TEST_P(EntryNameList, DownDownReturnSetsTheNameAndStoresNothingEscClosesOnlyTheL
   EXPECT_EQ("元金引出", entry->ConameEdit->currentText().toStdString());
   EXPECT_EQ("101", entry->CodeEdit->text().toStdString());
   EXPECT_TRUE(book == DiskBytes(TamaFilePath)) << "the book file was written";
+
+  // a click on an item of the list picks it, and does no more
+  ArrowClick(entry->ConameEdit);
+  ASSERT_TRUE(QApplication::activePopupWidget());
+  QAbstractItemView* list = entry->ConameEdit->view();
+  const QModelIndex kinri = list->model()->index(entry->ConameEdit->findText("金利"), 0);
+  ASSERT_TRUE(kinri.isValid());
+  QTest::qWait(QApplication::doubleClickInterval() + 100);  // the list takes no click in its first moment
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(kinri).center());
+  Flush();
+  ASSERT_TRUE(entry && entry->isVisible());
+  EXPECT_FALSE(QApplication::activePopupWidget());
+  EXPECT_EQ("金利", entry->ConameEdit->currentText().toStdString());
+  EXPECT_EQ("300", entry->CodeEdit->text().toStdString());
+  EXPECT_TRUE(book == DiskBytes(TamaFilePath)) << "the click stored the entry";
+  EXPECT_EQ(line, entry->EditLineNbr->text());
+  EXPECT_EQ(total, entry->EditTamaNbr->text());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRoads, EntryNameList, ::testing::Values(Road::ToThePopup, Road::ToTheFocusWindow),
