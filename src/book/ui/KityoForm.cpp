@@ -29,6 +29,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
+#include "platform/ui/KeyGate.h"
 #include "platform/ui/QtApplication.h"
 #include "platform/ui/TextGridView.h"
 #include "platform/ui/WindowPlace.h"
@@ -1382,13 +1383,11 @@ void TKityoForm::closeEvent(QCloseEvent* e) {
 }
 
 bool TKityoForm::eventFilter(QObject* obj, QEvent* e) {
-  if (e->type() == QEvent::KeyPress) {
+  // the keys of an open drop-down list or calendar (the filter is on their
+  // parts too) and a box's typing are not the window's
+  if (e->type() == QEvent::KeyPress && platform::KeyForWindow(obj, e)) {
     auto* k = static_cast<QKeyEvent*>(e);
-    // an open drop-down list keeps its own keys
-    const bool popup = (obj == ConameEdit || obj == KubunEditComb || obj == BaiBaiEdit) &&
-                       static_cast<QComboBox*>(obj)->view()->isVisible();
-    if (!popup && (k->modifiers() == Qt::NoModifier || k->modifiers() == Qt::KeypadModifier) &&
-        FormKeyDown(k->key()))
+    if ((k->modifiers() == Qt::NoModifier || k->modifiers() == Qt::KeypadModifier) && FormKeyDown(k->key()))
       return true;
   }
   if (e->type() == QEvent::MouseButtonRelease) {

@@ -39,6 +39,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 #include "platform/VirtualKeys.h"
+#include "platform/ui/KeyGate.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtApplication.h"
 #include "platform/ui/QtCanvas.h"
@@ -571,7 +572,7 @@ void TTamaForm::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TTamaForm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && watched == TamaGridView) {
+  if (event->type() == QEvent::KeyPress && watched == TamaGridView && platform::KeyForWindow(watched, event)) {
     auto* k = static_cast<QKeyEvent*>(event);
     if (FormKeyDown(platform::QtKeyToVk(*k), platform::ShiftStateOf(k->modifiers()))) return true;
   }

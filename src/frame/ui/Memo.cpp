@@ -14,6 +14,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Pump.h"
 #include "platform/Shell.h"
+#include "platform/ui/KeyGate.h"
 #include "store/ListIO.h"
 #include "store/Saya_IO.h"
 #include "store/WebHosts.h"
@@ -249,7 +250,7 @@ void TMemoForm::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TMemoForm::eventFilter(QObject* obj, QEvent* e) {
-  if (obj == MemoText && e->type() == QEvent::KeyPress) {
+  if (obj == MemoText && e->type() == QEvent::KeyPress && platform::KeyForWindow(obj, e)) {
     auto* k = static_cast<QKeyEvent*>(e);
     int vk = k->key() == Qt::Key_Escape ? 27 : k->key() == Qt::Key_Pause ? 19 : 0;
     // the window sees its keys first

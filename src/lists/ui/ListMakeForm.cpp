@@ -28,6 +28,7 @@
 #include "platform/Files.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/CanvasWidget.h"
+#include "platform/ui/KeyGate.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/TextGridView.h"
 #include "platform/ui/WindowPlace.h"
@@ -350,7 +351,7 @@ bool TListMakeForm::eventFilter(QObject* o, QEvent* e) {
     }
   }
   // The form sees every key first, also while an edit box has the focus.
-  if (e->type() == QEvent::KeyPress) {
+  if (e->type() == QEvent::KeyPress && platform::KeyForWindow(o, e)) {
     auto* k = static_cast<QKeyEvent*>(e);
     const int vk = platform::QtKeyToVk(*k);
     if (vk == platform::VK_PAUSE || vk == platform::VK_ESCAPE || vk == 'H' ||

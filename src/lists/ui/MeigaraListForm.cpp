@@ -30,6 +30,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
+#include "platform/ui/KeyGate.h"
 #include "platform/ui/TextGridView.h"
 #include "platform/ui/WindowPlace.h"
 #include "store/FormPosIO.h"
@@ -400,7 +401,7 @@ bool TMeigaraListForm::eventFilter(QObject* obj, QEvent* e) {
           this, [this, col, row, keys] { MeigaraGridMouseUp(col, row, keys); }, Qt::QueuedConnection);
     }
   }
-  if (e->type() == QEvent::KeyPress && (obj == grid_ || obj == grid_->viewport())) {
+  if (e->type() == QEvent::KeyPress && (obj == grid_ || obj == grid_->viewport()) && platform::KeyForWindow(obj, e)) {
     auto* k = static_cast<QKeyEvent*>(e);
     if (k->modifiers() & (Qt::AltModifier | Qt::ShiftModifier) && k->key() == Qt::Key_L) return false;
     if (WindowKey(k->key())) return true;

@@ -12,15 +12,15 @@
 // cut, paste, undo, redo). Every other key of the box goes to the handler
 // first, as from any other control.
 //
-// Keys of other windows (dialogs the window opens, a date picker's calendar
-// pop-up) are left alone.
+// Keys of other windows (dialogs the window opens) are left alone, and so is
+// every key the key gate keeps from the window (platform/ui/KeyGate.h): the
+// keys of an open drop-down list or calendar and what they leave behind.
 #include <QObject>
 
 #include <cstdint>
 #include <functional>
 #include <set>
 
-class QKeyEvent;
 class QWidget;
 
 namespace platform {
@@ -40,8 +40,5 @@ class KeyPreview : public QObject {
   Handler handler_;
   std::set<int> taken_;  // keys whose press was taken: their release is not passed on
 };
-
-// Whether a box typed into keeps this key for its typing (above).
-bool BoxTypingKey(const QWidget* control, const QKeyEvent& key);
 
 }  // namespace platform

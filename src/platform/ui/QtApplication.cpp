@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/Dialogs.h"
+#include "platform/ui/KeyGate.h"
 #include "platform/ui/MenuBarHints.h"
 
 namespace platform {
@@ -41,7 +42,10 @@ bool LoadQtJapanese(QCoreApplication& app) {
 
 namespace {
 // what every window of the program has, whichever application object runs it
-void InstallWindowBehaviours() { InstallMenuBarHints(); }
+void InstallWindowBehaviours() {
+  InstallMenuBarHints();
+  InstallKeyGate();
+}
 }  // namespace
 Q_COREAPP_STARTUP_FUNCTION(InstallWindowBehaviours)
 

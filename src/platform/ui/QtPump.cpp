@@ -2,6 +2,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "platform/ui/KeyGate.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtPump.h"
 #include "platform/VirtualKeys.h"
@@ -31,7 +32,8 @@ bool QtPump::EscapePressed() {
 }
 
 bool QtPump::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+  // Esc on a pop-up closes it and stops nothing
+  if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && KeyForWindow(watched, event)) {
     auto* k = static_cast<QKeyEvent*>(event);
     // Seen once per widget on the parent chain; setting the state again is harmless.
     if (k->key() == Qt::Key_Escape) {
@@ -55,7 +57,7 @@ class RunFlagKeyFilter : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == window_)
+        static_cast<QWidget*>(watched)->window() == window_ && KeyForWindow(watched, event))
       RunFlagKeyCheck(QtKeyToVk(*static_cast<QKeyEvent*>(event)));
     return QObject::eventFilter(watched, event);
   }

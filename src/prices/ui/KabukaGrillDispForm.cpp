@@ -20,6 +20,7 @@
 #include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
 #include "platform/VirtualKeys.h"
+#include "platform/ui/KeyGate.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtCanvas.h"
 #include "prices/KabukaAd.h"
@@ -262,7 +263,7 @@ void TKabukaGrillDispForm::FormKeyDown(int vk, uint8_t shift) {
 }
 
 bool TKabukaGrillDispForm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
+  if (event->type() == QEvent::KeyPress && platform::KeyForWindow(watched, event)) {
     auto* k = static_cast<QKeyEvent*>(event);
     const int vk = platform::QtKeyToVk(*k);
     static const int handled[] = {platform::VK_PAUSE, platform::VK_ESCAPE, platform::VK_SPACE, platform::VK_HOME,

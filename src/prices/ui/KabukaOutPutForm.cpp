@@ -21,6 +21,7 @@
 #include "platform/Printer.h"
 #include "platform/Pump.h"
 #include "platform/VirtualKeys.h"
+#include "platform/ui/KeyGate.h"
 #include "platform/ui/Keys.h"
 #include "prices/Kabudisp.h"
 #include "prices/ui/FormParts.h"
@@ -267,7 +268,7 @@ void TKabukaOutPutForm::FormKeyDown(int vk) {
 }
 
 bool TKabukaOutPutForm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
+  if (event->type() == QEvent::KeyPress && platform::KeyForWindow(watched, event)) {
     const int vk = platform::QtKeyToVk(*static_cast<QKeyEvent*>(event));
     if (vk == platform::VK_PAUSE || vk == platform::VK_ESCAPE || vk == platform::VK_RETURN) {
       FormKeyDown(vk);

@@ -20,6 +20,7 @@
 #include "platform/VirtualKeys.h"
 #include "platform/ui/FolderWindows.h"
 #include "platform/ui/CanvasWidget.h"
+#include "platform/ui/KeyGate.h"
 #include "platform/ui/QtCanvas.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/TextGridView.h"
@@ -268,7 +269,7 @@ void TGyosekiDispForm::FormKeyDown(int vk, bool ctrlOnly) {
 }
 
 bool TGyosekiDispForm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
+  if (event->type() == QEvent::KeyPress && platform::KeyForWindow(watched, event)) {
     auto* k = static_cast<QKeyEvent*>(event);
     const int vk = platform::QtKeyToVk(*k);
     if (vk == platform::VK_PAUSE || vk == platform::VK_ESCAPE || vk == platform::VK_HOME || vk == platform::VK_END ||

@@ -24,6 +24,7 @@
 #include "platform/Shell.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/CanvasWidget.h"
+#include "platform/ui/KeyGate.h"
 #include "platform/ui/Keys.h"
 #include "store/ListIO.h"
 #include "store/WebHosts.h"
@@ -262,7 +263,7 @@ void TGyskGetForm::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TGyskGetForm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
+  if (event->type() == QEvent::KeyPress && platform::KeyForWindow(watched, event)) {
     const int vk = platform::QtKeyToVk(*static_cast<QKeyEvent*>(event));
     if (vk == platform::VK_PAUSE || vk == platform::VK_ESCAPE) {
       keyPressEvent(static_cast<QKeyEvent*>(event));

@@ -24,6 +24,7 @@
 #include "platform/ui/DialogAsker.h"
 #include "platform/ui/FolderWindows.h"
 #include "platform/Dialogs.h"
+#include "platform/ui/KeyGate.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtCanvas.h"
 #include "settings/KouzaSet.h"
@@ -1288,7 +1289,7 @@ void TTeisuSetForm::FormKeyDown(int vk, bool typing) {
 }
 
 bool TTeisuSetForm::eventFilter(QObject* obj, QEvent* e) {
-  if (e->type() == QEvent::KeyPress && !released_) {
+  if (e->type() == QEvent::KeyPress && !released_ && platform::KeyForWindow(obj, e)) {
     // Seen once, by the widget the key was typed into (or the window when no
     // control has the focus), before that widget acts on it.
     QWidget* focus = QApplication::focusWidget();

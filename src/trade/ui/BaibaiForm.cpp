@@ -26,6 +26,7 @@
 #include "lists/MeigaraMark.h"
 #include "platform/Dialogs.h"
 #include "platform/VirtualKeys.h"
+#include "platform/ui/KeyGate.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtCanvas.h"
 #include "platform/ui/WindowPlace.h"
@@ -747,7 +748,7 @@ bool TBaibaiForm::FormKeyDown(int vk, uint8_t shift) {
 }
 
 bool TBaibaiForm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
+  if (event->type() == QEvent::KeyPress && platform::KeyForWindow(watched, event)) {
     auto* ke = static_cast<QKeyEvent*>(event);
     if (FormKeyDown(platform::QtKeyToVk(*ke), platform::ShiftStateOf(ke->modifiers()))) return true;
   }

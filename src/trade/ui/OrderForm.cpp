@@ -24,6 +24,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 #include "platform/VirtualKeys.h"
+#include "platform/ui/KeyGate.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtCanvas.h"
 #include "platform/ui/TextGridView.h"
@@ -311,7 +312,7 @@ bool TOrderForm::FormKeyDown(int vk, uint8_t shift) {
 }
 
 bool TOrderForm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
+  if (event->type() == QEvent::KeyPress && platform::KeyForWindow(watched, event)) {
     auto* ke = static_cast<QKeyEvent*>(event);
     if (ke->isAutoRepeat()) return true;  // each key acts once
     if (FormKeyDown(platform::QtKeyToVk(*ke), platform::ShiftStateOf(ke->modifiers()))) return true;

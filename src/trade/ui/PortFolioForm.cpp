@@ -22,6 +22,7 @@
 #include "platform/VirtualKeys.h"
 #include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
+#include "platform/ui/KeyGate.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtCanvas.h"
 #include "platform/ui/TextGridView.h"
@@ -239,7 +240,7 @@ bool TPortFolioForm::FormKeyDown(int vk, uint8_t shift) {
 }
 
 bool TPortFolioForm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
+  if (event->type() == QEvent::KeyPress && platform::KeyForWindow(watched, event)) {
     auto* ke = static_cast<QKeyEvent*>(event);
     if (FormKeyDown(platform::QtKeyToVk(*ke), platform::ShiftStateOf(ke->modifiers()))) return true;
   }

@@ -18,6 +18,7 @@
 #include "platform/Dialogs.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/FolderWindows.h"
+#include "platform/ui/KeyGate.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtCanvas.h"
 #include "platform/ui/WindowPlace.h"
@@ -182,7 +183,7 @@ void TDateKansuForm::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TDateKansuForm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
+  if (event->type() == QEvent::KeyPress && platform::KeyForWindow(watched, event)) {
     auto* ke = static_cast<QKeyEvent*>(event);
     if (FormKeyDown(platform::QtKeyToVk(*ke), platform::ShiftStateOf(ke->modifiers()))) return true;
   }

@@ -25,6 +25,7 @@
 #include "platform/VirtualKeys.h"
 #include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
+#include "platform/ui/KeyGate.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtCanvas.h"
 #include "platform/ui/TextGridView.h"
@@ -492,7 +493,7 @@ bool TSayaSimRecordForm::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  if (event->type() == QEvent::KeyPress) {
+  if (event->type() == QEvent::KeyPress && platform::KeyForWindow(watched, event)) {
     auto* ke = static_cast<QKeyEvent*>(event);
     if (ke->isAutoRepeat()) return true;
     if (FormKeyDown(platform::QtKeyToVk(*ke), platform::ShiftStateOf(ke->modifiers()))) return true;

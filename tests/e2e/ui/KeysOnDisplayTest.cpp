@@ -2,12 +2,16 @@
 // manager, where the keyboard goes to the control that has the focus: keys
 // typed by xdotool with the focus on the tab bar (after N), on a button after
 // its click and on the trade date picker after a click on its year reach the
-// form's key table first; a digit typed into the units box stays there. The
-// test starts its own virtual display (Xvfb with openbox) and runs the program
-// in a child process of this test program on it; the list file is read back.
+// form's key table first; a digit typed into the units box stays there. And
+// 記帳's name list, clicked open: ↓ ↓ Return only picks the name and Esc only
+// closes the list (the window's Return and Esc do not run). Each test starts
+// its own virtual display (Xvfb with openbox) and runs the program in a child
+// process of this test program on it; the list and book files are read back.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
@@ -34,6 +38,10 @@
 #include "app/Navigator.h"
 #include "app/PairsShikakeState.h"
 #include "app/PairsState.h"
+#include "book/TamaState.h"
+#include "book/ui/KityoForm.h"
+#include "book/ui/TamaForm.h"
+#include "chart/ui/Dremalt.h"
 #include "frame/ui/Velmora.h"
 #include "pairs/SayaSeries.h"
 #include "pairs/ui/SayaChartForm.h"
@@ -80,6 +88,12 @@ std::vector<SayaPairRecordType> KihonOnDisk() {
 std::string KihonBytes() {
   std::string bytes;
   (void)platform::ReadWholeFile(SayaFolder + "鞘基本.TRY", bytes);
+  return bytes;
+}
+// The book file of the account in hand, as the disk holds it.
+std::string BookBytes() {
+  std::string bytes;
+  if (!platform::ReadWholeFile(TamaFilePath, bytes)) return "<missing>";
   return bytes;
 }
 std::string CodeA() { return SayaShikakeForm ? SayaShikakeForm->A.Code->text().toStdString() : std::string(); }
@@ -176,7 +190,68 @@ TEST(KeysOnDisplay, TheEntryFormTakesItsKeysWhateverControlHasTheFocus) {
   // the spread chart opens only on read prices
   const std::string folder = dir.path() + "/data/";
   ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderRead(folder));
-  ASSERT_NO_FATAL_FAILURE(velmora_test::RunOnDisplay(display, "KeysOnDisplay.DISABLED_*", {{kFolderVar, folder}}));
+  ASSERT_NO_FATAL_FAILURE(
+      velmora_test::RunOnDisplay(display, "KeysOnDisplay.DISABLED_TypeOnTheEntryFormsControls", {{kFolderVar, folder}}));
+}
+
+// The child: 記帳 opened by the book window's F9, its 名称 arrow clicked and
+// ↓ ↓ Return typed on the list, then the list opened again and Esc typed.
+TEST(KeysOnDisplay, DISABLED_TypeOnTheEntrysNameList) {
+  velmora_test::ScriptedDialogs dialogs;
+  ASSERT_NO_FATAL_FAILURE(velmora_test::ChildProgramStart(kFolderVar, "TheEntrysNameListKeepsItsKeys", dialogs));
+  ASSERT_TRUE(VelmoraForm);
+  AppMode = 0;
+  VelmoraForm->MenuChartDirectClick();
+  ASSERT_TRUE(Until([] { return DremaltForm && DremaltForm->isVisible(); }));
+  QAction* book = DremaltForm->MenuItem("TamaCho");
+  ASSERT_TRUE(book);
+  book->trigger();
+  ASSERT_TRUE(Until([] { return TamaForm && TamaForm->isVisible(); }));
+  TamaForm->AddLineClick();
+  ASSERT_TRUE(Until([] { return KityoForm && KityoForm->isVisible(); }));
+  ASSERT_TRUE(Framed(KityoForm));
+  ASSERT_TRUE(XDo({"windowactivate", "--sync", QString::number(KityoForm->winId())}));
+  ASSERT_TRUE(Until([] { return QApplication::activeWindow() == KityoForm; }));
+  const std::string bookBefore = BookBytes();
+  const QString line = KityoForm->EditLineNbr->text(), total = KityoForm->EditTamaNbr->text();
+  QComboBox* names = KityoForm->ConameEdit;
+  auto arrow = [names] { ClickAt(names, QPoint(names->width() - 6, names->height() / 2)); };
+
+  ASSERT_NO_FATAL_FAILURE(arrow());
+  ASSERT_TRUE(Until([] { return QApplication::activePopupWidget() != nullptr; })) << "the name list did not open";
+  Type("Down");
+  Type("Down");
+  Type("Return");
+  ASSERT_TRUE(Until([] { return !QApplication::activePopupWidget(); })) << "Return did not close the list";
+  QTest::qWait(300);  // whatever the keys left behind has arrived
+  ASSERT_TRUE(KityoForm && KityoForm->isVisible()) << "the pick closed 記帳";
+  EXPECT_EQ("元金引出", names->currentText().toStdString());
+  EXPECT_TRUE(bookBefore == BookBytes()) << "the pick stored the entry";
+  EXPECT_EQ(line, KityoForm->EditLineNbr->text());
+  EXPECT_EQ(total, KityoForm->EditTamaNbr->text());
+
+  ASSERT_NO_FATAL_FAILURE(arrow());
+  ASSERT_TRUE(Until([] { return QApplication::activePopupWidget() != nullptr; })) << "the name list did not open again";
+  Type("Escape");
+  ASSERT_TRUE(Until([] { return !QApplication::activePopupWidget(); })) << "Esc did not close the list";
+  QTest::qWait(300);
+  ASSERT_TRUE(KityoForm && KityoForm->isVisible()) << "Esc on the list closed 記帳";
+  EXPECT_EQ("元金引出", names->currentText().toStdString());
+  EXPECT_TRUE(bookBefore == BookBytes()) << "the book file was written";
+
+  velmora_test::WindowsRelease();
+}
+
+TEST(KeysOnDisplay, TheEntrysNameListKeepsItsKeys) {
+  if (const std::string why = velmora_test::XdotoolMissing(); !why.empty()) GTEST_SKIP() << why;
+  velmora_test::TempDir dir;
+  VirtualDisplay display;
+  if (const std::string why = display.Start(dir.path() + "/wm-ready"); !why.empty())
+    VELMORA_SKIP_WITHOUT_DISPLAY(why);
+  const std::string folder = dir.path() + "/data/";
+  ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderRead(folder));
+  ASSERT_NO_FATAL_FAILURE(
+      velmora_test::RunOnDisplay(display, "KeysOnDisplay.DISABLED_TypeOnTheEntrysNameList", {{kFolderVar, folder}}));
 }
 
 }  // namespace
