@@ -403,7 +403,10 @@ struct BoxStartView : StartUpView {
 platform::Status DataFolderChangeRun(const std::string& folder) {
   if (FolderChangeIsCurrent(folder)) return {};
   if (platform::Status st = FolderChangeTake(folder); !st) return st;
-  const platform::Status saved = platform::SaveFolderWindows({{"定数設定", {}, FolderChangeSettingsSave}});
+  // the pairs' prices and dates typed and left in the pair lists in memory
+  // are saved whether or not a pair window is still open
+  const platform::Status saved = platform::SaveFolderWindows(
+      {{"鞘リスト", SayaPairsTypedSaveCheck, SayaPairsTypedSave}, {"定数設定", {}, FolderChangeSettingsSave}});
   if (!saved) {
     FolderChangeDrop();
     return saved;

@@ -37,7 +37,7 @@ namespace {
 // At a change of data folder. Its way out saves the pair settings; the pair list is saved by each command that
 // changes it, but for the typing its pairs hold in memory (a provisional entry marked, a price typed on the entry
 // form and left there), which is saved into the list files it was typed for.
-const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(&TSayaChartForm::FolderSave)};
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(&TSayaChartForm::FolderSaveCheck, &TSayaChartForm::FolderSave)};
 }  // namespace
 
 namespace {

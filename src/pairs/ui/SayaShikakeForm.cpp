@@ -47,7 +47,7 @@ QPointer<TSayaShikakeForm> SayaShikakeForm;
 namespace {
 // At a change of data folder. The pair edited and not saved is saved as 更新保存 saves it, and the typing left on
 // other pairs into their list files.
-const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(&TSayaShikakeForm::FolderSave)};
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(&TSayaShikakeForm::FolderSaveCheck, &TSayaShikakeForm::FolderSave)};
 }  // namespace
 
 namespace {
