@@ -7,6 +7,7 @@
 
 #include "app/AppState.h"
 #include "app/Navigator.h"
+#include "book/KityoState.h"
 #include "book/TamaCho.h"
 #include "book/TamaPstn.h"
 #include "platform/Asker.h"
@@ -448,6 +449,12 @@ platform::Status SayaTamaPost(platform::Asker& ask, bool legA) {
     ask.Warn("鞘玉帳の口座を確認・指定して下さい。");
     return {};
   }
+  // the entry window's typing goes into the book it was typed for first; the
+  // window takes its entry from the book again however the posting ends
+  if (const platform::Result<KityoHandAct> hand = KityoHandOver({}); !hand) return hand.status();
+  struct BookChangedAtEnd {
+    ~BookChangedAtEnd() { KityoBookChanged(); }
+  } const told;
   // the posting goes into the book open now: the one the user was sent to check
   store::SubjectHolder book;
   TamaSubjectFill(book);
