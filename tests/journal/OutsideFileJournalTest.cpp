@@ -27,9 +27,20 @@ using velmora_test::DiskBytes;
 
 const std::string kOwnBefore(40, 'a');
 // the file outside: five records of 8 bytes
-const std::string kFarBefore = "00000000" "11111111" "22222222" "33333333" "44444444";
+const std::string kFarBefore =
+    "00000000"
+    "11111111"
+    "22222222"
+    "33333333"
+    "44444444";
 // the save: records 1 and 2 of the file outside rewritten, record 5 added
-const std::string kFarAfter = "00000000" "zzzzzzzz" "zzzzzzzz" "33333333" "44444444" "55555555";
+const std::string kFarAfter =
+    "00000000"
+    "zzzzzzzz"
+    "zzzzzzzz"
+    "33333333"
+    "44444444"
+    "55555555";
 
 class OutsideFileJournal : public testing::Test {
  protected:
@@ -102,10 +113,26 @@ TEST_F(OutsideFileJournal, AFileOutsideIsRefusedToEveryOtherProgramUntilItsSaveI
   } roads[] = {
       {"its folder held beside the data folder (a book loaded)",
        [&] { return platform::SideFolderLockTake(outside.path(), "読み込みません。"); }},
-      {"ReadWholeFile", [&] { std::string b; return platform::ReadWholeFile(far, b); }},
-      {"RecordFile::OpenRead", [&] { platform::RecordFile f(8); return f.OpenRead(far); }},
-      {"RecordFile::Open", [&] { platform::RecordFile f(8); return f.Open(far); }},
-      {"CommittedFile::Open", [&] { platform::CommittedFile f(8); return f.Open(far); }},
+      {"ReadWholeFile",
+       [&] {
+         std::string b;
+         return platform::ReadWholeFile(far, b);
+       }},
+      {"RecordFile::OpenRead",
+       [&] {
+         platform::RecordFile f(8);
+         return f.OpenRead(far);
+       }},
+      {"RecordFile::Open",
+       [&] {
+         platform::RecordFile f(8);
+         return f.Open(far);
+       }},
+      {"CommittedFile::Open",
+       [&] {
+         platform::CommittedFile f(8);
+         return f.Open(far);
+       }},
       {"WriteFileAtomic", [&] { return platform::WriteFileAtomic(far, "over"); }},
       {"WriteFileAtomic in a transaction",
        [&] {
@@ -146,8 +173,8 @@ TEST_F(OutsideFileJournal, AFileOutsideIsRefusedToEveryOtherProgramUntilItsSaveI
 TEST_F(OutsideFileJournal, AnUndoNeverWritesOverASaveMadeAfterIt) {
   struct Case {
     const char* what;
-    std::function<void()> cut;                        // where the save stops
-    std::function<std::string(std::string)> after;    // the file outside after it ("": untouched)
+    std::function<void()> cut;                      // where the save stops
+    std::function<std::string(std::string)> after;  // the file outside saved again (none: untouched)
     bool undone;
   };
   const auto same = [](std::string b) { return b; };

@@ -180,7 +180,8 @@ TEST_P(SharedOutsideBook, APostingKilledOnOneFolderIsNeverUndoneOverAnotherFolde
   // the kill points: after every write of the save, then places in its
   // writes, close together at the start of each file's, then every 128 bytes
   std::vector<std::function<void()>> cuts = {[] { platform::CrashNextCommitAfterWrites(); }};
-  for (int64_t after = 1; after < 128; after *= 2) cuts.push_back([after] { platform::FailNextCommitApplyAfter(after, true); });
+  for (int64_t after = 1; after < 128; after *= 2)
+    cuts.push_back([after] { platform::FailNextCommitApplyAfter(after, true); });
   for (int64_t after = 128; after < (int64_t(1) << 20); after += 128)
     cuts.push_back([after] { platform::FailNextCommitApplyAfter(after, true); });
   int points = 0, refused = 0, savedOver = 0;
