@@ -253,7 +253,8 @@ bool Below(const std::string& key, const FolderId& id) {
 // replaced; the file's is what programs of earlier versions take. A file
 // system that cannot lock a folder leaves the file's lock alone in charge.
 // Side: only a lock file there already (a data folder's) is locked; one
-// that says "beside" (a hold killed) goes, and none is made.
+// that says "beside" (a hold killed) goes, and none is made while the
+// folder itself is locked.
 Status TakeInto(Hold& into, const std::string& key, const std::string& refusedTail, const char* noun, TakeKind kind) {
   const std::string unusable = std::string(noun) + "を使用中にできません。";
   auto h = std::make_shared<Locks>();
@@ -268,10 +269,12 @@ Status TakeInto(Hold& into, const std::string& key, const std::string& refusedTa
     h->dirFd = -1;
   }
   bool created = false;
-  if (kind == TakeKind::Side) {
+  // beside the data folder the folder's own lock holds it: a lock file there
+  // already is locked as well, none is made (unless the folder itself
+  // cannot be locked: then a file saying "beside" holds it, and goes with it)
+  if (kind == TakeKind::Side && h->dirFd >= 0) {
     h->fileFd = ::open(h->lockFile.c_str(), O_RDWR | O_CLOEXEC);
     if (h->fileFd < 0 && errno != ENOENT) return Status::FileError(unusable, h->lockFile, errno);
-    if (h->fileFd < 0 && h->dirFd < 0) return Status::FileError(unusable, key, ENOLCK);  // nothing would hold it
   } else {
     // flock, not a record lock: a record lock would go as soon as any other
     // descriptor of the file (a backup reading the folder) were closed.
@@ -298,7 +301,11 @@ Status TakeInto(Hold& into, const std::string& key, const std::string& refusedTa
       h->made = created || h->marked;
       break;
     case TakeKind::Side:
-      if (h->marked) {
+      if (h->dirFd < 0) {
+        if (created && ::pwrite(h->fileFd, kBesideMark, sizeof kBesideMark - 1, 0) == ssize_t(sizeof kBesideMark - 1))
+          h->marked = true;
+        h->made = created || h->marked;
+      } else if (h->marked) {
         // left by a hold that was killed: it marks nothing, and goes
         ::unlink(h->lockFile.c_str());
         ::close(h->fileFd);
