@@ -127,11 +127,12 @@ Status JournalRecoverWithSubfolders(const std::string& folder);
 Status JournalRecoverOnce(const std::string& folder);
 // Name of the journal of a file.
 std::string JournalPathOf(const std::string& filePath);
-// Fails, naming the file and the journal, while a save of `file` that
-// another folder's journal undoes is cut short and not undone yet (a mark
-// beside the file names that journal, and it is on the disk). A stale mark
-// is removed where this process writes. The file helpers ask it at every
-// open, and a commit of every file it writes.
+// Fails, naming the file and the journal, while a save of `file` whose
+// journal stands in another folder is cut short and not undone yet (a mark
+// beside the file names that journal, and it is on the disk). One of this
+// program's own failed saves, in a folder it holds, is undone first when it
+// can be. A stale mark is removed where this process writes. The file
+// helpers ask it at every open, and a commit of every file it writes.
 Status JournalMarkCheck(const std::string& file);
 // The same for every marked file of `folder` (JournalRecover asks it too).
 Status JournalMarksIn(const std::string& folder);

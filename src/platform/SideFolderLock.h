@@ -18,7 +18,7 @@ namespace platform {
 // folder already held again only rolls back its journals (one a save of this
 // program left when it failed and could not undo itself). Fails, naming the folder, when
 // another process holds it (`refusedTail` ends that message: what is not
-// done instead), when the lock file cannot be made, or when a journal cannot
+// done instead), when the folder cannot be taken, or when a journal cannot
 // be rolled back (the folder stays held: its files are not to be read). A
 // file there whose save another data folder's program cut short (its mark,
 // JournalMarkCheck) is refused, and the folder let go: that program undoes
