@@ -11,8 +11,12 @@ const char* const FolderChangeRefusedTail =
     "同じフォルダーを二つの Velmora で使うとデータが壊れるため、データフォルダーは変更しません。";
 
 bool FolderChangeIsCurrent(const std::string& folder) {
-  return !DataFolder.empty() && !folder.empty() &&
-         platform::FolderPathKey(folder) == platform::FolderPathKey(DataFolder);
+  // the very folder in use, whatever name it is chosen by
+  if (DataFolder.empty() || folder.empty()) return false;
+  if (!platform::FolderLockHeld().empty()) return platform::FolderLockHolds(folder);
+  const platform::FolderId chosen = platform::FolderIdOf(folder), now = platform::FolderIdOf(DataFolder);
+  if (chosen.Known() && now.Known()) return chosen == now;
+  return platform::FolderPathKey(folder) == platform::FolderPathKey(DataFolder);
 }
 
 platform::Status FolderChangeTake(const std::string& folder) {

@@ -22,7 +22,8 @@
 
 extern const char* const FolderChangeRefusedTail;  // "...データフォルダーは変更しません。"
 
-// Whether `folder` is the data folder in use (named any way).
+// Whether `folder` is the data folder in use (named any way: the folder
+// held itself, wherever it is now).
 bool FolderChangeIsCurrent(const std::string& folder);
 
 platform::Status FolderChangeTake(const std::string& folder);

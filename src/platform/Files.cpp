@@ -81,8 +81,12 @@ Status ForceDirectories(const std::string& path) {
 }
 
 namespace {
-// Journals of the file's folder are rolled back before the file is used.
-Status Recovered(const std::string& path) { return JournalRecoverOnce(ExtractFileDir(path)); }
+// Journals of the file's folder are rolled back before the file is used, and
+// a file whose save another folder's program cut short is not used at all.
+Status Recovered(const std::string& path) {
+  if (Status st = JournalRecoverOnce(ExtractFileDir(path)); !st) return st;
+  return JournalMarkCheck(path);
+}
 
 // What every write of a whole file asks first: the file is in no data folder
 // this program does not hold, and no text of it failed to convert.

@@ -10,6 +10,9 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -31,12 +34,48 @@ bool FolderPathWithin(const std::string& path, const std::string& folder) {
   return path.compare(0, folder.size(), folder) == 0 && (path.size() == folder.size() || path[folder.size()] == '/');
 }
 
+FolderId FolderIdOf(const std::string& folder) {
+  struct stat st{};
+  if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
 namespace {
 
 // What a lock file made for a hold that is not the data folder's says: one
-// that a killed program left is known as such, and goes with the next hold
-// of that folder beside the data folder.
+// that a killed program left is known as such, marks no data folder, and
+// goes with the next hold of that folder.
 constexpr char kBesideMark[] = "beside\n";
+
+// How a folder is taken.
+enum class TakeKind {
+  Data,  // the data folder: its lock file made, or its mark cleared
+  Next,  // a change of data folder into it: a lock file made says "beside" until the change is made
+  Side,  // beside the data folder (a book kept there): no lock file is made
+};
+
+FolderId IdOfFd(int fd) {
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) return {};
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+// A failure of flock that says another process holds the lock.
+bool Busy(int err) { return err == EWOULDBLOCK || err == EAGAIN; }
+
+int LockNoWait(int fd, int how = LOCK_EX) {
+  while (::flock(fd, how | LOCK_NB) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+// Whether the lock file open on `fd` says kBesideMark.
+bool SaysBeside(int fd) {
+  char mark[sizeof kBesideMark] = {};
+  const ssize_t n = ::pread(fd, mark, sizeof mark, 0);
+  return n == ssize_t(sizeof kBesideMark - 1) && std::string(mark, size_t(n)) == kBesideMark;
+}
 
 // One folder taken: the locks on the folder and on its lock file, let go
 // when the last hold naming it goes. A lock file made for a hold that never
@@ -46,6 +85,7 @@ struct Locks {
   int dirFd = -1;
   int fileFd = -1;
   std::string folder, lockFile;
+  FolderId id;          // the folder itself, whatever its name becomes
   bool made = false;    // the lock file goes with the hold
   bool marked = false;  // the lock file says kBesideMark
   pid_t owner = ::getpid();  // a copy of the process (a fork) lets go of nothing of it
@@ -63,10 +103,30 @@ struct Locks {
     if (fileFd >= 0) ::close(fileFd);
     if (dirFd >= 0) ::close(dirFd);
   }
-  // The hold is the data folder's now: its lock file marks a data folder.
+  // The hold is the data folder's now: its lock file marks a data folder (a
+  // folder held beside it had none: it is made now, beside the folder's lock).
   void BecomeDataFolder() {
     made = false;
-    if (marked && ::ftruncate(fileFd, 0) == 0) marked = false;
+    if (fileFd < 0) {
+      fileFd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+      if (fileFd >= 0 && LockNoWait(fileFd) != 0) {
+        ::close(fileFd);
+        fileFd = -1;
+      }
+      marked = fileFd >= 0 && SaysBeside(fileFd);
+    }
+    if (marked && fileFd >= 0 && ::ftruncate(fileFd, 0) == 0) marked = false;
+  }
+  // Where the folder is now, from the descriptor held: "" when it was deleted.
+  std::string Place() const {
+    if (dirFd < 0) return folder;
+    char buf[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(dirFd);
+    const ssize_t n = ::readlink(link.c_str(), buf, sizeof buf);
+    if (n <= 0 || size_t(n) >= sizeof buf) return IdOfFd(dirFd) == FolderIdOf(folder) ? folder : std::string();
+    std::string place(buf, size_t(n));
+    if (place.size() > 10 && place.compare(place.size() - 10, 10, " (deleted)") == 0) return {};
+    return place;
   }
 };
 using Hold = std::shared_ptr<Locks>;
@@ -78,7 +138,7 @@ Hold Next;  // taken for a change of folder, not written yet
 Hold Left;  // the folder a change left, still locked until the change is done
 Hold Side;  // the folder held beside the data folder (SideFolderLock.h)
 // Every folder this process held and left: never written again by it.
-std::set<std::string> LeftFolders;
+std::set<FolderId> LeftFolders;
 
 std::string Parent(const std::string& folder) {
   const size_t p = folder.find_last_of('/');
@@ -88,19 +148,18 @@ std::string Parent(const std::string& folder) {
 
 std::string LockFileOf(const std::string& key) { return (key == "/" ? std::string() : key) + "/" + FolderLockFileName; }
 
-bool HasLockFile(const std::string& folder) {
+// Whether `folder` has a data folder's lock file: one that says "beside"
+// (a change of folder or a hold beside the data folder, killed) marks nothing.
+bool HasDataFolderMark(const std::string& folder) {
+  const std::string file = LockFileOf(folder);
   struct stat st{};
-  return ::stat(LockFileOf(folder).c_str(), &st) == 0;
-}
-
-// A failure of flock that says another process holds the lock.
-bool Busy(int err) { return err == EWOULDBLOCK || err == EAGAIN; }
-
-int LockNoWait(int fd, int how = LOCK_EX) {
-  while (::flock(fd, how | LOCK_NB) != 0) {
-    if (errno != EINTR) return errno;
-  }
-  return 0;
+  if (::stat(file.c_str(), &st) != 0) return false;
+  if (st.st_size != off_t(sizeof kBesideMark - 1)) return true;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return true;  // unreadable: it may well be a data folder's
+  const bool beside = SaysBeside(fd);
+  ::close(fd);
+  return !beside;
 }
 
 // Whether a program holds the folder `folder` (the lock on the folder
@@ -116,83 +175,144 @@ bool HeldByAProgram(const std::string& folder) {
 
 // What the checks need of the holds, taken at once.
 struct Holds {
-  std::string held, side;
-  std::set<std::string> left;
+  Hold held, side, next;
+  std::set<FolderId> left;
 };
 
 Holds Snapshot() {
   const std::lock_guard<std::mutex> hold(HeldMutex);
-  Holds h;
-  if (Held) h.held = Held->folder;
-  if (Side) h.side = Side->folder;
-  h.left = LeftFolders;
-  return h;
+  return {Held, Side, Next, LeftFolders};
 }
 
-bool Own(const std::string& d, const Holds& h) { return d == h.held || (!h.side.empty() && d == h.side); }
+bool Own(const FolderId& id, const Holds& h) {
+  return id.Known() && ((h.held && id == h.held->id) || (h.side && id == h.side->id));
+}
 
-// Whether the folder `d` (a key) is a data folder that is not this
-// process's: one it left, one with a lock file, or (asked only inside a
+// The hold whose name `d` is while `d` is another folder now (or none): the
+// folder held was renamed, moved or deleted.
+const Locks* MovedFrom(const std::string& d, const FolderId& id, const Holds& h) {
+  for (const Hold& x : {h.held, h.side})
+    if (x && d == x->folder && !(id == x->id)) return x.get();
+  return nullptr;
+}
+
+// Whether the folder `d` (a key; `id` what it is) is a data folder that is
+// not this process's: one it left, one a change of folder took and does not
+// write yet, one with a data folder's lock file, or (asked only inside a
 // folder this process holds, where nothing else takes a folder's lock) one
 // a program holds whose lock file is gone.
-bool OtherDataFolder(const std::string& d, const Holds& h, bool ask) {
-  if (Own(d, h)) return false;
-  return h.left.count(d) || HasLockFile(d) || (ask && HeldByAProgram(d));
+bool OtherDataFolder(const std::string& d, const FolderId& id, const Holds& h, bool ask) {
+  if (Own(id, h)) return false;
+  if (id.Known() && (h.left.count(id) || (h.next && id == h.next->id))) return true;
+  return HasDataFolderMark(d) || (ask && id.Known() && HeldByAProgram(d));
 }
 
-// The nearest data folder at or above the folder `key`, and whether it is
-// this process's; "" for none (a plain folder).
-std::pair<std::string, bool> Nearest(const std::string& key, const Holds& h) {
-  const bool inside = FolderPathWithin(key, h.held) || FolderPathWithin(key, h.side);
+// The nearest data folder at or above the folder `key`: whether it is this
+// process's, and the hold whose old name it bears when the folder held has
+// gone from that name. An empty folder: a plain folder.
+struct Owner {
+  std::string folder;
+  bool own = false;
+  const Locks* moved = nullptr;
+};
+
+Owner Nearest(const std::string& key, const Holds& h) {
+  std::vector<std::pair<std::string, FolderId>> chain;
   for (std::string d = key;; d = Parent(d)) {
-    if (Own(d, h)) return {d, true};
-    if (OtherDataFolder(d, h, inside)) return {d, false};
-    if (d == "/") return {"", false};
+    chain.emplace_back(d, FolderIdOf(d));
+    if (d == "/") break;
   }
+  size_t own = chain.size();
+  for (size_t i = 0; i < chain.size() && own == chain.size(); ++i)
+    if (Own(chain[i].second, h)) own = i;
+  const bool inside = own < chain.size();
+  for (size_t i = 0; i < chain.size(); ++i) {
+    const auto& [d, id] = chain[i];
+    if (i == own) return {d, true};
+    if (const Locks* moved = MovedFrom(d, id, h)) return {d, false, moved};
+    if (OtherDataFolder(d, id, h, inside)) return {d, false};
+  }
+  return {};
 }
 
 Status Refused(const char* noun, const std::string& key, const std::string& refusedTail) {
   return Status::Error(std::string(noun) + " " + key + " は、別に起動している Velmora が使用中です。\n" + refusedTail);
 }
 
+// Whether some folder at or above `key` is the folder `id`.
+bool Below(const std::string& key, const FolderId& id) {
+  if (!id.Known()) return false;
+  for (std::string d = key;; d = Parent(d)) {
+    if (FolderIdOf(d) == id) return true;
+    if (d == "/") return false;
+  }
+}
+
 // Takes the folder `key` (normalised): the folder's own lock first, then the
 // lock file's. A lock on the folder holds when its file is deleted or
 // replaced; the file's is what programs of earlier versions take. A file
 // system that cannot lock a folder leaves the file's lock alone in charge.
-// `beside`: not (yet) the data folder; a lock file it makes goes with it.
-Status TakeInto(Hold& into, const std::string& key, const std::string& refusedTail, const char* noun, bool beside) {
+// Side: only a lock file there already (a data folder's) is locked; one
+// that says "beside" (a hold killed) goes, and none is made while the
+// folder itself is locked.
+Status TakeInto(Hold& into, const std::string& key, const std::string& refusedTail, const char* noun, TakeKind kind) {
   const std::string unusable = std::string(noun) + "を使用中にできません。";
   auto h = std::make_shared<Locks>();
   h->folder = key;
   h->lockFile = LockFileOf(key);
   h->dirFd = ::open(key.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (h->dirFd < 0) return Status::FileError(unusable, key);
+  h->id = IdOfFd(h->dirFd);
   if (const int err = LockNoWait(h->dirFd); err != 0) {
     if (Busy(err)) return Refused(noun, key, refusedTail);
     ::close(h->dirFd);
     h->dirFd = -1;
   }
-  // flock, not a record lock: a record lock would go as soon as any other
-  // descriptor of the file (a backup reading the folder) were closed.
   bool created = false;
-  h->fileFd = ::open(h->lockFile.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (h->fileFd >= 0) created = true;
-  else if (errno == EEXIST) h->fileFd = ::open(h->lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (h->fileFd < 0) return Status::FileError(unusable, h->lockFile, errno);
-  if (const int err = LockNoWait(h->fileFd); err != 0) {
-    if (Busy(err)) return Refused(noun, key, refusedTail);
-    return Status::FileError(unusable, h->lockFile, err);
-  }
-  // Locked: what the file says is this hold's to keep or change.
-  char mark[sizeof kBesideMark] = {};
-  const ssize_t n = ::pread(h->fileFd, mark, sizeof mark, 0);
-  h->marked = n == ssize_t(sizeof kBesideMark - 1) && std::string(mark, size_t(n)) == kBesideMark;
-  if (beside) {
-    if (created && ::pwrite(h->fileFd, kBesideMark, sizeof kBesideMark - 1, 0) == ssize_t(sizeof kBesideMark - 1))
-      h->marked = true;
-    h->made = created || h->marked;
+  // beside the data folder the folder's own lock holds it: a lock file there
+  // already is locked as well, none is made (unless the folder itself
+  // cannot be locked: then a file saying "beside" holds it, and goes with it)
+  if (kind == TakeKind::Side && h->dirFd >= 0) {
+    h->fileFd = ::open(h->lockFile.c_str(), O_RDWR | O_CLOEXEC);
+    if (h->fileFd < 0 && errno != ENOENT) return Status::FileError(unusable, h->lockFile, errno);
   } else {
-    h->BecomeDataFolder();
+    // flock, not a record lock: a record lock would go as soon as any other
+    // descriptor of the file (a backup reading the folder) were closed.
+    h->fileFd = ::open(h->lockFile.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (h->fileFd >= 0) created = true;
+    else if (errno == EEXIST) h->fileFd = ::open(h->lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (h->fileFd < 0) return Status::FileError(unusable, h->lockFile, errno);
+  }
+  if (h->fileFd >= 0) {
+    if (const int err = LockNoWait(h->fileFd); err != 0) {
+      if (Busy(err)) return Refused(noun, key, refusedTail);
+      return Status::FileError(unusable, h->lockFile, err);
+    }
+    // Locked: what the file says is this hold's to keep or change.
+    h->marked = SaysBeside(h->fileFd);
+  }
+  switch (kind) {
+    case TakeKind::Data:
+      h->BecomeDataFolder();
+      break;
+    case TakeKind::Next:
+      if (created && ::pwrite(h->fileFd, kBesideMark, sizeof kBesideMark - 1, 0) == ssize_t(sizeof kBesideMark - 1))
+        h->marked = true;
+      h->made = created || h->marked;
+      break;
+    case TakeKind::Side:
+      if (h->dirFd < 0) {
+        if (created && ::pwrite(h->fileFd, kBesideMark, sizeof kBesideMark - 1, 0) == ssize_t(sizeof kBesideMark - 1))
+          h->marked = true;
+        h->made = created || h->marked;
+      } else if (h->marked) {
+        // left by a hold that was killed: it marks nothing, and goes
+        ::unlink(h->lockFile.c_str());
+        ::close(h->fileFd);
+        h->fileFd = -1;
+        h->marked = false;
+      }
+      break;
   }
   into = std::move(h);
   return {};
@@ -202,15 +322,16 @@ Status TakeInto(Hold& into, const std::string& key, const std::string& refusedTa
 
 Status FolderLockTake(const std::string& folder, const std::string& refusedTail) {
   const std::string key = FolderPathKey(folder);
+  const FolderId id = FolderIdOf(key);
   {
     const std::lock_guard<std::mutex> hold(HeldMutex);
-    if (Held && Held->folder == key) return {};
+    if (Held && id.Known() && Held->id == id) return {};
   }
   Hold taken;
-  if (Status st = TakeInto(taken, key, refusedTail, "データフォルダー", false); !st) return st;
+  if (Status st = TakeInto(taken, key, refusedTail, "データフォルダー", TakeKind::Data); !st) return st;
   const std::lock_guard<std::mutex> hold(HeldMutex);
+  LeftFolders.erase(taken->id);
   Held = std::move(taken);
-  LeftFolders.erase(key);
   return {};
 }
 
@@ -226,23 +347,24 @@ void FolderLockRelease() {
 
 Status FolderLockTakeNext(const std::string& folder, const std::string& refusedTail) {
   const std::string key = FolderPathKey(folder);
+  const FolderId id = FolderIdOf(key);
   {
     const std::lock_guard<std::mutex> hold(HeldMutex);
-    if (Next && Next->folder == key) return {};
-    if (Held && Held->folder == key)
+    if (Next && id.Known() && Next->id == id) return {};
+    if (Held && id.Known() && Held->id == id)
       return Status::Error("データフォルダー " + key + " は、今使用中のデータフォルダーです。");
-    if (Held && FolderPathWithin(key, Held->folder))
+    if (Held && Below(key, Held->id))
       return Status::Error("フォルダー " + key + " は、使用中のデータフォルダー " + Held->folder +
                            " の中のフォルダーです。\nデータフォルダーの中のフォルダーはデータフォルダーにできないため、"
                            "データフォルダーは変更しません。");
     // the folder of a book of this program kept beside the data folder: taken over from that hold
-    if (Side && Side->folder == key) {
+    if (Side && id.Known() && Side->id == id) {
       Next = Side;
       return {};
     }
   }
   Hold taken;
-  if (Status st = TakeInto(taken, key, refusedTail, "データフォルダー", true); !st) return st;
+  if (Status st = TakeInto(taken, key, refusedTail, "データフォルダー", TakeKind::Next); !st) return st;
   const std::lock_guard<std::mutex> hold(HeldMutex);
   Next = std::move(taken);
   return {};
@@ -253,11 +375,11 @@ void FolderLockAdvance() {
   const std::lock_guard<std::mutex> hold(HeldMutex);
   if (!Next) return;
   left = std::move(Left);
-  if (Held) LeftFolders.insert(Held->folder);
+  if (Held) LeftFolders.insert(Held->id);
   Left = std::move(Held);
   Held = std::move(Next);
   Held->BecomeDataFolder();
-  LeftFolders.erase(Held->folder);
+  LeftFolders.erase(Held->id);
 }
 
 void FolderLockLeftRelease() {
@@ -277,25 +399,50 @@ std::string FolderLockHeld() {
   return Held ? Held->folder : std::string();
 }
 
+std::string FolderLockHeldPlace() {
+  const Hold held = Snapshot().held;
+  return held ? held->Place() : std::string();
+}
+
 bool FolderLockHolds(const std::string& folder) {
-  const std::string held = FolderLockHeld();
-  return held.empty() || FolderPathKey(folder) == held;
+  const Hold held = Snapshot().held;
+  return !held || (held->id.Known() ? FolderIdOf(folder) == held->id : FolderPathKey(folder) == held->folder);
+}
+
+namespace {
+// The refusal of a write by the name of the folder held, which is another
+// folder (or none) now.
+Status MovedAway(const Locks& held, const std::string& detail) {
+  const std::string place = held.Place();
+  return Status::Error("データフォルダー " + held.folder +
+                           " は、この Velmora が使用している間に名前が変わったか、移動または削除されました。書き込みませんでした。",
+                       (place.empty() ? std::string("（使用中のデータフォルダーは削除されています）")
+                                      : "（使用中のデータフォルダーは今 " + place + " にあります）") +
+                           (detail.empty() ? std::string() : "\n" + detail));
+}
+}  // namespace
+
+Status FolderLockHeldAt(const std::string& folder) {
+  const Hold held = Snapshot().held;
+  if (!held || !held->id.Known() || FolderPathKey(folder) != held->folder || FolderIdOf(folder) == held->id) return {};
+  return MovedAway(*held, "");
 }
 
 bool FolderLockCovers(const std::string& folder) {
   const Holds h = Snapshot();
-  if (h.held.empty()) return true;
-  return Nearest(FolderPathKey(folder), h).second;
+  if (!h.held) return true;
+  return Nearest(FolderPathKey(folder), h).own;
 }
 
 Status FolderLockSideTake(const std::string& folder, const std::string& refusedTail) {
   const std::string key = FolderPathKey(folder);
+  const FolderId id = FolderIdOf(key);
   {
     const std::lock_guard<std::mutex> hold(HeldMutex);
-    if (Side && Side->folder == key) return {};
+    if (Side && id.Known() && Side->id == id) return {};
   }
   Hold taken;
-  if (Status st = TakeInto(taken, key, refusedTail, "フォルダー", true); !st) return st;
+  if (Status st = TakeInto(taken, key, refusedTail, "フォルダー", TakeKind::Side); !st) return st;
   Hold before;
   const std::lock_guard<std::mutex> hold(HeldMutex);
   before = std::move(Side);
@@ -316,13 +463,14 @@ std::string FolderLockSideHeld() {
 
 Status FolderWriteCheck(const std::string& path) {
   const Holds h = Snapshot();
-  if (h.held.empty()) return {};
+  if (!h.held) return {};
   const std::string file = FolderPathKey(path);
   // the nearest data folder above the file decides
-  const auto [folder, own] = Nearest(Parent(file), h);
-  if (folder.empty() || own) return {};
-  return Status::Error("データフォルダー " + folder + " は、この Velmora が使用中のフォルダーではないため、書き込みませんでした。",
-                       "（使用中のデータフォルダー：" + h.held + "）\n" + path);
+  const Owner o = Nearest(Parent(file), h);
+  if (o.folder.empty() || o.own) return {};
+  if (o.moved) return MovedAway(*o.moved, path);
+  return Status::Error("データフォルダー " + o.folder + " は、この Velmora が使用中のフォルダーではないため、書き込みませんでした。",
+                       "（使用中のデータフォルダー：" + h.held->Place() + "）\n" + path);
 }
 
 std::vector<std::string> FolderLockTree(const std::string& root) {
@@ -338,7 +486,7 @@ std::vector<std::string> FolderLockTree(const std::string& root) {
       if (it->is_symlink(e2) || !it->is_directory(e2)) continue;
       const std::string name = it->path().filename().string();
       std::string key = tree[i].second == "/" ? "/" + name : tree[i].second + "/" + name;
-      if (!OtherDataFolder(key, h, true)) tree.emplace_back(tree[i].first + "/" + name, std::move(key));
+      if (!OtherDataFolder(key, FolderIdOf(key), h, true)) tree.emplace_back(tree[i].first + "/" + name, std::move(key));
     }
   }
   std::vector<std::string> out;

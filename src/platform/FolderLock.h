@@ -8,9 +8,17 @@
 // program that was killed leaves nothing that stops the next start. The
 // data folder's file stays, and marks the folder as a data folder; the lock
 // on the folder holds even when the file is deleted or replaced while the
-// program runs. A lock file made for a hold that never became the data
-// folder (a folder outside it held for a book, a folder a change of data
-// folder took and gave back) goes with that hold: a plain folder stays plain.
+// program runs. Only a data folder carries a lock file: a folder outside it
+// held for a book is held by the lock on the folder alone, and a lock file
+// made for a change of data folder that never happened says so ("beside")
+// and goes with that hold; a file that says so (left by a kill) marks
+// nothing and goes with the next hold of its folder.
+//
+// A hold is on the folder itself, not on its name: every check asks whether
+// the folder written is the one held (its device and inode). A data folder
+// renamed, moved or deleted while it is held is noticed: a write by its old
+// name into whatever has that name now is refused, saying where the folder
+// held is now.
 //
 // A program writes only into the folder it holds: a record or file write
 // into another data folder (one with its own lock file, one another program
@@ -19,6 +27,7 @@
 // written as ever. The nearest data folder above a file decides whose it
 // is, so a data folder of its own inside a folder this program holds is
 // never this program's.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +37,17 @@ namespace platform {
 
 extern const char* const FolderLockFileName;  // "Velmora.lock"
 extern const char* const FolderLockStartRefused;
+
+// A folder as the system knows it, whatever its name: its device and inode.
+struct FolderId {
+  uint64_t dev = 0, ino = 0;
+  bool Known() const { return dev != 0 || ino != 0; }
+  bool operator==(const FolderId&) const = default;
+  auto operator<=>(const FolderId&) const = default;
+};
+// The folder `folder` names now (links followed; "" is the working folder);
+// unknown (not Known) when nothing of that name is a folder.
+FolderId FolderIdOf(const std::string& folder);
 
 // Takes `folder` for this process until it ends (a second call for the same
 // folder succeeds at once; one for another folder lets the first go). Fails,
@@ -62,20 +82,33 @@ std::string FolderPathKey(const std::string& folder);
 // the same way, as FolderPathKey names them; an empty folder holds nothing).
 bool FolderPathWithin(const std::string& path, const std::string& folder);
 
-// The folder held ("" when none), as the lock names it (absolute, no "/" at the end).
+// The folder held ("" when none), as the lock named it when it took it
+// (absolute, no "/" at the end).
 std::string FolderLockHeld();
-// Whether `folder` is exactly the folder this process holds (named any way).
-// A process that holds none (a tool, a test) answers true for every folder.
+// Where the folder held is now (renamed or moved since it was taken: its new
+// place; deleted: ""); "" when none is held.
+std::string FolderLockHeldPlace();
+// Whether `folder` names the very folder this process holds (named any way:
+// the same device and inode). A process that holds none (a tool, a test)
+// answers true for every folder.
 bool FolderLockHolds(const std::string& folder);
+// Fails, saying where the folder held is now, when `folder` is the name the
+// folder held was taken by and no longer names it: it was renamed, moved or
+// deleted while this program held it. Succeeds for any other name (whether
+// it names the folder held is FolderLockHolds's), and while none is held.
+Status FolderLockHeldAt(const std::string& folder);
 // Whether the files of `folder` are this process's to write and repair: the
 // nearest data folder at or above it is the folder held, or the folder held
 // beside it. A folder with no data folder above it is a plain folder, no one's
 // to repair. A process that holds none answers true for every folder.
 bool FolderLockCovers(const std::string& folder);
 // The folder outside the data folder that this process holds beside it
-// (SideFolderLock.h takes it), held as the data folder is: its files are
-// this process's to write and repair as well. Taking the folder already
-// held succeeds at once; taking another lets the one held before go once the
+// (SideFolderLock.h takes it): its files are this process's to write and
+// repair as well. It is held by the lock on the folder alone: no lock file
+// is made there, so to no program does it look like a data folder (a lock
+// file a data folder has there already is locked as well; one a hold
+// beside a data folder left, killed, goes). Taking the folder already held
+// succeeds at once; taking another lets the one held before go once the
 // new one is taken.
 Status FolderLockSideTake(const std::string& folder, const std::string& refusedTail);
 void FolderLockSideRelease();
@@ -83,8 +116,11 @@ void FolderLockSideRelease();
 std::string FolderLockSideHeld();
 // Fails, naming the data folder, when writing the file `path` would write
 // into a data folder this process does not hold: the nearest folder above
-// the file that is a data folder (it has a lock file, a program holds it, or
-// this process left it) is neither the one held nor the one held beside it.
+// the file that is a data folder (it has a data folder's lock file, a
+// program holds it, or this process left it) is neither the one held nor
+// the one held beside it (the very folders, whatever their names now), or
+// it has the name of one of them while it is another folder (the one held
+// was renamed, moved or deleted: the refusal says where it is now).
 // Succeeds for files of plain folders, and for every file while the process
 // holds no folder.
 Status FolderWriteCheck(const std::string& path);

@@ -104,8 +104,16 @@ std::shared_mutex ApplyMutex;
 // folder moved or copied with its journal rolls back its own files), and
 // record the folder they were written in. Journals of the first form named a
 // file outside their folder by its absolute path, with no such record.
-constexpr char kMagic[8] = {'V', 'M', 'R', 'J', 'N', 'L', '0', '2'};
+// Journals of the current form also seal each file outside their folder:
+// what the file held before the save and what the save writes into it, so
+// that the file is written back only while it holds nothing else (no save
+// made after the one cut short is undone).
+constexpr char kMagic[8] = {'V', 'M', 'R', 'J', 'N', 'L', '0', '3'};
+constexpr char kMagicSecond[8] = {'V', 'M', 'R', 'J', 'N', 'L', '0', '2'};
 constexpr char kMagicFirst[8] = {'V', 'M', 'R', 'J', 'N', 'L', '0', '1'};
+// The mark beside a file outside the journal's folder while a save of it is
+// under way: the journal that undoes it (its path and checksum).
+constexpr char kMarkMagic[8] = {'V', 'M', 'R', 'J', 'M', 'A', 'R', 'K'};
 constexpr char kTrailer[8] = {'V', 'M', 'R', 'J', 'E', 'N', 'D', '!'};
 
 Held* Find(const FileKey& key) {
@@ -254,13 +262,23 @@ struct JournalRegion {
   int64_t offset = 0;
   std::string bytes;
 };
+// What a save wrote into a file outside the journal's folder: the sums of
+// the whole file before and after it, its size after it, and its writes.
+struct JournalSeal {
+  uint32_t file = 0;
+  int64_t newSize = 0;
+  uint64_t oldSum = 0, newSum = 0;
+  std::vector<std::pair<int64_t, std::string>> writes;
+};
 
 // A journal read back: its files, the old bytes of their regions and, for
-// journals of the current form, the folder it was written in.
+// journals of the later forms, the folder it was written in (and the seals
+// of the files outside it).
 struct ParsedJournal {
   bool first = false;  // of the first form
   std::string origin;
   std::vector<JournalFile> files;
+  std::vector<JournalSeal> seals;
   std::vector<JournalRegion> regions;
 };
 
@@ -269,7 +287,8 @@ struct ParsedJournal {
 bool ParseJournal(const std::string& b, ParsedJournal& j) {
   if (b.size() < sizeof kMagic + 8 + 8) return false;
   j.first = std::memcmp(b.data(), kMagicFirst, 8) == 0;
-  if (!j.first && std::memcmp(b.data(), kMagic, 8) != 0) return false;
+  const bool sealed = std::memcmp(b.data(), kMagic, 8) == 0;
+  if (!j.first && !sealed && std::memcmp(b.data(), kMagicSecond, 8) != 0) return false;
   const size_t tail = b.size() - 16;
   if (std::memcmp(b.data() + tail, kTrailer, 8) != 0) return false;
   uint64_t sum;
@@ -292,6 +311,29 @@ bool ParseJournal(const std::string& b, ParsedJournal& j) {
     r.Take(f.path.data(), len);
     r.Take(&f.origSize, 8);
     j.files.push_back(std::move(f));
+  }
+  if (sealed) {
+    uint32_t ns = 0;
+    r.Take(&ns, 4);
+    for (uint32_t i = 0; r.ok && i < ns; ++i) {
+      JournalSeal seal;
+      uint32_t nw = 0;
+      r.Take(&seal.file, 4);
+      r.Take(&seal.newSize, 8);
+      r.Take(&seal.oldSum, 8);
+      r.Take(&seal.newSum, 8);
+      if (!r.Take(&nw, 4) || seal.file >= j.files.size() || seal.newSize < 0 || nw > tail) return false;
+      for (uint32_t w = 0; r.ok && w < nw; ++w) {
+        int64_t off = 0;
+        uint32_t len = 0;
+        r.Take(&off, 8);
+        if (!r.Take(&len, 4) || len > tail || off < 0 || off + int64_t(len) > seal.newSize) return false;
+        std::string bytes(len, '\0');
+        r.Take(bytes.data(), len);
+        seal.writes.emplace_back(off, std::move(bytes));
+      }
+      j.seals.push_back(std::move(seal));
+    }
   }
   uint32_t nr = 0;
   r.Take(&nr, 4);
@@ -348,6 +390,86 @@ int64_t PreadAll(int fd, char* p, int64_t n, int64_t off) {
     got += r;
   }
   return got;
+}
+
+// The whole of a file as the disk has it; false when it cannot be read
+// (missing: `missing` set).
+bool ReadAllOf(const std::string& path, std::string& bytes, bool& missing) {
+  missing = false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    missing = errno == ENOENT;
+    return false;
+  }
+  struct stat st{};
+  bool ok = ::fstat(fd, &st) == 0;
+  if (ok) {
+    bytes.resize(static_cast<size_t>(st.st_size));
+    const int64_t got = PreadAll(fd, bytes.data(), st.st_size, 0);
+    ok = got == st.st_size;
+  }
+  ::close(fd);
+  return ok;
+}
+
+// ---- the marks beside the files outside a journal's folder
+
+// A save that writes a file outside the folder its journal stands in (a book
+// kept outside the data folder) leaves a mark beside that file while it is
+// under way: "<file>.jnlmark", naming the journal and its checksum. Any
+// program that opens the file meets the mark while that journal is on the
+// disk, and refuses the file: the save is undone only by the program of the
+// journal's folder, and nothing may be saved over it until then. A mark
+// whose journal is gone (or is another one now) is stale: it marks nothing.
+struct Mark {
+  std::string journal;
+  uint64_t sum = 0;
+};
+
+bool ReadMark(const std::string& path, Mark& m) {
+  std::string b;
+  bool missing = false;
+  if (!ReadAllOf(path, b, missing) || b.size() < 20 || std::memcmp(b.data(), kMarkMagic, 8) != 0) return false;
+  uint32_t len = 0;
+  std::memcpy(&len, b.data() + 8, 4);
+  if (size_t(len) + 20 != b.size()) return false;
+  m.journal = b.substr(12, len);
+  std::memcpy(&m.sum, b.data() + 12 + len, 8);
+  return true;
+}
+
+std::string MarkBytes(const std::string& journal, uint64_t sum) {
+  std::string b(kMarkMagic, 8);
+  PutU32(b, static_cast<uint32_t>(journal.size()));
+  b += journal;
+  b.append(reinterpret_cast<const char*>(&sum), 8);
+  return b;
+}
+
+// Whether the journal a mark names is on the disk as the mark knows it (its
+// trailer with that checksum): the save it marks is still to be undone.
+bool MarkLive(const Mark& m) {
+  const int fd = ::open(m.journal.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st{};
+  char t[16] = {};
+  const bool read = ::fstat(fd, &st) == 0 && st.st_size >= 16 && PreadAll(fd, t, 16, st.st_size - 16) == 16;
+  ::close(fd);
+  return read && std::memcmp(t, kTrailer, 8) == 0 && std::memcmp(t + 8, &m.sum, 8) == 0;
+}
+
+Status MarkRefusal(const std::string& file, const Mark& m) {
+  return Status::Error("ファイル " + file + " は、保存が途中で終わったまま元に戻されていないため、読み書きしません。",
+                       "中断された保存の控えファイル：" + m.journal +
+                           "\nその控えファイルのあるデータフォルダーで Velmora を起動すると元に戻します。");
+}
+
+// Removes the mark beside `file` when it names `journal` (a save ended or
+// undone): a mark another save made since stays.
+void MarkRemove(const std::string& file, const std::string& journal) {
+  const std::string path = file + ".jnlmark";
+  Mark m;
+  if (ReadMark(path, m) && m.journal == journal) ::unlink(path.c_str());
 }
 
 // A name of a file in the journal's folder or below it: relative, no step up.
@@ -493,23 +615,90 @@ Status ApplyJournal(const std::string& folder, const std::vector<std::string>& p
   return st;
 }
 
+// Whether the file whose bytes are `cur` holds only what the save sealed by
+// `seal` left there: all of it as before the save, or, byte for byte, what
+// the save wrote or what was there before it (the save cut short part way),
+// nothing else anywhere (the file as the whole save would leave it sums to
+// the seal's). A save made after the one cut short fails it.
+bool SealHolds(const JournalSeal& seal, const ParsedJournal& j, const std::string& cur) {
+  const int64_t size = static_cast<int64_t>(cur.size());
+  const int64_t origSize = j.files[seal.file].origSize;
+  if (size == origSize && Fnv(cur.data(), cur.size()) == seal.oldSum) return true;
+  if (size > std::max(origSize, seal.newSize)) return false;
+  // the old bytes the journal keeps of the file
+  std::string old(static_cast<size_t>(size), '\0');
+  std::vector<char> known(static_cast<size_t>(size), 0);
+  for (const JournalRegion& g : j.regions) {
+    if (g.file != seal.file) continue;
+    for (int64_t k = g.offset; k < g.offset + int64_t(g.bytes.size()) && k < size; ++k) {
+      old[size_t(k)] = g.bytes[size_t(k - g.offset)];
+      known[size_t(k)] = 1;
+    }
+  }
+  std::string whole(static_cast<size_t>(seal.newSize), '\0');
+  std::memcpy(whole.data(), cur.data(), static_cast<size_t>(std::min(size, seal.newSize)));
+  for (const auto& [off, bytes] : seal.writes) {
+    for (int64_t k = off; k < off + int64_t(bytes.size()) && k < size; ++k) {
+      const char c = cur[size_t(k)];
+      if (c != bytes[size_t(k - off)] && !(known[size_t(k)] && c == old[size_t(k)])) return false;
+    }
+    std::memcpy(whole.data() + off, bytes.data(), bytes.size());
+  }
+  return Fnv(whole.data(), whole.size()) == seal.newSum;
+}
+
+// Takes out of `paths` each sealed file that holds something the save cut
+// short did not write (a save made after it): it is left as it is, named in
+// `later`. Fails when such a file cannot be read.
+Status Unsealed(const ParsedJournal& j, std::vector<std::string>& paths, std::vector<std::string>& later) {
+  for (const JournalSeal& seal : j.seals) {
+    std::string& path = paths[seal.file];
+    if (path.empty()) continue;
+    std::string cur;
+    bool missing = false;
+    if (!ReadAllOf(path, cur, missing)) {
+      if (missing) continue;  // removed since: nothing to write back
+      return CannotRead(path);
+    }
+    if (SealHolds(seal, j, cur)) continue;
+    later.push_back(path);
+    path.clear();
+  }
+  return {};
+}
+
 // Undoes the journal whose bytes are `bytes` (found in `folder`) and removes
-// it. applyHeld: the caller holds ApplyMutex (a commit undoing its own writes).
+// it, then the marks its save left beside the files outside its folder. A
+// file outside it that a later save wrote is left as that save made it
+// (told, with the journal removed: the files of the journal's folder are
+// undone). applyHeld: the caller holds ApplyMutex (a commit undoing its own
+// writes).
 Status RecoverBytes(const std::string& folder, const std::string& journal, const std::string& bytes,
                     const std::optional<Bound>& bound, bool applyHeld) {
   ParsedJournal j;
-  std::vector<std::string> skipped;
+  std::vector<std::string> skipped, later, outside;
   if (ParseJournal(bytes, j)) {
     std::vector<std::string> paths;
     if (Status st = Resolve(j, folder, bound, journal, paths, skipped); !st) return st;
+    for (const JournalSeal& seal : j.seals)
+      if (!paths[seal.file].empty()) outside.push_back(paths[seal.file]);
     std::unique_lock<std::shared_mutex> applying(ApplyMutex, std::defer_lock);
     if (!applyHeld) applying.lock();
-    Status st = ApplyJournal(folder, paths, j);
+    Status st = Unsealed(j, paths, later);
+    if (st) st = ApplyJournal(folder, paths, j);
     if (!st)
       return Status::Error("中断された保存を元に戻せません。", st.Detail());
   }
   if (::unlink(journal.c_str()) != 0 && errno != ENOENT) return Status::FileError("ファイルを削除できません。", journal);
   SyncFolder(folder);
+  for (const std::string& f : outside) MarkRemove(f, Absolute(journal));
+  if (!later.empty()) {
+    std::string names;
+    for (const std::string& f : later) names += (names.empty() ? "" : "\n") + f;
+    return Status::Error(
+        "中断された保存を元に戻しました。ただし、次のファイルはその保存の後で別に保存されていたため、元に戻さずにその保存のままにしました。",
+        names);
+  }
   if (!skipped.empty()) {
     std::string names;
     for (const std::string& f : skipped) names += (names.empty() ? "" : "\n") + f;
@@ -666,6 +855,10 @@ struct CommitRun {
   uint32_t regionCount = 0;
   std::string journalPath, journalFolder;
   std::vector<JournalFile> jfiles;
+  std::vector<size_t> jplans;         // the plan of each of jfiles (the files made for the save have none)
+  std::vector<JournalSeal> seals;     // of the files outside the journal's folder
+  std::vector<std::string> outside;   // those files, by their paths
+  std::vector<std::string> marks;     // the marks made beside them
   // The journal's first and last pieces as written (its regions are
   // regionsPart): the bytes the commit holds of it.
   std::string head, tail;
@@ -787,6 +980,7 @@ struct CommitRun {
       jf.path = h.path;  // named relative to the journal once it is placed
       jf.origSize = p.origSize;
       jfiles.push_back(jf);
+      jplans.push_back(plans.size());
     }
     plans.push_back(std::move(p));
     return st;
@@ -833,6 +1027,33 @@ struct CommitRun {
     journalPath = JournalPathOf((root == "/" ? std::string() : root) + "/" + name);
   }
 
+  // The seal of each file outside the journal's folder (see JournalSeal):
+  // what it holds now and what it will hold, summed, with the writes.
+  Status SealOutside() {
+    for (size_t i = 0; i < jplans.size(); ++i) {
+      if (FolderPathWithin(jfiles[i].path, journalFolder) || BelowName(jfiles[i].path)) continue;
+      const Plan& p = plans[jplans[i]];
+      const Held& h = *p.held;
+      std::string now(static_cast<size_t>(p.origSize), '\0');
+      if (PreadAll(p.fd, now.data(), p.origSize, 0) != p.origSize) return CannotRead(h.path);
+      JournalSeal seal;
+      seal.file = static_cast<uint32_t>(i);
+      seal.newSize = h.size;
+      seal.oldSum = Fnv(now.data(), now.size());
+      if (p.shorten) now.resize(static_cast<size_t>(h.zeroFrom));
+      for (const auto& [off, data] : p.writes) {
+        if (now.size() < size_t(off) + data.size()) now.resize(size_t(off) + data.size(), '\0');
+        std::memcpy(now.data() + off, data.data(), data.size());
+        seal.writes.emplace_back(off, std::string(data));
+      }
+      now.resize(static_cast<size_t>(h.size), '\0');
+      seal.newSum = Fnv(now.data(), now.size());
+      seals.push_back(std::move(seal));
+      outside.push_back(h.path);
+    }
+    return {};
+  }
+
   // The journal in three pieces: its files and the count of regions, the
   // regions of old bytes (regionsPart as it is), and the trailer with the
   // checksum of the first two.
@@ -845,6 +1066,19 @@ struct CommitRun {
       PutU32(head, static_cast<uint32_t>(f.path.size()));
       head += f.path;
       PutI64(head, f.origSize);
+    }
+    PutU32(head, static_cast<uint32_t>(seals.size()));
+    for (const JournalSeal& seal : seals) {
+      PutU32(head, seal.file);
+      PutI64(head, seal.newSize);
+      head.append(reinterpret_cast<const char*>(&seal.oldSum), 8);
+      head.append(reinterpret_cast<const char*>(&seal.newSum), 8);
+      PutU32(head, static_cast<uint32_t>(seal.writes.size()));
+      for (const auto& [off, bytes] : seal.writes) {
+        PutI64(head, off);
+        PutU32(head, static_cast<uint32_t>(bytes.size()));
+        head += bytes;
+      }
     }
     PutU32(head, regionCount);
     return head;
@@ -908,7 +1142,52 @@ struct CommitRun {
       return Status::FileError("保存用の控えファイルを書き込めません。保存は行われませんでした。", journalPath, err);
     }
     SyncFolder(journalFolder);
-    return {};
+    return MarkOutside();
+  }
+
+  // The marks beside the files outside the journal's folder, each flushed
+  // with its folder, before any file is written. A mark of another save
+  // still under way there refuses this one (nothing is written).
+  Status MarkOutside() {
+    if (outside.empty()) return {};
+    uint64_t sum = 0;
+    std::memcpy(&sum, tail.data() + 8, 8);
+    const std::string bytes = MarkBytes(journalPath, sum);
+    Status st;
+    for (const std::string& f : outside) {
+      const std::string path = f + ".jnlmark";
+      Mark m;
+      if (ReadMark(path, m) && m.journal != journalPath && MarkLive(m)) {
+        st = MarkRefusal(f, m);
+        break;
+      }
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      int err = errno;
+      bool ok = fd >= 0;
+      if (ok) {
+        marks.push_back(path);
+        ok = PwriteAll(fd, bytes.data(), static_cast<int64_t>(bytes.size()), 0) && ::fdatasync(fd) == 0;
+        err = errno;
+        ::close(fd);
+      }
+      if (!ok) {
+        st = Status::FileError("保存中の印を書き込めません。保存は行われませんでした。", path, err);
+        break;
+      }
+      SyncFolder(FolderOf(path));
+    }
+    if (!st) {
+      Unmark();
+      ::unlink(journalPath.c_str());
+      CloseAll();
+      Drop();
+    }
+    return st;
+  }
+  // The marks made go (the save ended, or never began).
+  void Unmark() {
+    for (const std::string& m : marks) ::unlink(m.c_str());
+    marks.clear();
   }
 
   // 2. The files: shortened, written, resized and flushed one after the
@@ -1037,6 +1316,7 @@ struct CommitRun {
         return Status::FileError("保存用の控えファイルを削除できません。元に戻せるまで保存は行いません。", journalPath, err);
       }
     }
+    Unmark();
     return {};
   }
 };
@@ -1073,6 +1353,12 @@ Status DoCommit(CommitRun& run) {
       Drop();
       return st;
     }
+  // nor into a file whose save another program cut short and has not undone
+  for (const Held& h : S.files)
+    if (Status st = JournalMarkCheck(h.path); !st) {
+      Drop();
+      return st;
+    }
   if (Status st = CodePageWriteCheck(); !st) {
     Drop();
     return st;
@@ -1091,6 +1377,11 @@ Status DoCommit(CommitRun& run) {
   // later start (no region of the journal refers to them).
   for (const std::string& m : S.made) run.jfiles.push_back({m, kMadeForSave});
   run.PlaceJournal();
+  if (Status st = run.SealOutside(); !st) {
+    run.CloseAll();
+    Drop();
+    return st;
+  }
   if (Status st = run.WriteJournal(); !st) return st;
   if (Status st = run.WriteFiles(); !st) return st;
   if (CrashAfterWrites) {
@@ -1113,6 +1404,7 @@ Status Abandon(CommitRun& run, const std::string& what) {
       break;
     case CommitRun::Stage::Journal:
       ::unlink(run.journalPath.c_str());
+      run.Unmark();
       break;
     case CommitRun::Stage::Files:
       Drop();
@@ -1237,9 +1529,49 @@ Status RecoverFolder(const std::string& folder, const Bound& bound) {
   std::string base = dir;
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   for (const std::string& j : journals) st.Keep(RecoverOne(base, base + "/" + j, bound));
+  // the saves of other folders' journals under way here
+  st.Keep(JournalMarksIn(base));
   return st;
 }
 }  // namespace
+
+Status JournalMarkCheck(const std::string& file) {
+  const std::string path = file + ".jnlmark";
+  struct stat sb{};
+  if (::stat(path.c_str(), &sb) != 0) return {};
+  Mark m;
+  if (ReadMark(path, m) && MarkLive(m)) {
+    // a save of this program's that failed and is still to be undone: undone now when it can be
+    if (HasLeft() && FolderLockCovers(FolderOf(m.journal))) {
+      (void)RecoverLeft();
+      if (!MarkLive(m)) return {};
+    }
+    return MarkRefusal(file, m);
+  }
+  // stale (its journal gone): it marks nothing, and goes where this program writes
+  if (FolderLockCovers(FolderOf(Absolute(file)))) ::unlink(path.c_str());
+  return {};
+}
+
+Status JournalMarksIn(const std::string& folder) {
+  const std::string dir = folder.empty() ? "." : folder;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return {};
+  static const std::string suffix = ".jnlmark";
+  std::vector<std::string> files;
+  while (dirent* e = ::readdir(d)) {
+    const std::string n = e->d_name;
+    if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
+      files.push_back(n.substr(0, n.size() - suffix.size()));
+  }
+  ::closedir(d);
+  std::sort(files.begin(), files.end());
+  std::string base = dir;
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  Status st;
+  for (const std::string& f : files) st.Keep(JournalMarkCheck(base + "/" + f));
+  return st;
+}
 
 Status JournalRecover(const std::string& folder) { return RecoverFolder(folder, Bound{folder.empty() ? "." : folder}); }
 

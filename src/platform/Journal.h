@@ -11,14 +11,27 @@
 //      commit (those in the data folder, see JournalHomeSet), named after the
 //      first of them written there ("<file>.jnl"), and names those files
 //      relative to its own folder: a folder moved or copied with a journal
-//      rolls back its own files, never the files of the folder it came from;
+//      rolls back its own files, never the files of the folder it came from.
+//      A file outside that folder (a book kept outside the data folder) is
+//      named by its path and sealed: the journal records what the file held
+//      and what the save writes into it, and a mark beside the file
+//      ("<file>.jnlmark") names the journal while the save is under way;
 //   2. the regions are written into the files and each file is flushed;
 //   3. the journal is removed.
 // A process that dies in step 2 leaves the journal; JournalRecover (run by the
 // start-up, and by the first open of any file of a folder this process
 // holds, see JournalRecoverOnce) writes the old bytes
 // back, so every file is entirely as before or entirely as after the commit. A
-// process that dies before step 2 leaves the files untouched.
+// process that dies before step 2 leaves the files untouched. The journal
+// goes first, then the marks: a mark whose journal is gone marks nothing.
+//
+// While the journal is on the disk every program refuses a marked file
+// (JournalMarkCheck: any open of it, any commit writing it): the save is
+// undone by the program of the journal's folder alone, and nothing is saved
+// over it first. An undo writes a sealed file back only while it holds
+// nothing but what the save cut short wrote over what was there before: a
+// file saved again since (by a program that met no mark) is left as that
+// save made it, and the undo says so.
 //
 // A commit that fails in step 2 or 3 (a write or a flush, or the journal
 // cannot be removed) writes the old bytes back itself before it returns. When
@@ -120,6 +133,15 @@ Status JournalRecoverWithSubfolders(const std::string& folder);
 Status JournalRecoverOnce(const std::string& folder);
 // Name of the journal of a file.
 std::string JournalPathOf(const std::string& filePath);
+// Fails, naming the file and the journal, while a save of `file` whose
+// journal stands in another folder is cut short and not undone yet (a mark
+// beside the file names that journal, and it is on the disk). One of this
+// program's own failed saves, in a folder it holds, is undone first when it
+// can be. A stale mark is removed where this process writes. The file
+// helpers ask it at every open, and a commit of every file it writes.
+Status JournalMarkCheck(const std::string& file);
+// The same for every marked file of `folder` (JournalRecover asks it too).
+Status JournalMarksIn(const std::string& folder);
 // The data folder: a commit that writes files in it keeps its journal there
 // (or in a folder below), even when it writes a file elsewhere too. Such a
 // file outside is written back only by the journal in the folder where it was

@@ -1,12 +1,12 @@
 #pragma once
 // A folder outside the data folder that this program writes into (a book
-// file the user keeps elsewhere) is held the way the data folder is
-// (FolderLock.h): the system's locks on the folder and on its
-// "Velmora.lock", which go with the process however it ends. Two programs writing one book through their
-// own copies of it in memory lose each other's entries; the second is
-// refused. A save cut short leaves its journal in that folder: it is rolled
-// back when the folder is taken, since then no other program can be making
-// that save.
+// file the user keeps elsewhere) is held while it is in use (FolderLock.h):
+// the system's lock on the folder itself, which goes with the process
+// however it ends (no lock file is made: the folder is no data folder). Two
+// programs writing one book through their own copies of it in memory lose
+// each other's entries; the second is refused. A save cut short leaves its
+// journal in that folder: it is rolled back when the folder is taken, since
+// then no other program can be making that save.
 #include <string>
 
 #include "platform/Status.h"
@@ -18,8 +18,11 @@ namespace platform {
 // folder already held again only rolls back its journals (one a save of this
 // program left when it failed and could not undo itself). Fails, naming the folder, when
 // another process holds it (`refusedTail` ends that message: what is not
-// done instead), when the lock file cannot be made, or when a journal cannot
-// be rolled back (the folder stays held: its files are not to be read).
+// done instead), when the folder cannot be taken, or when a journal cannot
+// be rolled back (the folder stays held: its files are not to be read). A
+// file there whose save another data folder's program cut short (its mark,
+// JournalMarkCheck) is refused, and the folder let go: that program undoes
+// it when it starts, and takes the folder to do so.
 // FolderLockSideRelease (FolderLock.h) lets it go: a book inside the data
 // folder is in use again.
 Status SideFolderLockTake(const std::string& folder, const std::string& refusedTail);

@@ -847,7 +847,7 @@ bool SamePairAndEntry(const SayaPairRecordType& a, const SayaPairRecordType& b) 
 void DrawnSubjectAt(int32_t row) {
   // a copy: the fill below empties the holder before it reads the list and code
   const store::WriteSubject s = SayaChartSubject.Subject();
-  if (s.Kind() != store::SubjectKind::Pair || s.Code() == 0 || row < 1 || s.Folder() != DataFolder ||
+  if (s.Kind() != store::SubjectKind::Pair || s.Code() == 0 || row < 1 || !store::SubjectFolderCheck(s) ||
       !SayaListPathSame(s.File(), SayaListPath))
     return;
   SayaChartSubject.FillPair(s.File(), row, s.Code());

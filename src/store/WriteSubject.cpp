@@ -12,6 +12,7 @@ void SubjectHolder::FillStock(int32_t code, int32_t slot) {
   s_ = WriteSubject();
   s_.kind_ = SubjectKind::Stock;
   s_.folder_ = DataFolder;
+  s_.folderId_ = platform::FolderIdOf(DataFolder);
   s_.code_ = code;
   s_.slot_ = slot;
   const auto it = SubjectState.StockDeletions.find(code);
@@ -24,6 +25,7 @@ void SubjectHolder::FillPair(const std::string& listPath, int32_t row, int32_t p
   s_ = WriteSubject();
   s_.kind_ = SubjectKind::Pair;
   s_.folder_ = DataFolder;
+  s_.folderId_ = platform::FolderIdOf(DataFolder);
   s_.file_ = listPath;
   s_.row_ = row;
   s_.code_ = pairCode;
@@ -33,6 +35,7 @@ void SubjectHolder::FillAccount(int32_t account, const std::string& book) {
   s_ = WriteSubject();
   s_.kind_ = SubjectKind::Account;
   s_.folder_ = DataFolder;
+  s_.folderId_ = platform::FolderIdOf(DataFolder);
   s_.account_ = account;
   s_.file_ = book;
 }
@@ -47,6 +50,7 @@ void SubjectHolder::FillText(const std::string& file) {
   s_ = WriteSubject();
   s_.kind_ = SubjectKind::Text;
   s_.folder_ = DataFolder;
+  s_.folderId_ = platform::FolderIdOf(DataFolder);
   s_.file_ = file;
 }
 
@@ -56,23 +60,39 @@ WriteSubject WholeListSubject(const std::string& listPath) {
   WriteSubject s;
   s.kind_ = SubjectKind::List;
   s.folder_ = DataFolder;
+  s.folderId_ = platform::FolderIdOf(DataFolder);
   s.file_ = listPath;
   return s;
 }
 
+namespace {
+// `folder` (whose folder itself was `itself`, when known) against the data
+// folder in use: the same folder, and the one held, still by that name.
+platform::Status FolderCheck(const std::string& folder, const platform::FolderId& itself) {
+  const auto other = [&] {
+    return platform::Status::Error("この画面はデータフォルダー " + folder + " のものです。\n" + "今のデータフォルダー " +
+                                   DataFolder + " には書き込みませんでした。");
+  };
+  if (DataFolder.empty()) return other();
+  // the folder held, renamed or moved since it was taken: said where it is
+  if (platform::Status st = platform::FolderLockHeldAt(DataFolder); !st) return st;
+  const platform::FolderId now = platform::FolderIdOf(DataFolder);
+  const bool same = itself.Known() && now.Known() ? itself == now
+                                                  : platform::FolderPathKey(folder) == platform::FolderPathKey(DataFolder);
+  if (!same || !platform::FolderLockHolds(DataFolder)) return other();
+  return {};
+}
+}  // namespace
+
 platform::Status SubjectFolderCheck(const WriteSubject& subject) {
   if (subject.Kind() == SubjectKind::None || subject.Folder().empty())
     return platform::Status::Error("この画面は表示するものを読む前に開かれたため、書き込みませんでした。");
-  return HeldFolderCheck(subject.Folder());
+  return FolderCheck(subject.Folder(), subject.FolderItself());
 }
 
 platform::Status HeldFolderCheck(const std::string& folder) {
   if (folder.empty()) return platform::Status::Error("データフォルダーを読む前のため、書き込みませんでした。");
-  if (DataFolder.empty() || platform::FolderPathKey(folder) != platform::FolderPathKey(DataFolder) ||
-      !platform::FolderLockHolds(folder))
-    return platform::Status::Error("この画面はデータフォルダー " + folder + " のものです。\n" +
-                                   "今のデータフォルダー " + DataFolder + " には書き込みませんでした。");
-  return {};
+  return FolderCheck(folder, platform::FolderIdOf(folder));
 }
 
 platform::Status SubjectKindCheck(const WriteSubject& subject, SubjectKind kind) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/State.h"
+#include "platform/FolderLock.h"
 #include "platform/Status.h"
 
 namespace store {
@@ -74,8 +75,10 @@ class WriteSubject {
  public:
   SubjectKind Kind() const { return kind_; }
   bool Filled() const { return kind_ != SubjectKind::None && !folder_.empty(); }
-  // The data folder in use when the window was filled.
+  // The data folder in use when the window was filled, and that folder
+  // itself (whatever its name becomes).
   const std::string& Folder() const { return folder_; }
+  const platform::FolderId& FolderItself() const { return folderId_; }
   // Stock: its code; Pair: the pair's code (first x 10000 + second; 0 for a
   // new pair not in the list yet).
   int32_t Code() const { return code_; }
@@ -100,6 +103,7 @@ class WriteSubject {
   WriteSubject() = default;
   SubjectKind kind_ = SubjectKind::None;
   std::string folder_;
+  platform::FolderId folderId_;
   int32_t code_ = 0;
   int32_t slot_ = 0;
   std::string file_;
@@ -139,13 +143,15 @@ WriteSubject WholeListSubject(const std::string& listPath);
 
 // Fails, naming both folders, when `folder` (the folder records in memory
 // were read from) is not the data folder in use now, or is a folder this
-// program does not hold; an empty folder fails too.
+// program does not hold; an empty folder fails too. Folders are compared as
+// the folders themselves (platform::FolderId), not by their names: the data
+// folder renamed or moved while it is held fails, saying where it is now.
 platform::Status HeldFolderCheck(const std::string& folder);
 
-// Fails, naming both folders, when the subject's folder is not the data
-// folder in use now, or is a folder this program does not hold: the window
-// was filled from a folder it has left, whose files are not its to write. A
-// subject never filled fails too.
+// Fails, naming both folders, when the subject's folder (the folder itself
+// it was filled in) is not the data folder in use now, or is a folder this
+// program does not hold: the window was filled from a folder it has left,
+// whose files are not its to write. A subject never filled fails too.
 platform::Status SubjectFolderCheck(const WriteSubject& subject);
 
 // Fails, naming what the subject shows, when it is not of the kind a write

@@ -580,7 +580,9 @@ TEST_F(OutsideBook, ASaveCutShortWithTheDataFolderIsUndoneAtTheNextStart) {
     platform::FailNextCommitApplyAfter(TamaRecordSize / 2, true);  // the process ends half way through the book
     ASSERT_FALSE(saveBoth(3));
     ASSERT_EQ(1u, platform::FindFiles(data, "*.jnl").size());
-    ASSERT_NE(before, ReadAll(book_));
+    // torn on the disk; no program reads it so (the save's mark beside it)
+    ASSERT_NE(before, velmora_test::DiskBytes(book_));
+    ASSERT_TRUE(platform::FileExists(book_ + ".jnlmark"));
 
     // the process ends: its journal state and its holds go
     platform::ResetJournalState();
@@ -614,7 +616,8 @@ TEST_F(OutsideBook, ASaveCutShortWithTheDataFolderIsUndoneAtTheNextStart) {
       // the other program ends; the book's load takes the folder and the save is undone first
       other.End();
     }
-    ASSERT_TRUE(TamaLoad());
+    const platform::Status load = TamaLoad();
+    ASSERT_TRUE(load) << load.Text();
     EXPECT_EQ(2, TamaRecCount);
     EXPECT_EQ(std::string(64, 'r'), velmora_test::DiskBytes(f_->dir / "records.dat"));
     EXPECT_TRUE(platform::FindFiles(data, "*.jnl").empty());

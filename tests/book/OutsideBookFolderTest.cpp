@@ -3,11 +3,14 @@
 // loading a book file), FolderChangeTake/Drop and the lock's change steps
 // (F2Dir設定), and the file helpers' writes, which pass FolderWriteCheck. A
 // folder tree `home` in a temporary folder stands for the user's home. Files
-// are read back from the disk.
+// are read back from the disk. Another program is a child process where it
+// is killed, or holds a book of its own.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -259,6 +262,90 @@ TEST_F(OutsideBookFolder, AChangeIntoTheOutsideBooksFolderTakesItsHoldOver) {
     EXPECT_EQ("written", Write(books + "/銘柄List.dat"));
     EXPECT_TRUE(Refused(Write(home_ + "/data/銘柄List.dat")));
   }
+}
+
+// Another program (a child process): its data folder `data`, the book of an
+// account kept at `book`, outside it, loaded as the book window loads it.
+// Answers 1 when it holds both; runs until it is killed.
+struct BookProgram {
+  pid_t pid = -1;
+  int answer = -1;
+  BookProgram(const std::string& data, const std::string& book) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    pid = ::fork();
+    if (pid == 0) {
+      ::close(fds[0]);
+      platform::FolderLockRelease();  // a fresh program: nothing of the parent's held
+      SetDataFolder(data + "/");
+      const char c = platform::FolderLockTake(data).Ok() && TamaBookHold(book).Ok() ? 1 : 0;
+      if (::write(fds[1], &c, 1) != 1) _exit(3);
+      for (;;) ::pause();
+    }
+    ::close(fds[1]);
+    char c = -1;
+    answer = ::read(fds[0], &c, 1) == 1 ? c : -1;
+    ::close(fds[0]);
+  }
+  void Kill() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+  ~BookProgram() { Kill(); }
+};
+
+// Another program keeps an account's book in `home`, outside its data folder
+// home/data. To no program is `home` a data folder because of it, while that
+// program runs or after it was killed: an export of this program (on
+// home/B) into home or below is written, and no lock file is left in home.
+// A lock file an earlier version's hold left there (killed), saying what it
+// was, is no data folder's either, and goes when home is held for a book
+// again. A data folder's own lock file still refuses.
+TEST_F(OutsideBookFolder, AFolderHeldForABookIsNoDataFolderToAnyProgram) {
+  enum class Other { Runs, Killed, EarlierVersionKilled };
+  const struct {
+    const char* what;
+    Other other;
+  } cases[] = {
+      {"while the other program holds its book in home", Other::Runs},
+      {"after the other program was killed holding it", Other::Killed},
+      {"the lock file of an earlier version's hold, killed, in home", Other::EarlierVersionKilled},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    const std::string lockFile = home_ + "/" + platform::FolderLockFileName;
+    velmora_test::Spit(home_ + "/口座2.TAM", std::string(64, '\0'));
+    BookProgram first(home_ + "/data", home_ + "/口座2.TAM");
+    ASSERT_EQ(1, first.answer);
+    EXPECT_FALSE(OtherProgram::Free(home_)) << "the book's folder is held";
+    EXPECT_FALSE(fs::exists(lockFile)) << "a lock file in the book's folder";
+    if (c.other != Other::Runs) first.Kill();
+    if (c.other == Other::EarlierVersionKilled) velmora_test::Spit(lockFile, "beside\n");
+    // this program, on home/B, exports into home and below
+    ASSERT_NO_FATAL_FAILURE(Enter(home_ + "/B"));
+    for (const char* file : {"/exports/b.csv", "/b.pdf"})
+      EXPECT_EQ("written", Write(home_ + file)) << file;
+    EXPECT_FALSE(platform::FolderLockCovers(home_)) << "nor is home this program's to repair";
+    if (c.other == Other::Runs) continue;
+    // its own book kept in home, now the other program is gone
+    ASSERT_TRUE(TamaBookHold(home_ + "/口座2.TAM").Ok());
+    EXPECT_FALSE(fs::exists(lockFile));
+    EXPECT_EQ("written", Write(home_ + "/口座2.TAM"));
+    platform::FolderLockSideRelease();
+    EXPECT_FALSE(fs::exists(lockFile));
+    EXPECT_EQ("written", Write(home_ + "/exports/b.csv"));
+  }
+  // a data folder's lock file in home/C (no program running there) still refuses
+  TearDown();
+  SetUp();
+  velmora_test::Spit(home_ + "/C/" + platform::FolderLockFileName, "");
+  ASSERT_NO_FATAL_FAILURE(Enter(home_ + "/B"));
+  EXPECT_TRUE(Refused(Write(home_ + "/C/b.csv")));
+  EXPECT_EQ("written", Write(home_ + "/exports/b.csv"));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // a holder that was killed leaves nothing behind that refuses the next. The
 // hold stays when its lock file is deleted or replaced; a change of folder
 // takes the new folder before it lets the old one go; a data folder inside
-// the one held is not this program's to write or repair.
+// the one held is not this program's to write or repair. The hold is on the
+// folder itself: renamed or moved, it is written where it is now, and never
+// by its old name.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "FileHelpers.h"
 #include "TempDir.h"
 #include "platform/Files.h"
 #include "platform/FolderLock.h"
@@ -137,16 +140,20 @@ TEST(FolderLock, TheHoldStaysWhenTheLockFileIsDeletedOrReplaced) {
     EXPECT_TRUE(platform::FolderLockHolds(dir.path()));
     platform::FolderLockRelease();
     EXPECT_TRUE(SecondTakes(dir.path()));
-
-    // a folder held beside the data folder (a book kept elsewhere) holds the same way
-    velmora_test::TempDir side;
-    ASSERT_TRUE(platform::FolderLockSideTake(side.path(), ""));
-    c.touch(side / platform::FolderLockFileName);
-    EXPECT_FALSE(SecondTakes(side.path()));
-    EXPECT_EQ(platform::FolderPathKey(side.path()), platform::FolderLockSideHeld());
-    platform::FolderLockSideRelease();
-    EXPECT_TRUE(SecondTakes(side.path()));
   }
+  // a folder held beside the data folder (a book kept elsewhere) is held by
+  // the lock on the folder alone: it has no lock file to delete or replace,
+  // and one put there while it is held changes nothing
+  platform::FolderLockRelease();
+  velmora_test::TempDir side;
+  ASSERT_TRUE(platform::FolderLockSideTake(side.path(), ""));
+  EXPECT_FALSE(std::filesystem::exists(side / platform::FolderLockFileName));
+  EXPECT_FALSE(SecondTakes(side.path()));
+  ASSERT_TRUE(platform::WriteWholeFile(side / platform::FolderLockFileName, ""));
+  EXPECT_FALSE(SecondTakes(side.path()));
+  EXPECT_EQ(platform::FolderPathKey(side.path()), platform::FolderLockSideHeld());
+  platform::FolderLockSideRelease();
+  EXPECT_TRUE(SecondTakes(side.path()));
 }
 
 TEST(FolderLock, AChangeOfFolderTakesTheNewOneFirstAndLetsTheOldOneGoLast) {
@@ -228,6 +235,89 @@ TEST(FolderLock, ADataFolderInsideTheHeldOneIsNotThisProgramsToWriteOrRepair) {
   platform::FolderLockRelease();
   // holding nothing (a tool, a test), every folder is written
   EXPECT_TRUE(platform::FolderWriteCheck(inner + "/x.dat"));
+}
+
+// The data folder home/A is renamed while this program holds it (a file
+// manager; a sync tool; a backup restored under the old name). Whatever has
+// the name home/A now is never written by it: another program's folder
+// taken there, a plain folder, nothing at all; the refusal says where the
+// folder held is now, and the folder is written there. Renamed back, it is
+// written by its name again.
+TEST(FolderLock, AFolderRenamedWhileHeldIsWrittenOnlyWhereItIsNow) {
+  const struct {
+    const char* what;
+    bool madeAgain;     // a folder home/A made again
+    bool otherTakes;    // and another program takes it
+  } cases[] = {
+      {"another program's data folder by the old name", true, true},
+      {"a plain folder by the old name", true, false},
+      {"nothing by the old name", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::FolderLockRelease();
+    velmora_test::TempDir home;
+    const std::string a = home / "A", moved = home / "A.moved";
+    std::filesystem::create_directories(a);
+    velmora_test::Spit(a + "/銘柄List.dat", "held");
+    ASSERT_TRUE(platform::FolderLockTake(a));
+    std::filesystem::rename(a, moved);
+    Holders holders;
+    if (c.madeAgain) {
+      std::filesystem::create_directories(a);
+      if (c.otherTakes) {
+        int answer = -1;
+        const pid_t other = Holder(a, answer);
+        holders.pids.push_back(other);
+        ASSERT_EQ(1, answer) << "the new home/A is free: the hold is on the folder that moved";
+      }
+    }
+    EXPECT_FALSE(platform::FolderLockHolds(a));
+    EXPECT_TRUE(platform::FolderLockHolds(moved));
+    EXPECT_EQ(platform::FolderPathKey(moved), platform::FolderLockHeldPlace());
+    const platform::Status at = platform::FolderLockHeldAt(a);
+    ASSERT_FALSE(at);
+    EXPECT_NE(at.Text().find(platform::FolderPathKey(moved)), std::string::npos) << at.Text();
+
+    for (const std::string& file : {a + "/銘柄List.dat", a + "/株価/Y240105.csv"}) {
+      const platform::Status st = platform::WriteFileAtomic(file, "mine");
+      ASSERT_FALSE(st) << file;
+      EXPECT_NE(st.Text().find(platform::FolderPathKey(moved)), std::string::npos) << st.Text();
+      EXPECT_EQ("<missing>", velmora_test::DiskBytes(file));
+      EXPECT_FALSE(platform::FolderLockCovers(std::filesystem::path(file).parent_path().string())) << file;
+    }
+    EXPECT_EQ(c.madeAgain, std::filesystem::exists(a));
+    EXPECT_EQ("held", velmora_test::DiskBytes(moved + "/銘柄List.dat"));
+    EXPECT_TRUE(platform::WriteFileAtomic(moved + "/銘柄List.dat", "moved"));
+    EXPECT_EQ("moved", velmora_test::DiskBytes(moved + "/銘柄List.dat"));
+    EXPECT_TRUE(platform::FolderLockCovers(moved));
+
+    if (!c.madeAgain) {
+      std::filesystem::rename(moved, a);
+      EXPECT_TRUE(platform::FolderLockHeldAt(a));
+      EXPECT_TRUE(platform::WriteFileAtomic(a + "/銘柄List.dat", "back"));
+      EXPECT_EQ("back", velmora_test::DiskBytes(a + "/銘柄List.dat"));
+    }
+    platform::FolderLockRelease();
+  }
+}
+
+// The data folder deleted while it is held: nothing is written by its name
+// (a folder of that name made again included), and the refusal says so.
+TEST(FolderLock, AFolderDeletedWhileHeldIsNotWrittenByItsName) {
+  platform::FolderLockRelease();
+  velmora_test::TempDir home;
+  const std::string a = home / "A";
+  std::filesystem::create_directories(a);
+  ASSERT_TRUE(platform::FolderLockTake(a));
+  std::filesystem::remove_all(a);
+  std::filesystem::create_directories(a);
+  const platform::Status st = platform::WriteFileAtomic(a + "/銘柄List.dat", "mine");
+  ASSERT_FALSE(st);
+  EXPECT_NE(st.Text().find("削除"), std::string::npos) << st.Text();
+  EXPECT_EQ("<missing>", velmora_test::DiskBytes(a + "/銘柄List.dat"));
+  EXPECT_EQ("", platform::FolderLockHeldPlace());
+  platform::FolderLockRelease();
 }
 
 }  // namespace

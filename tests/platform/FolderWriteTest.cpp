@@ -1,6 +1,7 @@
 // Every road of the file helpers that writes refuses a data folder this
 // program does not hold (another program's, one nested in the folder held,
-// one this program has left), naming it, and leaves its files as they were;
+// one this program has left, one by the name the folder held had before it
+// was renamed), naming it, and leaves its files as they were;
 // the folder held and plain folders (an export the user chose) are written
 // as ever. Text that could not be converted to Shift-JIS is written nowhere.
 #include <gtest/gtest.h>
@@ -152,6 +153,27 @@ TEST_F(FolderWrite, NoRoadWritesIntoADataFolderThisProgramDoesNotHold) {
       EXPECT_TRUE(r.write(written, elsewhere.path())) << written;
       EXPECT_NE(before, Contents(written)) << written;
     }
+  }
+}
+
+// The data folder held, renamed while it is held, and a folder of its old
+// name made again (another program's, a backup restored): no road writes
+// by the old name; the folder held is written where it is now.
+TEST_F(FolderWrite, NoRoadWritesByTheOldNameOfTheFolderHeld) {
+  int n = 0;
+  for (const Road& r : Roads()) {
+    SCOPED_TRACE(r.what);
+    const std::string folder = Fill(held / ("data" + std::to_string(n++))), moved = folder + ".moved";
+    ASSERT_TRUE(platform::FolderLockTake(folder));
+    std::filesystem::rename(folder, moved);
+    Fill(folder);
+    const std::string before = Contents(folder);
+    EXPECT_FALSE(r.write(folder, elsewhere.path())) << folder;
+    EXPECT_EQ(before, Contents(folder)) << folder;
+    const std::string mine = Contents(moved);
+    EXPECT_TRUE(r.write(moved, elsewhere.path())) << moved;
+    EXPECT_NE(mine, Contents(moved)) << moved;
+    platform::FolderLockRelease();
   }
 }
 

@@ -1,0 +1,245 @@
+// One pair book file kept outside two data folders, X and Z (both name it as
+// the book of account 1). A posting on X is killed at every point of its
+// save; a program on Z then loads the book and posts; then X starts again.
+// Each program is a process of its own. Files are read back from the disk.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "DialogsAsker.h"
+#include "FileHelpers.h"
+#include "ScriptedDialogs.h"
+#include "ShikakeFixture.h"
+#include "TempDir.h"
+#include "pairs/SayaPost.h"
+#include "platform/FolderLock.h"
+
+using namespace shikake_test;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+velmora_test::DialogsAsker ask;
+
+// The entry form of the current pair with both legs priced, the legs bought and sold.
+void EntryTab(int32_t date) {
+  SayaListTable[CurSayaIndex].ShikakeDate = date;
+  SayaShikakeTabSet(1);
+  SayaShikakeFill();
+  ShikakeFace.Picker = date;
+  ShikakeFace.A.Kabuka = "3,000";
+  ShikakeFace.B.Kabuka = "8,000";
+  ShikakeFace.A.Kubun = "現物買";
+  ShikakeFace.B.Kubun = "信用売";
+}
+
+std::vector<SayaPairRecordType> Pairs() { return {Pair(7203, 9984), Pair(6758, 8306, 0, 24003)}; }
+
+// The files of a data folder as the disk has them (no journal is undone by
+// reading them), but for its journals and its lock file.
+std::map<std::string, std::string> DataFiles(const std::string& root) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    const std::string name = e.path().filename().string();
+    if (!e.is_regular_file() || name == platform::FolderLockFileName || e.path().extension() == ".jnl") continue;
+    out[fs::relative(e.path(), root).string()] = velmora_test::DiskBytes(e.path().string());
+  }
+  return out;
+}
+
+// Writes a file as another program would, past this one's checks.
+void PutBytes(const std::string& path, const std::string& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_TRUE(f) << path;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+// A program started on `root`, as the start takes it.
+bool StartOn(const std::string& root) {
+  platform::ResetJournalState();
+  platform::FolderLockSideRelease();
+  platform::FolderLockRelease();
+  if (!platform::FolderLockTake(root)) return false;
+  platform::JournalHomeSet(root);
+  return true;
+}
+
+// Runs `program` in a child process; what it wrote into the pipe (one
+// character), or 'k' when it was killed before.
+char RunProgram(const std::function<char()>& program) {
+  int fds[2];
+  if (::pipe(fds) != 0) return '?';
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    const char c = program();
+    if (::write(fds[1], &c, 1) != 1) _exit(3);
+    _exit(0);
+  }
+  ::close(fds[1]);
+  char c = 'k';
+  if (::read(fds[0], &c, 1) != 1) c = 'k';
+  ::close(fds[0]);
+  ::waitpid(pid, nullptr, 0);
+  return c;
+}
+
+// X's posting: the program on X loads the book and posts, its save stopped
+// by `cut` as if the process died there. 'd': the save ran to its end.
+char PostOnX(const std::string& root, const std::function<void()>& cut) {
+  if (!StartOn(root) || !platform::JournalRecoverWithSubfolders(root) || !TamaLoad()) return 'x';
+  velmora_test::ScriptedDialogs d;
+  d.AllowUnexpected(true);
+  EntryTab(EncodeDay(2024, 5, 9));
+  cut();
+  if (SayaTamaPost(ask, true)) return 'd';
+  ::raise(SIGKILL);  // killed with the save's journal on the disk
+  return 'x';
+}
+
+// Z's posting: a data folder of its own, the same book as account 1's.
+// 'R': the book was not loaded; 'S': told it saved; 'F': told it did not.
+char PostOnZ(const std::string& book) {
+  char answer = 'x';
+  platform::FolderLockRelease();
+  platform::ResetJournalState();
+  {
+    ShikakeFixture z(Pairs());
+    if (StartOn(z.dir.path())) {
+      velmora_test::ScriptedDialogs d;
+      d.AllowUnexpected(true);
+      TeisuRec.Kouza[0].KouzaFile.Set(book);
+      if (!TamaLoad() || TamaFilePath != book) {
+        answer = 'R';
+      } else {
+        EntryTab(EncodeDay(2024, 5, 8));
+        answer = SayaTamaPost(ask, true) ? 'S' : 'F';
+      }
+    }
+    platform::FolderLockSideRelease();
+    platform::FolderLockRelease();
+  }
+  return answer;
+}
+
+// Whether Z loading the book meets the mark X's save left beside it, or (the
+// mark deleted, as a program of an earlier version would have left none)
+// loads what X's posting left and posts over it.
+class SharedOutsideBook : public testing::TestWithParam<bool> {};
+
+// Z saves nothing over a save X's next start undoes: it refuses the book
+// while X's save is cut short (and tells so). Whatever Z was told it saved
+// is what the book holds after X's start; otherwise the book is as it was
+// before X's posting. X's own files are as before its posting either way.
+TEST_P(SharedOutsideBook, APostingKilledOnOneFolderIsNeverUndoneOverAnotherFoldersSave) {
+  const bool markKept = GetParam();
+  ShikakeFixture f(Pairs());
+  velmora_test::TempDir elsewhere;
+  const std::string root = DataFolder.substr(0, DataFolder.size() - 1);
+  const std::string book = elsewhere / "鞘口座.TAM", mark = book + ".jnlmark";
+  ASSERT_TRUE(platform::CopyFile(TamaFilePath, book));
+  ShikakeFixture::WriteList(SayaFolder + "鞘保有.TRY", {Pair(6758, 8306, 0, 24003)});
+  MeigaraList[1].SayaNo = 24003;  // 6758: renumbered by the posting
+  ASSERT_TRUE(MeigaraRecSave(store::WholeListSubject(MeigaraListPath()), 1));
+  TeisuRec.Kouza[0].KouzaFile.Set(book);
+  ASSERT_TRUE(TamaLoad());
+  ASSERT_EQ(book, TamaFilePath);
+  {
+    const auto entry = [](int32_t pstn, uint16_t code, uint8_t kind, int32_t sayaNo) {
+      TamaRecordType r{};
+      r.Pstn = pstn;
+      r.Code = code;
+      r.Kubun = kind;
+      r.SayaNo = uint16_t(sayaNo);
+      r.Kabusu = 100;
+      r.YakujoDate = EncodeDay(2024, 1, 10) + pstn;
+      r.Kabuka = 100000;
+      return r;
+    };
+    const TamaRecordType entries[] = {entry(1, 6758, 0, 24001), entry(2, 8306, 3, 24001), entry(3, 6758, 0, 24003),
+                                      entry(4, 8306, 3, 24003)};
+    TamaRecCount = 0;
+    for (const TamaRecordType& r : entries) TamaRec(++TamaRecCount) = r;
+    store::SubjectHolder holder;
+    TamaSubjectFill(holder);
+    ASSERT_TRUE(TamaSave(holder.Subject()));
+  }
+  platform::FolderLockSideRelease();
+
+  // the kill points: after every write of the save, then places in its
+  // writes, close together at the start of each file's, then every 128 bytes
+  std::vector<std::function<void()>> cuts = {[] { platform::CrashNextCommitAfterWrites(); }};
+  for (int64_t after = 1; after < 128; after *= 2)
+    cuts.push_back([after] { platform::FailNextCommitApplyAfter(after, true); });
+  for (int64_t after = 128; after < (int64_t(1) << 20); after += 128)
+    cuts.push_back([after] { platform::FailNextCommitApplyAfter(after, true); });
+  int points = 0, refused = 0, savedOver = 0;
+  const std::string bookBefore = velmora_test::DiskBytes(book);
+  for (const auto& cut : cuts) {
+    SCOPED_TRACE(points);
+    // each point from the same book (one Z saved over is not X's to undo)
+    PutBytes(book, bookBefore);
+    const auto xBefore = DataFiles(root);
+    const char x = RunProgram([&] { return PostOnX(root, cut); });
+    ASSERT_TRUE(x == 'k' || x == 'd') << x;
+    if (x == 'd') break;  // the save ran to its end: no point left
+    ++points;
+    const std::vector<std::string> journals = platform::FindFiles(root, "*.jnl");
+    ASSERT_EQ(1u, journals.size());
+    ASSERT_TRUE(platform::FileExists(mark)) << "nothing beside the book";
+    if (!markKept) fs::remove(mark);
+    const std::string bookAfterX = velmora_test::DiskBytes(book);
+
+    const char z = RunProgram([&] { return PostOnZ(book); });
+    ASSERT_TRUE(z == 'R' || z == 'S' || z == 'F') << z;
+    const std::string bookAfterZ = velmora_test::DiskBytes(book);
+    if (markKept) {
+      EXPECT_EQ('R', z) << "Z loaded a book whose save X's start undoes";
+      EXPECT_EQ(bookAfterX, bookAfterZ);
+    }
+    refused += z == 'R';
+    savedOver += z == 'S';
+
+    // X starts again
+    ASSERT_TRUE(StartOn(root));
+    const platform::Status start = platform::JournalRecoverWithSubfolders(root);
+    EXPECT_TRUE(DataFiles(root) == xBefore) << "X's own files are as before its posting";
+    EXPECT_TRUE(platform::FindFiles(root, "*.jnl").empty());
+    EXPECT_FALSE(platform::FileExists(mark));
+    if (z == 'S') {
+      EXPECT_EQ(bookAfterZ, velmora_test::DiskBytes(book)) << "Z's save was undone by X's start";
+      ASSERT_FALSE(start);
+      EXPECT_NE(start.Text().find(book), std::string::npos) << start.Text();
+    } else {
+      EXPECT_TRUE(start) << start.Text();
+      EXPECT_EQ(bookBefore, velmora_test::DiskBytes(book));
+    }
+    EXPECT_TRUE(TamaLoad());
+    platform::FolderLockSideRelease();
+    platform::FolderLockRelease();
+  }
+  EXPECT_GE(points, 8);
+  if (markKept) {
+    EXPECT_EQ(points, refused);
+  } else {
+    EXPECT_GE(savedOver, 1) << "no point where Z saved over X's posting";
+  }
+  std::printf("%d kill points: Z refused the book at %d, saved over X's posting at %d\n", points, refused, savedOver);
+  platform::JournalHomeSet("");
+}
+
+INSTANTIATE_TEST_SUITE_P(MarkKeptOrDeleted, SharedOutsideBook, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "MarkKept" : "MarkDeleted"; });
+
+}  // namespace
