@@ -830,6 +830,10 @@ int TVelmoraForm::Width(const std::string& n) { QWidget* w = Component(n); retur
 int TVelmoraForm::Height(const std::string& n) { QWidget* w = Component(n); return w ? w->height() : 0; }
 int TVelmoraForm::Left(const std::string& n) { QWidget* w = Component(n); return w ? w->x() : 0; }
 int TVelmoraForm::Top(const std::string& n) { QWidget* w = Component(n); return w ? w->y() : 0; }
+bool TVelmoraForm::Shown(const std::string& n) {
+  QWidget* w = Component(n);
+  return w && !w->isHidden();  // while the window itself may be hidden
+}
 
 void TVelmoraForm::Show(const std::string& n, bool autoSize) {
   QWidget* w = Component(n);

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <set>
 #include <stdexcept>
 #include <sstream>
@@ -16,6 +17,8 @@
 #include "TempDir.h"
 #include "WindowsRelease.h"
 #include "chart/ui/Dremalt.h"
+#include "prices/ui/KabukaGtForm.h"
+#include "results/ui/GyskGetForm.h"
 #include "app/AppState.h"
 #include "frame/ui/Memo.h"
 #include "frame/MemoCore.h"
@@ -1074,6 +1077,78 @@ TEST_F(FrameEndToEnd, NoTextCoversAnotherTextOrAPictureAtTheDefaultSize) {
   }
   SetScreenSizeForTest({});
   EXPECT_EQ(24u, windows.size());  // every window but None
+}
+
+// The title's two buttons 「QVZ通信表示」 and 「要望質問発信」 on every season's
+// title, both screens and both modes: no picture shown stands under either
+// of them (at the New Year of a year other than 2023 「QVZ通信表示」 stood on
+// the right kadomatsu), they stay on the window, and where the pictures leave
+// their places free they stand there: 2023's New Year places, else the
+// title's.
+TEST_F(FrameEndToEnd, TitleButtonsStandOnNoSeasonPicture) {
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  const struct { int y, m, d; } dates[] = {
+      {2023, 1, 2},  {2027, 1, 4},  {2024, 1, 7},   {2027, 1, 20},  {2027, 2, 2},   {2027, 2, 10},
+      {2027, 2, 13}, {2027, 3, 2},  {2027, 3, 10},  {2027, 3, 20},  {2027, 4, 10},  {2027, 4, 28},
+      {2027, 5, 3},  {2027, 5, 20}, {2027, 6, 5},   {2027, 6, 20},  {2027, 7, 5},   {2027, 7, 25},
+      {2027, 8, 15}, {2027, 8, 25}, {2027, 9, 15},  {2027, 10, 11}, {2027, 11, 15}, {2027, 12, 12},
+      {2027, 12, 24}, {2028, 2, 29}, {2027, 12, 28},
+  };
+  const QSize screens[] = {QSize(1366, 768), QSize(1600, 1000)};
+  std::set<SeasonWindow> windows;
+  int moved = 0;
+  for (const auto& dt : dates) {
+    const int32_t day = EncodeDay(dt.y, dt.m, dt.d);
+    windows.insert(SeasonWindowOfDate(day));
+    TVelmoraForm* f = TitleOn(day, screens[0]);
+    ASSERT_TRUE(f);
+    for (QSize screen : screens) {
+      for (uint8_t mode : {uint8_t(1), uint8_t(0)}) {
+        TitleAgain(f, mode, screen);
+        const std::string what = std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + " " +
+                                 std::to_string(dt.y) + "-" + std::to_string(dt.m) + "-" + std::to_string(dt.d) +
+                                 (mode == 1 ? " pair" : " stock");
+        std::vector<Item> pictures;
+        for (QLabel* l : f->Canvas()->findChildren<QLabel*>())
+          if (l->isVisible() && l->text().isEmpty() && !l->pixmap().isNull())
+            pictures.push_back({l->objectName(), l->geometry()});
+        ASSERT_GE(pictures.size(), 1u) << what;
+        const Item buttons[] = {{"ButtonQVZTsusin", f->ButtonQVZTsusin->geometry()},
+                                {"ButtonYoboIken", f->ButtonYoboIken->geometry()}};
+        // the places they are given: 2023's New Year's, else the title's
+        const int W = f->Canvas()->width(), H = f->Canvas()->height();
+        QRect places[2] = {QRect(int(W * 0.8), int(H * 0.8) - 50, 90, 25), QRect(int(W * 0.8), int(H * 0.8) - 20, 90, 25)};
+        if (dt.y == 2023 && SeasonWindowOfDate(day) == SeasonWindow::NewYear) {
+          const int bx = int(f->width() * 0.8) - 200, by = int(f->height() * 0.8) + 30;
+          places[0] = QRect(bx, by, 90, 25);
+          places[1] = QRect(bx + 100, by, 90, 25);
+        }
+        bool free = true;
+        for (int k = 0; k < 2; ++k) {
+          EXPECT_TRUE(f->Canvas()->rect().contains(buttons[k].box)) << what << ": " << Describe(buttons[k]);
+          for (const Item& p : pictures) {
+            EXPECT_FALSE(buttons[k].box.intersects(p.box)) << what << ": " << Describe(buttons[k]) << " ~ " << Describe(p);
+            if (places[k].intersects(p.box)) free = false;
+          }
+        }
+        if (dt.y == 2027 && dt.m == 1 && dt.d == 4 && screen == screens[0])
+          f->grab().save(QString::fromStdString(velmora_test::OutputDir() + "/title-new-year-buttons-" +
+                                                (mode == 1 ? "pair" : "stock") + ".png"));
+        if (free) {
+          EXPECT_EQ(places[0], buttons[0].box) << what;
+          EXPECT_EQ(places[1], buttons[1].box) << what;
+        } else {
+          ++moved;
+          // moved together, as they stand
+          EXPECT_EQ(places[1].topLeft() - places[0].topLeft(), buttons[1].box.topLeft() - buttons[0].box.topLeft()) << what;
+        }
+      }
+    }
+  }
+  SetScreenSizeForTest({});
+  EXPECT_EQ(24u, windows.size());  // every window but None
+  EXPECT_GT(moved, 0);  // the kadomatsu of a year other than 2023 stand in the buttons' places
 }
 
 }  // namespace
