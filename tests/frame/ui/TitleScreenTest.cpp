@@ -17,6 +17,7 @@
 #include "TempDir.h"
 #include "WindowsRelease.h"
 #include "chart/ui/Dremalt.h"
+#include "book/ui/TamaForm.h"
 #include "prices/ui/KabukaGtForm.h"
 #include "results/ui/GyskGetForm.h"
 #include "app/AppState.h"
@@ -356,6 +357,107 @@ TEST_F(FrameEndToEnd, MainWindowComesBackWithRememberedBoundsWithoutStartingAgai
   EXPECT_EQ(900, VelmoraForm->width());
   EXPECT_EQ(650, VelmoraForm->height());
   EXPECT_EQ(120, VelmoraForm->geometry().x());
+}
+
+// The title keeps its bounds through the windows it hides and shows again
+// and through the switch of modes: at its start place and size, and after
+// the user moved and sized it. It grew once (1024 x 748 to 1032 x 756, its
+// corner moved up and left) after F10 and F2 業績取得, Esc: a title shown again
+// while it stood on the screen took the bounds of one never hidden.
+TEST_F(FrameEndToEnd, TitleKeepsItsBoundsThroughTheWindowsItHides) {
+  Deliver();
+  // a stock of the last code group too, so that the price store made below
+  // counts as installed
+  SetDataFolder(dir_.path());
+  const uint16_t codes[] = {1001, 1301, 7203, 9101};
+  for (int i = 1; i <= 4; ++i) {
+    MeigaraList[i] = MeigaraRecordType{};
+    MeigaraList[i].Code = codes[i - 1];
+    MeigaraList[i].Name.Set("銘柄" + std::to_string(codes[i - 1]));
+    MeigaraList[i].Slot = 1;
+    MeigaraList[i].Tani = 100;
+  }
+  MeigaraList[5] = MeigaraRecordType{};
+  MeigaraList[5].Code = 9999;
+  MeigaraCount = 4;
+  ASSERT_TRUE(MeigaraListFileSave(df_ + "銘柄New.dat"));
+  app::ResetAllState();
+  RegisterFrameWindows();
+  RegisterPricesWindows();
+  RegisterResultsWindows();
+  RegisterBookWindows();
+  ScriptedDialogs dialogs;
+  dialogs.Yes();
+  dialogs.AllowUnexpected(true);
+  EditionCaption = "個人投資家版";
+  SetScreenSizeForTest(QSize(1366, 768));
+  new TVelmoraForm;
+  // an empty price store, as its creation in the price window makes it
+  KabukaCreateView store;
+  store.Ask = [](const std::string&) { return true; };
+  store.Tell = [](const std::string&) {};
+  const platform::Result<bool> made = KabukaStoreCreate(store);
+  ASSERT_TRUE(made && made.Value()) << made.status().Text();
+  ASSERT_TRUE(InstalledPricesReady(DataFolder));
+  QApplication::processEvents();
+  ASSERT_TRUE(VelmoraForm && VelmoraForm->isVisible());
+  ASSERT_EQ(1, AppMode);
+  auto bounds = [] {
+    const QRect r(platform::KeptBounds(VelmoraForm).topLeft(), VelmoraForm->size());
+    return std::to_string(r.width()) + "x" + std::to_string(r.height()) + " at " + std::to_string(r.x()) + "," +
+           std::to_string(r.y());
+  };
+  const struct Road {
+    const char* what;
+    std::function<void()> go;
+  } roads[] = {
+      {"F10 to the stock title", [] { QTest::keyClick(VelmoraForm, Qt::Key_F10); }},
+      {"F2 業績取得, Esc",
+       [] {
+         QTest::keyClick(VelmoraForm, Qt::Key_F2);
+         ASSERT_TRUE(GyskGetForm);
+         EXPECT_FALSE(VelmoraForm->isVisible());
+         QTest::keyClick(GyskGetForm, Qt::Key_Escape);
+       }},
+      {"F1 株価取得, Esc",
+       [] {
+         QTest::keyClick(VelmoraForm, Qt::Key_F1);
+         ASSERT_TRUE(KabuGetForm);
+         EXPECT_FALSE(VelmoraForm->isVisible());
+         KabuGetForm->EscKabukaGetClick();  // F1ESC:終了
+       }},
+      {"F3 玉帳, Esc (the title is made again)",
+       [] {
+         QTest::keyClick(VelmoraForm, Qt::Key_F3);
+         ASSERT_TRUE(TamaForm);
+         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         EXPECT_FALSE(VelmoraForm);
+         TamaForm->TamaChoClose();  // Esc終了
+       }},
+      {"F10 to the pair title", [] { QTest::keyClick(VelmoraForm, Qt::Key_F10); }},
+      {"F1 株価読込 of the pair title, Esc",
+       [] {
+         QTest::keyClick(VelmoraForm, Qt::Key_F1);
+         ASSERT_TRUE(KabuGetForm);
+         KabuGetForm->EscKabukaGetClick();  // F1ESC:終了
+       }},
+  };
+  for (const bool moved : {false, true}) {
+    if (moved) VelmoraForm->setGeometry(300, 120, 900, 640);  // the user's place and size
+    const std::string kept = bounds();
+    if (!moved) {
+      EXPECT_EQ(QSize(1024, 748), VelmoraForm->size());
+    }
+    for (const Road& r : roads) {
+      SCOPED_TRACE(std::string(r.what) + (moved ? ", moved" : ""));
+      r.go();
+      QApplication::processEvents();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      ASSERT_TRUE(VelmoraForm);
+      EXPECT_TRUE(VelmoraForm->isVisible());
+      EXPECT_EQ(kept, bounds());
+    }
+  }
 }
 
 TEST_F(FrameEndToEnd, GuardedItemsOnlyDrawTheRefusal) {
