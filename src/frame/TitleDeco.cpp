@@ -31,15 +31,13 @@ struct Box {
   int l = 0, t = 0, w = 0, h = 0;
   bool Meets(const Box& o) const { return l < o.l + o.w && o.l < l + w && t < o.t + o.h && o.t < t + h; }
 };
-Box BoxOf(DecoTarget& t, const std::string& name) {
-  return {t.Left(name), t.Top(name), t.Width(name), t.Height(name)};
-}
+Box BoxOf(DecoTarget& t, const std::string& name) { return {t.Left(name), t.Top(name), t.Width(name), t.Height(name)}; }
 
 const char* const kButtons[] = {"ButtonQVZTsusin", "ButtonYoboIken"};
 // The texts of the title the buttons are not moved onto.
-const char* const kTexts[] = {"LabelTiTle",   "LabelTiTleSub", "LabelQVZ",      "LabelVer",      "LabelEdition",
-                              "LabelSayaHyuji", "LabelSeasonMarkSub", "LabelGreetng1", "LabelGreetng2",
-                              "LabelGreetng3",  "LabelGreetng4"};
+const char* const kTexts[] = {"LabelTiTle",    "LabelTiTleSub",  "LabelQVZ",           "LabelVer",
+                              "LabelEdition",  "LabelSayaHyuji", "LabelSeasonMarkSub", "LabelGreetng1",
+                              "LabelGreetng2", "LabelGreetng3",  "LabelGreetng4"};
 
 void ButtonsClear(DecoTarget& t);
 

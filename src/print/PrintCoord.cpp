@@ -1,4 +1,5 @@
 // Printer coordinates and the line primitives every printed panel draws with.
+#include <algorithm>
 #include <cmath>
 
 #include "chart/ChartLin.h"

@@ -410,7 +410,8 @@ TEST_F(DemoChartSweepTest, BandNamesCoverNoTextAndAreStruckByNoLine) {
 // pane: on the spread chart of every demo pair (the RCI lines ran through
 // 「3」, 「9」 and 「10」), on the stock chart and on the printed stock chart of
 // every display preset (the RCI line ran through the page's 「3」). None is
-// struck by a line or written over another text.
+// struck by a line or written over another text; from a 600 dpi printer each
+// keeps a ring of white round its letters.
 TEST_F(DemoChartSweepTest, MonthLabelsAreStruckByNoLine) {
   VelmoraForm->MenuChartDirectClick();
   QApplication::processEvents();
