@@ -1,5 +1,8 @@
 #include "frame/TitleDeco.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "util/DateCalc.h"
 
 namespace {
@@ -22,6 +25,21 @@ const Span kSpans[] = {
     {12, 23, 12, 25, SeasonWindow::Noel},    {2, 5, 2, 9, SeasonWindow::Kutsushita},
     {2, 15, 2, 29, SeasonWindow::Kutsushita}, {12, 26, 12, 31, SeasonWindow::Kutsushita},
 };
+
+// A component's rectangle on the target.
+struct Box {
+  int l = 0, t = 0, w = 0, h = 0;
+  bool Meets(const Box& o) const { return l < o.l + o.w && o.l < l + w && t < o.t + o.h && o.t < t + h; }
+};
+Box BoxOf(DecoTarget& t, const std::string& name) { return {t.Left(name), t.Top(name), t.Width(name), t.Height(name)}; }
+
+const char* const kButtons[] = {"ButtonQVZTsusin", "ButtonYoboIken"};
+// The texts of the title the buttons are not moved onto.
+const char* const kTexts[] = {"LabelTiTle",    "LabelTiTleSub",  "LabelQVZ",           "LabelVer",
+                              "LabelEdition",  "LabelSayaHyuji", "LabelSeasonMarkSub", "LabelGreetng1",
+                              "LabelGreetng2", "LabelGreetng3",  "LabelGreetng4"};
+
+void ButtonsClear(DecoTarget& t);
 
 }  // namespace
 
@@ -181,4 +199,59 @@ void SeasonDecorDisp(int32_t today, DecoTarget& t) {
     case SeasonWindow::Kutsushita: at("ImageKutsushita", 20, 20, true); break;
     case SeasonWindow::None: t.Hide("ImageKutsushita"); break;
   }
+  ButtonsClear(t);
 }
+
+namespace {
+
+// The buttons stand where their places put them unless a picture shown is
+// under one of them: then both move as they stand together, by the least
+// distance, left of or above a picture or text in the way (never off the
+// window's top or left edge, nor further right or down than their places),
+// to where neither meets a picture or a text shown. Where no such place is,
+// they stay.
+void ButtonsClear(DecoTarget& t) {
+  std::vector<Box> pictures, texts;
+  for (int k = 0; k < SeasonPictureCount; ++k)
+    if (t.Shown(SeasonPictureNames[k])) pictures.push_back(BoxOf(t, SeasonPictureNames[k]));
+  for (const char* name : kTexts)
+    if (t.Shown(name)) texts.push_back(BoxOf(t, name));
+  Box group = BoxOf(t, kButtons[0]);
+  {
+    const Box b = BoxOf(t, kButtons[1]);
+    const int r = std::max(group.l + group.w, b.l + b.w), bottom = std::max(group.t + group.h, b.t + b.h);
+    group.l = std::min(group.l, b.l);
+    group.t = std::min(group.t, b.t);
+    group.w = r - group.l;
+    group.h = bottom - group.t;
+  }
+  auto meets = [&](const Box& g, const std::vector<Box>& in) {
+    for (int k = 0; k < 2; ++k) {
+      Box b = BoxOf(t, kButtons[k]);
+      b.l += g.l - group.l;
+      b.t += g.t - group.t;
+      if (std::any_of(in.begin(), in.end(), [&b](const Box& o) { return b.Meets(o); })) return true;
+    }
+    return false;
+  };
+  if (!meets(group, pictures)) return;
+  constexpr int kGap = 10;
+  std::vector<Box> in = pictures;
+  in.insert(in.end(), texts.begin(), texts.end());
+  bool found = false;
+  Box best;
+  for (const Box& o : in) {
+    Box left = group, up = group;
+    left.l = o.l - kGap - group.w;
+    up.t = o.t - kGap - group.h;
+    for (const Box& c : {left, up}) {
+      if (c.l < 0 || c.t < 0 || c.l > group.l || c.t > group.t || meets(c, in)) continue;
+      const int d = (group.l - c.l) + (group.t - c.t);
+      if (!found || d < (group.l - best.l) + (group.t - best.t)) best = c, found = true;
+    }
+  }
+  if (!found) return;
+  for (const char* name : kButtons) t.SetPos(name, t.Left(name) + best.l - group.l, t.Top(name) + best.t - group.t);
+}
+
+}  // namespace

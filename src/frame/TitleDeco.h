@@ -45,6 +45,8 @@ struct DecoTarget {
   virtual int Height(const std::string& name) = 0;
   virtual int Left(const std::string& name) = 0;
   virtual int Top(const std::string& name) = 0;
+  // Whether the component is on the window now.
+  virtual bool Shown(const std::string& name) = 0;
   // Visible and enabled; autoSize sizes the picture to its natural size.
   virtual void Show(const std::string& name, bool autoSize) = 0;
   virtual void Hide(const std::string& name) = 0;
@@ -57,5 +59,8 @@ struct DecoTarget {
 extern const char* const SeasonPictureNames[];
 extern const int SeasonPictureCount;
 
-// Shows the picture of the date (a day number) on the target.
+// Shows the picture of the date (a day number) on the target. The title's
+// two buttons keep their places where no picture shown stands under them;
+// else they move together, left of or above what is in their way, to the
+// nearest place clear of every picture and text shown.
 void SeasonDecorDisp(int32_t today, DecoTarget& t);

@@ -254,12 +254,8 @@ namespace {
 // The month labels of the date axis, written after the panels
 // (PrintDateLabelsDraw): the first panel's lines rose through the labels
 // in its top strip.
-struct DateLabel {
-  int32_t x = 0, y = 0;
-  std::string text;
-};
-std::vector<DateLabel>& DateLabels() {
-  static std::vector<DateLabel> labels;
+std::vector<PrintHungLabel>& DateLabels() {
+  static std::vector<PrintHungLabel> labels;
   return labels;
 }
 constexpr int kDateLabelSize = 7;
@@ -272,9 +268,11 @@ void PrintDateLabelsDraw(bool onGround) {
     const platform::Color colour = c.FontColor();
     c.SetFontSize(kDateLabelSize);
     c.SetFontColor(platform::clBlack);
-    for (const DateLabel& l : DateLabels()) {
-      if (onGround) PrintTextOnGround(l.x, l.y, l.text);
-      else PrintTextOut(l.x, l.y, l.text);
+    if (onGround) {
+      // hung 3 dots under the frame line: the ground starts at the label's top
+      PrintHungLabels(DateLabels(), PrintChartLeft + 2, ChartRight - 2, 0);
+    } else {
+      for (const PrintHungLabel& l : DateLabels()) PrintTextOut(l.x, l.y, l.text);
     }
     c.SetFontSize(size);
     c.SetFontColor(colour);
@@ -313,9 +311,9 @@ void PrintPriceBarsDraw() {
     const int32_t lx = std::max(x + ChartRound(h * (len / 2.0 - 1)), PrintChartLeft + 2);
     if (lx < labelRight + 2) return;
     labelRight = lx + c.TextWidth(t);
-    if (TeisuRec.ZenGamenFlags & 1) DateLabels().push_back({lx, ChartTrunc(ChartBottom + 3), t});
+    if (TeisuRec.ZenGamenFlags & 1) DateLabels().push_back({lx, ChartTrunc(ChartBottom + 3), t, platform::clBlack});
     if (!(TeisuRec.ZenGamenFlags & 1) || PriceAreaBottom != ChartBottom)
-      DateLabels().push_back({lx, ChartTrunc(PriceAreaBottom + 3), t});
+      DateLabels().push_back({lx, ChartTrunc(PriceAreaBottom + 3), t, platform::clBlack});
   };
   auto dateLine = [&](int32_t x, platform::Color col, int32_t step) {
     PrintDotVLine(x, ChartTrunc(ChartBottom * 1.1), ChartTop, step, col);

@@ -49,7 +49,10 @@ const SayaPrintLinkType& SayaPrintOps();
 void PrintSpreadChartPage();
 void SpreadPrintLayout();
 void SpreadPrintHeader();
+// The date lines, and the month labels' places kept for SpreadPrintMonthLabels.
 void SpreadPrintDateAxis();
+// The month labels on their own ground, after every pane's lines.
+void SpreadPrintMonthLabels();
 void SpreadPrintScale();
 // With the legs drawn: a strip for each leg above the spread's band, each
 // scaled to its own values in the view, so that neither is squeezed by the

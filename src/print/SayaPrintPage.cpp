@@ -89,6 +89,14 @@ std::vector<MeanLabel>& MeanLabels() {
   return labels;
 }
 
+// The month labels of the date axis, placed with the axis and written after
+// the panes' lines (SpreadPrintMonthLabels): the lines of the pane under
+// them ran through their letters.
+std::vector<PrintHungLabel>& MonthLabels() {
+  static std::vector<PrintHungLabel> labels;
+  return labels;
+}
+
 // Each leg's strip: its rows on the page and the values (hundredths) it spans.
 struct LegStrip {
   int32_t top = 0, bottom = 0;
@@ -114,6 +122,7 @@ int32_t NextX(int32_t x, const std::string& s, double pad) {
 void SpreadPrintTextsClear() {
   PageTexts().clear();
   MeanLabels().clear();
+  MonthLabels().clear();
 }
 
 namespace {
@@ -153,13 +162,13 @@ int32_t SpreadPrintLineStep(int32_t least) {
   return std::max({least, Cv()->TextHeight("Ａ") + 1, ChartTrunc(FontSize() * Cv()->PixelsPerInch() / 72.0 * 1.25)});
 }
 
-void SpreadPrintText(int32_t x, int32_t y, const std::string& s, bool onGround) {
-  if (!Cv()) return;
+namespace {
+
+// Where a text goes on the page (see SpreadPrintText): its place, its box
+// kept among the page's texts. `margin` dots round it are kept free too.
+platform::Point TextPlace(int32_t x, int32_t y, const std::string& s, int32_t margin) {
   const size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) {  // blanks print nothing
-    PrintTextOut(x, y, s);
-    return;
-  }
+  if (a == std::string::npos) return {x, y};  // blanks print nothing
   const size_t b = s.find_last_not_of(' ');
   TextBox box{x + Cv()->TextWidth(s.substr(0, a)), y, Cv()->TextWidth(s.substr(a, b - a + 1)), Cv()->TextHeight(s)};
   // A label that starts left of the chart, beside its axis, ends a blank
@@ -172,9 +181,6 @@ void SpreadPrintText(int32_t x, int32_t y, const std::string& s, bool onGround) 
       box.x += shift;
     }
   }
-  // a label on its own ground keeps the lines printed before it a margin off
-  // its letters: the ground takes that room of the page too
-  const int32_t margin = onGround ? PrintGroundMargin() : 0;
   box = {box.x - margin, box.y - margin, box.w + 2 * margin, box.h + 2 * margin};
   auto free = [](const TextBox& t) {
     return std::none_of(PageTexts().begin(), PageTexts().end(), [&t](const TextBox& o) { return t.Overlaps(o); });
@@ -195,8 +201,19 @@ void SpreadPrintText(int32_t x, int32_t y, const std::string& s, bool onGround) 
   }
   box.y += dy;
   PageTexts().push_back(box);
-  if (onGround) PrintTextOnGround(x, y + dy, s, margin);
-  else PrintTextOut(x, y + dy, s);
+  return {x, y + dy};
+}
+
+}  // namespace
+
+void SpreadPrintText(int32_t x, int32_t y, const std::string& s, bool onGround) {
+  if (!Cv()) return;
+  // a label on its own ground keeps the lines printed before it a margin off
+  // its letters: the ground takes that room of the page too
+  const int32_t margin = onGround ? PrintGroundMargin() : 0;
+  const platform::Point at = TextPlace(x, y, s, margin);
+  if (onGround) PrintTextOnGround(at.x, at.y, s, margin);
+  else PrintTextOut(at.x, at.y, s);
 }
 
 // ---- helpers ------------------------------------------------------------------------------------
@@ -370,9 +387,20 @@ void SpreadPrintDateAxis() {
     if (label.empty()) continue;
     SayaPrintDotVLine(x, ChartBottom, ChartTop, 5, colour);
     const int32_t lx = x + ChartRound((SayaBarWidth - double(FontSize()) * SpreadTextLength(label)) * 0.5);
-    if (SayaSubPaneFlag == 1) Text(lx, ChartBottom, label);
-    Text(lx, SayaPaneBottom, label);
+    auto keep = [&](int32_t y) {
+      const platform::Point at = TextPlace(lx, y, label, 0);
+      MonthLabels().push_back({at.x, at.y, label, Cv()->FontColor()});
+    };
+    if (SayaSubPaneFlag == 1) keep(ChartBottom);
+    keep(SayaPaneBottom);
   }
+}
+
+void SpreadPrintMonthLabels() {
+  if (!Cv()) return;
+  // hung from the pane's line: the ground leaves the line's lower half
+  PrintHungLabels(MonthLabels(), PrintChartLeft + 2, SayaChartRight - 2, PrintGroundMargin() / 2);
+  MonthLabels().clear();
 }
 
 // ---- value ruling ---------------------------------------------------------------------------------
@@ -728,5 +756,6 @@ void PrintSpreadChartPage() {
       SpreadPrintHistPanel(PanelHeight[MacdHistPanel], PanelBottom[MacdHistPanel], VisibleBarCount);
   }
   if ((SayaTeisu.StcasFlags & 4) == 0) SpreadPrintPositions();
+  SpreadPrintMonthLabels();
   SayaChartReady = 1;
 }

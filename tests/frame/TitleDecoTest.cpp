@@ -47,6 +47,7 @@ struct FakeTarget : DecoTarget {
   int Height(const std::string& n) override { return c[n].h; }
   int Left(const std::string& n) override { return c[n].l; }
   int Top(const std::string& n) override { return c[n].t; }
+  bool Shown(const std::string& n) override { return c[n].shown; }
   void Show(const std::string& n, bool) override { c[n].shown = true; }
   void Hide(const std::string& n) override { c[n].shown = false; }
   void SetPos(const std::string& n, int l, int t) override { c[n].l = l; c[n].t = t; }

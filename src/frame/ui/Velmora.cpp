@@ -205,9 +205,15 @@ bool MainFormRestore() {
     VelmoraForm = new TVelmoraForm;
     return false;
   }
-  QSize scr = ScreenSize();
-  FormBounds b = MainFormRestoreBounds(scr.width(), scr.height());
-  platform::PlaceKept(VelmoraForm, QRect(b.left, b.top, b.width, b.height));
+  // A title on the screen (a switch of modes, a window that did not hide it)
+  // stays where it stands: the bounds remembered are those of a title
+  // hidden, and without them those of a title never placed (1032 x 756, not
+  // the 1024 x 748 it starts with).
+  if (VelmoraForm->isHidden()) {
+    QSize scr = ScreenSize();
+    FormBounds b = MainFormRestoreBounds(scr.width(), scr.height());
+    platform::PlaceKept(VelmoraForm, QRect(b.left, b.top, b.width, b.height));
+  }
   VelmoraForm->setEnabled(true);
   VelmoraForm->show();
   platform::GiveKeyboard(VelmoraForm);  // the title screen comes back with the keyboard
@@ -830,6 +836,10 @@ int TVelmoraForm::Width(const std::string& n) { QWidget* w = Component(n); retur
 int TVelmoraForm::Height(const std::string& n) { QWidget* w = Component(n); return w ? w->height() : 0; }
 int TVelmoraForm::Left(const std::string& n) { QWidget* w = Component(n); return w ? w->x() : 0; }
 int TVelmoraForm::Top(const std::string& n) { QWidget* w = Component(n); return w ? w->y() : 0; }
+bool TVelmoraForm::Shown(const std::string& n) {
+  QWidget* w = Component(n);
+  return w && !w->isHidden();  // while the window itself may be hidden
+}
 
 void TVelmoraForm::Show(const std::string& n, bool autoSize) {
   QWidget* w = Component(n);

@@ -127,6 +127,7 @@ class TVelmoraForm : public QWidget, public StartUpView, public DecoTarget {
   int Height(const std::string& name) override;
   int Left(const std::string& name) override;
   int Top(const std::string& name) override;
+  bool Shown(const std::string& name) override;
   void Show(const std::string& name, bool autoSize) override;
   void Hide(const std::string& name) override;
   void SetPos(const std::string& name, int left, int top) override;

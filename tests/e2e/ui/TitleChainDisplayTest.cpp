@@ -28,6 +28,7 @@
 #include "platform/ui/WindowShow.h"
 #include "prices/ui/KabukaGtForm.h"
 #include "prices/ui/KabukaJikeiretsuForm.h"
+#include "results/ui/GyskGetForm.h"
 
 namespace {
 
@@ -75,6 +76,14 @@ QWidget* Spread() { return SayaChartForm.data(); }
 QWidget* Book() { return TamaForm.data(); }
 QWidget* Prices() { return KabuGetForm; }
 QWidget* Series() { return KabukaJikeiretuForm; }
+QWidget* Results() { return GyskGetForm.data(); }
+
+// The title's frame on the screen, as text.
+std::string TitleFrame() {
+  const QRect r = VelmoraForm->frameGeometry();
+  return std::to_string(r.width()) + "x" + std::to_string(r.height()) + " at " + std::to_string(r.x()) + "," +
+         std::to_string(r.y());
+}
 
 // The title as it shows: the pair-trading title "Fenwarp" with the label
 // 「Velmora」 drawn on the screen (its letters darker than the white ground),
@@ -105,17 +114,33 @@ TEST(TitleChainOnDisplay, DISABLED_TypedRoads) {
   ASSERT_NO_FATAL_FAILURE(velmora_test::ChildProgramStart(kFolderVar, "TitleComesBackWithTheKeyboardAndItsLabels", dialogs));
   ASSERT_TRUE(KeyboardWith(Title)) << "the title screen does not have the keyboard at the start";
   ASSERT_NO_FATAL_FAILURE(TitleShows(true));
+  // and where it started, at its size, after every window of the chain (it
+  // grew from 1024 x 748 to 1032 x 756 a few dots up and left after F10)
+  const std::string start = TitleFrame();
+  auto back = [&start](bool pair) {
+    TitleShows(pair);
+    EXPECT_EQ(start, TitleFrame());
+  };
 
+  // the switch of modes at once (F10, F10: the title was never hidden yet)
+  ASSERT_NO_FATAL_FAILURE(Type("F10", Title, "the stock title"));
+  ASSERT_NO_FATAL_FAILURE(back(false));
+  ASSERT_NO_FATAL_FAILURE(Type("F10", Title, "the pair title"));
+  ASSERT_NO_FATAL_FAILURE(back(true));
   // the pair context of the spread chart (F8, Esc), the stock title (F10),
-  // its book (F3, Esc: the title is made anew)
+  // its book (F3, Esc: the title is made anew), 業績取得 (F2, Esc)
   ASSERT_NO_FATAL_FAILURE(Type("F8", Spread, "the spread chart"));
   ASSERT_NO_FATAL_FAILURE(Type("Escape", Title, "the title"));
-  ASSERT_NO_FATAL_FAILURE(TitleShows(true));
+  ASSERT_NO_FATAL_FAILURE(back(true));
   ASSERT_NO_FATAL_FAILURE(Type("F10", Title, "the stock title"));
-  ASSERT_NO_FATAL_FAILURE(TitleShows(false));
+  ASSERT_NO_FATAL_FAILURE(back(false));
   ASSERT_NO_FATAL_FAILURE(Type("F3", Book, "the book"));
   ASSERT_NO_FATAL_FAILURE(Type("Escape", Title, "the title"));
-  ASSERT_NO_FATAL_FAILURE(TitleShows(false));
+  ASSERT_NO_FATAL_FAILURE(back(false));
+  // 業績取得 (F2, Esc)
+  ASSERT_NO_FATAL_FAILURE(Type("F2", Results, "業績取得"));
+  ASSERT_NO_FATAL_FAILURE(Type("Escape", Title, "the title"));
+  ASSERT_NO_FATAL_FAILURE(back(false));
 
   // the walk: F1 株価取得, F6 週月年足作成, Esc (株価取得 again), Esc
   for (const bool pair : {false, true}) {
@@ -124,11 +149,11 @@ TEST(TitleChainOnDisplay, DISABLED_TypedRoads) {
     ASSERT_NO_FATAL_FAILURE(Type("F6", Series, "株価更新"));
     ASSERT_NO_FATAL_FAILURE(Type("Escape", Prices, "株価取得"));
     ASSERT_NO_FATAL_FAILURE(Type("Escape", Title, "the title"));
-    ASSERT_NO_FATAL_FAILURE(TitleShows(pair));
+    ASSERT_NO_FATAL_FAILURE(back(pair));
     // F1 and Esc alone
     ASSERT_NO_FATAL_FAILURE(Type("F1", Prices, "株価取得"));
     ASSERT_NO_FATAL_FAILURE(Type("Escape", Title, "the title"));
-    ASSERT_NO_FATAL_FAILURE(TitleShows(pair));
+    ASSERT_NO_FATAL_FAILURE(back(pair));
     if (!pair) { ASSERT_NO_FATAL_FAILURE(Type("F10", Title, "the pair title")); }
   }
   velmora_test::WindowsRelease();

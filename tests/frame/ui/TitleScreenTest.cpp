@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <set>
 #include <stdexcept>
 #include <sstream>
@@ -16,6 +17,9 @@
 #include "TempDir.h"
 #include "WindowsRelease.h"
 #include "chart/ui/Dremalt.h"
+#include "book/ui/TamaForm.h"
+#include "prices/ui/KabukaGtForm.h"
+#include "results/ui/GyskGetForm.h"
 #include "app/AppState.h"
 #include "frame/ui/Memo.h"
 #include "frame/MemoCore.h"
@@ -353,6 +357,107 @@ TEST_F(FrameEndToEnd, MainWindowComesBackWithRememberedBoundsWithoutStartingAgai
   EXPECT_EQ(900, VelmoraForm->width());
   EXPECT_EQ(650, VelmoraForm->height());
   EXPECT_EQ(120, VelmoraForm->geometry().x());
+}
+
+// The title keeps its bounds through the windows it hides and shows again
+// and through the switch of modes: at its start place and size, and after
+// the user moved and sized it. It grew once (1024 x 748 to 1032 x 756, its
+// corner moved up and left) after F10 and F2 業績取得, Esc: a title shown again
+// while it stood on the screen took the bounds of one never hidden.
+TEST_F(FrameEndToEnd, TitleKeepsItsBoundsThroughTheWindowsItHides) {
+  Deliver();
+  // a stock of the last code group too, so that the price store made below
+  // counts as installed
+  SetDataFolder(dir_.path());
+  const uint16_t codes[] = {1001, 1301, 7203, 9101};
+  for (int i = 1; i <= 4; ++i) {
+    MeigaraList[i] = MeigaraRecordType{};
+    MeigaraList[i].Code = codes[i - 1];
+    MeigaraList[i].Name.Set("銘柄" + std::to_string(codes[i - 1]));
+    MeigaraList[i].Slot = 1;
+    MeigaraList[i].Tani = 100;
+  }
+  MeigaraList[5] = MeigaraRecordType{};
+  MeigaraList[5].Code = 9999;
+  MeigaraCount = 4;
+  ASSERT_TRUE(MeigaraListFileSave(df_ + "銘柄New.dat"));
+  app::ResetAllState();
+  RegisterFrameWindows();
+  RegisterPricesWindows();
+  RegisterResultsWindows();
+  RegisterBookWindows();
+  ScriptedDialogs dialogs;
+  dialogs.Yes();
+  dialogs.AllowUnexpected(true);
+  EditionCaption = "個人投資家版";
+  SetScreenSizeForTest(QSize(1366, 768));
+  new TVelmoraForm;
+  // an empty price store, as its creation in the price window makes it
+  KabukaCreateView store;
+  store.Ask = [](const std::string&) { return true; };
+  store.Tell = [](const std::string&) {};
+  const platform::Result<bool> made = KabukaStoreCreate(store);
+  ASSERT_TRUE(made && made.Value()) << made.status().Text();
+  ASSERT_TRUE(InstalledPricesReady(DataFolder));
+  QApplication::processEvents();
+  ASSERT_TRUE(VelmoraForm && VelmoraForm->isVisible());
+  ASSERT_EQ(1, AppMode);
+  auto bounds = [] {
+    const QRect r(platform::KeptBounds(VelmoraForm).topLeft(), VelmoraForm->size());
+    return std::to_string(r.width()) + "x" + std::to_string(r.height()) + " at " + std::to_string(r.x()) + "," +
+           std::to_string(r.y());
+  };
+  const struct Road {
+    const char* what;
+    std::function<void()> go;
+  } roads[] = {
+      {"F10 to the stock title", [] { QTest::keyClick(VelmoraForm, Qt::Key_F10); }},
+      {"F2 業績取得, Esc",
+       [] {
+         QTest::keyClick(VelmoraForm, Qt::Key_F2);
+         ASSERT_TRUE(GyskGetForm);
+         EXPECT_FALSE(VelmoraForm->isVisible());
+         QTest::keyClick(GyskGetForm, Qt::Key_Escape);
+       }},
+      {"F1 株価取得, Esc",
+       [] {
+         QTest::keyClick(VelmoraForm, Qt::Key_F1);
+         ASSERT_TRUE(KabuGetForm);
+         EXPECT_FALSE(VelmoraForm->isVisible());
+         KabuGetForm->EscKabukaGetClick();  // F1ESC:終了
+       }},
+      {"F3 玉帳, Esc (the title is made again)",
+       [] {
+         QTest::keyClick(VelmoraForm, Qt::Key_F3);
+         ASSERT_TRUE(TamaForm);
+         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         EXPECT_FALSE(VelmoraForm);
+         TamaForm->TamaChoClose();  // Esc終了
+       }},
+      {"F10 to the pair title", [] { QTest::keyClick(VelmoraForm, Qt::Key_F10); }},
+      {"F1 株価読込 of the pair title, Esc",
+       [] {
+         QTest::keyClick(VelmoraForm, Qt::Key_F1);
+         ASSERT_TRUE(KabuGetForm);
+         KabuGetForm->EscKabukaGetClick();  // F1ESC:終了
+       }},
+  };
+  for (const bool moved : {false, true}) {
+    if (moved) VelmoraForm->setGeometry(300, 120, 900, 640);  // the user's place and size
+    const std::string kept = bounds();
+    if (!moved) {
+      EXPECT_EQ(QSize(1024, 748), VelmoraForm->size());
+    }
+    for (const Road& r : roads) {
+      SCOPED_TRACE(std::string(r.what) + (moved ? ", moved" : ""));
+      r.go();
+      QApplication::processEvents();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      ASSERT_TRUE(VelmoraForm);
+      EXPECT_TRUE(VelmoraForm->isVisible());
+      EXPECT_EQ(kept, bounds());
+    }
+  }
 }
 
 TEST_F(FrameEndToEnd, GuardedItemsOnlyDrawTheRefusal) {
@@ -1074,6 +1179,78 @@ TEST_F(FrameEndToEnd, NoTextCoversAnotherTextOrAPictureAtTheDefaultSize) {
   }
   SetScreenSizeForTest({});
   EXPECT_EQ(24u, windows.size());  // every window but None
+}
+
+// The title's two buttons 「QVZ通信表示」 and 「要望質問発信」 on every season's
+// title, both screens and both modes: no picture shown stands under either
+// of them (at the New Year of a year other than 2023 「QVZ通信表示」 stood on
+// the right kadomatsu), they stay on the window, and where the pictures leave
+// their places free they stand there: 2023's New Year places, else the
+// title's.
+TEST_F(FrameEndToEnd, TitleButtonsStandOnNoSeasonPicture) {
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  const struct { int y, m, d; } dates[] = {
+      {2023, 1, 2},  {2027, 1, 4},  {2024, 1, 7},   {2027, 1, 20},  {2027, 2, 2},   {2027, 2, 10},
+      {2027, 2, 13}, {2027, 3, 2},  {2027, 3, 10},  {2027, 3, 20},  {2027, 4, 10},  {2027, 4, 28},
+      {2027, 5, 3},  {2027, 5, 20}, {2027, 6, 5},   {2027, 6, 20},  {2027, 7, 5},   {2027, 7, 25},
+      {2027, 8, 15}, {2027, 8, 25}, {2027, 9, 15},  {2027, 10, 11}, {2027, 11, 15}, {2027, 12, 12},
+      {2027, 12, 24}, {2028, 2, 29}, {2027, 12, 28},
+  };
+  const QSize screens[] = {QSize(1366, 768), QSize(1600, 1000)};
+  std::set<SeasonWindow> windows;
+  int moved = 0;
+  for (const auto& dt : dates) {
+    const int32_t day = EncodeDay(dt.y, dt.m, dt.d);
+    windows.insert(SeasonWindowOfDate(day));
+    TVelmoraForm* f = TitleOn(day, screens[0]);
+    ASSERT_TRUE(f);
+    for (QSize screen : screens) {
+      for (uint8_t mode : {uint8_t(1), uint8_t(0)}) {
+        TitleAgain(f, mode, screen);
+        const std::string what = std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + " " +
+                                 std::to_string(dt.y) + "-" + std::to_string(dt.m) + "-" + std::to_string(dt.d) +
+                                 (mode == 1 ? " pair" : " stock");
+        std::vector<Item> pictures;
+        for (QLabel* l : f->Canvas()->findChildren<QLabel*>())
+          if (l->isVisible() && l->text().isEmpty() && !l->pixmap().isNull())
+            pictures.push_back({l->objectName(), l->geometry()});
+        ASSERT_GE(pictures.size(), 1u) << what;
+        const Item buttons[] = {{"ButtonQVZTsusin", f->ButtonQVZTsusin->geometry()},
+                                {"ButtonYoboIken", f->ButtonYoboIken->geometry()}};
+        // the places they are given: 2023's New Year's, else the title's
+        const int W = f->Canvas()->width(), H = f->Canvas()->height();
+        QRect places[2] = {QRect(int(W * 0.8), int(H * 0.8) - 50, 90, 25), QRect(int(W * 0.8), int(H * 0.8) - 20, 90, 25)};
+        if (dt.y == 2023 && SeasonWindowOfDate(day) == SeasonWindow::NewYear) {
+          const int bx = int(f->width() * 0.8) - 200, by = int(f->height() * 0.8) + 30;
+          places[0] = QRect(bx, by, 90, 25);
+          places[1] = QRect(bx + 100, by, 90, 25);
+        }
+        bool free = true;
+        for (int k = 0; k < 2; ++k) {
+          EXPECT_TRUE(f->Canvas()->rect().contains(buttons[k].box)) << what << ": " << Describe(buttons[k]);
+          for (const Item& p : pictures) {
+            EXPECT_FALSE(buttons[k].box.intersects(p.box)) << what << ": " << Describe(buttons[k]) << " ~ " << Describe(p);
+            if (places[k].intersects(p.box)) free = false;
+          }
+        }
+        if (dt.y == 2027 && dt.m == 1 && dt.d == 4 && screen == screens[0])
+          f->grab().save(QString::fromStdString(velmora_test::OutputDir() + "/title-new-year-buttons-" +
+                                                (mode == 1 ? "pair" : "stock") + ".png"));
+        if (free) {
+          EXPECT_EQ(places[0], buttons[0].box) << what;
+          EXPECT_EQ(places[1], buttons[1].box) << what;
+        } else {
+          ++moved;
+          // moved together, as they stand
+          EXPECT_EQ(places[1].topLeft() - places[0].topLeft(), buttons[1].box.topLeft() - buttons[0].box.topLeft()) << what;
+        }
+      }
+    }
+  }
+  SetScreenSizeForTest({});
+  EXPECT_EQ(24u, windows.size());  // every window but None
+  EXPECT_GT(moved, 0);  // the kadomatsu of a year other than 2023 stand in the buttons' places
 }
 
 }  // namespace

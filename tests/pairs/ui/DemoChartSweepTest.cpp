@@ -16,6 +16,8 @@
 #include <string>
 
 #include "WindowsRelease.h"
+#include "../../print/ui/GroundRing.h"
+#include "../../print/ui/ImagePrinter.h"
 #include "../../print/ui/TextBoxPrinter.h"
 #include "DemoStart.h"
 #include "ScriptedDialogs.h"
@@ -408,7 +410,8 @@ TEST_F(DemoChartSweepTest, BandNamesCoverNoTextAndAreStruckByNoLine) {
 // pane: on the spread chart of every demo pair (the RCI lines ran through
 // 「3」, 「9」 and 「10」), on the stock chart and on the printed stock chart of
 // every display preset (the RCI line ran through the page's 「3」). None is
-// struck by a line or written over another text.
+// struck by a line or written over another text; from a 600 dpi printer each
+// keeps a ring of white round its letters.
 TEST_F(DemoChartSweepTest, MonthLabelsAreStruckByNoLine) {
   VelmoraForm->MenuChartDirectClick();
   QApplication::processEvents();
@@ -451,6 +454,24 @@ TEST_F(DemoChartSweepTest, MonthLabelsAreStruckByNoLine) {
     };
     EXPECT_GT(std::count_if(page.texts.begin(), page.texts.end(), month), 0);
     for (const std::string& f : page.Overprints(month)) ADD_FAILURE() << f;
+    // the same page from a 600 dpi printer: a ring of white round the letters
+    // of each month label (the lines stopped at the labels' boxes and touched
+    // 「3」, 「12」, 「27/1」 and 「10」)
+    print_test::ImagePrinter fine(600, platform::QtPrinter());
+    dialogs_.Yes();
+    PrintGamenClick();
+    ASSERT_EQ(fine.pages.size(), 1u);
+    const TextProbe& finePage = *fine.pages[0].probe;
+    const QImage& pixels = fine.pages[0].image->Image();
+    const print_test::RingFont font{fine.pages[0].image->FontName(), 7, 600};
+    rows.clear();
+    for (const TextProbe::Box& b : finePage.texts)
+      if (MonthLabel(b) && b.left >= PrintChartLeft) ++rows[b.top];
+    EXPECT_GT(std::count_if(finePage.texts.begin(), finePage.texts.end(), month), 0);
+    for (const TextProbe::Box& b : finePage.texts)
+      if (month(b))
+        for (const std::string& f : print_test::GroundRingFaults(pixels, b, font, (b.bottom - b.top) / 8))
+          ADD_FAILURE() << "600 dpi: " << f;
   }
   if (DremaltForm) delete DremaltForm.data();
   QApplication::processEvents();

@@ -7,12 +7,15 @@
 #include <QImage>
 #include <QTest>
 #include <cstdio>
+#include <map>
+#include <regex>
 
 #include "../PrintFixture.h"
 #include "DialogsAsker.h"
 #include "RecordingPrinter.h"
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
+#include "GroundRing.h"
 #include "TextBoxPrinter.h"
 #include "TextProbe.h"
 #include "app/Navigator.h"
@@ -322,6 +325,57 @@ TEST_F(PaperTest, PanelLabelsOfEveryPresetStandClearOnThePage) {
       if (t.top > PriceAreaBottom && t.left >= PrintChartLeft && t.left <= PrintChartLeft * 1.2) {
         EXPECT_FALSE(probe.StruckThrough(t)) << t.text << " " << t.left << "," << t.top << "-" << t.right << "," << t.bottom;
       }
+  }
+}
+
+// The month labels of the date axis on a page of every display preset, at
+// 300 and 600 dpi: each stands on its own ground, a ring of white round its
+// letters an eighth of its height wide. The lines of the panes stopped at the
+// labels' boxes, which a digit's letters fill edge to edge: at 600 dpi the
+// RCI lines touched 「3」, 「12」 and 「10」.
+TEST_F(PaperTest, MonthLabelsKeepARingOfGroundAtEveryResolution) {
+  TeisuRec.ZenGamenFlags = 1;
+  for (const int dpi : {300, 600}) {
+    for (int k = 0; k < 8; ++k) {
+      SCOPED_TRACE(std::to_string(dpi) + " dpi, preset " + std::to_string(k));
+      DisplayPreset = uint8_t(1 << k);
+      DisplayPresetApply();
+      const int w = dpi * 297 * 10 / 254, h = dpi * 210 * 10 / 254;  // A4 landscape
+      platform::QtCanvas image(w, h, platform::clWhite);
+      image.SetPixelsPerInch(dpi);
+      velmora_test::TextProbe probe(image);
+      PrintCanvas = &probe;
+      PageWidth = w;
+      PageHeight = h;
+      PrintScaleMode = 1;
+      RunFlag = 1;
+      PrintPageGeometry(0, 100, 0, 100);
+      PrintFirstBar = PrintChartStartBar = 759;
+      PrintLastBar = PrintEndBar = 1000;
+      PrintBarCount = VisibleBarCount = 242;
+      ViewFirstBar = 759;
+      ViewLastBar = 1000;
+      PrintAshi = AshiType::Day;
+      DrawChartPrintPage();
+      PrintCanvas = nullptr;
+      if (k == 0)
+        image.Image().save(QString::fromStdString(velmora_test::OutputDir() + "/print-month-ground-" +
+                                                  std::to_string(dpi) + ".png"));
+      // the date axis's rows: five month labels or more on one line
+      static const std::regex month(R"(^\d{1,2}(/\d{1,2})?$)");
+      const RingFont font{image.FontName(), 7, dpi};  // the labels' size
+      std::map<int, int> rows;
+      for (const auto& t : probe.texts)
+        if (std::regex_match(t.text, month) && t.left >= PrintChartLeft && t.top > PriceAreaBottom) ++rows[t.top];
+      int labels = 0;
+      for (const auto& t : probe.texts) {
+        if (!std::regex_match(t.text, month) || t.left < PrintChartLeft || t.top <= PriceAreaBottom || rows[t.top] < 5)
+          continue;
+        ++labels;
+        for (const std::string& f : GroundRingFaults(image.Image(), t, font, (t.bottom - t.top) / 8)) ADD_FAILURE() << f;
+      }
+      EXPECT_GE(labels, 10);
+    }
   }
 }
 

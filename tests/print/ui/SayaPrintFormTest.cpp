@@ -9,8 +9,10 @@
 #include <QTest>
 #include <cstdio>
 #include <memory>
+#include <regex>
 
 #include "../SayaPrintFixture.h"
+#include "GroundRing.h"
 #include "RecordingPrinter.h"
 #include "ScriptedDialogs.h"
 #include "TextBoxPrinter.h"
@@ -98,6 +100,32 @@ TEST_F(SpreadPaperTest, PageProbesAtComputedPlaces) {
   const int32_t yM = ChartTrunc(b - int64_t(h) * 88 * 0.01);
   EXPECT_TRUE(near(SayaChartRight - 3, yM, 0x008000));
   PrintCanvas = nullptr;
+}
+
+// The month labels of the spread page at 300 and 600 dpi stand on their own
+// ground: a ring of white round their letters an eighth of their height wide.
+TEST_F(SpreadPaperTest, MonthLabelsKeepARingOfGroundAtEveryResolution) {
+  for (const int dpi : {300, 600}) {
+    SCOPED_TRACE(std::to_string(dpi) + " dpi");
+    const int w = dpi * 297 * 10 / 254, h = dpi * 210 * 10 / 254;  // A4 landscape
+    platform::QtCanvas image(w, h, platform::clWhite);
+    image.SetPixelsPerInch(dpi);
+    velmora_test::TextProbe probe(image);
+    PrintCanvas = &probe;
+    PageWidth = w;
+    PageHeight = h;
+    PrintSpreadChartPage();
+    PrintCanvas = nullptr;
+    static const std::regex month(R"(^\d{1,2}(/\d{1,2})?$)");
+    const RingFont font{image.FontName(), 8, dpi};  // the page's font
+    int labels = 0;
+    for (const auto& t : probe.texts) {
+      if (!std::regex_match(t.text, month) || (t.top != SayaPaneBottom && t.top != ChartBottom)) continue;
+      ++labels;
+      for (const std::string& f : GroundRingFaults(image.Image(), t, font, (t.bottom - t.top) / 8, false)) ADD_FAILURE() << f;
+    }
+    EXPECT_GE(labels, 3);
+  }
 }
 
 TEST_F(SpreadPaperTest, PdfsOfASpreadPageAndOfASheetWithTheLegs) {
