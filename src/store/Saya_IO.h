@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/State.h"
 #include "store/StoreCommon.h"
@@ -290,6 +291,9 @@ struct SayaStateType {
   // The pair list view's list, filled when the view builds: its sorts, row
   // edits and file commands write that list or nothing.
   store::SubjectHolder SayaListViewSubject;
+  // Its rows, filled with it: the pair each row showed (row r at r - 1),
+  // whose legs' entries a click on the row writes.
+  std::vector<store::SubjectHolder> SayaListViewRows;
 };
 inline SayaStateType SayaState;
 inline const app::StateReset SayaStateReset{"store/Saya_IO", [] { app::Renew(SayaState); }, app::AtFolderChange::LetGoAll()};

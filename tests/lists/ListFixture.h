@@ -16,6 +16,7 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartHandoff.h"
 #include "chart/ChartLin.h"
+#include "chart/ChartSubject.h"
 #include "lists/KeyBdNb.h"
 #include "lists/KeyPrefix.h"
 #include "app/AppState.h"
@@ -220,15 +221,21 @@ class ListTest : public ::testing::Test {
     ListSubTitle = "副";
     CurMeigaraIndex = 2;
   }
-  // Makes the current stock the one with the code (loading the master list first when asked).
+  // Makes the current stock the one with the code (loading the master list
+  // first when asked), as the chart shows it: the chart's subject is the stock.
   void Current(uint16_t code, bool master = true) {
     if (master) {
       EXPECT_TRUE(MeigaraListLoad());
       ListTitle = "総銘柄";
     }
+    int32_t slot = 0;
     for (int32_t i = 1; i <= MeigaraCount; ++i)
-      if (MeigaraList[i].Code == code) CurMeigaraIndex = i;
+      if (MeigaraList[i].Code == code) {
+        CurMeigaraIndex = i;
+        slot = MeigaraList[i].Slot;
+      }
     CurMeigaraCode = code;
+    ChartSubject.Stock.FillStock(code, slot);
   }
 
   velmora_test::TempDir dir_;
