@@ -253,10 +253,13 @@ platform::Status TekikakuHeaderClick(int32_t col) {
 
 platform::Status TekikakuMarkClick(int32_t row) {
   auto& st = St();
-  // The click acts on the stock the row was filled for: a row that shows no
-  // stock does nothing.
+  // The click acts on the stock the row was filled for, whatever the list in
+  // hand holds at that place now: a row that shows no stock, or no longer
+  // the one it was filled for, does nothing.
   if (row < 1 || row > int32_t(st.Rows.size()) || !st.Rows[size_t(row - 1)].Filled()) return {};
   const store::WriteSubject& shown = st.Rows[size_t(row - 1)].Subject();
+  const std::string codeCell = Trim(st.Grid.Cell(1, row));
+  if (codeCell.empty() || codeCell != std::to_string(shown.Code())) return {};
   const std::string cell = st.Grid.Cell(3, row);
   const bool unmark = cell.empty() || cell == "鞘適格";
   // Only the mark bit of the master's own record changes: the list in hand
