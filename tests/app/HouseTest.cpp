@@ -478,14 +478,24 @@ std::vector<std::string> PrivateWriteDeclarations(const std::string& text, const
 // goes with a pair's takes store::PairLegSubject of the pair filled.
 std::vector<std::string> FillsAtTheWrite(const std::string& text) {
   static const std::regex local(R"re(\bSubjectHolder\s+(\w+)\s*[;{(])re");
+  static const std::regex fromShared(
+      R"re(((?:\.|->)\s*Fill(?:Stock|Pair|Account|Lines|Text|List)|\b\w+Fill)\s*\(([^;]*))re");
+  static const std::regex anyHanded(R"re([(,]\s*[\w.>-]+\s*(?:\.|->)\s*Subject\s*\(\s*\)\s*[,)])re");
   std::vector<std::string> out;
   for (const Body& b : Bodies(text)) {
     const std::string body = b.Joined();
+    // any holder filled from shared current state where a subject is handed on
+    if (std::regex_search(body, anyHanded))
+      for (const auto& l : b.lines) {
+        std::smatch m;
+        if (std::regex_search(l, m, fromShared) && std::regex_search(std::string(m[2]), kSharedRead))
+          out.push_back(b.name + ": " + Stripped(l));
+      }
     for (auto it = std::sregex_iterator(body.begin(), body.end(), local); it != std::sregex_iterator(); ++it) {
       const std::string h = (*it)[1];
       const std::regex filled(R"re(\b)re" + h + R"re(\s*\.\s*Fill(?:Stock|Pair|Account|Lines|Text|List)\s*\(|\b\w+Fill\s*\(\s*)re" +
                               h + R"re(\s*[,)])re");
-      const std::regex handed(R"re([(,]\s*)re" + h + R"re(\s*\.\s*Subject\s*\(\s*\))re");
+      const std::regex handed(R"re([(,]\s*)re" + h + R"re(\s*\.\s*Subject\s*\(\s*\)\s*[,)])re");
       if (std::regex_search(body, filled) && std::regex_search(body, handed)) out.push_back(b.name + ": " + h);
     }
   }
@@ -829,7 +839,22 @@ TEST(House, TheWriteCheckersSeeWhatTheyAreFor) {
       "    if (auto st = MeigaraDataSave(store::RunStockSubject(MeigaraList[i].Code)); !st) return st;\n"
       "  return {};\n"
       "}\n";
-  EXPECT_EQ(FillsAtTheWrite(fills), (std::vector<std::string>{"Mark: marked", "Post: book"}));
+  EXPECT_EQ(FillsAtTheWrite(fills),
+            (std::vector<std::string>{"Mark: marked.FillStock(MeigaraList[CurMeigaraIndex].Code);", "Mark: marked",
+                                      "Post: book"}));
+  // a window's own holder filled from the list position at the write, in its
+  // core; its fill from the current stock where it fills passes
+  const std::string core =
+      "platform::Status ChartMark() {\n"
+      "  ChartSubject.Stock.FillStock(MeigaraList[CurMeigaraIndex].Code);\n"
+      "  return MasterEntrySave(ChartSubject.Stock.Subject());\n"
+      "}\n"
+      "void GyosekiFill(GyosekiViewModel& v) {\n"
+      "  v.Shown.FillStock(CurMeigaraCode, CurMeigaraSlot);\n"
+      "  v.Rows = Rows(v.Shown.Subject().Code());\n"
+      "}\n";
+  EXPECT_EQ(FillsAtTheWrite(core), (std::vector<std::string>{
+                                        "ChartMark: ChartSubject.Stock.FillStock(MeigaraList[CurMeigaraIndex].Code);"}));
   EXPECT_EQ(WindowFillLines(fills), (std::vector<std::string>{"2: list_.FillList(MeigaraListPath());",
                                                              "7: marked.FillStock(MeigaraList[CurMeigaraIndex].Code);",
                                                              "20: SayaChartSubject.FillPair(s.File(), row, s.Code());",

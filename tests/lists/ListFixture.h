@@ -200,8 +200,13 @@ class ListTest : public ::testing::Test {
     CurAshi = AshiType::Day;
     ChartKind = ChartKindType::Kabuka;
     ChartCanvas = &canvas_;
-    // The chart is "shown" by recording the stock it would open on.
-    ChartWindowLink.ChartDispHook = [this] { shown_.push_back(CurMeigaraIndex); };
+    // The chart is "shown" by recording the stock it would open on; like the
+    // chart's load, it is filled for that stock.
+    ChartWindowLink.ChartDispHook = [this] {
+      shown_.push_back(CurMeigaraIndex);
+      if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount)
+        ChartSubject.Stock.FillStock(MeigaraList[CurMeigaraIndex].Code, MeigaraList[CurMeigaraIndex].Slot);
+    };
     WriteMaster(FixtureStocks());
     UserList();
   }
