@@ -617,9 +617,9 @@ platform::Status PlanUpdate(const TamaRecordType& e, bool pairs) {
     MeigaraData.Shikake1Date = e.YakujoDate;
     MeigaraData.Shikake1Kabuka = e.Kabuka;
     MeigaraData.Shikake1Kabusu = e.Kabusu;
-    store::SubjectHolder stock;  // the stock of the entry posted
-    stock.FillStock(e.Code);
-    if (platform::Status st = MeigaraDataSave(stock.Subject()); !st) return st;
+    // the stock of the entry posted
+    const store::WriteSubject stock = store::RunStockSubject(e.Code);
+    if (platform::Status st = MeigaraDataSave(stock); !st) return st;
   }
   if (!pairs || !(k == 0 || k == 1 || k == 3)) return {};
   for (int32_t i = 1; i <= SayaListCount; ++i) {

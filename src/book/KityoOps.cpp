@@ -151,7 +151,8 @@ void KityoCopy() {
 
 // --- fix -----------------------------------------------------------------------------------
 
-platform::Status KityoBaibaiPost(const TamaRecordType& r, int32_t accountNo) {
+platform::Status KityoBaibaiPost(const store::WriteSubject& shown, const TamaRecordType& r) {
+  const int32_t accountNo = shown.Account();
   int kindByte = -1;
   bool buy = true;
   switch (r.Kubun) {
@@ -168,9 +169,9 @@ platform::Status KityoBaibaiPost(const TamaRecordType& r, int32_t accountNo) {
     const BaibaiRecordType& b = BaibaiBlock[k];
     if (b.Hizuke == static_cast<uint16_t>(r.YakujoDate) && b.Kabuka == r.Kabuka && b.Kabusu == r.Kabusu) return {};
   }
-  // the entry's own stock: its trade records, read just now, take the posting
-  store::SubjectHolder stock;
-  stock.FillStock(r.Code);
+  // the entry's own stock, of the book the window was filled for: its trade
+  // records, read just now, take the posting
+  const store::WriteSubject stock = store::BookEntryStockSubject(shown, r.Code);
   BaibaiRecordType rec{};
   // A count the record's field cannot hold is told and not posted; the book
   // entry is fixed all the same.
@@ -183,7 +184,7 @@ platform::Status KityoBaibaiPost(const TamaRecordType& r, int32_t accountNo) {
   rec.LineFlags = 0;
   BaibaiBlock[first + 4] = rec;
   BaibaiSort(first, first + 4);
-  return BaibaiWrite(stock.Subject());
+  return BaibaiWrite(stock);
 }
 
 void KityoLinkDateOrder(TamaRecordType& r) {
@@ -204,7 +205,6 @@ void KityoLinkDateOrder(TamaRecordType& r) {
 
 platform::Result<KityoFixAct> KityoFix(const store::WriteSubject& shown) {
   if (platform::Status st = KityoSubjectCheck(shown); !st) return st;
-  const int32_t accountNo = shown.Account();
   TamaRecordType& w = KityoWork();
   if (w.Kotei == 1) {
     w.Kotei = 0;
@@ -232,7 +232,7 @@ platform::Result<KityoFixAct> KityoFix(const store::WriteSubject& shown) {
       default:
         break;
     }
-    if (platform::Status st = KityoBaibaiPost(w, accountNo); !st) {
+    if (platform::Status st = KityoBaibaiPost(shown, w); !st) {
       KityoWork() = unposted;
       return st;
     }

@@ -38,9 +38,10 @@ enum class KityoFixAct { Unlocked, Fixed };
 // order, W fixed and stored into the subject's book. A failed check is
 // returned with its text and caption in the detail; nothing changes then.
 platform::Result<KityoFixAct> KityoFix(const store::WriteSubject& shown);
-// The trade-record posting of an entry alone (kinds 0, 1, 2, 3, 9, 11), into
-// the trade records of the entry's own stock.
-platform::Status KityoBaibaiPost(const TamaRecordType& r, int32_t accountNo);
+// The trade-record posting of an entry alone (kinds 0, 1, 2, 3, 9, 11) of the
+// book the window was filled for (`shown`, its account), into the trade
+// records of the entry's own stock.
+platform::Status KityoBaibaiPost(const store::WriteSubject& shown, const TamaRecordType& r);
 // W's settlement and delivery links put in date order by one pass of
 // neighbour swaps.
 void KityoLinkDateOrder(TamaRecordType& r);

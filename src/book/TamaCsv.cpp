@@ -509,8 +509,7 @@ platform::Status TamaCsvImport(const std::string& csvPath, int* unlinked) {
   TamaState.TamaLoadedPath = path;
   TamaState.TamaLoadedAccount = slot;
   // the new book is what the run writes
-  store::SubjectHolder made;
-  made.FillAccount(slot, path);
+  const store::WriteSubject made = store::RunBookSubject(slot, path);
   TamaSaveBlocked = 0;
   TamaRecCount = 0;
   // ids: the book starts empty, so each entry's smallest free id follows the last one
@@ -525,7 +524,7 @@ platform::Status TamaCsvImport(const std::string& csvPath, int* unlinked) {
   // the new book and the settings naming it reach the disk together
   platform::Status saved = [&made] {
     platform::Transaction tx;
-    if (platform::Status st = TamaSave(made.Subject()); !st) return st;
+    if (platform::Status st = TamaSave(made); !st) return st;
     if (!TeisuFilePath.empty())
       if (platform::Status st = TeisuSave(TeisuFilePath); !st) return st;
     return tx.Commit();

@@ -226,9 +226,9 @@ platform::Result<int32_t> TamaSimSeisekiWriteCore(int32_t code, bool allHeld) {
     MeigaraData.Shikake2Kabuka = s.Plan2[1];
     MeigaraData.Shikake2Kabusu = s.Plan2[2];
     MeigaraData.Shikake2Baibai = s.Plan2[3];
-    store::SubjectHolder stock;  // the stock this step of the run walks
-    stock.FillStock(s.Code);
-    if (platform::Status st = MeigaraDataSave(stock.Subject()); !st) return st;
+    // the stock this step of the run walks
+    const store::WriteSubject stock = store::RunStockSubject(s.Code);
+    if (platform::Status st = MeigaraDataSave(stock); !st) return st;
   }
   if (platform::Status st = tx.Commit(); !st) return st;
   WorkFolder = folder;

@@ -165,6 +165,8 @@ platform::Status LoadBook(int32_t account, const std::string& path) {
 
 }  // namespace
 
+// A reader for display: the book of the account in hand is the one the book
+// windows show next (what they write is what they were filled for).
 platform::Status TamaLoad() {
   if (CurAccountNo < 1 || CurAccountNo > TamaAccountCount) CurAccountNo = 1;
   return LoadBook(CurAccountNo, TamaKozaFileGet(CurAccountNo));

@@ -720,9 +720,9 @@ platform::Status TamaNearaiShow(int32_t startRow) {
   for (auto& [code, p] : b.plans) {
     if (std::memcmp(&p.first, &p.second, sizeof(MeigaraDataRecordType)) == 0) continue;
     MeigaraData = p.first;
-    store::SubjectHolder stock;  // the stock of the book's entries whose plan this is
-    stock.FillStock(code);
-    if (platform::Status st = MeigaraDataSave(stock.Subject()); !st) return st;
+    // the stock of the book's entries whose plan this is
+    const store::WriteSubject stock = store::RunStockSubject(code);
+    if (platform::Status st = MeigaraDataSave(stock); !st) return st;
   }
   return tx.Commit();
 }

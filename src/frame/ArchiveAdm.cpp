@@ -41,6 +41,27 @@ bool IsDayPriceFile(const std::string& name) {
   return ext == ".csv" || ext == ".lzh";
 }
 
+// Every file below `root` + `rel` (a folder, "" or ending in "/"), by its path
+// from `root`: folders are walked (a symbolic link to one is not followed),
+// files are taken, symbolic links to files too. A folder that cannot be
+// listed fails naming it.
+platform::Status FilesBelow(const std::string& root, const std::string& rel, std::vector<std::string>& out) {
+  const platform::Result<std::vector<std::string>> names = platform::ListFiles(root + rel, "*");
+  if (!names) return names.status();
+  for (const std::string& n : names.Value()) {
+    const std::string path = root + rel + n;
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(path, ec);
+    if (ec) return platform::Status::FileError("ファイルを調べられません。", path, ec.value());
+    if (fs::is_directory(st)) {
+      if (platform::Status sub = FilesBelow(root, rel + n + "/", out); !sub) return sub;
+    } else if (fs::is_regular_file(st) || (fs::is_symlink(st) && fs::is_regular_file(path, ec))) {
+      out.push_back(rel + n);
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 platform::Status ArchiveAdd(const std::string& file, const std::string& archive) {
@@ -49,7 +70,10 @@ platform::Status ArchiveAdd(const std::string& file, const std::string& archive)
   if (HasWildcard(name)) {
     const std::string dir = platform::ExtractFileDir(file);
     const std::string folder = dir.empty() ? std::string() : dir + "/";
-    for (const std::string& n : platform::FindFiles(dir, name))
+    // a folder that cannot be listed is told as such, not as one without the files
+    const platform::Result<std::vector<std::string>> names = platform::ListFiles(dir, name);
+    if (!names) return platform::Status::Error("書庫に入れるファイルを探せません。", names.status().Text());
+    for (const std::string& n : names.Value())
       if (platform::FileExists(folder + n)) sources.push_back({folder + n, n});
   } else if (platform::FileExists(file)) {
     sources.push_back({platform::ResolvePath(file), name});
@@ -106,21 +130,19 @@ platform::Result<bool> UserDataBackup(const std::function<bool(const std::string
   const std::string archive = BackupArchiveName(backupFolder, platform::Today());
   if (!ask || !ask("「Velmora」データーを\n" + archive + "\nに圧縮保存します。")) return false;
 
-  // Every file of the data folder, except the day-price files under 株価/.
+  // Every file of the data folder, except the day-price files under 株価/. A
+  // folder that cannot be listed ends the backup with a failure naming it: a
+  // backup without its files would be told done.
+  std::vector<std::string> files;
+  if (platform::Status st = FilesBelow(data, "", files); !st)
+    return platform::Status::Error("バックアップに失敗しました。\nデーターフォルダーを読めません。", st.Text());
   std::vector<platform::LzhSource> sources;
-  std::error_code ec;
-  const fs::path root(data);
-  for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
-       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (!it->is_regular_file(ec)) continue;
-    const std::string rel = fs::relative(it->path(), root, ec).generic_string();
-    if (ec || rel.empty()) continue;
-    if (rel.rfind("株価/", 0) == 0 && IsDayPriceFile(it->path().filename().string())) continue;
+  for (const std::string& rel : files) {
+    if (rel.rfind("株価/", 0) == 0 && IsDayPriceFile(platform::ExtractFileName(rel))) continue;
     if ((data + rel).rfind(backupFolder, 0) == 0) continue;
     if (rel == platform::FolderLockFileName) continue;  // the running program's hold, not data
-    sources.push_back({it->path().string(), rel});
+    sources.push_back({data + rel, rel});
   }
-  if (ec) return platform::Status::Error("バックアップに失敗しました。\nデーターフォルダーを読めません: " + data);
 
   const std::string folder = platform::ExtractFileDir(archive);
   bool madeFolder = false;

@@ -270,6 +270,8 @@ void MeigaraKubunGridDisp(TextGrid& grid) {
   }
 }
 
+void KubunListFill(store::SubjectHolder& list) { list.FillList(MeigaraListPath()); }
+
 platform::Result<bool> KubunGridClick(TextGrid& grid, const store::WriteSubject& list, int col, int row) {
   if (row < 1 || row >= grid.RowCount() || col < 6 || col > 35) return false;
   const MeigaraCategory* c = CategoryByCol(col);

@@ -52,6 +52,10 @@ std::vector<std::string> KubunGroupCaptions();
 std::vector<int> KubunColWidths();
 // Fills the grid from the current list (each stock's data record is read, and repaired).
 void MeigaraKubunGridDisp(TextGrid& grid);
+// What the registry grid was filled for, recorded by its window where it
+// fills the grid (after MeigaraKubunGridDisp or an import): the master list
+// of the data folder in use, whose records its clicks write.
+void KubunListFill(store::SubjectHolder& list);
 // A click on cell (col, row) of the registry grid: toggles the category of the
 // stock whose code the row shows and saves its record into `list`, the master
 // list the grid was filled from (refused, naming it, when that is not the

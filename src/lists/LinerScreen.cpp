@@ -76,7 +76,7 @@ platform::Result<LinerOutcome> LinerRun(const LinerOptions& o, TextGrid& grid) {
   ListMakeMode = "相関法";
   TempDatPath = DataFolder + TempListFileName;
   RunFlag = 1;
-  if (platform::Status st = MasterListEdit([&](MeigaraRecordType& r) { ScreenTargetClear(r, t); }); !st) return st;
+  if (platform::Status st = MasterListEdit(store::WholeListSubject(MeigaraListPath()), [&](MeigaraRecordType& r) { ScreenTargetClear(r, t); }); !st) return st;
   int32_t slot1001 = 1;
   for (int32_t i = 1; i <= MeigaraCount; ++i)
     if (MeigaraList[i].Code == 1001) slot1001 = MeigaraList[i].Slot;
@@ -161,7 +161,7 @@ platform::Result<LinerOutcome> LinerRun(const LinerOptions& o, TextGrid& grid) {
   grid.Set(6, row, PadLeft(std::to_string(out.falling), 10));
 
   // Only what the run computed goes back to the master list.
-  if (platform::Status st = MasterListEdit([&](MeigaraRecordType& r) {
+  if (platform::Status st = MasterListEdit(store::WholeListSubject(MeigaraListPath()), [&](MeigaraRecordType& r) {
         auto it = written.find(r.Code);
         if (it == written.end()) return;
         r.SoutaiValue = it->second.r;

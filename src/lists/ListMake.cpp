@@ -243,7 +243,7 @@ bool TaisyakuKatsudouListMake() {
   }
   if (!counted.empty()) {
     // The list is made from the counts in hand even when they could not be kept.
-    const platform::Status kept = MasterListChange([&](MasterListImage& img) {
+    const platform::Status kept = MasterListChange(store::WholeListSubject(MeigaraListPath()), [&](MasterListImage& img) {
       for (const auto& r : counted) img.Put(r);
     });
     (void)ListStepOk(kept, kListCaption);
@@ -452,7 +452,7 @@ bool TeiiListMake() {
   CurMeigaraIndex = keptIndex;
   CurMeigaraSlot = keptSlot;
   // The old marks go and the new ones come in one save of the master list.
-  const platform::Status saved = MasterListChange([&](MasterListImage& img) {
+  const platform::Status saved = MasterListChange(store::WholeListSubject(MeigaraListPath()), [&](MasterListImage& img) {
     img.ForEach([](MeigaraRecordType& r) { r.Jyotai &= uint8_t(~4); });
     for (uint16_t code : lowCodes) {
       MeigaraRecordType r;

@@ -185,9 +185,9 @@ platform::Result<ScreenRunOutcome> KisoCalcRun(platform::Canvas* canvas) {
     if (v.dovraneCandidate) dovrane.push_back(i);
     verdicts[size_t(i)] = v;
     if (v.saveData) {
-      store::SubjectHolder walked;  // the stock of this step, not the shared current one
-      walked.FillStock(r.Code, r.Slot);
-      if (platform::Status st = MeigaraDataSave(walked.Subject()); !st) return st;
+      // the stock of this step, not the shared current one
+      const store::WriteSubject walked = store::RunStockSubject(r.Code, r.Slot);
+      if (platform::Status st = MeigaraDataSave(walked); !st) return st;
     }
     if (platform::Status st = tx.CommitIfDue(); !st) return st;
   }
@@ -297,10 +297,10 @@ platform::Result<ScreenRunOutcome> SeisekiRun(platform::Canvas* canvas) {
     if (f != 0) {
       r.GyosekiKubun = kubun;
       ++out.counted;
-      store::SubjectHolder walked;  // the stock of this step, whose rows were read above
-      walked.FillStock(r.Code, r.Slot);
-      if (platform::Status st = GyosekiWrite(walked.Subject()); !st) return st;
-      if (platform::Status st = MeigaraDataSave(walked.Subject()); !st) return st;
+      // the stock of this step, whose rows were read above
+      const store::WriteSubject walked = store::RunStockSubject(r.Code, r.Slot);
+      if (platform::Status st = GyosekiWrite(walked); !st) return st;
+      if (platform::Status st = MeigaraDataSave(walked); !st) return st;
     }
     report.Stock(r, r.GyosekiKubun);
     if (platform::Status st = tx.CommitIfDue(); !st) return st;
@@ -376,9 +376,9 @@ platform::Result<ScreenRunOutcome> TukiashiHyokaRun(platform::Canvas* canvas) {
     const uint8_t m = marks[next++];
     r.FaiFlags3 = uint8_t((r.FaiFlags3 & ~0x1F) | m);
     ++out.counted;
-    store::SubjectHolder walked;  // the stock of this step, whose record was read above
-    walked.FillStock(r.Code, r.Slot);
-    if (platform::Status st = MeigaraDataSave(walked.Subject()); !st) return st;
+    // the stock of this step, whose record was read above
+    const store::WriteSubject walked = store::RunStockSubject(r.Code, r.Slot);
+    if (platform::Status st = MeigaraDataSave(walked); !st) return st;
     report.Stock(i, r, m);
     if (platform::Status st = tx.CommitIfDue(); !st) return st;
   }
@@ -449,9 +449,9 @@ platform::Result<ScreenRunOutcome> Nenashi10YearRun(platform::Canvas* canvas) {
       ++next;
       ++out.counted;
     }
-    store::SubjectHolder walked;  // the stock of this step, whose record was read above
-    walked.FillStock(r.Code, r.Slot);
-    if (platform::Status st = MeigaraDataSave(walked.Subject()); !st) return st;
+    // the stock of this step, whose record was read above
+    const store::WriteSubject walked = store::RunStockSubject(r.Code, r.Slot);
+    if (platform::Status st = MeigaraDataSave(walked); !st) return st;
     if (platform::Status st = tx.CommitIfDue(); !st) return st;
   }
   report.Done();

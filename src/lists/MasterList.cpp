@@ -74,27 +74,61 @@ bool ListStepOk(const platform::Status& step, const std::string& caption) {
   return platform::ReportStatus(platform::CommandAsker(), step, caption);
 }
 
-platform::Status MasterListApply(const std::function<platform::Status(MasterListImage&)>& change) {
+namespace {
+// The change run on the file read whole, written whole when it succeeds.
+platform::Status Apply(const std::function<platform::Status(MasterListImage&)>& change) {
   MasterListImage img;
   if (platform::Status st = img.Load(); !st) return st;
   if (platform::Status st = change(img); !st) return st;  // nothing is written
   return img.Commit();
 }
 
-platform::Status MasterListChange(const std::function<void(MasterListImage&)>& change) {
-  return ListSaveFailure(MasterListApply([&](MasterListImage& img) {
+platform::Status EntriesPut(MasterListImage& img, const std::vector<int32_t>& indexes) {
+  for (int32_t i : indexes)
+    if (!img.Put(MeigaraList[i]))
+      return platform::Status::Error("銘柄 " + std::to_string(MeigaraList[i].Code) + " がマスターリストにありません。");
+  return {};
+}
+}  // namespace
+
+platform::Status MasterListApply(const store::WriteSubject& list,
+                                 const std::function<platform::Status(MasterListImage&)>& change) {
+  if (platform::Status st = MeigaraListSubjectCheck(list); !st) return st;
+  return Apply(change);
+}
+
+platform::Status MasterListChange(const store::WriteSubject& list, const std::function<void(MasterListImage&)>& change) {
+  return ListSaveFailure(MasterListApply(list, [&](MasterListImage& img) {
     change(img);
     return platform::Status();
   }));
 }
 
-platform::Status MasterEntriesSave(const std::vector<int32_t>& indexes) {
-  return ListSaveFailure(MasterListApply([&](MasterListImage& img) {
-    for (int32_t i : indexes)
-      if (!img.Put(MeigaraList[i]))
-        return platform::Status::Error("銘柄 " + std::to_string(MeigaraList[i].Code) + " がマスターリストにありません。");
+platform::Status MasterEntriesSave(const store::WriteSubject& list, const std::vector<int32_t>& indexes) {
+  return ListSaveFailure(MasterListApply(list, [&](MasterListImage& img) { return EntriesPut(img, indexes); }));
+}
+
+platform::Status MasterEntryChange(const store::WriteSubject& stock, const std::function<void(MeigaraRecordType&)>& change) {
+  if (platform::Status st = store::StockRecordCheck(stock, stock.Code()); !st) return st;
+  return ListSaveFailure(Apply([&](MasterListImage& img) {
+    MeigaraRecordType rec;
+    int64_t recNo = 0;
+    if (!img.Find(static_cast<uint16_t>(stock.Code()), rec, recNo))
+      return platform::Status::Error("銘柄 " + std::to_string(stock.Code()) + " がマスターリストにありません。");
+    change(rec);
+    rec.RecNo = static_cast<uint16_t>(recNo);
+    img.Put(rec);
     return platform::Status();
   }));
 }
 
-platform::Status MasterEntrySave(int32_t index) { return MasterEntriesSave({index}); }
+platform::Status MasterEntrySave(const store::WriteSubject& stock) {
+  if (platform::Status st = store::StockRecordCheck(stock, stock.Code()); !st) return st;
+  const MeigaraRecordType* e = MeigaraEntryOf(stock);
+  int32_t index = 0;  // its entry in the list in hand, whatever the list's order
+  for (int32_t i = 1; e != nullptr && i <= MeigaraCount && index == 0; ++i)
+    if (&MeigaraList[i] == e) index = i;
+  if (index == 0)
+    return platform::Status::Error(store::SubjectText(stock) + " は今の銘柄リストにありません。書き込みませんでした。");
+  return ListSaveFailure(Apply([&](MasterListImage& img) { return EntriesPut(img, {index}); }));
+}

@@ -11,6 +11,7 @@
 #include "platform/Status.h"
 #include "store/ListIO.h"
 #include "store/StoreCommon.h"
+#include "store/WriteSubject.h"
 
 class MasterListImage {
  public:
@@ -36,18 +37,33 @@ class MasterListImage {
   mutable bool indexed_ = false;
 };
 
-// Saves entries of the current list into the master list in one whole-file
-// save. A failure comes back as ListSaveFailure's status; the file is left
-// as it was.
-platform::Status MasterEntriesSave(const std::vector<int32_t>& indexes);
-platform::Status MasterEntrySave(int32_t index);
+// Every write of the master list takes its subject, like every store write:
+// a run over the list names the master list (store::WholeListSubject of
+// MeigaraListPath()), a window the stock it was filled for. Each refuses,
+// writing nothing, a subject of another folder, another list or another
+// stock (or a stock deleted since the window was filled).
+//
+// Saves entries of the list in hand into the master list in one whole-file
+// save, for a run over the list. A failure comes back as ListSaveFailure's
+// status; the file is left as it was.
+platform::Status MasterEntriesSave(const store::WriteSubject& list, const std::vector<int32_t>& indexes);
+// The entry of a window's stock (found by its code in the list in hand, never
+// by the list position) saved the same way; refused, naming the stock, when
+// the list in hand does not hold it.
+platform::Status MasterEntrySave(const store::WriteSubject& stock);
+// The master file's own record of a window's stock (found by its code)
+// changed by `change` and written in one whole-file save: refused, naming the
+// stock, when the file holds no record of it. A failure comes back as
+// ListSaveFailure's status.
+platform::Status MasterEntryChange(const store::WriteSubject& stock, const std::function<void(MeigaraRecordType&)>& change);
 // Runs a change of the master file: the file is read, changed and written
 // whole; a change that reports a failure writes nothing. The failure of the
 // change, or of the file's read or write, comes back as the status.
-platform::Status MasterListApply(const std::function<platform::Status(MasterListImage&)>& change);
+platform::Status MasterListApply(const store::WriteSubject& list,
+                                 const std::function<platform::Status(MasterListImage&)>& change);
 // The same for a change that cannot fail; a failure comes back as
 // ListSaveFailure's status.
-platform::Status MasterListChange(const std::function<void(MasterListImage&)>& change);
+platform::Status MasterListChange(const store::WriteSubject& list, const std::function<void(MasterListImage&)>& change);
 // A failed list save as the user is told of it: "銘柄リストを保存できませんでした。
 // 変更は記録されていません。" with the reason (ok stays ok).
 platform::Status ListSaveFailure(const platform::Status& why);

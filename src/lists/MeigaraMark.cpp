@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chart/ChartDraw.h"
+#include "chart/ChartSubject.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartCommands.h"
 #include "app/Navigator.h"
@@ -30,15 +31,19 @@ namespace {
 constexpr platform::Color kRed = 0x0000FF;
 constexpr platform::Color kGreen = 0x008000;
 
-bool HasStock() { return CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount; }
+// The entry the marks change: the list in hand's entry of the stock the
+// window running the command was filled for (the chart's stock, or the
+// trade-record window's), found by its code, never by the list position;
+// nullptr when the list in hand does not hold it.
+MeigaraRecordType* Marked(const store::WriteSubject& shown) { return MeigaraEntryOf(shown); }
 
 // The steps of a mark command tell a failure once, through the running
 // command's asker, and end the command.
 
-// Saves the current entry; on failure it gets its marks back.
-bool SaveCurrent(const MeigaraRecordType& before) {
-  if (ListStepOk(MasterEntrySave(CurMeigaraIndex), kListCaption)) return true;
-  MeigaraList[CurMeigaraIndex] = before;
+// Saves the marked entry; on failure it gets its marks back.
+bool SaveMarked(const store::WriteSubject& shown, MeigaraRecordType& r, const MeigaraRecordType& before) {
+  if (ListStepOk(MasterEntrySave(shown), kListCaption)) return true;
+  r = before;
   return false;
 }
 
@@ -49,28 +54,24 @@ platform::Status StockDataOf(uint16_t code) {
   return MeigaraDataLoad(code);
 }
 
-// Saves the current entry together with its stock's data record (a new
+// Saves the marked entry together with its stock's data record (a new
 // candidate's record takes the date of the cursor bar): both are written in
 // one commit, or neither is. On failure the entry and the data record in
 // memory get back what they held, and the failure is told once.
-bool SaveCurrentWithStockData(const MeigaraRecordType& before, bool candidate) {
+bool SaveMarkedWithStockData(const store::WriteSubject& shown, MeigaraRecordType& r, const MeigaraRecordType& before,
+                             bool candidate) {
   const MeigaraDataRecordType dataBefore = MeigaraData;
-  const MeigaraRecordType& entry = MeigaraList[CurMeigaraIndex];
-  const uint16_t code = entry.Code;
-  // The stock whose entry the mark changes: its data record goes with it.
-  store::SubjectHolder marked;
-  marked.FillStock(code, entry.Slot);
   platform::Status st;
   std::string caption;  // a failure of the list is told under the list's caption
   {
     platform::Transaction tx;
-    st = MasterEntrySave(CurMeigaraIndex);
+    st = MasterEntrySave(shown);
     if (!st) caption = kListCaption;
-    if (st) st = StockDataOf(code);
+    if (st) st = StockDataOf(r.Code);
     if (st) {
       if (candidate && CurBarIndex >= BarArrayFirst && CurBarIndex <= BarArrayLast)
         MeigaraData.KohoNyuryokubi = BarArray[CurBarIndex].Date;
-      st = MeigaraDataSave(marked.Subject());
+      st = MeigaraDataSave(shown);
     }
     if (st) {
       st = ListSaveFailure(tx.Commit());
@@ -78,7 +79,7 @@ bool SaveCurrentWithStockData(const MeigaraRecordType& before, bool candidate) {
     }
   }  // not committed: nothing of it is written
   if (ListStepOk(st, caption)) return true;
-  MeigaraList[CurMeigaraIndex] = before;
+  r = before;
   MeigaraData = dataBefore;
   return false;
 }
@@ -138,8 +139,10 @@ void Designation(Desig d) {
     BuildList(d);
     return;
   }
-  if (!KeyPrefixMode.empty() || !HasStock()) return;
-  auto& r = MeigaraList[CurMeigaraIndex];
+  const store::WriteSubject& shown = ChartStock();
+  MeigaraRecordType* marked = Marked(shown);
+  if (!KeyPrefixMode.empty() || !marked) return;
+  auto& r = *marked;
   const MeigaraRecordType before = r;
   const int32_t x = ChartTrunc(ListChartWidth() * 0.35);
   const int32_t x2 = x + ChartTrunc(ListChartWidth() * 0.05);
@@ -213,7 +216,7 @@ void Designation(Desig d) {
   if (d == Desig::Chyumoku || d == Desig::Hyoji) CurMeigaraCode = r.Code;
   // buy, sell and order marks are kept in the stock's data record as well
   const bool withData = d == Desig::Kai || d == Desig::Uri || d == Desig::Order;
-  if (!(withData ? SaveCurrentWithStockData(before, candidate) : SaveCurrent(before))) return;
+  if (!(withData ? SaveMarkedWithStockData(shown, r, before, candidate) : SaveMarked(shown, r, before))) return;
   Draw(texts, colour);
 }
 
@@ -226,7 +229,7 @@ void HyoujiSelctClick() { Designation(Desig::Hyoji); }
 void MenuOrderShiteiClick() { Designation(Desig::Order); }
 
 void KatumokuResort() {
-  const int32_t code = HasStock() ? MeigaraList[CurMeigaraIndex].Code : 0;
+  const int32_t code = CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount ? MeigaraList[CurMeigaraIndex].Code : 0;
   MeigaraJyotaiSort(MeigaraCount, JyotaiSortMode);
   for (int32_t i = 1; code != 0 && i <= MeigaraCount; ++i) {
     if (MeigaraList[i].Code == code) {
@@ -246,11 +249,13 @@ void MenuKatumokuSiteiClick() {
     KeyPrefixMode.clear();
     return;
   }
-  if (!KeyPrefixMode.empty() || !HasStock()) return;
-  auto& r = MeigaraList[CurMeigaraIndex];
+  const store::WriteSubject& shown = ChartStock();
+  MeigaraRecordType* marked = Marked(shown);
+  if (!KeyPrefixMode.empty() || !marked) return;
+  auto& r = *marked;
   const MeigaraRecordType before = r;
   r.Flags59 ^= 8;
-  if (!SaveCurrentWithStockData(before, false)) return;
+  if (!SaveMarkedWithStockData(shown, r, before, false)) return;
   ListStatusTextColor(ChartTrunc(ListChartWidth() * 0.35), 0, (r.Flags59 & 8) ? "刮目銘柄 　  " : "刮目解除  ", kRed);
   KatumokuResort();
 }
@@ -266,7 +271,7 @@ void MassChange(const std::function<bool(MeigaraRecordType&)>& change, const cha
     if (change(MeigaraList[i])) changed.push_back(i);
   // the list before comes back
   if (!changed.empty() &&
-      !ListStepOk(MasterEntriesSave(changed), kListCaption))
+      !ListStepOk(MasterEntriesSave(store::WholeListSubject(MeigaraListPath()), changed), kListCaption))
     return;
   keep.Keep();
   ListStatusTextColor(ChartTrunc(ListChartWidth() * 0.35), 0, text, kRed);
@@ -325,9 +330,10 @@ const Holding kMoto{8, "SyoyuMoto", "元保有登録", "元保有解除　", "�
 const Holding kKako{0x10, "SyoyuKako", "過去保有登録", "過去保有解除", "過去保有解除", "過去保有　   ", 0, 8};
 
 // `standbyOff`: setting the mark also clears the standby byte (the L prefix's H).
-void HoldingToggleOf(const Holding& h, bool standbyOff) {
-  if (!HasStock()) return;
-  auto& r = MeigaraList[CurMeigaraIndex];
+void HoldingToggleOf(const store::WriteSubject& shown, const Holding& h, bool standbyOff) {
+  MeigaraRecordType* marked = Marked(shown);
+  if (!marked) return;
+  auto& r = *marked;
   const MeigaraRecordType before = r;
   const bool wasSet = r.Hoyu & h.bit;
   if (wasSet) {
@@ -336,18 +342,19 @@ void HoldingToggleOf(const Holding& h, bool standbyOff) {
     r.Hoyu = uint8_t((r.Hoyu | h.bit) & ~h.clearOnSet);
     if (standbyOff) r.Flags59 = 0;
   }
-  if (!SaveCurrent(before)) return;
+  if (!SaveMarked(shown, r, before)) return;
   MenuCaption(h.item, wasSet ? h.captionWhenCleared : h.captionWhenSet);
   ListStatusText(ChartTrunc(ListChartWidth() * 0.8 * 0.255), 0, wasSet ? h.textWhenCleared : h.textWhenSet);
 }
 
-void GroupToggle(int32_t g) {
-  if (!HasStock()) return;
-  auto& r = MeigaraList[CurMeigaraIndex];
+void GroupToggle(const store::WriteSubject& shown, int32_t g) {
+  MeigaraRecordType* marked = Marked(shown);
+  if (!marked) return;
+  auto& r = *marked;
   const MeigaraRecordType before = r;
   const uint8_t bit = uint8_t(0x20 << g);
   r.Hoyu ^= bit;
-  if (!SaveCurrent(before)) return;
+  if (!SaveMarked(shown, r, before)) return;
   const std::string n = TeisuRec.MeigaraGroupName[g].Get();
   static const char* kItem[] = {"AMeigara", "BMeigara", "CMeigara"};
   static const char* kKey[] = {"F8", "F9", "F10"};
@@ -369,36 +376,44 @@ void GroupToggle(int32_t g) {
 }
 }  // namespace
 
-void SyoyuGenbutuClick() { HoldingToggleOf(kGenbutu, false); }
-void SyoyuSinyoUriClick() { HoldingToggleOf(kSinyoUri, false); }
-void SyoyuSinyoKaiClick() { HoldingToggleOf(kSinyoKai, false); }
-void SyoyuMotoClick() { HoldingToggleOf(kMoto, false); }
-void SyoyuKakoClick() { HoldingToggleOf(kKako, false); }
-void SyoyuGroupAClick() { GroupToggle(0); }
-void SyoyuGroupBClick() { GroupToggle(1); }
-void SyoyuGroupCClick() { GroupToggle(2); }
+void SyoyuGenbutuClick() { HoldingToggleOf(ChartStock(), kGenbutu, false); }
+void SyoyuSinyoUriClick() { HoldingToggleOf(ChartStock(), kSinyoUri, false); }
+void SyoyuSinyoKaiClick() { HoldingToggleOf(ChartStock(), kSinyoKai, false); }
+void SyoyuMotoClick() { HoldingToggleOf(ChartStock(), kMoto, false); }
+void SyoyuKakoClick() { HoldingToggleOf(ChartStock(), kKako, false); }
+void SyoyuGroupAClick() { GroupToggle(ChartStock(), 0); }
+void SyoyuGroupBClick() { GroupToggle(ChartStock(), 1); }
+void SyoyuGroupCClick() { GroupToggle(ChartStock(), 2); }
+
+void HoldingMarkToggle(const store::WriteSubject& shown, int32_t item) {
+  static const Holding* const kHoldings[] = {&kGenbutu, &kSinyoUri, &kSinyoKai, &kMoto};
+  if (item >= 0 && item < 4) HoldingToggleOf(shown, *kHoldings[item], false);
+  else if (item >= 4 && item < 7) GroupToggle(shown, item - 4);
+}
 
 // ---- prefix L toggles -------------------------------------------------------------------------------
 
 void MembershipToggle(int32_t k) {
   KeyPrefixMode.clear();
-  if (k < 0 || k > 10 || !HasStock()) return;
-  auto& r = MeigaraList[CurMeigaraIndex];
+  const store::WriteSubject& shown = ChartStock();
+  MeigaraRecordType* marked = Marked(shown);
+  if (k < 0 || k > 10 || !marked) return;
+  auto& r = *marked;
   const MeigaraRecordType before = r;
   uint8_t& field = k < 3 ? r.Hoyu : r.UserList;
   const uint8_t bit = k < 3 ? uint8_t(0x20 << k) : uint8_t(1 << (k - 3));
   field ^= bit;
   CurMeigaraCode = r.Code;
-  if (!SaveCurrent(before)) return;
+  if (!SaveMarked(shown, r, before)) return;
   const bool set = field & bit;
   ListStatusTextColor(KeyPromptX(), 0, TeisuRec.MeigaraGroupName[k].Get() + (set ? " 登録" : " 解除"), kRed);
 }
 
 void HoldingToggle(char key) {
   KeyPrefixMode.clear();
-  if (key == 'H') HoldingToggleOf(kGenbutu, true);
-  else if (key == 'J') HoldingToggleOf(kKako, false);
-  else if (key == 'M') HoldingToggleOf(kMoto, false);
+  if (key == 'H') HoldingToggleOf(ChartStock(), kGenbutu, true);
+  else if (key == 'J') HoldingToggleOf(ChartStock(), kKako, false);
+  else if (key == 'M') HoldingToggleOf(ChartStock(), kMoto, false);
 }
 
 namespace {
@@ -412,18 +427,22 @@ std::string FullWidthNumber(int32_t n) {
 
 void YutaiMonthToggle(int32_t month) {
   KeyPrefixMode.clear();
-  if (month < 1 || month > 12 || !HasStock()) return;
-  auto& r = MeigaraList[CurMeigaraIndex];
+  const store::WriteSubject& shown = ChartStock();
+  MeigaraRecordType* marked = Marked(shown);
+  if (month < 1 || month > 12 || !marked) return;
+  auto& r = *marked;
   const MeigaraRecordType before = r;
   r.YutaiMonths ^= int32_t(1) << (month - 1);
-  if (!SaveCurrent(before)) return;
+  if (!SaveMarked(shown, r, before)) return;
   const bool set = r.YutaiMonths & (int32_t(1) << (month - 1));
   ListStatusTextColor(KeyPromptX(), 0, "優待" + FullWidthNumber(month) + (set ? "月登録" : "月解除"), kRed);
 }
 
 void HoldingCycleAt(int32_t x, int32_t y) {
-  if (!HasStock()) return;
-  auto& r = MeigaraList[CurMeigaraIndex];
+  const store::WriteSubject& shown = ChartStock();
+  MeigaraRecordType* marked = Marked(shown);
+  if (!marked) return;
+  auto& r = *marked;
   const MeigaraRecordType before = r;
   const char* text;
   if (!(r.Hoyu & 0x0F) && !(r.Flags59 & 1)) {
@@ -446,7 +465,7 @@ void HoldingCycleAt(int32_t x, int32_t y) {
     r.Hoyu &= uint8_t(~8);
     text = "全解除   ";
   }
-  if (!SaveCurrent(before)) return;
+  if (!SaveMarked(shown, r, before)) return;
   ListStatusText(x, y, text);
 }
 

@@ -1,12 +1,18 @@
 #pragma once
-// Marks of the current stock (entry CurMeigaraIndex of the current list):
+// Marks of the stock the chart shows (its subject, ChartStock(): its entry in
+// the list in hand, found by its code, never by the list position):
 // candidate, attention, display, order and special-attention marks, holding
 // states, groups A-C, user lists and shareholder-benefit months. Each change
-// is saved into the master list at once (one whole-file save); when the save
-// fails the reason is shown and the entry in memory keeps its old marks.
+// is saved into the master list at once (one whole-file save) for that
+// stock; when the save fails (or is refused: the chart was filled in another
+// folder, its stock deleted since) the reason is shown and the entry in
+// memory keeps its old marks. A chart that shows no stock of the list in
+// hand marks nothing.
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include "store/WriteSubject.h"
 
 // ---- designation commands (F4, F5, F6, F7, F10, F11) ----------------------------------------
 void KaiSelctClick();         // F4 買候補
@@ -30,6 +36,9 @@ void SyoyuKakoClick();
 void SyoyuGroupAClick();
 void SyoyuGroupBClick();
 void SyoyuGroupCClick();
+// The same holding and group marks (0..6: 現物, 信用売, 信用買, 元保有, groups A-C)
+// for another window's stock (the trade-record window's), as it was filled for.
+void HoldingMarkToggle(const store::WriteSubject& shown, int32_t item);
 
 // ---- prefix "L" toggles and the S cycle ----------------------------------------------------------
 // Group or user list k (0..10: A, B, C, then the user lists I, O, P, K, れ, ね, る, め).

@@ -245,10 +245,13 @@ Result<Outcome> LegMark(const ListClick& k, bool legAFirst) {
     r.Hoyu |= 1;
     word = "〇" + name;
   }
-  // the leg's entry written as its own stock's
-  store::SubjectHolder leg;
-  leg.FillStock(r.Code);
-  if (Status st = MeigaraRecSave(leg.Subject()); !st) {
+  // the leg's entry written as its own stock's: a stock of the pair the row showed
+  const auto& rows = SayaState.SayaListViewRows;
+  const store::WriteSubject shown = k.row >= 1 && k.row <= int32_t(rows.size()) ? rows[size_t(k.row - 1)].Subject()
+                                                                               : SayaListViewSubject.Subject();
+  const platform::Result<store::WriteSubject> leg = store::PairLegSubject(shown, r.Code);
+  Status st = leg ? MeigaraRecSave(leg.Value()) : leg.status();
+  if (!st) {
     r = before;
     return st;
   }

@@ -303,10 +303,17 @@ platform::Status SayaListViewCheck() {
                        "リストを開いてから操作してください。");
 }
 
+void SayaListViewFill() {
+  SayaListViewSubject.FillList(SayaListPath);
+  SayaState.SayaListViewRows.assign(size_t(std::max(SayaListCount, 0)), store::SubjectHolder());
+  for (int32_t n = 1; n <= SayaListCount; ++n)
+    SayaState.SayaListViewRows[size_t(n - 1)].FillPair(SayaListPath, n, SayaListTable[n].PairCode);
+}
+
 platform::Result<MeigaraListShape> SayaListBuild() {
   if (SayaListCount < 1) return Status::Error("鞘銘柄がありません。");
   SayaListViewPath = SayaListPath;
-  SayaListViewSubject.FillList(SayaListPath);
+  SayaListViewFill();
   MeigaraListShape s = SayaGridSetup(MeigaraListMode, SayaListCount);
   TextGrid& g = G();
   const int32_t rows = g.RowCount();

@@ -21,6 +21,9 @@ inline constexpr const char* SayaListPosKey = "鞘リスト";
 // columns, the row to select; the results read are kept in the pairs and the
 // list is saved. Fails (and changes nothing) when the list holds no pair.
 platform::Result<MeigaraListShape> SayaListBuild();
+// What the view is filled for, recorded by SayaListBuild: the open list
+// (SayaListViewSubject) and the pair of each of its rows (SayaListViewRows).
+void SayaListViewFill();
 
 // The view's commands act on the pairs in memory, so they run only while the
 // view shows the open list (the list SayaListBuild showed is SayaListPath);

@@ -433,7 +433,7 @@ platform::Result<PbrRunOutcome> PbrRun(const PbrRunOptions& o, TextGrid& grid,
   // The target category emptied over the master list; the unattended run
   // empties only what its previous run marked.
   const std::set<int32_t> autoMarks = o.unattended ? ReadAutoMarks() : std::set<int32_t>{};
-  if (platform::Status st = MasterListEdit([&](MeigaraRecordType& r) {
+  if (platform::Status st = MasterListEdit(store::WholeListSubject(MeigaraListPath()), [&](MeigaraRecordType& r) {
         if (!o.unattended || autoMarks.count(r.Code)) ScreenTargetClear(r, target);
       });
       !st)
@@ -532,7 +532,7 @@ platform::Result<PbrRunOutcome> PbrRun(const PbrRunOptions& o, TextGrid& grid,
   for (int32_t i : hits) pncr[MeigaraList[i].Code] = MeigaraList[i].PnCR;
   {
     platform::Transaction tx;
-    if (platform::Status st = MasterListEdit([&](MeigaraRecordType& r) {
+    if (platform::Status st = MasterListEdit(store::WholeListSubject(MeigaraListPath()), [&](MeigaraRecordType& r) {
           auto it = pncr.find(r.Code);
           if (it == pncr.end()) return;
           r.PnCR = it->second;

@@ -188,9 +188,9 @@ platform::Result<RecioOutcome> RecioRun(const RecioOptions& o, const std::functi
     r.RecioValue = v.average;
     if (platform::Status st = MeigaraDataLoad(r.Code); !st) return st;
     SetRecioLatest(MeigaraData, v.latest);
-    store::SubjectHolder walked;  // the stock of this step, whose record was read above
-    walked.FillStock(r.Code, r.Slot);
-    if (platform::Status st = MeigaraDataSave(walked.Subject()); !st) return st;
+    // the stock of this step, whose record was read above
+    const store::WriteSubject walked = store::RunStockSubject(r.Code, r.Slot);
+    if (platform::Status st = MeigaraDataSave(walked); !st) return st;
     if (v.aligned) ++out.computed;
   }
   if (platform::Status st = MeigaraListSave(list); !st) return st;

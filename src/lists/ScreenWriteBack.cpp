@@ -2,9 +2,9 @@
 
 #include "platform/Journal.h"
 
-platform::Status MasterListEdit(const std::function<void(MeigaraRecordType&)>& edit) {
+platform::Status MasterListEdit(const store::WriteSubject& list, const std::function<void(MeigaraRecordType&)>& edit) {
+  if (platform::Status st = MeigaraListSubjectCheck(list); !st) return st;
   if (platform::Status st = MeigaraListLoad(); !st) return st;
-  const store::WriteSubject list = store::WholeListSubject(MeigaraListPath());
   for (int32_t i = 1; i <= MeigaraCount; ++i) edit(MeigaraList[i]);
   platform::Transaction tx;
   if (platform::Status st = MeigaraListSave(list); !st) return st;

@@ -10,9 +10,10 @@
 #include "store/ListIO.h"
 
 // Loads the master list, lets `edit` change each entry and saves it in one
-// transaction (joining the caller's when one is open). The current list is
-// the master list afterwards.
-platform::Status MasterListEdit(const std::function<void(MeigaraRecordType&)>& edit);
+// transaction (joining the caller's when one is open), for the screen's run
+// over the master list (`list`: store::WholeListSubject(MeigaraListPath())).
+// The current list is the master list afterwards.
+platform::Status MasterListEdit(const store::WriteSubject& list, const std::function<void(MeigaraRecordType&)>& edit);
 
 // The target category bit of a screen (0..2 groups Ａ..Ｃ, 3 attention,
 // 4 display, 5 rising and falling) cleared or set on a record.

@@ -108,7 +108,7 @@ platform::Result<bool> RunIndicatorScreen(const IndicatorScreenChoice& c) {
     const uint8_t bit = hoyu ? uint8_t(0x20 << (c.Target - 1)) : uint8_t(1 << (c.Target - 4));
     auto field = [hoyu](MeigaraRecordType& r) -> uint8_t& { return hoyu ? r.Hoyu : r.UserList; };
     // The group changes in one save: in replace mode its old members go first.
-    const platform::Status saved = MasterListChange([&](MasterListImage& img) {
+    const platform::Status saved = MasterListChange(store::WholeListSubject(MeigaraListPath()), [&](MasterListImage& img) {
       if (c.Replace) img.ForEach([&](MeigaraRecordType& r) { field(r) &= uint8_t(~bit); });
       for (int32_t i : found) {
         MeigaraRecordType r;

@@ -185,7 +185,8 @@ using LegsBefore = std::vector<std::pair<int32_t, MeigaraRecordType>>;
 
 // Marks both legs of a pair found in the stock list as held pair legs (and as
 // held stocks with hoyu) and saves their records, each as its own stock's:
-// into the open transaction.
+// into the open transaction. A step of a run over a pair list (the pairs
+// registered into 鞘保有): each leg is a stock the run walks.
 platform::Status MarkHeldLegs(const SayaPairRecordType& p, bool hoyu, LegsBefore& before) {
   for (int32_t code : {p.PairCode / 10000, p.PairCode % 10000}) {
     const int32_t i = MeigaraIndexFind(code);
@@ -193,9 +194,7 @@ platform::Status MarkHeldLegs(const SayaPairRecordType& p, bool hoyu, LegsBefore
     before.emplace_back(i, MeigaraList[i]);
     MeigaraList[i].SayaFlag |= 2;
     if (hoyu) MeigaraList[i].Hoyu |= 1;
-    store::SubjectHolder leg;
-    leg.FillStock(code);
-    if (platform::Status st = MeigaraRecSave(leg.Subject()); !st) return st;
+    if (platform::Status st = MeigaraRecSave(store::RunStockSubject(code)); !st) return st;
   }
   return {};
 }

@@ -92,8 +92,11 @@ class ListSnapshot {
   std::string path_, name_;
 };
 
-// Stock records as they were before a change, to put back when its save fails.
+// The records of the stocks of the pair a command acts on (the spread chart's,
+// `pair`) as they were before a change, to put back when its save fails.
 struct StocksBefore {
+  explicit StocksBefore(const store::WriteSubject& p) : pair(p) {}
+  store::WriteSubject pair;
   std::vector<std::pair<int32_t, MeigaraRecordType>> recs;
   MeigaraRecordType* Touch(int32_t code) {
     const int32_t i = MeigaraIndexFind(code);
@@ -101,12 +104,12 @@ struct StocksBefore {
     recs.emplace_back(i, MeigaraList[i]);
     return &MeigaraList[i];
   }
-  // Each record touched written as its own stock's.
+  // Each record touched written as its own stock's: a stock of the pair.
   Status Save() const {
     for (const auto& [i, rec] : recs) {
-      store::SubjectHolder stock;
-      stock.FillStock(rec.Code);
-      if (Status st = MeigaraRecSave(stock.Subject()); !st) return st;
+      const platform::Result<store::WriteSubject> leg = store::PairLegSubject(pair, rec.Code);
+      if (!leg) return leg.status();
+      if (Status st = MeigaraRecSave(leg.Value()); !st) return st;
     }
     return {};
   }
@@ -272,7 +275,7 @@ platform::Status SayaListMove(const std::string& target, platform::Asker& ask) {
   const int32_t index = SayaChartSubject.Subject().Row();
   SayaListTable[-1] = moved;
   const NewListFile fresh(target);
-  StocksBefore stocks;
+  StocksBefore stocks(SayaChartSubject.Subject());
   auto fail = [&](const Status& st) {
     stocks.Undo();
     before.Restore();
@@ -396,7 +399,7 @@ platform::Status SayaPairDel(platform::Asker& ask) {
   if (!ask.YesNo("本当に この鞘ＰＡＩＲを削除しますか？\r削除したデーターは復活できません。")) return {};
 
   const ListSnapshot before;
-  StocksBefore stocks;
+  StocksBefore stocks(SayaChartSubject.Subject());
   if (SayaListName == "鞘保有")
     for (int32_t code : {pair.PairCode / 10000, pair.PairCode % 10000}) {
       const int32_t at = MeigaraIndexFind(code);

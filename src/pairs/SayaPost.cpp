@@ -411,11 +411,9 @@ platform::Status SaveAll(const std::map<int32_t, int32_t>& renumbered, const std
   if (moto)
     if (platform::Status st = platform::WriteFileAtomic(motoPath, *moto); !st) return st;
   if (platform::Status st = ListsRenumber(renumbered); !st) return st;
-  for (int32_t code : stocks) {
-    store::SubjectHolder stock;
-    stock.FillStock(code);
-    if (platform::Status st = MeigaraRecSave(stock.Subject()); !st) return st;
-  }
+  // the renumbering walks the stock list: each stock renumbered is written as its own
+  for (int32_t code : stocks)
+    if (platform::Status st = MeigaraRecSave(store::RunStockSubject(code)); !st) return st;
   return tx.Commit();
 }
 
@@ -442,7 +440,7 @@ platform::Status SayaTamaPost(platform::Asker& ask, bool legA) {
     return {};
   }
   if (platform::Status st = LegBoxesRead(legA); !st) return st;
-  if (!BookOpen()) {
+  if (!BookOpen() || !TamaViewState.Shown.Filled()) {
     SayaTamaMode = 0;
     TamaCallerName = OpenerTag::SayaChart;
     nav::Call(nav::TamaChoOpen, 1);
@@ -455,9 +453,9 @@ platform::Status SayaTamaPost(platform::Asker& ask, bool legA) {
   struct BookChangedAtEnd {
     ~BookChangedAtEnd() { KityoBookChanged(); }
   } const told;
-  // the posting goes into the book open now: the one the user was sent to check
-  store::SubjectHolder book;
-  TamaSubjectFill(book);
+  // the posting goes into the book open now, as the book window shows it
+  // (filled when it showed it): the one the user was sent to check
+  const store::WriteSubject book = TamaViewState.Shown.Subject();
   SayaPairRecordType& p = ShikakePair();
   const bool isLong = ShikakeLongIsA(p, f.Tab) == legA;
   Snapshot snap;
@@ -502,7 +500,7 @@ platform::Status SayaTamaPost(platform::Asker& ask, bool legA) {
     std::string moto;
     if (finishing) st = SayaDotenFinish(moto);
     if (st) st = TamaAddedEntriesCheck(snap.count + 1, TamaRecCount, kLegRefused);
-    if (st) st = SaveAll(renumbered, finishing ? &moto : nullptr, book.Subject());
+    if (st) st = SaveAll(renumbered, finishing ? &moto : nullptr, book);
     if (!st) {
       snap.Restore();
       return st;
@@ -559,7 +557,7 @@ platform::Status SayaTamaPost(platform::Asker& ask, bool legA) {
   st = SayaTamaKubunPost(legA, k, SayaDotenNo);
   // the legs go into the book only as every road into it checks them
   if (st) st = TamaAddedEntriesCheck(snap.count + 1, TamaRecCount, kLegRefused);
-  if (st) st = SaveAll(renumbered, nullptr, book.Subject());
+  if (st) st = SaveAll(renumbered, nullptr, book);
   if (!st) {
     // the number, the boxes and the book as they were: a following save of
     // the form stores nothing of the failed posting

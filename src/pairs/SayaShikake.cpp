@@ -118,11 +118,11 @@ bool ShownInCodeOrder(bool legA) {
 std::string ListBareName() { return BareFileName(SayaListPath); }
 
 // A leg's entry of the stock list written as its own stock's (found by its
-// code, not by a position).
+// code, not by a position): a stock of the pair the form was filled for.
 platform::Status LegRecSave(int32_t code) {
-  store::SubjectHolder leg;
-  leg.FillStock(code);
-  return MeigaraRecSave(leg.Subject());
+  const platform::Result<store::WriteSubject> leg = store::PairLegSubject(ShikakeSubject.Subject(), code);
+  if (!leg) return leg.status();
+  return MeigaraRecSave(leg.Value());
 }
 
 }  // namespace

@@ -146,8 +146,10 @@ void SayaTekikakuGridDisp() {
   for (int r = 1; r < st.Grid.RowCount(); ++r) st.Grid.ClearRow(r);
   const MarketTable market;
   st.Grid.SetRowCount(std::max(2, MeigaraCount + 2));
+  st.Rows.assign(size_t(std::max(MeigaraCount, 0)), store::SubjectHolder());
   for (int32_t r = 1; r <= MeigaraCount; ++r) {
     const MeigaraRecordType& e = MeigaraList[r];
+    st.Rows[size_t(r - 1)].FillStock(e.Code, e.Slot);
     std::vector<std::string> cells = TekikakuGridRow(r, e, market.Oku(e.Code));
     cells[3] = (e.SayaFlag & 1) ? "" : "適格解除";
     cells[4] = IntToStrRight(e.HendoCount, 6);
@@ -251,29 +253,20 @@ platform::Status TekikakuHeaderClick(int32_t col) {
 
 platform::Status TekikakuMarkClick(int32_t row) {
   auto& st = St();
-  if (row < 1 || row > MeigaraCount) return {};
-  MeigaraRecordType& e = MeigaraList[row];
-  // The click acts on the stock the row shows: a row that shows no stock, or
-  // another one than the list holds there, does nothing.
+  // The click acts on the stock the row was filled for, whatever the list in
+  // hand holds at that place now: a row that shows no stock, or no longer
+  // the one it was filled for, does nothing.
+  if (row < 1 || row > int32_t(st.Rows.size()) || !st.Rows[size_t(row - 1)].Filled()) return {};
+  const store::WriteSubject& shown = st.Rows[size_t(row - 1)].Subject();
   const std::string codeCell = Trim(st.Grid.Cell(1, row));
-  if (codeCell.empty() || codeCell != std::to_string(e.Code)) return {};
+  if (codeCell.empty() || codeCell != std::to_string(shown.Code())) return {};
   const std::string cell = st.Grid.Cell(3, row);
   const bool unmark = cell.empty() || cell == "鞘適格";
   // Only the mark bit of the master's own record changes: the list in hand
   // may carry a run's figures in fields the master keeps for other values.
-  const uint16_t code = e.Code;
-  platform::Status s = ListSaveFailure(MasterListApply([&](MasterListImage& img) {
-    MeigaraRecordType rec;
-    int64_t recNo = 0;
-    if (!img.Find(code, rec, recNo))
-      return platform::Status::Error("銘柄 " + std::to_string(code) + " がマスターリストにありません。");
-    rec.SayaFlag = unmark ? uint8_t(rec.SayaFlag & ~1) : uint8_t(rec.SayaFlag | 1);
-    rec.RecNo = static_cast<uint16_t>(recNo);
-    img.Put(rec);
-    return platform::Status();
-  }));
-  if (!s) return s;
-  e.SayaFlag = unmark ? uint8_t(e.SayaFlag & ~1) : uint8_t(e.SayaFlag | 1);
+  auto mark = [unmark](MeigaraRecordType& r) { r.SayaFlag = unmark ? uint8_t(r.SayaFlag & ~1) : uint8_t(r.SayaFlag | 1); };
+  if (platform::Status s = MasterEntryChange(shown, mark); !s) return s;
+  if (MeigaraRecordType* e = MeigaraEntryOf(shown)) mark(*e);
   st.Grid.Set(3, row, unmark ? "適格解除" : "鞘適格");
   st.TopRow = row;
   return {};

@@ -19,6 +19,7 @@
 #include "pairs/SayaTekikaku.h"
 #include "platform/Status.h"
 #include "platform/TextGrid.h"
+#include "store/WriteSubject.h"
 
 namespace saya {
 
@@ -41,6 +42,8 @@ struct SayaToriStateType {
   std::string Caption = kToriCaption;  // the view marker
   std::string FaceCaption;             // the entry form's caption ("" when it does not exist)
   TextGrid Grid;
+  // The eligible view's rows: the stock each was filled for (row r at r - 1).
+  std::vector<store::SubjectHolder> Rows;
   int32_t TopRow = 1;
   // Height, width, top, left recorded when the launcher was hidden.
   int32_t SayaToriBounds[4] = {0, 0, 0, 0};

@@ -142,28 +142,13 @@ int64_t FileSize(const std::string& path) {
   return st.st_size;
 }
 
-namespace {
-// FailListingsOf: the folder whose listings fail (its resolved path).
-std::mutex failListingMutex;
-std::string failListing;
-}  // namespace
-
-void FailListingsOf(const std::string& folder) {
-  std::lock_guard<std::mutex> lock(failListingMutex);
-  failListing = folder.empty() ? std::string() : ResolvePath(folder);
-  while (failListing.size() > 1 && failListing.back() == '/') failListing.pop_back();
-}
-
 Result<std::vector<std::string>> ListFiles(const std::string& folder, const std::string& pattern) {
   std::string dir = folder.empty() ? "." : ResolvePath(folder);
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   const auto failed = [&](int err) {
     return Status::FileError("フォルダーの中のファイルを調べられません。", dir, err);
   };
-  {
-    std::lock_guard<std::mutex> lock(failListingMutex);
-    if (!failListing.empty() && failListing == dir) return failed(EIO);
-  }
+  if (ListingFailsFor(dir) || ListingFailsFor(folder)) return failed(EIO);
   DIR* d = ::opendir(dir.c_str());
   if (!d) return failed(errno);
   std::vector<std::string> names;
@@ -315,12 +300,16 @@ bool IsAtomicLeftover(const std::string& name) {
 Status RemoveLeftoversIn(const std::string& dir) {
   Status st;
   std::error_code ec;
+  if (ListingFailsFor(dir)) return Status::FileError("書きかけの一時ファイルを探せません。", dir, EIO);
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code e2;
     if (it->is_symlink(e2) || !it->is_regular_file(e2) || !IsAtomicLeftover(it->path().filename().string())) continue;
     if (::unlink(it->path().c_str()) != 0 && errno != ENOENT)
       st.Keep(Status::FileError("書きかけの一時ファイルを削除できません。", it->path().string()));
   }
+  // a folder that cannot be listed may hold leftovers: not "none there"
+  if (ec && ec != std::errc::no_such_file_or_directory)
+    st.Keep(Status::FileError("書きかけの一時ファイルを探せません。", dir, ec.value()));
   return st;
 }
 }  // namespace
@@ -328,7 +317,9 @@ Status RemoveLeftoversIn(const std::string& dir) {
 Status RemoveAtomicSaveLeftovers(const std::string& folder) {
   Status st;
   // at any depth (a backup's copy two folders down), never in a data folder of its own
-  for (const std::string& dir : FolderLockTree(folder.empty() ? "." : folder)) st.Keep(RemoveLeftoversIn(dir));
+  const Result<std::vector<std::string>> tree = FolderLockTree(folder.empty() ? "." : folder);
+  if (!tree) return tree.status();
+  for (const std::string& dir : tree.Value()) st.Keep(RemoveLeftoversIn(dir));
   return st;
 }
 

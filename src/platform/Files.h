@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Journal.h"
+#include "platform/ListingFault.h"  // FailListingsOf, for tests
 #include "platform/Status.h"
 
 namespace platform {
@@ -30,8 +31,6 @@ Result<std::vector<std::string>> ListFiles(const std::string& folder, const std:
 // The same, where a folder that cannot be listed counts as holding nothing
 // (what only looks for something to show or to offer).
 std::vector<std::string> FindFiles(const std::string& folder, const std::string& pattern);
-// Tests: every listing of `folder` fails with an I/O error ("" turns it off).
-void FailListingsOf(const std::string& folder);
 std::string ExtractFileName(const std::string& path);
 std::string ExtractFileDir(const std::string& path);  // without the trailing "/"
 std::string IncludeTrailingSlash(const std::string& path);

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ListingFault.h"
+
 namespace platform {
 
 const char* const FolderLockFileName = "Velmora.lock";
@@ -473,7 +475,7 @@ Status FolderWriteCheck(const std::string& path) {
                        "（使用中のデータフォルダー：" + h.held->Place() + "）\n" + path);
 }
 
-std::vector<std::string> FolderLockTree(const std::string& root) {
+Result<std::vector<std::string>> FolderLockTree(const std::string& root) {
   const Holds h = Snapshot();
   std::string top = root.empty() ? "." : root;
   while (top.size() > 1 && top.back() == '/') top.pop_back();
@@ -481,6 +483,7 @@ std::vector<std::string> FolderLockTree(const std::string& root) {
   std::vector<std::pair<std::string, std::string>> tree{{top, FolderPathKey(top)}};
   for (size_t i = 0; i < tree.size(); ++i) {
     std::error_code ec;
+    if (ListingFailsFor(tree[i].first)) return Status::FileError("フォルダーの中を調べられません。", tree[i].first, EIO);
     for (std::filesystem::directory_iterator it(tree[i].first, ec), end; !ec && it != end; it.increment(ec)) {
       std::error_code e2;
       if (it->is_symlink(e2) || !it->is_directory(e2)) continue;
@@ -488,6 +491,8 @@ std::vector<std::string> FolderLockTree(const std::string& root) {
       std::string key = tree[i].second == "/" ? "/" + name : tree[i].second + "/" + name;
       if (!OtherDataFolder(key, FolderIdOf(key), h, true)) tree.emplace_back(tree[i].first + "/" + name, std::move(key));
     }
+    if (ec && !(i > 0 && ec == std::errc::no_such_file_or_directory))
+      return Status::FileError("フォルダーの中を調べられません。", tree[i].first, ec.value());
   }
   std::vector<std::string> out;
   for (auto& [path, key] : tree) out.push_back(std::move(path));

@@ -127,7 +127,9 @@ Status FolderWriteCheck(const std::string& path);
 // `root` and every folder below it that belongs to it: no symbolic link is
 // followed, and no data folder of its own (as FolderWriteCheck tells one) is
 // entered. Named from `root` as given ("/" at its end dropped), `root`
-// first. What the start's sweeps walk.
-std::vector<std::string> FolderLockTree(const std::string& root);
+// first. What the start's sweeps walk. A folder of it that cannot be listed
+// (an I/O error, no descriptor left, no permission) fails naming it: the
+// folders below it are not known then. One gone while walked is passed.
+Result<std::vector<std::string>> FolderLockTree(const std::string& root);
 
 }  // namespace platform

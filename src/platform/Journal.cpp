@@ -22,6 +22,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/FolderLock.h"
+#include "platform/ListingFault.h"
 #include "platform/MadeForSave.h"
 #include "platform/PendingWrites.h"
 
@@ -1517,14 +1518,26 @@ namespace {
 Status RecoverFolder(const std::string& folder, const Bound& bound) {
   const std::string dir = folder.empty() ? "." : folder;
   Status st;
+  // A folder that cannot be listed may hold a journal whose files are torn
+  // until it is undone: that is a failure, not "no journal" (a folder that is
+  // not there holds none).
+  if (ListingFailsFor(dir)) return Status::FileError("記録の書きかけ（ジャーナル）を探せません。", dir, EIO);
   DIR* d = ::opendir(dir.c_str());
-  if (!d) return {};
+  if (!d) {
+    if (errno == ENOENT) return {};
+    return Status::FileError("記録の書きかけ（ジャーナル）を探せません。", dir);
+  }
   std::vector<std::string> journals;
-  while (dirent* e = ::readdir(d)) {
+  for (;;) {
+    errno = 0;
+    const dirent* e = ::readdir(d);
+    if (!e) break;
     const size_t n = std::strlen(e->d_name);
     if (n > 4 && strcasecmp(e->d_name + n - 4, ".jnl") == 0) journals.push_back(e->d_name);
   }
+  const int err = errno;  // readdir's end or its error
   ::closedir(d);
+  if (err != 0) return Status::FileError("記録の書きかけ（ジャーナル）を探せません。", dir, err);
   std::sort(journals.begin(), journals.end());
   std::string base = dir;
   while (base.size() > 1 && base.back() == '/') base.pop_back();
@@ -1580,7 +1593,9 @@ Status JournalRecoverWithSubfolders(const std::string& folder) {
   Status st;
   // every folder of the data folder's own, at any depth: a data folder of
   // its own inside it is another program's, whose saves are its program's
-  for (const std::string& sub : FolderLockTree(dir)) st.Keep(RecoverFolder(sub, Bound{dir, true}));
+  const Result<std::vector<std::string>> tree = FolderLockTree(dir);
+  if (!tree) return tree.status();
+  for (const std::string& sub : tree.Value()) st.Keep(RecoverFolder(sub, Bound{dir, true}));
   return st;
 }
 

@@ -76,7 +76,7 @@ platform::Status StoredRecordPut(int32_t code, int32_t slot, int32_t b, const Ka
 
 platform::Status BarStore(int32_t code, int32_t slot, int32_t b) {
   KabukaRecClear(0, 0);
-  if (platform::Status packed = KabukaRecPack(b); !packed) return packed;
+  if (platform::Status packed = KabukaRecPack(b, code); !packed) return packed;
   return StoredRecordPut(code, slot, b, KabukaDiskRec[0]);
 }
 

@@ -94,9 +94,10 @@ struct LineContext {
 // Encodes a bar of the import. A difference beyond the record's cap is
 // stored as the cap marker and logged once for the bar, under the bar's own
 // kind.
-// The encoded bar is KabukaDiskRec[0].
+// The encoded bar is KabukaDiskRec[0]; the stock is the line's (the run's
+// current stock).
 platform::Status PackLogged(const KabukaBarRecordType& bar, const char* ashi) {
-  return KabukaRecEncodeLogged(bar, KabukaDiskRec[0], CurMeigaraIndex, ashi);
+  return KabukaRecEncodeLogged(bar, KabukaDiskRec[0], CurMeigaraCode, ashi);
 }
 
 // Encodes the bar and writes it at record n.
@@ -595,9 +596,9 @@ platform::Status DayImport::NameAndYield(int32_t code, const std::string& name, 
       if (platform::Status loaded = MeigaraDataLoad(code); !loaded) return loaded;
       rec.Name.SetRaw(cut);
       MeigaraData.Name.SetRaw(cut);
-      store::SubjectHolder line;  // the stock of this line
-      line.FillStock(code, rec.Slot);
-      if (platform::Status saved = MeigaraDataSave(line.Subject()); !saved) return saved;
+      // the stock of this line
+      const store::WriteSubject line = store::RunStockSubject(code, rec.Slot);
+      if (platform::Status saved = MeigaraDataSave(line); !saved) return saved;
     }
   }
   rec.Jika = b.Close;

@@ -62,15 +62,17 @@ void KabukaSortByDate(int32_t a, int32_t& n, int32_t ascending) {
                   });
 }
 
-platform::Status JikeiretuRecPack(int32_t i) {
-  return KabukaRecEncodeLogged(JikeiretuBarArray[i], KabukaDiskRec[0], CurMeigaraIndex, AshiText(CurAshi));
+platform::Status JikeiretuRecPack(int32_t i, int32_t code) {
+  return KabukaRecEncodeLogged(JikeiretuBarArray[i], KabukaDiskRec[0], code, AshiText(CurAshi));
 }
 
 void JikeiretuRecUnpack(int32_t i) { KabukaRecDecode(KabukaDiskRec[0], JikeiretuBarArray[i]); }
 
-std::vector<int32_t> JikeiretuFileCodes(const std::string& folder, const std::string& suffix) {
+platform::Result<std::vector<int32_t>> JikeiretuFileCodes(const std::string& folder, const std::string& suffix) {
+  const platform::Result<std::vector<std::string>> names = platform::ListFiles(folder, "*" + suffix);
+  if (!names) return names.status();
   std::vector<int32_t> codes;
-  for (const std::string& name : platform::FindFiles(folder, "*" + suffix)) {
+  for (const std::string& name : names.Value()) {
     if (name.size() != 4 + suffix.size()) continue;
     int32_t code = 0;
     bool digits = true;
@@ -321,7 +323,7 @@ platform::Status AshiRingWrite(int32_t n, int32_t group, int32_t& newestDate, in
     const int32_t p = AshiRingPosCalc(b.Date, newestDate, ringPos, m);
     if (p == NoRingPos) continue;
     JikeiretuMaxPrice = std::max(JikeiretuMaxPrice, b.High);
-    if (platform::Status packed = JikeiretuRecPack(i); !packed) return packed;
+    if (platform::Status packed = JikeiretuRecPack(i, CurMeigaraCode); !packed) return packed;
     if (platform::Status written = f.WriteMany(RecNo(slot, m, p), &KabukaDiskRec[0], 1); !written) return written;
     if (b.Date > newestDate) {
       newestDate = b.Date;
@@ -381,7 +383,7 @@ platform::Status AshiKakoWrite(int32_t code, int32_t n, int32_t clearFlag, int32
           ended = true;
           break;
         }
-        if (platform::Status packed = JikeiretuRecPack(i); !packed) return packed;
+        if (platform::Status packed = JikeiretuRecPack(i, code); !packed) return packed;
         block[static_cast<size_t>(p)] = KabukaDiskRec[0];
       }
     }

@@ -88,8 +88,10 @@ inline std::string& JikeiretuUniqueSymbol = JikeiretsuState.JikeiretuUniqueSymbo
 inline JikeiretuFrameType& JikeiretuFrame = JikeiretsuState.JikeiretuFrame;
 inline JikeiretuWindowLink& JikeiretuWindow = JikeiretsuState.JikeiretuWindow;
 
-// Codes whose per-stock file (code + suffix, "K.txt") lies in the folder.
-std::vector<int32_t> JikeiretuFileCodes(const std::string& folder, const std::string& suffix = "K.txt");
+// Codes whose per-stock file (code + suffix, "K.txt") lies in the folder; a
+// folder that cannot be listed fails naming it (never "no files").
+platform::Result<std::vector<int32_t>> JikeiretuFileCodes(const std::string& folder,
+                                                          const std::string& suffix = "K.txt");
 
 // The price-file set of a run: opened by Open, closed by Close or on every
 // other way out of the run (a failed close there is not reported again).
@@ -126,7 +128,8 @@ void JikeiretuTimesDraw(int32_t x, int32_t yNow, int32_t yElapsed, const char* n
 void KabukaSeriesClear(int32_t a, int32_t b);  // a > b does nothing; b is held to the series
 // Sorts entries a..n by day number (ascending when the flag is 1).
 void KabukaSortByDate(int32_t a, int32_t& n, int32_t ascending);
-platform::Status JikeiretuRecPack(int32_t i);  // entry i -> KabukaDiskRec[0]; overflow is logged
+// Entry i of the stock `code` -> KabukaDiskRec[0]; overflow is logged under that stock.
+platform::Status JikeiretuRecPack(int32_t i, int32_t code);
 void JikeiretuRecUnpack(int32_t i);  // KabukaDiskRec[0] -> entry i
 
 // ---- ring positions and writers ------------------------------------------------
@@ -206,8 +209,9 @@ struct JikeiretuReadParams {
 enum class JikeiretuRunResult { Done, Cancelled, Stopped, Failed };
 // The import over the code range (asks for confirmation first).
 platform::Result<JikeiretuRunResult> JikeiretuKabukaRead(platform::Asker& ask, const JikeiretuReadParams& p);
-// Highest code from `from` to 9997 whose file exists in the folder; 0 when none.
-int32_t JikeiretuLastFileCode(const std::string& folder, int32_t from);
+// Highest code from `from` to 9997 whose file exists in the folder; 0 when
+// none; fails when the folder cannot be listed.
+platform::Result<int32_t> JikeiretuLastFileCode(const std::string& folder, int32_t from);
 
 // ---- folder merge and purification -------------------------------------------------
 struct TougouParams {

@@ -183,9 +183,10 @@ platform::Result<bool> JikeiretuLineParse(const std::string& line, std::string& 
   return true;
 }
 
-int32_t JikeiretuLastFileCode(const std::string& folder, int32_t from) {
-  const std::vector<int32_t> codes = JikeiretuFileCodes(folder);
-  return codes.empty() || codes.back() < from ? 0 : codes.back();
+platform::Result<int32_t> JikeiretuLastFileCode(const std::string& folder, int32_t from) {
+  const platform::Result<std::vector<int32_t>> codes = JikeiretuFileCodes(folder);
+  if (!codes) return codes.status();
+  return codes.Value().empty() || codes.Value().back() < from ? 0 : codes.Value().back();
 }
 
 // ---- the run ----------------------------------------------------------------------------------
@@ -236,7 +237,12 @@ platform::Result<JikeiretuRunResult> JikeiretuKabukaRead(platform::Asker& ask, c
   LatestDataDate = newest.Value();
   int32_t counter = 0;
   std::string sep = ",";
-  for (int32_t c : JikeiretuFileCodes(p.folder)) {
+  const platform::Result<std::vector<int32_t>> files = JikeiretuFileCodes(p.folder);
+  if (!files) {
+    if (platform::Status closed = set.Close(); !closed) return closed;
+    return files.status();
+  }
+  for (int32_t c : files.Value()) {
     if (c < p.startCode || c > p.endCode) continue;
     CurMeigaraCode = c;
     if (RunFlag == 0) {

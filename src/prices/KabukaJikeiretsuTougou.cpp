@@ -118,8 +118,12 @@ platform::Result<JikeiretuRunResult> KabukaTougou(platform::Asker& ask, const To
   for (const std::string& d : {saveDir, mainDone, subDone})
     if (platform::Status st = platform::ForceDirectories(d); !st) return st;
   if (platform::Status st = MeigaraListLoad(); !st) return st;
-  std::vector<int32_t> codes = JikeiretuFileCodes(mainDir);
-  for (int32_t c : JikeiretuFileCodes(subDir)) codes.push_back(c);
+  platform::Result<std::vector<int32_t>> mainCodes = JikeiretuFileCodes(mainDir);
+  if (!mainCodes) return mainCodes.status();
+  const platform::Result<std::vector<int32_t>> subCodes = JikeiretuFileCodes(subDir);
+  if (!subCodes) return subCodes.status();
+  std::vector<int32_t> codes = std::move(mainCodes).Value();
+  for (int32_t c : subCodes.Value()) codes.push_back(c);
   std::sort(codes.begin(), codes.end());
   codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
   for (int32_t code : codes) {
@@ -246,7 +250,9 @@ platform::Result<JikeiretuRunResult> KabukaPurize(platform::Asker& ask, const st
     if (firstFailure) firstFailure = st;
     return false;
   };
-  for (int32_t code : JikeiretuFileCodes(mainDir)) {
+  const platform::Result<std::vector<int32_t>> mainCodes = JikeiretuFileCodes(mainDir);
+  if (!mainCodes) return mainCodes.status();
+  for (int32_t code : mainCodes.Value()) {
     KabukaSeriesClear(0, JikeiretuBarArray.Used());
     JikeiretuBarArray.Forget();
     int32_t count = 0;

@@ -111,8 +111,7 @@ platform::Status NewMeigaraRegister(int32_t code, const std::string& name) {
   PrevMeigaraCode = code;
   CurMeigaraSlot = s;
   // The new stock, whose empty records the registration writes.
-  store::SubjectHolder listed;
-  listed.FillStock(code, s);
+  const store::WriteSubject listed = store::RunStockSubject(code, s);
 
   BarArrayClear(0, 1001);
   KabukaRecClear(0, 1);
@@ -139,11 +138,11 @@ platform::Status NewMeigaraRegister(int32_t code, const std::string& name) {
   if (!standing) {
     if (platform::Status st = platform::ForceDirectories(TamaKirokuFolder); !st) return st;
     BaibaiClear(0, BaibaiBlockSize);  // nobody's block: it becomes the new stock's
-    if (platform::Status st = BaibaiWrite(listed.Subject()); !st) return st;
+    if (platform::Status st = BaibaiWrite(listed); !st) return st;
     FreeLineClear(0, FreeLineMax);  // the whole table: it names no owner until written for the new stock
     std::memset(FreeLineTable2, 0, sizeof FreeLineTable2);
-    if (platform::Status st = FreeLineSave(listed.Subject()); !st) return st;
-    if (platform::Status st = FreeLineTable2Save(listed.Subject()); !st) return st;
+    if (platform::Status st = FreeLineSave(listed); !st) return st;
+    if (platform::Status st = FreeLineTable2Save(listed); !st) return st;
     FreeLineFile.Close();
     FreeLineFile2.Close();
   }
@@ -186,7 +185,7 @@ platform::Status NewMeigaraRegister(int32_t code, const std::string& name) {
     MeigaraData.Code = static_cast<uint16_t>(code);
     MeigaraData.Gakumen = 0;
     MeigaraData.Name.Set(platform::CutToSjisBytes(name, 46));
-    if (platform::Status st = MeigaraDataSave(listed.Subject()); !st) return st;
+    if (platform::Status st = MeigaraDataSave(listed); !st) return st;
   }
 
   const int32_t n = ++MeigaraCount;

@@ -392,9 +392,9 @@ platform::Status SaishinKabukaShutoku(platform::Asker& ask, uint8_t& stop) {
       const int32_t g = GyosyuNumberOf(q.industry);
       if (g != 0) MeigaraData.Gyosyu = static_cast<uint8_t>(g);
       MeigaraDetailParse(q.rest, idx, MeigaraData.Gyosyu);
-      store::SubjectHolder page;  // the stock of this page, whose record was read above
-      page.FillStock(code, idx != MeigaraNotFound ? MeigaraList[idx].Slot : 0);
-      if (platform::Status st = MeigaraDataSave(page.Subject()); !st) return st;
+      // the stock of this page, whose record was read above
+      const store::WriteSubject page = store::RunStockSubject(code, idx != MeigaraNotFound ? MeigaraList[idx].Slot : 0);
+      if (platform::Status st = MeigaraDataSave(page); !st) return st;
     }
     KabukaText(o.Left + 780, o.TextTop + 15, TimeText(TimeOfDayNow()));
     KabukaElapsedDisp("経過時間：", 30);

@@ -673,7 +673,9 @@ platform::Status Broker2KihoFolderRead(const std::string& folderIn, int32_t star
     if (ui.Draw) ui.Draw(x, y, t);
   };
   Broker2Run run;
-  const FolderNames pages(F, "*.txt");
+  const platform::Result<FolderNames> listed = FolderNames::Of(F, "*.txt");
+  if (!listed) return listed.status();
+  const FolderNames& pages = listed.Value();
   // The issue comes first, from the first page that names it, so that no
   // forecast row is dated 0.
   for (int32_t code = std::max(start, 0); code <= 9998 && run.IssueDate == 0; ++code) {

@@ -174,15 +174,15 @@ namespace {
 // `rows`), its stock data and its entry `index` of the list in hand (when
 // 1..MeigaraCount), each refused when it is another stock's.
 platform::Status StockWrite(int32_t code, int32_t slot, int32_t index, bool rows) {
-  store::SubjectHolder stock;  // the stock the run walks now, not the shared current one
-  stock.FillStock(code, slot);
+  // the stock the run walks now, not the shared current one
+  const store::WriteSubject stock = store::RunStockSubject(code, slot);
   platform::Status s;
-  if (rows) s = GyosekiWrite(stock.Subject());
-  if (s) s = MeigaraDataSave(stock.Subject());
+  if (rows) s = GyosekiWrite(stock);
+  if (s) s = MeigaraDataSave(stock);
   if (s && index >= 1 && index <= MeigaraCount) {
     // the entry the run changed is this stock's
     if (MeigaraList[index].Code != code)
-      return store::SubjectRefused("この処理", store::SubjectText(stock.Subject()),
+      return store::SubjectRefused("この処理", store::SubjectText(stock),
                                    "銘柄コード " + std::to_string(MeigaraList[index].Code) + " の銘柄リストの記録");
     s = MeigaraRecSave(store::WholeListSubject(MeigaraListPath()), index);
   }
@@ -266,10 +266,13 @@ std::string Lower(std::string s) {
 }
 }  // namespace
 
-FolderNames::FolderNames(const std::string& folder, const std::string& pattern)
-    : folder_(platform::IncludeTrailingSlash(folder)) {
-  for (const std::string& n : platform::FindFiles(folder, pattern)) names_.emplace_back(Lower(n), n);
-  std::sort(names_.begin(), names_.end());
+platform::Result<FolderNames> FolderNames::Of(const std::string& folder, const std::string& pattern) {
+  const platform::Result<std::vector<std::string>> listed = platform::ListFiles(folder, pattern);
+  if (!listed) return listed.status();
+  FolderNames names(platform::IncludeTrailingSlash(folder));
+  for (const std::string& n : listed.Value()) names.names_.emplace_back(Lower(n), n);
+  std::sort(names.names_.begin(), names.names_.end());
+  return names;
 }
 
 std::string FolderNames::Path(const std::string& name) const {

@@ -150,11 +150,15 @@ platform::Status MoveReplacing(const std::string& from, const std::string& to);
 // The files of a folder by their lower-case names (one look at the folder).
 class FolderNames {
  public:
-  FolderNames(const std::string& folder, const std::string& pattern);
+  // The folder's files matching the pattern; a folder that cannot be listed
+  // (missing, an I/O error, no descriptor left) fails naming it, so that a
+  // run never takes it for a folder without files.
+  static platform::Result<FolderNames> Of(const std::string& folder, const std::string& pattern);
   // The file's path when the folder holds it (whatever the case), else "".
   std::string Path(const std::string& name) const;
 
  private:
+  explicit FolderNames(const std::string& folder) : folder_(folder) {}
   std::string folder_;
   std::vector<std::pair<std::string, std::string>> names_;  // sorted by lower-case name
 };

@@ -326,6 +326,22 @@ platform::Result<ImportOutcome> GyosekiImportDatesDisp(const KihoUi& ui) {
     if (ui.Draw) ui.Draw(x, y, t);
   };
   if (auto s = MeigaraListLoad(); !s) return s;
+  // The day files there are, by their lower-case names (one look at the
+  // folder, before anything is done): a folder that cannot be listed is no
+  // folder without day files.
+  std::map<std::string, std::string> files;
+  const std::string dayFolder = DataFolder + "株価";
+  if (platform::DirectoryExists(dayFolder)) {
+    const platform::Result<std::vector<std::string>> names = platform::ListFiles(dayFolder, "G*.*");
+    if (!names)
+      return platform::Status::Error("業績の日次ファイルのフォルダーを調べられないため、読み込みませんでした。",
+                                     names.status().Text());
+    for (const std::string& n : names.Value()) {
+      std::string low = n;
+      for (char& ch : low) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      files.emplace(low, n);
+    }
+  }
   MeigaraSortByCode(1, MeigaraCount);
   // Every stock through the results window's row models: the derived values
   // its full view stores come up to date.
@@ -357,13 +373,6 @@ platform::Result<ImportOutcome> GyosekiImportDatesDisp(const KihoUi& ui) {
   const int32_t today = platform::Today();
   int days = 0, lines = 0;
   CurMeigaraIndex = 0;
-  // The day files there are, by their lower-case names (one look at the folder).
-  std::map<std::string, std::string> files;
-  for (const std::string& n : platform::FindFiles(DataFolder + "株価", "G*.*")) {
-    std::string low = n;
-    for (char& ch : low) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    files.emplace(low, n);
-  }
   auto present = [&](const std::string& low) -> std::string {
     const auto it = files.find(low);
     return it == files.end() ? std::string() : it->second;

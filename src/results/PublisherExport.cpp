@@ -874,7 +874,9 @@ platform::Result<ImportOutcome> PublisherExportRead(const std::string& folderIn,
     return s;
   };
   platform::Status failure;
-  const FolderNames texts(F, "*G.txt");
+  const platform::Result<FolderNames> listed = FolderNames::Of(F, "*G.txt");
+  if (!listed) return listed.status();
+  const FolderNames& texts = listed.Value();
   for (int32_t c = std::max(start, 0); c <= 9998; ++c) {
     if (RunFlag == 0) {
       out.Stopped = true;

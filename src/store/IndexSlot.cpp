@@ -39,8 +39,10 @@ struct BlockFile {
 // Every file of group 1 that holds a block per slot: the live price files of
 // each bar kind, the margin balances and the results, and the past years'
 // daily and weekly files (with their margin balances) in the generation
-// folders.
-std::vector<BlockFile> GroupOneFiles() {
+// folders (their names in `years`). A data folder that cannot be listed
+// fails: the past years' folders are not known then, and a repair made
+// without them would leave their blocks at the old slots.
+platform::Result<std::vector<BlockFile>> GroupOneFiles(std::vector<std::string>& years) {
   const std::string& df = DataFolder;
   const std::string margin = "信週_1.WEK";
   std::vector<BlockFile> files = {
@@ -52,9 +54,12 @@ std::vector<BlockFile> GroupOneFiles() {
       {GyosekiFilePath(1), sizeof(GyosekiRecordType), 201, Rows::Results},
   };
   for (const char* base : {"日足", "週足"}) {
-    for (const std::string& name : platform::FindFiles(df, std::string(base) + "*")) {
+    const platform::Result<std::vector<std::string>> names = platform::ListFiles(df, std::string(base) + "*");
+    if (!names) return names.status();
+    for (const std::string& name : names.Value()) {
       const std::string folder = df + name + "/";
       if (!platform::DirectoryExists(folder)) continue;
+      years.push_back(name);
       if (std::string(base) == "日足") {
         files.push_back({folder + KabukaFileName(AshiType::Day, 1), KabukaRecordSize, 1001, Rows::Day16});
       } else {
@@ -202,10 +207,18 @@ platform::Result<std::string> Repair() {
 
   const bool swap = holder != 0;
   const int32_t holderCode = swap ? MeigaraList[holder].Code : 0;
+  // Every file first: a folder that cannot be listed leaves everything as it was.
+  std::vector<std::string> years;
+  const platform::Result<std::vector<BlockFile>> files = GroupOneFiles(years);
+  if (!files)
+    return platform::Status::Error(
+        where + "\nデータフォルダーの中を調べられないため（過去の年の株価のフォルダーが分かりません）、"
+        "直していません。株価・銘柄リストとも何も変更していません。\n" + files.status().Text() +
+        "\nそれまで株価の読込は行いません。");
   // The list in hand follows the file: back as it was when the move fails.
   auto moved = [&]() -> platform::Status {
     platform::Transaction tx;
-    for (const BlockFile& bf : GroupOneFiles())
+    for (const BlockFile& bf : files.Value())
       if (platform::Status st = MoveBlock(bf, k, 1, swap); !st) return st;
     MeigaraList[at].Slot = 1;
     if (platform::Status st = MeigaraRecSave(list, at); !st) return st;
@@ -224,10 +237,14 @@ platform::Result<std::string> Repair() {
   // where they stood: those windows write nothing back.
   store::StockDeletedMark(kIndex);
   if (swap) store::StockDeletedMark(holderCode);
+  std::string past;
+  for (const std::string& y : years) past += (past.empty() ? "" : "・") + y;
+  const std::string kinds =
+      "株価" + (past.empty() ? std::string() : "（過去の年の " + past + " を含む）") + "・信用残・業績の記録";
   if (swap)
     return where + "\n1 番を使っていた銘柄 " + std::to_string(holderCode) + " と位置を入れ替えました（1001 は 1 番、" +
-           std::to_string(holderCode) + " は " + SlotText(k) + "）。\n株価・信用残・業績の記録も一緒に入れ替えたので、"
-           "どちらの銘柄の記録もそのままです。";
-  return where + "\n1 番に戻しました。" + SlotText(k) + "に記録されていた指数の株価は 1 番の株価に移しました。";
+           std::to_string(holderCode) + " は " + SlotText(k) + "）。\n" + kinds +
+           "も一緒に入れ替えたので、どちらの銘柄の記録もそのままです。";
+  return where + "\n1 番に戻しました。" + SlotText(k) + "に記録されていた指数の" + kinds + "は 1 番に移しました。";
 }
 }  // namespace

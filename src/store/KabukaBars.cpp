@@ -273,12 +273,11 @@ platform::Status KabukaSave(int32_t code, int32_t slot) {
     if (!opened.Value()) return {};
   }
   if (p > m) p -= m;
-  kabuka_detail::PackCode = code;
   for (int32_t i = 1; i <= m; ++i) {
     p = p + 1 > m ? 1 : p + 1;
     std::memset(&KabukaDiskRec[0], 0, sizeof(KabukaDiskRecordType));
     // Fails when the anomaly log cannot be written: nothing is saved then.
-    if (platform::Status st = KabukaRecPack(i); !st) {
+    if (platform::Status st = KabukaRecPack(i, code); !st) {
       KabukaFile.Close();
       return st;
     }

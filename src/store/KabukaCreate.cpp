@@ -15,6 +15,7 @@
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
+#include "store/RecordWrites.h"
 #include "store/StoreCommon.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "platform/WriteRefusal.h"
 #include "store/GyosekIO.h"
 #include "store/ListIO.h"
+#include "store/RecordWrites.h"
 #include "store/StoreCommon.h"
 
 // ---- record codec --------------------------------------------------------------
@@ -111,22 +112,26 @@ bool KabukaRecHolds(const KabukaBarRecordType& bar) {
   return KabukaRecEncode(bar, rec) == 0;
 }
 
-platform::Status KabukaRecEncodeLogged(const KabukaBarRecordType& bar, KabukaDiskRecordType& rec, int32_t listIndex,
+namespace {
+// The name the list in hand gives the stock ("" when it does not list it),
+// whatever the list's order.
+std::string ListedName(int32_t code) {
+  for (int32_t i = 1; i <= MeigaraCount; ++i)
+    if (MeigaraList[i].Code == code) return MeigaraList[i].Name.Get();
+  return std::string();
+}
+}  // namespace
+
+platform::Status KabukaRecEncodeLogged(const KabukaBarRecordType& bar, KabukaDiskRecordType& rec, int32_t code,
                                        const std::string& ashi) {
   if (KabukaRecEncode(bar, rec) == 0) return {};
-  int32_t code = kabuka_detail::PackCode;
-  std::string name;
-  if (listIndex >= 1 && listIndex <= MeigaraCount) {
-    code = MeigaraList[listIndex].Code;
-    name = MeigaraList[listIndex].Name.Get();
-  }
-  return IjouKabukaLogWrite(code, name, ashi, "上限超過", bar.Date,
+  return IjouKabukaLogWrite(code, ListedName(code), ashi, "上限超過", bar.Date,
                             std::to_string(bar.Open) + "," + std::to_string(bar.High) + "," +
                                 std::to_string(bar.Low) + "," + std::to_string(bar.Close));
 }
 
-platform::Status KabukaRecPack(int32_t i) {
-  return KabukaRecEncodeLogged(BarArray[i], KabukaDiskRec[0], CurMeigaraIndex, AshiText(CurAshi));
+platform::Status KabukaRecPack(int32_t i, int32_t code) {
+  return KabukaRecEncodeLogged(BarArray[i], KabukaDiskRec[0], code, AshiText(CurAshi));
 }
 
 void KabukaRecUnpack(int32_t i) { KabukaRecDecode(KabukaDiskRec[0], BarArray[i]); }
@@ -360,7 +365,6 @@ platform::Status KabukaBlockWrite(int32_t code, int32_t slot) {
   platform::RecordFile& f = KabukaFileSet[AshiKind(CurAshi)][group];
   if (!f.IsOpen()) return store::SetNotOpen(f);
   const int32_t p = KabukaRingPosGet(0);
-  kabuka_detail::PackCode = code;
   std::memset(&BlockBuf[0], 0, sizeof(KabukaDiskRecordType));
   BlockBuf[0].Date = static_cast<uint16_t>(code);
   BlockBuf[0].OpenDelta = static_cast<int16_t>(slot);
@@ -368,7 +372,7 @@ platform::Status KabukaBlockWrite(int32_t code, int32_t slot) {
   for (int32_t i = 1; i <= m; ++i) {
     KabukaDiskRecordType& rec = BlockBuf[Wrap(p + i, m)];
     std::memset(&KabukaDiskRec[0], 0, sizeof(KabukaDiskRecordType));
-    if (platform::Status st = KabukaRecPack(i); !st) return st;
+    if (platform::Status st = KabukaRecPack(i, code); !st) return st;
     rec = KabukaDiskRec[0];
   }
   return f.WriteMany(BlockBase(slot, m), BlockBuf, m + 1);

@@ -152,9 +152,6 @@ struct KabukaStateType {
   // Spread series dates for SayaDateToBarIndex: row 1..1000 of SayaBarTable
   // (the spread chart installs it).
   std::function<int32_t(int32_t row)> SayaBarDateLink;
-  // Code whose bars the codec is writing; names the stock in the anomaly log
-  // when the list cannot.
-  int32_t PackCode = 0;
 };
 inline KabukaStateType KabukaState;
 inline const app::StateReset KabukaStateReset{"store/KabukaIO", [] { app::Renew(KabukaState); }, app::AtFolderChange::LetGoAllBut(
@@ -192,13 +189,10 @@ inline auto& SinyouZanTable = KabukaState.SinyouZanTable;
 inline BarArrayOwnerType& SinyouZanOwner = KabukaState.SinyouZanOwner;
 inline platform::RecordFile& SinyouZanFile = KabukaState.SinyouZanFile;
 inline std::function<int32_t(int32_t row)>& SayaBarDateLink = KabukaState.SayaBarDateLink;
-namespace kabuka_detail {
-inline int32_t& PackCode = KabukaState.PackCode;
-}
-
 // ---- record codec ------------------------------------------------------------
-// bar i -> KabukaDiskRec[0]; fails only when a capped field cannot be logged.
-platform::Status KabukaRecPack(int32_t i);
+// bar i of the stock `code` (the stock whose bars are written) ->
+// KabukaDiskRec[0]; fails only when a capped field cannot be logged.
+platform::Status KabukaRecPack(int32_t i, int32_t code);
 void KabukaRecUnpack(int32_t i);   // KabukaDiskRec[0] -> bar i
 // Pure forms of the codec (no log, no shared buffer). Pack returns the number of capped fields.
 int32_t KabukaRecEncode(const KabukaBarRecordType& bar, KabukaDiskRecordType& rec);
@@ -206,11 +200,12 @@ void KabukaRecDecode(const KabukaDiskRecordType& rec, KabukaBarRecordType& bar);
 // True when the record holds the bar's prices as they are: no price above the
 // low by more than the cap of its band.
 bool KabukaRecHolds(const KabukaBarRecordType& bar);
-// Encodes a bar for a writer of the price files. A bar with a difference above
-// the cap is stored with the marker and gets one line in the anomaly log,
-// under the given bar kind, however many of its fields were capped; fails
+// Encodes a bar of the stock `code` for a writer of the price files. A bar
+// with a difference above the cap is stored with the marker and gets one line
+// in the anomaly log, naming that stock (its name as the list in hand gives
+// it) under the given bar kind, however many of its fields were capped; fails
 // when that line could not be written.
-platform::Status KabukaRecEncodeLogged(const KabukaBarRecordType& bar, KabukaDiskRecordType& rec, int32_t listIndex,
+platform::Status KabukaRecEncodeLogged(const KabukaBarRecordType& bar, KabukaDiskRecordType& rec, int32_t code,
                                        const std::string& ashi);
 
 // ---- the price-anomaly file ----------------------------------------------------
@@ -238,6 +233,9 @@ int32_t KabukaRingPosGet(int32_t create);
 platform::Result<int32_t> KabukaRingPosRead(int32_t create);
 // Loads open the price file read-only; a missing file loads no bars. The
 // bar array's owner becomes the stock loaded (its rows cleared or read).
+// Slot 0 loads the bars of the current entry (CurMeigaraIndex), what the
+// chart shows: a reader for display, the one use of the list position in the
+// price store; every save checks the owner against its own subject.
 platform::Status KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end);
 // The generation of the current kind's files (-1 the live files; months and
 // years have none), as a load would read them now.
@@ -263,9 +261,7 @@ void BarArraySort(int32_t a, int32_t b, int32_t ascending);
 void SinyouZanTableClear(int32_t start, int32_t end);
 
 // ---- creation, side files and ring upkeep --------------------------------------
-platform::Status KabukaBlockWrite(int32_t code, int32_t slot);
-platform::Status SinyouZanBlockWrite(int32_t code, int32_t slot);
-platform::Status GyosekiBlockWrite(int32_t code, int32_t slot);  // GyosekiBuf 1..200 into the open set
+// (The block writes of the store's creation are the stores' own: RecordWrites.h.)
 int32_t SinyouZanFileOpen(int32_t code, bool forWriting = true);
 // The stock's weekly margin balances into SinyouZanTable; SinyouZanOwner
 // names the stock afterwards (its rows cleared when it has no margin file).

@@ -36,14 +36,17 @@ void MeigaraDataClear() {
 namespace {
 
 // The record of a stock as read into d: another stock's record (or an empty
-// one) leaves nothing of it, its plans included.
+// one) leaves nothing of it, its plans included; it takes the name the list
+// in hand gives the stock (found by its code, whatever the list's order).
 void MeigaraDataSettle(int32_t code, MeigaraDataRecordType& d) {
   if (d.Code == code) return;
   std::memset(static_cast<void*>(&d), 0, sizeof(d));
   d.Code = static_cast<uint16_t>(code);
-  if (CurMeigaraIndex >= MeigaraList.Low && CurMeigaraIndex <= MeigaraList.High &&
-      MeigaraList[CurMeigaraIndex].Code == code)
-    d.Name.SetRaw(MeigaraList[CurMeigaraIndex].Name.Raw().substr(0, 46));
+  for (int32_t i = 1; i <= MeigaraCount; ++i)
+    if (MeigaraList[i].Code == code) {
+      d.Name.SetRaw(MeigaraList[i].Name.Raw().substr(0, 46));
+      break;
+    }
 }
 
 }  // namespace

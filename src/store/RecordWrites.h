@@ -47,6 +47,13 @@ platform::Status MeigaraListSaveWhole();
 // written over another's.
 platform::Status MeigaraDataSave(int32_t code);
 
+// The store's creation (KabukaCreate): a stock's whole block of the bar
+// array, of the margin table and of the results rows (GyosekiBuf 1..200) into
+// the open file set (KabukaFileSetOpen), at its slot.
+platform::Status KabukaBlockWrite(int32_t code, int32_t slot);
+platform::Status SinyouZanBlockWrite(int32_t code, int32_t slot);
+platform::Status GyosekiBlockWrite(int32_t code, int32_t slot);
+
 // The pair table into SayaListPath (refused while that list is unread).
 platform::Status SayaListSave();
 platform::Status SayaListSaveToEnd();

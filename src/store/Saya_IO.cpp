@@ -169,6 +169,9 @@ void SayaListClear(int32_t a, int32_t b) {
 }
 
 namespace {
+// Reads the open list. A reader for display: with no current pair chosen
+// (CurSayaIndex below 1) the first row becomes the current one, what the
+// spread chart shows first.
 platform::Status ListLoad() {
   platform::RecordFile f(kPair);
   if (platform::FileExists(SayaListPath))
@@ -811,6 +814,8 @@ void SayaListSoukanSort(uint8_t flag) {
     store::CombSort(SayaListTable, 1, SayaListCount, SayaListTable[0], [](const auto& x, const auto& y) { return x.Soukan > y.Soukan; });
 }
 
+// A reader for display: the current pair, to show again after a sort or a
+// thinning of the list (Follow finds its row).
 SayaPairKeep SayaPairKeep::Take() {
   SayaPairKeep k;
   k.index = CurSayaIndex;

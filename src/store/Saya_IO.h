@@ -306,6 +306,9 @@ struct SayaStateType {
   store::SubjectHolder SayaListViewSubject;
   // The pairs typed into in memory and not saved, each once.
   std::vector<SayaPairTypedType> SayaPairsTyped;
+  // Its rows, filled with it: the pair each row showed (row r at r - 1),
+  // whose legs' entries a click on the row writes.
+  std::vector<store::SubjectHolder> SayaListViewRows;
 };
 inline SayaStateType SayaState;
 inline const app::StateReset SayaStateReset{"store/Saya_IO", [] { app::Renew(SayaState); }, app::AtFolderChange::LetGoAll()};

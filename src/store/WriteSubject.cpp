@@ -8,6 +8,13 @@
 
 namespace store {
 
+namespace {
+int32_t DeletionsOf(int32_t code) {
+  const auto it = SubjectState.StockDeletions.find(code);
+  return it == SubjectState.StockDeletions.end() ? 0 : it->second;
+}
+}  // namespace
+
 void SubjectHolder::FillStock(int32_t code, int32_t slot) {
   s_ = WriteSubject();
   s_.kind_ = SubjectKind::Stock;
@@ -15,8 +22,7 @@ void SubjectHolder::FillStock(int32_t code, int32_t slot) {
   s_.folderId_ = platform::FolderIdOf(DataFolder);
   s_.code_ = code;
   s_.slot_ = slot;
-  const auto it = SubjectState.StockDeletions.find(code);
-  s_.deletions_ = it == SubjectState.StockDeletions.end() ? 0 : it->second;
+  s_.deletions_ = DeletionsOf(code);
 }
 
 void StockDeletedMark(int32_t code) { ++SubjectState.StockDeletions[code]; }
@@ -29,6 +35,8 @@ void SubjectHolder::FillPair(const std::string& listPath, int32_t row, int32_t p
   s_.file_ = listPath;
   s_.row_ = row;
   s_.code_ = pairCode;
+  s_.legDeletions_[0] = DeletionsOf(pairCode / 10000);
+  s_.legDeletions_[1] = DeletionsOf(pairCode % 10000);
 }
 
 void SubjectHolder::FillAccount(int32_t account, const std::string& book) {
@@ -63,6 +71,55 @@ WriteSubject WholeListSubject(const std::string& listPath) {
   s.folderId_ = platform::FolderIdOf(DataFolder);
   s.file_ = listPath;
   return s;
+}
+
+WriteSubject RunStockSubject(int32_t code, int32_t slot) {
+  WriteSubject s;
+  s.kind_ = SubjectKind::Stock;
+  s.folder_ = DataFolder;
+  s.folderId_ = platform::FolderIdOf(DataFolder);
+  s.code_ = code;
+  s.slot_ = slot;
+  s.deletions_ = DeletionsOf(code);
+  return s;
+}
+
+WriteSubject RunBookSubject(int32_t account, const std::string& book) {
+  WriteSubject s;
+  s.kind_ = SubjectKind::Account;
+  s.folder_ = DataFolder;
+  s.folderId_ = platform::FolderIdOf(DataFolder);
+  s.account_ = account;
+  s.file_ = book;
+  return s;
+}
+
+WriteSubject BookEntryStockSubject(const WriteSubject& book, int32_t code) {
+  WriteSubject s;
+  if (book.Kind() != SubjectKind::Account && book.Kind() != SubjectKind::Lines) return s;
+  s.kind_ = SubjectKind::Stock;
+  s.folder_ = book.folder_;
+  s.folderId_ = book.folderId_;
+  s.code_ = code;
+  s.deletions_ = DeletionsOf(code);
+  return s;
+}
+
+platform::Result<WriteSubject> PairLegSubject(const WriteSubject& pair, int32_t legCode) {
+  if (pair.Kind() != SubjectKind::Pair || pair.Code() == 0)
+    return platform::Status::Error("表示中の鞘がないため、書き込みませんでした。");
+  const int32_t legs[2] = {pair.Code() / 10000, pair.Code() % 10000};
+  for (int k = 0; k < 2; ++k) {
+    if (legs[k] != legCode) continue;
+    WriteSubject s;
+    s.kind_ = SubjectKind::Stock;
+    s.folder_ = pair.folder_;
+    s.folderId_ = pair.folderId_;
+    s.code_ = legCode;
+    s.deletions_ = pair.legDeletions_[k];
+    return s;
+  }
+  return SubjectRefused("この画面", SubjectText(pair), "銘柄コード " + std::to_string(legCode));
 }
 
 namespace {

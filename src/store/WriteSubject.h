@@ -11,13 +11,18 @@
 // the book's order, the data folder in use) chooses what a window shows,
 // never where its write goes: it may have moved since the window was filled.
 //
-// A subject is made only by a SubjectHolder's fill (or, for the runs over a
-// whole list, by WholeListSubject, which no window calls), so a window that
-// records none has nothing to hand a write: every store write takes a
-// subject, and the compiler refuses a call without one.
+// A subject is made only by a SubjectHolder's fill, where the window fills
+// (through its area's core: a window's own file calls no fill), or, for the
+// runs over a list, by WholeListSubject, RunStockSubject and RunBookSubject,
+// which no window calls; a write that goes with a pair's (its legs' list
+// entries) takes PairLegSubject of the pair filled. A window that records
+// none has nothing to hand a write: every store write takes a subject, and
+// the compiler refuses a call without one. A holder is never filled at the
+// write it is handed to: such a subject, made from the record being
+// written, would check nothing (the house test refuses it).
 //
 //   store::SubjectHolder shown;                        // a member of the window's state
-//   shown.FillStock(code, slot);                       // at fill
+//   shown.FillStock(code, slot);                       // at fill, in the area's core
 //   ...
 //   if (auto st = MeigaraDataSave(shown.Subject()); !st) tell(st);
 #include <cstdint>
@@ -99,6 +104,10 @@ class WriteSubject {
  private:
   friend class SubjectHolder;
   friend WriteSubject WholeListSubject(const std::string& listPath);
+  friend WriteSubject RunStockSubject(int32_t code, int32_t slot);
+  friend WriteSubject RunBookSubject(int32_t account, const std::string& book);
+  friend platform::Result<WriteSubject> PairLegSubject(const WriteSubject& pair, int32_t legCode);
+  friend WriteSubject BookEntryStockSubject(const WriteSubject& book, int32_t code);
   friend platform::Status StockRecordCheck(const WriteSubject& subject, int32_t recordCode, bool emptyPasses);
   WriteSubject() = default;
   SubjectKind kind_ = SubjectKind::None;
@@ -111,6 +120,7 @@ class WriteSubject {
   int32_t account_ = 0;
   std::vector<LineKey> lines_;
   int32_t deletions_ = 0;  // Stock: how often the stock had been deleted at the fill
+  int32_t legDeletions_[2] = {0, 0};  // Pair: the same for its two stocks
 };
 
 // The one piece every writing window keeps: what it was filled for. Each
@@ -140,6 +150,23 @@ class SubjectHolder {
 // the list file it writes. Windows never make one: they write what they were
 // filled for.
 WriteSubject WholeListSubject(const std::string& listPath);
+// The stock a run over a list (an import, a screen, the daily read) is at:
+// the data folder in use and the stock of the step, taken from the list or
+// the file the run walks, never from the list position. Windows never make
+// one.
+WriteSubject RunStockSubject(int32_t code, int32_t slot = 0);
+// The book a run makes or walks (an import into a new book): the account and
+// its file. Windows never make one.
+WriteSubject RunBookSubject(int32_t account, const std::string& book);
+// One of the two stocks of the pair a window was filled for (its list entry,
+// written with the pair's): a stock subject of the pair's folder, which
+// refuses every write once that stock was deleted since the pair's fill.
+// Fails, naming both, when `legCode` is no stock of the pair.
+platform::Result<WriteSubject> PairLegSubject(const WriteSubject& pair, int32_t legCode);
+// The stock of an entry of the book a window was filled for (its trade
+// records, written with the entry): a stock subject of the book's folder. A
+// subject of no book gives none, which every write refuses.
+WriteSubject BookEntryStockSubject(const WriteSubject& book, int32_t code);
 
 // Fails, naming both folders, when `folder` (the folder records in memory
 // were read from) is not the data folder in use now, or is a folder this

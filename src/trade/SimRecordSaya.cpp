@@ -501,9 +501,9 @@ platform::Status SimBookPairListCheck() { return BookPairRowNow().status(); }
 platform::Status SimBookPairListSave() {
   const platform::Result<int32_t> row = BookPairRowNow();
   if (!row) return row.status();
-  store::SubjectHolder now;
-  SayaPairSubjectFill(now, row.Value());
-  return SayaPairSave(now.Subject());
+  // the window's pair followed to the row it holds now (a sort may have moved it)
+  SayaPairSubjectFill(SimRecordState.Subject, row.Value());
+  return SayaPairSave(SimRecordState.Subject.Subject());
 }
 
 void SayaSimRecordPrime(int32_t index) {

@@ -383,32 +383,151 @@ std::vector<FunctionSpan> Functions(const std::string& text) {
 
 // ---- writes and their subject
 
-// The lines of a writer (a function whose name says it saves, writes, posts,
-// deletes or commits) that read shared current state: the list position, the
-// current pair or the account in hand choose what is shown, never where a
-// write goes. Setting one is not reading it.
-std::vector<std::string> SharedStateReads(const std::string& text) {
-  static const std::regex writer(R"re(Save|Write|Post|Delete|Commit)re");
-  static const std::regex read(
-      R"re(\b(CurMeigaraIndex|CurMeigaraCode|CurMeigaraSlot|CurSayaIndex|CurAccountNo)\b(?!\s*=[^=]))re");
+// A function's body as code (comments and literals blanked), line by line.
+struct Body {
+  std::string name;
+  int line = 0;
+  std::vector<std::string> lines;
+  std::string Joined() const {
+    std::string s;
+    for (const auto& l : lines) s += l + "\n";
+    return s;
+  }
+};
+
+std::vector<Body> Bodies(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(CodeOnly(text));
   for (std::string l; std::getline(in, l);) lines.push_back(l);
-  std::vector<std::string> out;
+  std::vector<Body> out;
   for (const auto& f : Functions(text)) {
-    if (!std::regex_search(f.name, writer)) continue;
-    for (int k = f.line; k < f.line + f.lines && k <= static_cast<int>(lines.size()); ++k)
-      if (std::regex_search(lines[k - 1], read)) {
-        const std::string& l = lines[k - 1];
-        out.push_back(f.name + ": " + l.substr(l.find_first_not_of(" ")));
-      }
+    Body b{f.name, f.line, {}};
+    for (int k = f.line; k < f.line + f.lines && k <= static_cast<int>(lines.size()); ++k) b.lines.push_back(lines[k - 1]);
+    out.push_back(std::move(b));
   }
+  return out;
+}
+
+std::string Stripped(const std::string& l) {
+  const size_t a = l.find_first_not_of(" \t");
+  return a == std::string::npos ? std::string() : l.substr(a);
+}
+
+// Shared current state: the list position, the current stock, the current
+// pair and the account in hand. Setting one is not reading it.
+const std::regex kSharedRead(
+    R"re(\b(CurMeigaraIndex|CurMeigaraCode|CurMeigaraSlot|CurSayaIndex|CurAccountNo)\b(?!\s*=[^=]))re");
+
+// The lines of every function of a text (whatever its name) that read shared
+// current state, as "function: line".
+std::vector<std::string> SharedStateReads(const std::string& text) {
+  std::vector<std::string> out;
+  for (const Body& b : Bodies(text))
+    for (const auto& l : b.lines)
+      if (std::regex_search(l, kSharedRead)) out.push_back(b.name + ": " + Stripped(l));
   return out;
 }
 
 // The stores' files: where one record, one pair, one book or some lines are written.
 bool StoreFile(const std::string& rel) {
   return rel.rfind("store/", 0) == 0 || rel == "book/TamaStore.cpp" || rel == "book/TamaBookFile.cpp";
+}
+
+// The functions of the stores that read shared current state, each for what
+// it shows: a loader choosing what a window shows next. None of them writes.
+const std::map<std::string, std::string> kStoreDisplayReaders = {
+    {"store/KabukaBars.cpp KabukaLoad",
+     "slot 0 loads the bars of the current entry, what the chart shows; the bars carry their owner, which every "
+     "save checks against its subject"},
+    {"store/Saya_IO.cpp ListLoad",
+     "a pair list read puts the current pair on its first row when none is chosen: what the spread chart shows "
+     "first"},
+    {"store/Saya_IO.cpp SayaPairKeep::Take",
+     "keeps the current pair over a sort or a thinning of the list, so that the spread chart shows it again"},
+    {"book/TamaStore.cpp TamaLoad", "reads the book of the account in hand: what the book windows show"},
+};
+
+// The names of the writes by code alone, as store/RecordWrites.h declares them.
+std::set<std::string> PrivateWriteNames(const std::string& header) {
+  static const std::regex decl(R"re(\bStatus\s+(\w+)\s*\()re");
+  std::set<std::string> names;
+  const std::string code = CodeOnly(header);
+  for (auto it = std::sregex_iterator(code.begin(), code.end(), decl); it != std::sregex_iterator(); ++it)
+    names.insert((*it)[1]);
+  return names;
+}
+
+// Declarations (or definitions) of one of `names` that take no subject: a
+// write by code alone made reachable again outside the stores.
+std::vector<std::string> PrivateWriteDeclarations(const std::string& text, const std::set<std::string>& names) {
+  static const std::regex decl(R"re(\bStatus\s+(?:::)?(\w+)\s*\(([^()]*)\)\s*(?:const\s*)?[;{])re");
+  std::vector<std::string> out;
+  const std::string code = CodeOnly(text);
+  for (auto it = std::sregex_iterator(code.begin(), code.end(), decl); it != std::sregex_iterator(); ++it) {
+    const std::string name = (*it)[1], params = (*it)[2];
+    if (names.count(name) && params.find("WriteSubject") == std::string::npos)
+      out.push_back(name + "(" + params + ")");
+  }
+  return out;
+}
+
+// The functions that make a holder of their own, fill it and hand its
+// subject to a call: a subject filled at the write from the record being
+// written, which then checks nothing. A window hands what it was filled for;
+// a run names each stock it walks with store::RunStockSubject; a write that
+// goes with a pair's takes store::PairLegSubject of the pair filled.
+std::vector<std::string> FillsAtTheWrite(const std::string& text) {
+  static const std::regex local(R"re(\bSubjectHolder\s+(\w+)\s*[;{(])re");
+  static const std::regex fromShared(
+      R"re(((?:\.|->)\s*Fill(?:Stock|Pair|Account|Lines|Text|List)|\b\w+Fill)\s*\(([^;]*))re");
+  static const std::regex anyHanded(R"re([(,]\s*[\w.>-]+\s*(?:\.|->)\s*Subject\s*\(\s*\)\s*[,)])re");
+  std::vector<std::string> out;
+  for (const Body& b : Bodies(text)) {
+    const std::string body = b.Joined();
+    // any holder filled from shared current state where a subject is handed on
+    if (std::regex_search(body, anyHanded))
+      for (const auto& l : b.lines) {
+        std::smatch m;
+        if (std::regex_search(l, m, fromShared) && std::regex_search(std::string(m[2]), kSharedRead))
+          out.push_back(b.name + ": " + Stripped(l));
+      }
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), local); it != std::sregex_iterator(); ++it) {
+      const std::string h = (*it)[1];
+      const std::regex filled(R"re(\b)re" + h + R"re(\s*\.\s*Fill(?:Stock|Pair|Account|Lines|Text|List)\s*\(|\b\w+Fill\s*\(\s*)re" +
+                              h + R"re(\s*[,)])re");
+      const std::regex handed(R"re([(,]\s*)re" + h + R"re(\s*\.\s*Subject\s*\(\s*\)\s*[,)])re");
+      if (std::regex_search(body, filled) && std::regex_search(body, handed)) out.push_back(b.name + ": " + h);
+    }
+  }
+  return out;
+}
+
+// The subjects a run makes for itself (its list, each stock it walks, the
+// book it makes): the lines that make one from shared current state.
+std::vector<std::string> RunSubjectsFromSharedState(const std::string& text) {
+  static const std::regex made(R"re(\b(WholeListSubject|RunStockSubject|RunBookSubject)\s*\(([^;]*))re");
+  std::vector<std::string> out;
+  for (const Body& b : Bodies(text))
+    for (const auto& l : b.lines) {
+      std::smatch m;
+      if (std::regex_search(l, m, made) && std::regex_search(std::string(m[2]), kSharedRead))
+        out.push_back(b.name + ": " + Stripped(l));
+    }
+  return out;
+}
+
+// Lines of a window that fill a subject holder themselves: a window fills
+// through its area's core, which says what its rows are for.
+std::vector<std::string> WindowFillLines(const std::string& text) {
+  static const std::regex fill(R"re((?:\.|->)\s*Fill(?:Stock|Pair|Account|Lines|Text|List)\s*\()re");
+  static const std::regex run(R"re(\b(WholeListSubject|RunStockSubject|RunBookSubject)\s*\()re");
+  std::vector<std::string> out;
+  std::istringstream in(CodeOnly(text));
+  int n = 0;
+  for (std::string l; std::getline(in, l);)
+    if (++n, std::regex_search(l, fill) || std::regex_search(l, run))
+      out.push_back(std::to_string(n) + ": " + Stripped(l));
+  return out;
 }
 
 constexpr int kLongFunction = 200;  // lines
@@ -643,8 +762,15 @@ TEST(House, NoFunctionRunsTo200Lines) {
                       << " lines: split it into named steps";
 }
 
-TEST(House, TheSharedStateCheckerSeesReadsInWritersOnly) {
-  const std::string text =
+// The checkers of the writes' rules, each fed a small planted source and
+// shown to report it, and the sound forms beside them shown to pass.
+TEST(House, TheWriteCheckersSeeWhatTheyAreFor) {
+  // shared state read in any function of a store, whatever its name (a
+  // codec named …Pack taking the list position); setting it is no read
+  const std::string store =
+      "platform::Status KabukaRecPack(int32_t i) {\n"
+      "  return KabukaRecEncodeLogged(BarArray[i], KabukaDiskRec[0], CurMeigaraIndex, AshiText(CurAshi));\n"
+      "}\n"
       "platform::Status FooSave(int a) {\n"
       "  CurMeigaraCode = a;\n"
       "  // CurMeigaraCode in a comment\n"
@@ -655,40 +781,198 @@ TEST(House, TheSharedStateCheckerSeesReadsInWritersOnly) {
       "}\n"
       "void Show() {\n"
       "  Draw(CurMeigaraIndex);\n"
+      "}\n"
+      "platform::Status KabukaRecPack(int32_t i, int32_t code) { return Encode(BarArray[i], code); }\n";
+  EXPECT_EQ(SharedStateReads(store),
+            (std::vector<std::string>{
+                "KabukaRecPack: return KabukaRecEncodeLogged(BarArray[i], KabukaDiskRec[0], CurMeigaraIndex, "
+                "AshiText(CurAshi));",
+                "FooSave: if (CurAccountNo == 2) return Write(CurMeigaraCode);", "FooSave: CurSayaIndex += 1;",
+                "Show: Draw(CurMeigaraIndex);"}));
+
+  // a window redeclaring (or defining) a write by code alone; the subject forms pass
+  const std::set<std::string> names = PrivateWriteNames(
+      "// header\nplatform::Status KabukaBlockWrite(int32_t code, int32_t slot);\n"
+      "platform::Status MeigaraListSave();\nplatform::Status BaibaiWrite(int32_t code);\n");
+  EXPECT_EQ(names, (std::set<std::string>{"BaibaiWrite", "KabukaBlockWrite", "MeigaraListSave"}));
+  const std::string window =
+      "#include \"store/KabukaIO.h\"\n"
+      "platform::Status KabukaBlockWrite(int32_t code, int32_t slot);\n"
+      "extern platform::Status MeigaraListSave();\n"
+      "platform::Status BaibaiWrite(int32_t c) { return {}; }\n"
+      "platform::Status BaibaiWrite(const store::WriteSubject& s);\n"
+      "void TForm::Save() { Tell(KabukaBlockWrite(subject_.Subject().Code(), 1)); }\n"
+      "// platform::Status KabukaBlockWrite(int32_t code, int32_t slot);\n";
+  EXPECT_EQ(PrivateWriteDeclarations(window, names),
+            (std::vector<std::string>{"KabukaBlockWrite(int32_t code, int32_t slot)", "MeigaraListSave()",
+                                      "BaibaiWrite(int32_t c)"}));
+
+  // a holder of its own filled at the write (by the holder's fill or by a
+  // core fill function handed the holder): FillStock(MeigaraList[
+  // CurMeigaraIndex].Code) at a write; and in a window any fill of its own
+  // (a FillList at its save) or a run's subject. A fill where the window
+  // fills, a refill after a reorder and a run's own subject pass the first.
+  const std::string fills =
+      "void TForm::SaveClick() {\n"
+      "  list_.FillList(MeigaraListPath());\n"
+      "  Tell(ListSave(list_.Subject()));\n"
+      "}\n"
+      "platform::Status Mark() {\n"
+      "  store::SubjectHolder marked;\n"
+      "  marked.FillStock(MeigaraList[CurMeigaraIndex].Code);\n"
+      "  return MeigaraDataSave(marked.Subject());\n"
+      "}\n"
+      "platform::Status Post() {\n"
+      "  store::SubjectHolder book;\n"
+      "  TamaSubjectFill(book);\n"
+      "  if (auto st = Check(); !st) return st;\n"
+      "  return TamaSave(book.Subject());\n"
+      "}\n"
+      "void TForm::Fill() { BaibaiShownFill(subject_); }\n"
+      "void TForm::Save() { Tell(BaibaiSave(subject_.Subject())); }\n"
+      "void Follow(int row) {\n"
+      "  const store::WriteSubject s = SayaChartSubject.Subject();\n"
+      "  SayaChartSubject.FillPair(s.File(), row, s.Code());\n"
+      "}\n"
+      "platform::Status Walk() {\n"
+      "  for (int i = 1; i <= MeigaraCount; ++i)\n"
+      "    if (auto st = MeigaraDataSave(store::RunStockSubject(MeigaraList[i].Code)); !st) return st;\n"
+      "  return {};\n"
       "}\n";
-  const std::vector<std::string> want = {"FooSave: if (CurAccountNo == 2) return Write(CurMeigaraCode);",
-                                         "FooSave: CurSayaIndex += 1;"};
-  EXPECT_EQ(SharedStateReads(text), want);
+  EXPECT_EQ(FillsAtTheWrite(fills),
+            (std::vector<std::string>{"Mark: marked.FillStock(MeigaraList[CurMeigaraIndex].Code);", "Mark: marked",
+                                      "Post: book"}));
+  // a window's own holder filled from the list position at the write, in its
+  // core; its fill from the current stock where it fills passes
+  const std::string core =
+      "platform::Status ChartMark() {\n"
+      "  ChartSubject.Stock.FillStock(MeigaraList[CurMeigaraIndex].Code);\n"
+      "  return MasterEntrySave(ChartSubject.Stock.Subject());\n"
+      "}\n"
+      "void GyosekiFill(GyosekiViewModel& v) {\n"
+      "  v.Shown.FillStock(CurMeigaraCode, CurMeigaraSlot);\n"
+      "  v.Rows = Rows(v.Shown.Subject().Code());\n"
+      "}\n";
+  EXPECT_EQ(FillsAtTheWrite(core), (std::vector<std::string>{
+                                        "ChartMark: ChartSubject.Stock.FillStock(MeigaraList[CurMeigaraIndex].Code);"}));
+  EXPECT_EQ(WindowFillLines(fills), (std::vector<std::string>{"2: list_.FillList(MeigaraListPath());",
+                                                             "7: marked.FillStock(MeigaraList[CurMeigaraIndex].Code);",
+                                                             "20: SayaChartSubject.FillPair(s.File(), row, s.Code());",
+                                                             "24: if (auto st = MeigaraDataSave(store::RunStockSubject("
+                                                             "MeigaraList[i].Code)); !st) return st;"}));
+
+  // a run's subject made from the list position is no run's
+  const std::string runs =
+      "platform::Status A() { return MeigaraDataSave(store::RunStockSubject(MeigaraList[CurMeigaraIndex].Code)); }\n"
+      "platform::Status B(int32_t code) { return MeigaraDataSave(store::RunStockSubject(code)); }\n"
+      "platform::Status C() { return MeigaraListSave(store::WholeListSubject(MeigaraListPath())); }\n"
+      "platform::Status D() { return TamaSave(store::RunBookSubject(CurAccountNo, TamaFilePath)); }\n";
+  EXPECT_EQ(RunSubjectsFromSharedState(runs),
+            (std::vector<std::string>{
+                "A: platform::Status A() { return MeigaraDataSave(store::RunStockSubject(MeigaraList[CurMeigaraIndex].Code)); }",
+                "D: platform::Status D() { return TamaSave(store::RunBookSubject(CurAccountNo, TamaFilePath)); }"}));
 }
 
-// A store's write finds its record through the subject handed to it, never
-// through the list position, the current pair or the account in hand.
-TEST(House, StoreWritesReadNoSharedCurrentState) {
+// A store finds its records through the subject handed to it, never through
+// the list position, the current stock, the current pair or the account in
+// hand: no function of the stores reads them (whatever its name: a codec, a
+// settler, a helper), but the loaders listed above for what they show.
+TEST(House, StoreFunctionsReadNoSharedCurrentState) {
   int files = 0;
+  std::set<std::string> readersSeen;
   for (const auto& [rel, text] : Sources()) {
     if (!StoreFile(rel)) continue;
     ++files;
-    for (const auto& line : SharedStateReads(text))
-      ADD_FAILURE() << "src/" << rel << ": a write that reads shared current state: " << line;
+    for (const auto& line : SharedStateReads(text)) {
+      const std::string key = rel + " " + line.substr(0, line.find(": "));
+      if (kStoreDisplayReaders.count(key)) {
+        readersSeen.insert(key);
+        continue;
+      }
+      ADD_FAILURE() << "src/" << rel << ": a store function that reads shared current state: " << line;
+    }
   }
   EXPECT_GT(files, 15);
+  for (const auto& [key, why] : kStoreDisplayReaders)
+    if (!readersSeen.count(key)) ADD_FAILURE() << key << ": listed as a reader for display but reads nothing shared now";
 }
 
-// A run over a whole list names its list itself; a window writes only what it
-// was filled for, so no window makes a whole-list subject.
-TEST(House, NoWindowWritesAWholeList) {
-  static const std::regex whole(R"re(\bWholeListSubject\s*\()re");
+// A run over a whole list names its list itself, and each stock it walks, and
+// a window writes only what it was filled for: no window makes a run's subject
+// or fills a holder itself (it fills through its area's core), no function
+// fills a subject at the write, and no run's subject is made from shared
+// current state.
+TEST(House, SubjectsAreFilledWhereTheWindowsFill) {
   for (const auto& [rel, text] : Sources()) {
-    if (rel.find("/ui/") == std::string::npos) continue;
-    std::istringstream in(CodeOnly(text));
-    int n = 0;
-    for (std::string l; std::getline(in, l);)
-      if (++n, std::regex_search(l, whole)) ADD_FAILURE() << "src/" << rel << ":" << n << ": a window writes a whole list";
+    if (rel.find("/ui/") != std::string::npos)
+      for (const auto& line : WindowFillLines(text))
+        ADD_FAILURE() << "src/" << rel << ":" << line << "   (a window fills through its core, and makes no run's subject)";
+    for (const auto& f : FillsAtTheWrite(text))
+      ADD_FAILURE() << "src/" << rel << ": " << f << " is filled at the write it is handed to";
+    for (const auto& line : RunSubjectsFromSharedState(text))
+      ADD_FAILURE() << "src/" << rel << ": a run's subject made from shared current state: " << line;
+  }
+}
+
+// The writes by code alone are declared in store/RecordWrites.h only: no file
+// outside the stores declares one again (or a function of its name that takes
+// no subject), so a window has no way around the subject.
+TEST(House, NoWriteByCodeAloneIsDeclaredOutsideTheStores) {
+  const std::set<std::string> names = PrivateWriteNames(ReadFile(kRoot / "src" / "store" / "RecordWrites.h"));
+  for (const char* block : {"KabukaBlockWrite", "SinyouZanBlockWrite", "GyosekiBlockWrite", "MeigaraDataSave"})
+    EXPECT_TRUE(names.count(block)) << block;
+  for (const auto& [rel, text] : Sources()) {
+    if (rel.rfind("store/", 0) == 0) continue;
+    for (const auto& d : PrivateWriteDeclarations(text, names))
+      ADD_FAILURE() << "src/" << rel << ": declares a write by code alone: " << d;
+  }
+}
+
+// Lines that list a folder by another way than platform::ListFiles, whose
+// failure (an I/O error, no descriptor left) is a failure: FindFiles reads
+// one as an empty folder, and the raw listings of the library and of the
+// system leave it to each caller to notice.
+std::vector<std::string> RawListingLines(const std::string& text) {
+  static const std::regex raw(
+      R"re(\b(FindFiles|(?:recursive_)?directory_iterator|opendir|readdir|scandir|entryList|entryInfoList|QDirIterator)\b)re");
+  std::vector<std::string> out;
+  std::istringstream in(CodeOnly(text));
+  int n = 0;
+  for (std::string l; std::getline(in, l);)
+    if (++n, std::regex_search(l, raw)) out.push_back(std::to_string(n) + ": " + Stripped(l));
+  return out;
+}
+
+TEST(House, TheListingCheckerSeesEveryRawListing) {
+  const struct {
+    const char* line;
+    bool raw;
+  } cases[] = {
+      {"for (const std::string& n : platform::FindFiles(dir, \"G*.*\")) files.push_back(n);", true},
+      {"for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {", true},
+      {"for (auto it = fs::recursive_directory_iterator(root, ec); it != end; ++it) {", true},
+      {"DIR* d = ::opendir(dir.c_str());", true},
+      {"const QStringList names = QDir(folder).entryList(QDir::Files);", true},
+      {"const platform::Result<std::vector<std::string>> names = platform::ListFiles(df, \"日足*\");", false},
+      {"// FindFiles read a failed listing as empty", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(!RawListingLines(c.line).empty(), c.raw) << c.line;
+}
+
+// A folder is listed through platform::ListFiles everywhere above the
+// platform, so a listing that fails is an error the caller refuses or
+// reports, never a folder with nothing in it.
+TEST(House, FoldersAreListedOnlyWhereAFailureIsAFailure) {
+  for (const auto& [rel, text] : Sources()) {
+    if (rel.rfind("platform/", 0) == 0) continue;
+    for (const auto& line : RawListingLines(text))
+      ADD_FAILURE() << "src/" << rel << ":" << line << "   (list through platform::ListFiles)";
   }
 }
 
 // The writes by code alone are the stores' own: nothing but the stores and
-// their own tests (the stores', the price store's, the journal's) includes
+// their own tests (the stores', the price store's, the journal's, and the
+// tests' set-up of the price store, tests/support/StoreSetUp.cpp) includes
 // their header, so a caller without a subject has no write to call.
 TEST(House, TheWritesByCodeAloneStayInTheStores) {
   static const std::regex plain(R"re(#include\s+"store/RecordWrites\.h")re");
@@ -701,7 +985,7 @@ TEST(House, TheWritesByCodeAloneStayInTheStores) {
       if (rel.rfind("src/store/", 0) == 0 && rel.size() > 4 && rel.compare(rel.size() - 4, 4, ".cpp") == 0)
         ++stores;
       else if (rel.rfind("tests/store/", 0) != 0 && rel.rfind("tests/store_kabuka/", 0) != 0 &&
-               rel.rfind("tests/journal/", 0) != 0)
+               rel.rfind("tests/journal/", 0) != 0 && rel != "tests/support/StoreSetUp.cpp")
         ADD_FAILURE() << rel << ": includes the stores' writes by code alone";
     }
   }

@@ -4,6 +4,7 @@
 // leaves alone.
 #include <gtest/gtest.h>
 
+#include "StoreSetUp.h"
 #include "BookFixture.h"
 #include "book/TamaBookCmd.h"
 #include "book/TamaPair.h"
@@ -53,7 +54,7 @@ class BookPair : public ::testing::Test {
         d = PrevTradingDay(d);
       }
       ++slot;
-      ASSERT_TRUE(KabukaBlockWrite(code, slot));
+      ASSERT_TRUE(velmora_test::BarBlockPut(code, slot));
       MeigaraList[slot] = MeigaraRecordType{};
       MeigaraList[slot].Code = static_cast<uint16_t>(code);
       MeigaraList[slot].Slot = static_cast<uint16_t>(slot);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "StoreSetUp.h"
 #include "BookFixture.h"
 #include "book/Kityo.h"
 #include "book/TamaBookCmd.h"
@@ -282,7 +283,7 @@ class BookValuation : public BookView {
         d = PrevTradingDay(d);
       }
       ++slot;
-      ASSERT_TRUE(KabukaBlockWrite(code, slot));
+      ASSERT_TRUE(velmora_test::BarBlockPut(code, slot));
       MeigaraList[slot] = MeigaraRecordType{};
       MeigaraList[slot].Code = static_cast<uint16_t>(code);
       MeigaraList[slot].Slot = static_cast<uint16_t>(slot);

@@ -240,3 +240,20 @@ TEST_F(ArchiveAdmTest, BackupThatCannotWriteSaysSoInsteadOfDone) {
   EXPECT_NE(done.status().Text().find("バックアップに失敗しました"), std::string::npos);
   EXPECT_EQ(Slurp(tmp / "Velmora保存/Velmora保存20231011"), "in the way");
 }
+
+// A folder of the data folder that cannot be listed (an I/O error, no
+// descriptor left) ends the backup with a failure naming it; no archive
+// without that folder's files is left behind as done.
+TEST_F(ArchiveAdmTest, BackupOfAFolderThatCannotBeListedSaysSoInsteadOfDone) {
+  const std::string data = tmp / "Velmora/";
+  MakeDataFolder(data);
+  SetDataFolder(data);
+  platform::SetFixedClock(kDay20231011);
+  platform::FailListingsOf(data + "玉帳記録");
+  const platform::Result<bool> done = UserDataBackup([](const std::string&) { return true; });
+  platform::FailListingsOf("");
+  ASSERT_FALSE(done);
+  EXPECT_NE(done.status().Text().find("バックアップに失敗しました"), std::string::npos) << done.status().Text();
+  EXPECT_NE(done.status().Text().find("玉帳記録"), std::string::npos) << done.status().Text();
+  EXPECT_TRUE(FilesUnder(tmp / "Velmora保存").empty());
+}

@@ -16,6 +16,7 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartHandoff.h"
 #include "chart/ChartLin.h"
+#include "chart/ChartSubject.h"
 #include "lists/KeyBdNb.h"
 #include "lists/KeyPrefix.h"
 #include "app/AppState.h"
@@ -199,8 +200,13 @@ class ListTest : public ::testing::Test {
     CurAshi = AshiType::Day;
     ChartKind = ChartKindType::Kabuka;
     ChartCanvas = &canvas_;
-    // The chart is "shown" by recording the stock it would open on.
-    ChartWindowLink.ChartDispHook = [this] { shown_.push_back(CurMeigaraIndex); };
+    // The chart is "shown" by recording the stock it would open on; like the
+    // chart's load, it is filled for that stock.
+    ChartWindowLink.ChartDispHook = [this] {
+      shown_.push_back(CurMeigaraIndex);
+      if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount)
+        ChartSubject.Stock.FillStock(MeigaraList[CurMeigaraIndex].Code, MeigaraList[CurMeigaraIndex].Slot);
+    };
     WriteMaster(FixtureStocks());
     UserList();
   }
@@ -220,15 +226,21 @@ class ListTest : public ::testing::Test {
     ListSubTitle = "副";
     CurMeigaraIndex = 2;
   }
-  // Makes the current stock the one with the code (loading the master list first when asked).
+  // Makes the current stock the one with the code (loading the master list
+  // first when asked), as the chart shows it: the chart's subject is the stock.
   void Current(uint16_t code, bool master = true) {
     if (master) {
       EXPECT_TRUE(MeigaraListLoad());
       ListTitle = "総銘柄";
     }
+    int32_t slot = 0;
     for (int32_t i = 1; i <= MeigaraCount; ++i)
-      if (MeigaraList[i].Code == code) CurMeigaraIndex = i;
+      if (MeigaraList[i].Code == code) {
+        CurMeigaraIndex = i;
+        slot = MeigaraList[i].Slot;
+      }
     CurMeigaraCode = code;
+    ChartSubject.Stock.FillStock(code, slot);
   }
 
   velmora_test::TempDir dir_;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "StoreSetUp.h"
 #include "ListFixture.h"
 #include "lists/ListMaker.h"
 #include "platform/Files.h"
@@ -46,7 +47,7 @@ inline void WriteDailyStore(const std::vector<MeigaraRecordType>& stocks,
     auto it = fill.find(r.Code);
     if (it == fill.end()) continue;
     Bars(BarArray, it->second, newest - 1000);
-    ASSERT_TRUE(KabukaBlockWrite(r.Code, r.Slot));
+    ASSERT_TRUE(velmora_test::BarBlockPut(r.Code, r.Slot));
   }
   KabukaFileSetClose();
 }

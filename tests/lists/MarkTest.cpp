@@ -1,6 +1,7 @@
 // Marking commands, the L and F prefixes and the S holding cycle: what each
 // does to the current stock, what it saves into the master list and what it
 // writes on the chart.
+#include "FileHelpers.h"
 #include "ListFixture.h"
 #include "chart/ChartCommands.h"
 #include "app/Navigator.h"
@@ -170,6 +171,46 @@ TEST_F(MarkTest, AFailedSaveKeepsTheOldFileAndTheOldMarksAndSaysSo) {
   EXPECT_TRUE(dialogs_.Saw("保存できませんでした"));
   EXPECT_TRUE(TextsAt(X()).empty());  // nothing reported as done
   platform::FailNextJournalWriteAfter(-1);
+}
+
+// A mark goes to the stock the chart was filled for, whatever the list
+// position stands on since (a list window moved it): only that stock's record
+// of the master list changes. A chart filled in the folder left marks nothing
+// and says so; another window's stock (the trade-record window's) is marked
+// as that window was filled.
+TEST_F(MarkTest, MarksGoToTheStockTheChartShowsNotTheListPosition) {
+  Current(5001);
+  const MeigaraRecordType other = MasterRec(1301);
+  const uint8_t was = MasterRec(5001).Hoyu;
+  CurMeigaraIndex = MeigaraIndexSearch(1301);  // the list position moved on
+  SyoyuGenbutuClick();
+  KaiSelctClick();
+  EXPECT_NE(MasterRec(5001).Hoyu & 1, was & 1);
+  EXPECT_EQ(MasterRec(5001).Kouho & 8, 8);
+  const MeigaraRecordType after = MasterRec(1301);
+  EXPECT_EQ(std::memcmp(&other, &after, sizeof other), 0);
+  EXPECT_TRUE(MeigaraDataLoad(5001));
+  EXPECT_EQ(MeigaraData.KohoNyuryokubi, 45123);
+
+  store::SubjectHolder baibai;  // the trade-record window, filled for 1301
+  baibai.FillStock(1301);
+  HoldingMarkToggle(baibai.Subject(), 4);  // group A
+  EXPECT_EQ(MasterRec(1301).Hoyu & 0x20, (other.Hoyu & 0x20) ^ 0x20);
+  EXPECT_EQ(MasterRec(5001).Hoyu & 0x20, was & 0x20);
+
+  const std::string before = velmora_test::DiskBytes(MeigaraListPath());
+  {
+    velmora_test::TempDir left;
+    const std::string df = DataFolder;
+    SetDataFolder(left.path());
+    ChartSubject.Stock.FillStock(5001);  // a chart filled in another folder
+    SetDataFolder(df);
+  }
+  const MeigaraRecordType inHand = MeigaraList[MeigaraIndexSearch(5001)];
+  SyoyuGenbutuClick();
+  EXPECT_TRUE(velmora_test::DiskBytes(MeigaraListPath()) == before);
+  EXPECT_EQ(std::memcmp(&inHand, &MeigaraList[MeigaraIndexSearch(5001)], sizeof inHand), 0);
+  EXPECT_TRUE(dialogs_.Saw("書き込みませんでした"));
 }
 
 TEST_F(MarkTest, SpecialAttentionResortsAndTheIndexFollowsTheStock) {

@@ -1,9 +1,12 @@
 // The master list image's look-up by code: the first record of a code among
-// the stock records from the start, whatever was put or changed before.
+// the stock records from the start, whatever was put or changed before; and
+// the master list's writes, each for the subject it is handed.
 #include <gtest/gtest.h>
 
+#include "FileHelpers.h"
 #include "ListFixture.h"
 #include "lists/MasterList.h"
+#include "lists/ScreenWriteBack.h"
 
 namespace {
 
@@ -68,6 +71,83 @@ TEST_F(MasterListImageTest, FindFollowsTheRecordsAsTheyArePutAndChanged) {
   EXPECT_FALSE(img.Find(2002, r, at));
   ASSERT_TRUE(img.Find(2001, r, at));
   EXPECT_EQ(at, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Every write of the master list takes its subject and writes it or nothing:
+// a window's stock (filled in this folder, not deleted since, in the list in
+// hand) or a run's master list. Each refusal leaves the file as it was.
+TEST_F(MasterListImageTest, TheMasterListWritesRefuseASubjectOfAnotherStockListOrFolder) {
+  const std::string master = MeigaraListPath();
+  auto bytes = [&] { return velmora_test::DiskBytes(master); };
+  auto stock = [](uint16_t code) {
+    store::SubjectHolder h;
+    h.FillStock(code);
+    return h.Subject();
+  };
+  ASSERT_TRUE(MeigaraListLoad());
+  ASSERT_NE(MeigaraIndexSearch(1301), MeigaraNotFound);
+  const store::WriteSubject whole = store::WholeListSubject(master);
+  const store::WriteSubject otherList = store::WholeListSubject(TempListPath());
+  const store::WriteSubject shown1301 = stock(1301);
+  const store::WriteSubject notListed = stock(4999);
+  store::SubjectHolder deleted;
+  deleted.FillStock(5001);
+  store::StockDeletedMark(5001);  // deleted (and listed again) since that window was filled
+  store::SubjectHolder leftHolder;
+  velmora_test::TempDir left;
+  {
+    const std::string df = DataFolder;
+    SetDataFolder(left.path());
+    leftHolder.FillStock(1301);  // a window filled in the folder left
+    SetDataFolder(df);
+  }
+
+  const auto mark = [](MeigaraRecordType& r) { r.Jika = 4242; };
+  const auto put = [&](MasterListImage& img) {
+    img.ForEach(mark);
+    return platform::Status();
+  };
+  const struct {
+    const char* what;
+    std::function<platform::Status()> write;
+  } refused[] = {
+      {"an entry of another folder's window", [&] { return MasterEntrySave(leftHolder.Subject()); }},
+      {"an entry of a stock deleted since", [&] { return MasterEntrySave(deleted.Subject()); }},
+      {"an entry the list in hand does not hold", [&] { return MasterEntrySave(notListed); }},
+      {"an entry by a run's subject", [&] { return MasterEntrySave(whole); }},
+      {"a record change of another folder's window", [&] { return MasterEntryChange(leftHolder.Subject(), mark); }},
+      {"entries of a run of another list", [&] { return MasterEntriesSave(otherList, {1}); }},
+      {"entries by a window's stock", [&] { return MasterEntriesSave(shown1301, {1}); }},
+      {"a change by a window's stock", [&] { return MasterListApply(shown1301, put); }},
+      {"a change of another list", [&] { return MasterListChange(otherList, [&](MasterListImage& i) { i.ForEach(mark); }); }},
+      {"an edit of another list", [&] { return MasterListEdit(otherList, mark); }},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    const std::string before = bytes();
+    const platform::Status st = c.write();
+    EXPECT_FALSE(st);
+    EXPECT_NE(st.Text().find("書き込みませんでした"), std::string::npos) << st.Text();
+    EXPECT_TRUE(bytes() == before);
+  }
+
+  // The window's stock: its own record, whatever the list position stands on.
+  ASSERT_TRUE(MeigaraListLoad());
+  CurMeigaraIndex = MeigaraIndexSearch(2001);
+  MeigaraList[MeigaraIndexSearch(1301)].Jika = 1111;
+  MeigaraList[MeigaraIndexSearch(2001)].Jika = 2222;  // in hand, not saved
+  ASSERT_TRUE(MasterEntrySave(shown1301));
+  EXPECT_EQ(lists_test::MasterRec(1301).Jika, 1111);
+  EXPECT_NE(lists_test::MasterRec(2001).Jika, 2222);
+  ASSERT_TRUE(MasterEntryChange(shown1301, mark));
+  EXPECT_EQ(lists_test::MasterRec(1301).Jika, 4242);
+  // A run over the master list writes it.
+  ASSERT_TRUE(MasterListEdit(whole, mark));
+  EXPECT_EQ(lists_test::MasterRec(2001).Jika, 4242);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "MeigaraListFixture.h"
 #include "lists/MeigaraListCmd.h"
 #include "lists/MeigaraSayaCmd.h"
+#include "lists/MeigaraSayaList.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "store/Saya_IO.h"
@@ -50,7 +51,7 @@ inline void WritePairs(const std::vector<int32_t>& codes) {
   }
   SayaListTable[SayaListCount + 1].PairCode = SayaDeletedCode;
   ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
-  SayaListViewSubject.FillList(SayaListPath);
+  SayaListViewFill();
 }
 
 // Pair record n of a pair-list file.

@@ -1,5 +1,6 @@
 // The makers that read prices: the low-priced stock screen and the active
 // loan-eligible list, over a small price store.
+#include "StoreSetUp.h"
 #include "ListFixture.h"
 #include "lists/ListMenu.h"
 
@@ -17,7 +18,7 @@ void WriteBars(uint16_t code, uint16_t slot, int32_t close, int32_t quietFrom = 
     b.High += 10;
     b.Volume = quietFrom != 0 && i >= quietFrom ? 0.0f : 1000.0f;
   }
-  EXPECT_TRUE(KabukaBlockWrite(code, slot));
+  EXPECT_TRUE(velmora_test::BarBlockPut(code, slot));
 }
 
 class PriceListTest : public ListTest {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "StoreSetUp.h"
 #include "SimStore.h"
 #include "chart/ChartCalKernels.h"
 #include "lists/SimRun.h"
@@ -303,7 +304,7 @@ void TkBar(uint16_t code, int32_t b, bool close, bool volume) {
   }
   BarArray[b].Volume = static_cast<float>(volume ? v9 / 9 * 2 + 1 : v9 / 9);
   ASSERT_TRUE(KabukaFileSetOpen());
-  ASSERT_TRUE(KabukaBlockWrite(code, slot));
+  ASSERT_TRUE(velmora_test::BarBlockPut(code, slot));
   KabukaFileSetClose();
 }
 

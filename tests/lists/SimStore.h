@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "StoreSetUp.h"
 #include "ListFixture.h"
 #include "TempDir.h"
 #include "app/AppState.h"
@@ -77,7 +78,7 @@ inline void WriteKind(AshiType kind, const StockPlan& s, uint16_t slot, int date
     for (int32_t i = 1000; i >= 1000 - last + 1; --i) BarArray[i] = BarArray[i - (1000 - last)];
     for (int32_t i = 1; i <= 1000 - last; ++i) BarArray[i] = KabukaBarRecordType{};
   }
-  ASSERT_TRUE(KabukaBlockWrite(s.code, slot));
+  ASSERT_TRUE(velmora_test::BarBlockPut(s.code, slot));
 }
 
 // The data folder, the master list and the price files.

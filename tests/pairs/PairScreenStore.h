@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "StoreSetUp.h"
 #include "StockShown.h"
 #include "TempDir.h"
 #include "app/AppState.h"
@@ -104,7 +105,7 @@ class PairScreenStore {
     EXPECT_TRUE(KabukaFileSet[1][1].Write(1, &h));
     for (int n = 0; n < stocks; ++n) {
       FillBars(n, dates);
-      EXPECT_TRUE(KabukaBlockWrite(CodeOf(n), SlotOf(n)));
+      EXPECT_TRUE(velmora_test::BarBlockPut(CodeOf(n), SlotOf(n)));
       EXPECT_TRUE(tx.CommitIfDue());
     }
     EXPECT_TRUE(tx.Commit());

@@ -47,6 +47,7 @@ void PutBook(std::initializer_list<TamaRecordType> recs) {
   store::SubjectHolder book;
   TamaSubjectFill(book);
   ASSERT_TRUE(TamaSave(book.Subject()));
+  TamaSubjectFill(TamaViewState.Shown);  // the book window shows it: the book a pair posting goes into
 }
 
 // The form on the entry tab of the current pair with both legs priced.

@@ -206,6 +206,11 @@ TEST(SayaTori, AMarkClickChangesOnlyTheMarkBitOfTheMastersRecord) {
   EXPECT_TRUE(MeigaraList[4].SayaFlag & 1);
 }
 
+// A row that shows no stock, or another one than it was filled for, and a
+// click during a run change nothing. A row whose place in the list in hand
+// another stock took since the grid was filled (another window sorted the
+// list) marks the stock the row shows, the one it was filled for: never the
+// stock the list holds at that place now.
 TEST(SayaTori, ClicksOnRowsThatShowNoStockOrAnotherOneAndClicksDuringARunChangeNothing) {
   PairScreenStore store(700);
   SayaTekikakuGridLayout();
@@ -226,12 +231,23 @@ TEST(SayaTori, ClicksOnRowsThatShowNoStockOrAnotherOneAndClicksDuringARunChangeN
   ASSERT_TRUE(SayaToriGridClick(3, 6));
   unchanged("empty row");
   EXPECT_EQ(g.Cell(3, 6), "");
-  // A row that shows another stock than the list holds there.
+  // A row that shows another stock than it was filled for.
   const std::string shown5 = g.Cell(1, 5);
   g.Set(1, 5, g.Cell(1, 7));
   ASSERT_TRUE(SayaToriGridClick(3, 5));
   unchanged("another stock");
   g.Set(1, 5, shown5);
+  // Another stock at the row's place in the list in hand now.
+  std::swap(MeigaraList[5], MeigaraList[7]);
+  const MeigaraRecordType there = MasterRecord(MeigaraList[5].Code);
+  ASSERT_TRUE(SayaToriGridClick(3, 5));
+  EXPECT_NE(MasterRecord(list[4].Code).SayaFlag & 1, list[4].SayaFlag & 1) << "the stock the row shows";
+  EXPECT_NE(MeigaraList[7].SayaFlag & 1, list[4].SayaFlag & 1);  // its entry in hand follows
+  const MeigaraRecordType now = MasterRecord(MeigaraList[5].Code);
+  EXPECT_EQ(std::memcmp(&now, &there, sizeof now), 0) << "the stock at that place now";
+  ASSERT_TRUE(SayaToriGridClick(3, 5));  // and back
+  std::swap(MeigaraList[5], MeigaraList[7]);
+  unchanged("marked and back");
   // While a screening runs: no mark, no sort, no F5.
   SayaToriState.Running = true;
   ASSERT_TRUE(SayaToriGridClick(3, 3));

@@ -73,9 +73,10 @@ struct ShikakeFixture {
     LegsFromPair();
     // the entry form filled for pair 1: its commands write that pair
     ShikakeSubjectTake();
-    // the pair book
+    // the pair book, as the book window shows it: where a pair posting goes
     CurAccountNo = 1;
     EXPECT_TRUE(TamaLoad());
+    TamaSubjectFill(TamaViewState.Shown);
     LatestDataDate = today;
   }
   // Writes a pair-list file with these pairs (the open list is kept).

@@ -346,8 +346,8 @@ TEST_F(ImportTest, TheDayImportAndThePriceStoreWriteOneAnomalyFile) {
   Import(d, {L(d, 1301, "400000,500000,-10,20,5", "東証PRM", "極洋"), L(d, 9997, "640,650,630,645,90")});
   ASSERT_EQ(MeigaraList[2].Code, 1301);
   KabukaDiskRecordType rec{};
-  EXPECT_TRUE(KabukaRecEncodeLogged(B(d, 400000, 500000, 10, 20, 5), rec, 2, "Week"));
-  EXPECT_TRUE(KabukaRecEncodeLogged(B(0, 400000, 500000, 10, 20, 5), rec, 2, "Month"));
+  EXPECT_TRUE(KabukaRecEncodeLogged(B(d, 400000, 500000, 10, 20, 5), rec, 1301, "Week"));
+  EXPECT_TRUE(KabukaRecEncodeLogged(B(0, 400000, 500000, 10, 20, 5), rec, 1301, "Month"));
 
   EXPECT_EQ(IjouKabukaLogPath(), df + "株価ＩＲＥＧ/異常株価231213.csv");
   EXPECT_EQ(velmora_test::DiskBytes(IjouKabukaLogPath()),

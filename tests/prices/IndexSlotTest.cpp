@@ -247,6 +247,58 @@ TEST_F(IndexSlotTest, RecordsThatCannotBeToldApartAreNotMoved) {
   }
 }
 
+// A data folder that cannot be listed (an I/O error, no descriptor left)
+// hides the past years' folders: the repair is not made at all, nothing of
+// the list or the files changes, and the message says so. Listed again, the
+// repair is whole, past years included, and its message names them.
+TEST_F(IndexSlotTest, ARepairThatCannotListTheDataFolderChangesNothingAndSaysSo) {
+  const struct {
+    const char* what;
+    std::vector<StockDef> list;
+  } cases[] = {
+      {"slot 1 held by 1301", {{1001, 3, "日経平均"}, {1002, 2, "ＴＯＰＩＸ"}, {1301, 1, "極洋"}}},
+      {"slot 1 free", {{1001, 3, "日経平均"}, {1002, 2, "ＴＯＰＩＸ"}, {1301, 9, "極洋"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteList(c.list);
+    for (const FileDef& f : kFiles) {
+      if (f.rec != 24) continue;
+      PutDay(f, 1, 5, Day(2023, 1, 10), 100);  // 1301's (or nothing's)
+      PutDay(f, 3, 5, Day(2023, 1, 11), 200);  // 1001's
+    }
+    const auto before = AllFiles();
+
+    platform::FailListingsOf(df);
+    const auto refused = IndexSlotRepair();
+    platform::FailListingsOf("");
+    ASSERT_FALSE(refused);
+    const std::string text = refused.status().Text();
+    EXPECT_NE(text.find("指数 1001 の株価の位置が 3 番"), std::string::npos) << text;
+    EXPECT_NE(text.find("データフォルダーの中を調べられない"), std::string::npos) << text;
+    EXPECT_NE(text.find("何も変更していません"), std::string::npos) << text;
+    EXPECT_EQ(text.find("入れ替えました"), std::string::npos) << text;
+    EXPECT_TRUE(AllFiles() == before);
+    EXPECT_EQ(Listed(1001).Slot, 3);
+    EXPECT_EQ(Listed(1301).Slot, c.list[2].slot);
+    EXPECT_FALSE(IndexSlotCheck());
+    EXPECT_TRUE(platform::FindFiles(df, "*.jnl").empty());
+
+    const auto done = IndexSlotRepair();
+    ASSERT_TRUE(done) << done.status().Text();
+    EXPECT_NE(done.Value().find("過去の年の 日足23・週足23 を含む"), std::string::npos) << done.Value();
+    EXPECT_EQ(Listed(1001).Slot, 1);
+    for (const FileDef& f : kFiles) {  // 1001's bars at its slot, past years too
+      if (f.rec != 24) continue;
+      KabukaDiskRecordType r{};
+      std::memcpy(&r, Block(f, 1).data() + 5 * 24, 24);
+      KabukaBarRecordType b{};
+      KabukaRecDecode(r, b);
+      EXPECT_EQ(b.Close, 200) << f.name;
+    }
+  }
+}
+
 // A failure in the middle writes nothing: the list and every file as before.
 TEST_F(IndexSlotTest, AFailedMoveLeavesEverythingAsItWas) {
   WriteList({{1001, 3, "日経平均"}, {1301, 9, "極洋"}});

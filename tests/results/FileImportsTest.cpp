@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 
+#include "FileHelpers.h"
 #include "ResultsFixture.h"
 #include "platform/CodePage.h"
 #include "platform/Journal.h"
@@ -158,6 +159,33 @@ TEST_F(OldFilesTest, DaysAreReadOnceAndTheHeaderAdvances) {
   auto again = GyosekiImportDatesDisp(ui_);
   ASSERT_TRUE(again);
   EXPECT_EQ(again.Value().Read, 0);
+}
+
+// A day-file folder that cannot be listed (an I/O error, no descriptor left)
+// is a failure saying so, never "no day files": nothing is read or moved, the
+// header keeps its day, and the next run, listed, reads the day.
+TEST_F(OldFilesTest, ADayFolderThatCannotBeListedIsAFailureNotNoDays) {
+  PutDay("G990104.DAT", {DatLine(1301, "新しい名前", "123456", "8224", "0", "1999/1/4")});
+  GyosekiHeaderDates start;
+  ASSERT_TRUE(GyosekiHeaderRead(start));
+  const std::string rows = velmora_test::DiskBytes(GyosekiFilePath(1));
+
+  platform::FailListingsOf(DataFolder + "株価");
+  auto r = GyosekiImportDatesDisp(ui_);
+  platform::FailListingsOf("");
+  ASSERT_FALSE(r);
+  EXPECT_NE(r.status().Text().find("フォルダーを調べられない"), std::string::npos) << r.status().Text();
+  EXPECT_NE(r.status().Text().find("株価"), std::string::npos) << r.status().Text();
+  GyosekiHeaderDates dates;
+  ASSERT_TRUE(GyosekiHeaderRead(dates));
+  EXPECT_EQ(dates.Gyoseki, start.Gyoseki);
+  EXPECT_TRUE(platform::FileExists(DataFolder + "株価/G990104.DAT"));
+  EXPECT_FALSE(platform::FileExists(DataFolder + "Ｇ旧業績/G990104.DAT"));
+  EXPECT_TRUE(velmora_test::DiskBytes(GyosekiFilePath(1)) == rows);
+
+  auto again = GyosekiImportDatesDisp(ui_);
+  ASSERT_TRUE(again) << again.status().Text();
+  EXPECT_EQ(again.Value().Read, 1);
 }
 
 TEST_F(OldFilesTest, HeaderZeroStartsAfterNewYear96AndBadNumbersStop) {

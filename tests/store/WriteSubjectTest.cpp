@@ -187,3 +187,49 @@ TEST_F(StoreTest, APairWriteGoesOnlyToThePairTheWindowShows) {
   EXPECT_NE(taken.Text().find("新規の鞘"), std::string::npos) << taken.Text();
   EXPECT_FALSE(SayaPairSubjectCheck(store::SubjectHolder().Subject()));
 }
+
+// The subjects made from another one: a stock of the pair a window was filled
+// for (its legs' list entries are written with the pair's), the stock of an
+// entry of the book a window was filled for. Each is in the folder of the
+// window's fill; a stock that is no leg of the pair is refused naming both,
+// and a leg deleted since the pair's fill refuses every write.
+TEST_F(StoreTest, SubjectsMadeFromAWindowsPairOrBookKeepItsFolderAndItsStocks) {
+  store::SubjectHolder pair, book, stock;
+  pair.FillPair(SayaFolder + "鞘基本.TRY", 2, 1301 * 10000 + 2001);
+  book.FillAccount(1, TamaKirokuFolder + "玉帳List.TAM");
+  stock.FillStock(1301);
+
+  for (const int32_t leg : {1301, 2001}) {
+    const platform::Result<store::WriteSubject> s = store::PairLegSubject(pair.Subject(), leg);
+    ASSERT_TRUE(s) << s.status().Text();
+    EXPECT_EQ(s.Value().Kind(), store::SubjectKind::Stock);
+    EXPECT_EQ(s.Value().Code(), leg);
+    EXPECT_EQ(s.Value().Folder(), pair.Subject().Folder());
+    EXPECT_TRUE(store::StockRecordCheck(s.Value(), leg));
+  }
+  const platform::Result<store::WriteSubject> other = store::PairLegSubject(pair.Subject(), 3001);
+  ASSERT_FALSE(other);
+  EXPECT_NE(other.status().Message().find("1301-2001"), std::string::npos) << other.status().Message();
+  EXPECT_NE(other.status().Message().find("3001"), std::string::npos) << other.status().Message();
+  EXPECT_FALSE(store::PairLegSubject(stock.Subject(), 1301));  // a stock is no pair
+
+  const store::WriteSubject entry = store::BookEntryStockSubject(book.Subject(), 7203);
+  EXPECT_EQ(entry.Kind(), store::SubjectKind::Stock);
+  EXPECT_EQ(entry.Code(), 7203);
+  EXPECT_TRUE(store::StockRecordCheck(entry, 7203));
+  EXPECT_FALSE(store::StockRecordCheck(store::BookEntryStockSubject(pair.Subject(), 7203), 7203));
+
+  // a leg deleted after the pair's fill: its entry is not written back
+  store::StockDeletedMark(2001);
+  const platform::Result<store::WriteSubject> gone = store::PairLegSubject(pair.Subject(), 2001);
+  ASSERT_TRUE(gone);
+  EXPECT_FALSE(store::StockRecordCheck(gone.Value(), 2001));
+  EXPECT_TRUE(store::StockRecordCheck(store::PairLegSubject(pair.Subject(), 1301).Value(), 1301));
+
+  // the data folder changed after the fills: nothing made from them is written
+  velmora_test::TempDir next;
+  SetDataFolder(next.path());
+  EXPECT_FALSE(store::StockRecordCheck(store::PairLegSubject(pair.Subject(), 1301).Value(), 1301));
+  EXPECT_FALSE(store::StockRecordCheck(store::BookEntryStockSubject(book.Subject(), 7203), 7203));
+  EXPECT_TRUE(store::StockRecordCheck(store::RunStockSubject(1301), 1301));  // a run's, in the folder in use
+}

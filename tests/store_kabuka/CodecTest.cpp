@@ -78,17 +78,21 @@ TEST(KabukaCodec, RecordLayoutIsLittleEndianAtTheFixedOffsets) {
   EXPECT_EQ(b[23], 0xAB);  // reserved
 }
 
-TEST(KabukaCodec, CappedFieldsAreMarkedAndTheBarLoggedOnce) {
+// The line names the stock whose bar is packed, whatever the list position
+// stands on (here another stock), by the name the list in hand gives it.
+TEST(KabukaCodec, CappedFieldsAreMarkedAndTheBarLoggedOnceUnderTheStockPacked) {
   velmora_test::TempDir dir;
   SetDataFolder(dir.path());
   platform::SetFixedClock(kabuka_test::Day(2024, 6, 17));
   MeigaraCount = 3;
+  MeigaraList[1].Code = 1301;
+  MeigaraList[1].Name.Set("極洋");
   MeigaraList[3].Code = 7203;
   MeigaraList[3].Name.Set("トヨタ");
-  CurMeigaraIndex = 3;
+  CurMeigaraIndex = 1;  // the list position: another stock
   // Open and high above the cap, close exactly at the cap.
   BarArray[5] = Bar(kabuka_test::Day(2024, 6, 14), 400000, 327771, 100, 100 + 327670, 10);
-  EXPECT_TRUE(KabukaRecPack(5));
+  EXPECT_TRUE(KabukaRecPack(5, 7203));
   const KabukaDiskRecordType& rec = KabukaDiskRec[0];
   EXPECT_EQ(uint16_t(rec.OpenDelta), 0x8001);
   EXPECT_EQ(uint16_t(rec.HighDelta), 0x8001);
@@ -97,12 +101,15 @@ TEST(KabukaCodec, CappedFieldsAreMarkedAndTheBarLoggedOnce) {
   EXPECT_EQ(BarArray[6].Open, 327770);
   EXPECT_EQ(BarArray[6].High, 327770);
   EXPECT_EQ(BarArray[6].Close, 327770);
+  // a stock the list in hand does not hold: its code, no name
+  EXPECT_TRUE(KabukaRecPack(5, 9432));
 
   std::vector<std::string> lines;
   ASSERT_TRUE(platform::ReadTextLines(DataFolder + "株価ＩＲＥＧ/異常株価240617.csv", lines));
-  ASSERT_EQ(lines.size(), 2u);  // two fields capped, one bar
+  ASSERT_EQ(lines.size(), 3u);  // two fields capped, one line a bar
   EXPECT_EQ(lines[0], "銘柄コード,銘柄,足,区分,期日,始値,高値,安値,終値");
   EXPECT_EQ(lines[1], "7203,トヨタ,Day,上限超過,2024/06/14,400000,327771,100,327770");
+  EXPECT_EQ(lines[2], "9432,,Day,上限超過,2024/06/14,400000,327771,100,327770");
   platform::SetClock(nullptr);
 }
 

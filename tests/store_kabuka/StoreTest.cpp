@@ -4,6 +4,7 @@
 
 #include "KabukaTestUtil.h"
 #include "ScriptedDialogs.h"
+#include "StockSubject.h"
 #include "store/GyosekIO.h"
 #include "store/RecordWrites.h"  // the store's own writes by code, under test
 
@@ -217,6 +218,42 @@ TEST_F(KabukaStoreTest, SaveUpdatesItsBlockInPlace) {
   EXPECT_EQ(now.substr(0, blockStart), old.substr(0, blockStart));
   EXPECT_EQ(now.substr(blockEnd), old.substr(blockEnd));
   EXPECT_NE(now.substr(blockStart, blockEnd - blockStart), old.substr(blockStart, blockEnd - blockStart));
+}
+
+// The price grid saves the bars of the stock it shows (2002) while the list
+// position stands on another (1301, moved by the chart or a list window): a
+// bar above the price cap goes into today's anomaly file under 2002.
+TEST_F(KabukaStoreTest, TheAnomalyLineOfASaveNamesTheStockSaved) {
+  PutHeader("株日_1.DAY", 1000, 0);
+  {
+    platform::Transaction tx;
+    const KabukaDiskRecordType r{};
+    PutRecord("株日_2.DAY", RecNo(2, 1000), &r);
+    ASSERT_TRUE(tx.Commit());
+  }
+  MeigaraCount = 2;
+  MeigaraList[1].Code = 1301;
+  MeigaraList[1].Slot = 1;
+  MeigaraList[1].Name.Set("極洋");
+  MeigaraList[2].Code = 2002;
+  MeigaraList[2].Slot = 2;
+  MeigaraList[2].Name.Set("日清粉");
+  CurMeigaraIndex = 1;
+  BarArrayClear(1, 1000);
+  for (int i = 1; i <= 1000; ++i) BarArray[i] = Bar(Day(2020, 1, 1) + i, 9, 9, 9, 9);
+  BarArray[1000] = Bar(Day(2020, 1, 1) + 1000, 400000, 500000, 10, 20);  // open and high above the cap
+  BarArray.Owner = BarArrayOwnerType{2002, 2, CurAshi, KabukaGenerationNow()};
+  SplitAdjustOff = 1;
+
+  ASSERT_TRUE(KabukaSave(velmora_test::StockSubject(2002, 2)));
+
+  std::vector<std::string> lines;
+  ASSERT_TRUE(platform::ReadTextLines(IjouKabukaLogPath(), lines));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].rfind("2002,日清粉,Day,上限超過,", 0), 0u) << lines[1];
+  int capped = 0;  // and the capped bar went into 2002's block
+  for (int32_t p = 1; p <= 1000; ++p) capped += GetRecord("株日_2.DAY", RecNo(2, p)).OpenDelta == -32767;
+  EXPECT_EQ(capped, 1);
 }
 
 TEST_F(KabukaStoreTest, FileSetOpensEveryGroupAndBlockWriterPlacesTheNewestBarAtThePosition) {

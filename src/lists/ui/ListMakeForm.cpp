@@ -541,7 +541,7 @@ void TListMakeForm::MeigaraKubunGridDisp() {
   for (int k = 0; k < 11; ++k)
     if (QCheckBox* c = CheckBox(boxes[k])) c->setText(Q(captions[size_t(k)]));
   ::MeigaraKubunGridDisp(grid_);
-  kubunList_.FillList(MeigaraListPath());
+  KubunListFill(kubunList_);
   QGroupBox* p = Panel("MeigaraTouroku");
   const int top = p->y() + p->height() + 5;
   GridRefresh();  // the view's widths: as wide as the texts need
@@ -639,7 +639,7 @@ void TListMakeForm::TextReadInClick() {
     std::optional<std::string> path = platform::Dialogs().OpenFileName(
         "", folder, "テキスト files(*.CSV;*.TXT)|*.CSV;*.TXT|全 files(*.*)|*.*");
     platform::Status read = KubunCsvImport(path, grid_);
-    kubunList_.FillList(MeigaraListPath());  // the rows now are the imported stocks of the master list
+    KubunListFill(kubunList_);  // the rows now are the imported stocks of the master list
     return read;
   });
   GridRefresh();

@@ -669,7 +669,7 @@ void SayaListDisp() {
   platform::Result<MeigaraListShape> shape = SayaListBuild();
   if (!platform::ReportStatus(shape.status())) return;
   TMeigaraListForm* f = MeigaraListForm;
-  f->PairListShown(SayaListPath);
+  f->PairListShown(SayaListViewSubject);
   f->Apply(shape.Value());
   f->show();
   f->ShowRows(shape.Value());

@@ -68,7 +68,8 @@ class TMeigaraListForm : public QMainWindow {
   void MeigaraGridMouseUp(int col, int row, uint8_t keys);
   // The window shows the pair list of `path`: its exit saves that list, or
   // refuses when another one is in hand.
-  void PairListShown(const std::string& path) { pairList_.FillList(path); }
+  // the pair list the view was filled for (SayaListBuild fills it)
+  void PairListShown(const store::SubjectHolder& list) { pairList_ = list; }
 
  protected:
   void showEvent(QShowEvent* e) override;

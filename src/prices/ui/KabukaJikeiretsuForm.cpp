@@ -523,7 +523,9 @@ void TKabukaJikeiretuForm::ButtonJIkeiretuFolderShiteiClick() {
     EditYomikomiConameEnd->setText(EditYomikomiConameStart->text());
     return;
   }
-  const int32_t last = JikeiretuLastFileCode(S(EditJikeiretuKabukaFolder->text()), start);
+  const platform::Result<int32_t> found = JikeiretuLastFileCode(S(EditJikeiretuKabukaFolder->text()), start);
+  if (!platform::ReportStatus(found.status())) return;  // a folder that cannot be listed is told, not shown as none
+  const int32_t last = found.Value();
   EditYomikomiCodeEnd->setText(Q(std::to_string(last)));
   EditYomikomiConameEnd->setText(MeigaraIndexSearch(last) == MeigaraNotFound ? QString::fromUtf8("新規銘柄")
                                                                                : Q(ListName(last)));

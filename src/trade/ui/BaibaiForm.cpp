@@ -698,12 +698,9 @@ bool TBaibaiForm::Command(const std::string& name) {
 }
 
 void TBaibaiForm::MarkCommand(int item) {
-  using Fn = void (*)();
-  static const Fn marks[7] = {SyoyuGenbutuClick, SyoyuSinyoUriClick, SyoyuSinyoKaiClick, SyoyuMotoClick,
-                              SyoyuGroupAClick,  SyoyuGroupBClick,   SyoyuGroupCClick};
-  // The chart's mark commands act on the list position.
   if (!ShownStockIsCurrent()) return;
-  marks[item]();
+  // the chart's holding and group marks, for the stock this window was filled for
+  HoldingMarkToggle(subject_.Subject(), item);
   if (BaibaiForm != this) return;
   const MeigaraRecordType* e = MeigaraEntryOf(subject_.Subject());
   const uint8_t hoyu = e ? e->Hoyu : 0;

@@ -210,6 +210,7 @@ TEST_F(KeyWindowTest, ChartMenusCarryTheListAndMarkCommands) {
   EXPECT_EQ(MeigaraCount, 2);
   Current(1301, false);
   CurMeigaraIndex = 1;
+  ChartSubject.Stock.FillStock(MeigaraList[1].Code, MeigaraList[1].Slot);  // the chart shows that stock
   form->MenuItem("KaiSelct")->trigger();
   EXPECT_EQ(MasterRec(MeigaraList[1].Code).Kouho & 8, 8);
   delete form;

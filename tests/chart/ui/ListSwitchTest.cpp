@@ -1,5 +1,6 @@
 // A list command that shows another stock at the same list position: the
 // chart reads that stock, so the caption's stock and the bars are one stock.
+#include "StoreSetUp.h"
 #include "ChartFixture.h"
 #include "ScriptedDialogs.h"
 #include "chart/ChartKey.h"
@@ -22,7 +23,7 @@ void WriteBars(uint16_t code, uint16_t slot, int32_t close) {
     b.High = close + 10;
     b.Volume = 1000.0f;
   }
-  EXPECT_TRUE(KabukaBlockWrite(code, slot));
+  EXPECT_TRUE(velmora_test::BarBlockPut(code, slot));
 }
 
 int32_t CloseOf(int32_t code) { return code == 1301 ? 500 : code == 1412 ? 3000 : -1; }

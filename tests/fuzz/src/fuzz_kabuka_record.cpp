@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t at = 0; at + sizeof(KabukaDiskRecordType) <= size; at += sizeof(KabukaDiskRecordType)) {
     std::memcpy(&KabukaDiskRec[0], data + at, sizeof(KabukaDiskRecordType));
     KabukaRecUnpack(0);
-    (void)KabukaRecPack(0);
+    (void)KabukaRecPack(0, 1301);
     KabukaBarRecordType again{};
     KabukaRecDecode(KabukaDiskRec[0], again);
   }

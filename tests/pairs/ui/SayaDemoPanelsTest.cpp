@@ -299,6 +299,7 @@ TEST_F(SayaDemoPanelsTest, ALegPostedAfterItsPriceWasCorrectedIsShownAsPosted) {
   RegisterBookWindows();
   CurAccountNo = 1;
   ASSERT_TRUE(TamaLoad());
+  TamaSubjectFill(TamaViewState.Shown);  // the book window shows it: the book a posting goes into
   Key('N');  // the pair entry form, entry tab
   ASSERT_TRUE(SayaShikakeForm);
   TSayaShikakeForm& form = *SayaShikakeForm;

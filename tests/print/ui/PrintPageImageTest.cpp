@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <cstring>
 
+#include "StoreSetUp.h"
 #include "../PrintFixture.h"
 #include "DialogsAsker.h"
 #include "TestMain.h"
@@ -258,9 +259,9 @@ TEST_F(PdfTest, PairPageOnA4Landscape) {
   h.RingPos = 1000;
   ASSERT_TRUE(KabukaFileSet[1][1].Write(1, &h));
   MakeBars(1000, [](int32_t i) { return 500 + i % 50; });
-  ASSERT_TRUE(KabukaBlockWrite(1301, 1));
+  ASSERT_TRUE(velmora_test::BarBlockPut(1301, 1));
   MakeBars(1000, [](int32_t i) { return 7000 + i % 300; });
-  ASSERT_TRUE(KabukaBlockWrite(9984, 1));
+  ASSERT_TRUE(velmora_test::BarBlockPut(9984, 1));
   KabukaFileSetClose();
   SayaListCount = 1;
   SayaListTable[1].PairCode = 1301 * 10000 + 9984;

@@ -20,6 +20,7 @@
 #include <functional>
 #include <vector>
 
+#include "StoreSetUp.h"
 #include "StockSubject.h"
 #include "DialogsAsker.h"
 #include "FileHelpers.h"
@@ -126,7 +127,7 @@ class BaibaiFormTest : public ::testing::Test {
       b.Volume = 10000;
       d = PrevTradingDay(d);
     }
-    ASSERT_TRUE(KabukaBlockWrite(kCode, 1));
+    ASSERT_TRUE(velmora_test::BarBlockPut(kCode, 1));
     KabukaFileSetClose();
   }
   void ChartOpenOnStock() {

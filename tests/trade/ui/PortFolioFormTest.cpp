@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "StoreSetUp.h"
 #include "StockSubject.h"
 #include "ScriptedDialogs.h"
 #include "WindowsRelease.h"
@@ -123,7 +124,7 @@ class PortFolioFormTest : public ::testing::Test {
         b.Volume = 10000;
         d = PrevTradingDay(d);
       }
-      ASSERT_TRUE(KabukaBlockWrite(kAll[k], int32_t(k + 1)));
+      ASSERT_TRUE(velmora_test::BarBlockPut(kAll[k], int32_t(k + 1)));
     }
     KabukaFileSetClose();
   }
