@@ -327,7 +327,8 @@ Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
   const std::string target = ResolvePath(path);
   if (Status st = Writable(target); !st) return st;
   if (Status st = Recovered(target); !st) return st;
-  if (pending::Active() && FileExists(target)) return pending::Replace(target, bytes);
+  const bool held = pending::Active();
+  if (held && FileExists(target)) return pending::Replace(target, bytes);
   const std::string tmp = target + ".tmp~";
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return CannotCreate(path);
@@ -371,6 +372,7 @@ Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
     ::fsync(d);
     ::close(d);
   }
+  if (held) pending::Created(target);
   return {};
 }
 
@@ -413,6 +415,7 @@ Status RecordFile::OpenMode(const std::string& path, int flags) {
   if (flags & O_CREAT)
     if (Status st = FolderWriteCheck(path_); !st) return st;
   if (Status st = Recovered(path_); !st) return st;
+  const bool made = (flags & O_CREAT) && pending::Active() && !FileExists(path_);
   fd_ = ::open(path_.c_str(), flags | O_CLOEXEC, 0644);
   if (fd_ < 0) {
     const int err = errno;
@@ -430,6 +433,7 @@ Status RecordFile::OpenMode(const std::string& path, int flags) {
   ino_ = static_cast<uint64_t>(sb.st_ino);
   regular_ = S_ISREG(sb.st_mode);
   writable_ = (flags & O_ACCMODE) != O_RDONLY;
+  if (made) pending::Created(path_);
   return {};
 }
 

@@ -38,7 +38,10 @@ std::string IncludeTrailingSlash(const std::string& path);
 // Whole-file I/O. WriteFileAtomic writes a temporary file beside the target,
 // flushes it, renames it over the target and flushes the folder, so a failed
 // or interrupted write leaves the old file intact. Inside a Transaction the
-// save of an existing file is held with the transaction's other writes.
+// save of an existing file is held with the transaction's other writes; a
+// file it makes anew is written at once and removed again when the
+// transaction's writes are dropped or its commit is undone (so is a file a
+// RecordFile makes).
 // ReadWholeFile sees the writes an open transaction holds.
 Status ReadWholeFile(const std::string& path, std::string& bytes);
 Status WriteWholeFile(const std::string& path, const std::string& bytes);  // in place, not atomic

@@ -54,6 +54,9 @@ struct State {
   std::vector<std::function<void()>> after;
   // Files made for the save (absolute paths): an undo of it removes them.
   std::vector<std::string> made;
+  // Files that did not exist before this transaction made them (their path
+  // and identity): removed again unless a commit writes them.
+  std::vector<std::pair<std::string, pending::FileKey>> created;
   int64_t bytes = 0;
 };
 
@@ -200,6 +203,13 @@ void Shorten(Held& h, int64_t size) {
 }
 
 void Drop() {
+  // the files the dropped writes made anew go with them: a save not written
+  // leaves no file it would have made (one replaced since is left alone)
+  for (const auto& [path, key] : S.created) {
+    pending::FileKey now;
+    if (pending::KeyOfPath(path, now) && now == key) ::unlink(path.c_str());
+  }
+  S.created.clear();
   S.files.clear();
   S.after.clear();
   S.made.clear();
@@ -1218,6 +1228,7 @@ struct CommitRun {
     CloseAll();
     if (ok || crash) applying.unlock();  // crash: as if the process died there
     if (!ok) {
+      if (crash) S.created.clear();  // a dead process removes nothing: the journal will
       Drop();
       if (crash) return Status::Error("保存が中断されました（試験）。", bad);
       // The old bytes go back before a reader sees the files again.
@@ -1325,6 +1336,7 @@ struct CommitRun {
 // The held writes dropped, then what waited for the commit runs.
 Status Done() {
   auto after = std::move(S.after);
+  S.created.clear();  // written: they stay
   Drop();
   for (auto& a : after) a();
   return {};
@@ -1388,6 +1400,7 @@ Status DoCommit(CommitRun& run) {
   if (CrashAfterWrites) {
     // As if the process died here: the files written, the journal left.
     CrashAfterWrites = false;
+    S.created.clear();  // a dead process removes nothing: the journal will
     Drop();
     return Status::Error("保存が中断されました（試験）。", run.journalPath);
   }
@@ -1690,6 +1703,14 @@ bool KeyOfPath(const std::string& path, FileKey& key) {
 }
 
 bool Active() { return Transaction::Active(); }
+
+void Created(const std::string& path) {
+  if (S.depth == 0 || path.empty()) return;
+  FileKey key;
+  if (!KeyOfPath(path, key)) return;
+  S.created.emplace_back(Absolute(path), key);
+  MadeForSave(path);
+}
 
 bool Holds(const FileKey& key) { return Active() && Find(key) != nullptr; }
 

@@ -32,6 +32,11 @@ bool Holds(const FileKey& key);
 void Write(int fd, const FileKey& key, const std::string& path, int64_t offset, const void* data, int64_t n);
 // Holds a change of the file's length.
 void Resize(int fd, const FileKey& key, const std::string& path, int64_t size);
+// `path` did not exist and was made now, while a transaction is open: it is
+// removed again when the transaction's writes are dropped (a rollback, a
+// commit refused or failed, a transaction ended without committing) and, as a
+// file made for the save (MadeForSave.h), when its commit is undone.
+void Created(const std::string& path);
 // Holds the whole content of an existing file.
 Status Replace(const std::string& path, const std::string& bytes);
 

@@ -598,6 +598,9 @@ platform::Status StockDataSeed() {
       MeigaraData = MeigaraDataRecordType{};
       MeigaraData.Code = uint16_t(code);
     }
+    // named as the list names it, whichever stock the list has in hand (a
+    // record read while its stock was not the current one came unnamed before)
+    MeigaraData.Name.SetRaw(MeigaraList[i].Name.Raw().substr(0, 46));
     MeigaraData.Gyosyu = uint8_t(code / 1000);
     MeigaraData.Bps = 800 + code * 37 % 3000;
     MeigaraData.JikoShihonHi = float(50 + code * 13 % 50);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -377,10 +378,13 @@ TEST_F(JournalTest, WholeFileSavesAndLengthChangesJoinTheTransaction) {
     platform::FailNextCommitApplyAfter(3, true);
     EXPECT_FALSE(tx.Commit());
   }
+  // the file the save made is there until the start undoes the save
+  EXPECT_EQ(DiskBytes(fresh), "new");
   platform::ResetJournalState();
   ASSERT_TRUE(platform::JournalRecoverWithSubfolders(dir.path()));
   EXPECT_EQ(DiskBytes(a), std::string(40, 'a'));
   EXPECT_EQ(DiskBytes(b), std::string(24, 'b'));
+  EXPECT_FALSE(platform::FileExists(fresh));
   {
     Transaction tx;
     EXPECT_TRUE(platform::WriteFileAtomic(a, "short"));
@@ -392,6 +396,67 @@ TEST_F(JournalTest, WholeFileSavesAndLengthChangesJoinTheTransaction) {
   }
   EXPECT_EQ(DiskBytes(a), "short");
   EXPECT_EQ(DiskBytes(b), std::string(8, 'b') + std::string(8, '\0') + "CCCCCCCC");
+}
+
+// A file a save makes anew (a whole-file save, a record file made) stands on
+// the disk at once; when the save's writes are dropped (a rollback, no commit,
+// a nested level that failed, a commit that failed) it goes with them, and a
+// commit that writes keeps it. A file put in its place since is left alone.
+TEST_F(JournalTest, AFileASaveMadeGoesWhenTheSaveIsNotWritten) {
+  const std::string fresh = dir / "fresh.txt", rec = dir / "sub/fresh.dat";
+  const auto make = [&] {
+    EXPECT_TRUE(platform::WriteFileAtomic(fresh, "new"));
+    RecordFile f(8);
+    ASSERT_TRUE(f.OpenOrCreate(rec));
+    EXPECT_TRUE(f.Write(0, "RRRRRRRR"));
+    EXPECT_EQ(DiskBytes(fresh), "new");
+  };
+  const std::vector<std::pair<const char*, std::function<void(Transaction&)>>> ends = {
+      {"rolled back", [](Transaction& tx) { tx.Rollback(); }},
+      {"not committed", [](Transaction&) {}},
+      {"a nested level failed",
+       [this](Transaction& tx) {
+         {
+           Transaction inner;
+           RecordFile fa(8);
+           ASSERT_TRUE(fa.Open(a));
+           EXPECT_TRUE(fa.Write(0, "XXXXXXXX"));
+         }
+         EXPECT_FALSE(tx.Commit());
+       }},
+      {"the commit failed",
+       [](Transaction& tx) {
+         platform::FailNextCommitApplyAfter(3);
+         EXPECT_FALSE(tx.Commit());
+       }},
+  };
+  for (const auto& [name, end] : ends) {
+    SCOPED_TRACE(name);
+    {
+      Transaction tx;
+      make();
+      end(tx);
+    }
+    EXPECT_FALSE(platform::FileExists(fresh));
+    EXPECT_FALSE(platform::FileExists(rec));
+    EXPECT_EQ(DiskBytes(a), std::string(40, 'a'));
+  }
+  {
+    Transaction tx;
+    make();
+    ASSERT_TRUE(tx.Commit());
+  }
+  EXPECT_EQ(DiskBytes(fresh), "new");
+  EXPECT_EQ(DiskBytes(rec), "RRRRRRRR");
+  // made, then replaced by another file of that name: that one stays
+  ASSERT_TRUE(platform::DeleteFile(fresh));
+  {
+    Transaction tx;
+    EXPECT_TRUE(platform::WriteFileAtomic(fresh, "new"));
+    ASSERT_TRUE(platform::DeleteFile(fresh));
+    ASSERT_TRUE(platform::WriteWholeFile(fresh, "someone else's"));
+  }
+  EXPECT_EQ(DiskBytes(fresh), "someone else's");
 }
 
 TEST_F(JournalTest, AfterCommitRunsOnlyOnceTheWritesAreIn) {

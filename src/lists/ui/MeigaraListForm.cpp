@@ -363,9 +363,12 @@ void TMeigaraListForm::Release() {
 }
 
 void TMeigaraListForm::HelpClick() {
-  MemoTargetFile = "Meigara.Hlp";
-  nav::Open(nav::MemoFormOpen, [](const std::string& line) { platform::ShowMessage(line); },
-            DataFolder + MemoTargetFile, std::string("ＨＥＬＰ：Velmora[銘柄Ｌｉｓｔ]の使い方"));
+  // the help text shown is the one saved back: the data folder's, as every
+  // help text of the program
+  const std::string help = DataFolder + "Meigara.Hlp";
+  MemoTargetFile = help;
+  nav::Open(nav::MemoFormOpen, [](const std::string& line) { platform::ShowMessage(line); }, help,
+            std::string("ＨＥＬＰ：Velmora[銘柄Ｌｉｓｔ]の使い方"));
 }
 
 bool TMeigaraListForm::WindowKey(int key) {

@@ -10,7 +10,8 @@
 // try; the window closed through its own way out (none had to be put away
 // by force), or it stays when it is one that stays; what was typed is in
 // X's files, for the record it was typed for, and not in Y's, read back
-// from the disk.
+// from the disk. (The plan window's opener, O, closes it without saving,
+// as its 終 了 does: opened again, what it held is in neither folder.)
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -126,6 +127,9 @@ struct WindowCase {
   std::function<void(FolderChangeWindows&)> again = nullptr;
   // opened for another record than the one typed into (nothing: it shows no record of its own)
   std::function<void(FolderChangeWindows&)> another = nullptr;
+  // its opener opened over it closes it without saving, as its own 終了 does
+  // (the plan window's O): the typing is let go by the user, nowhere written
+  bool againCloses = false;
 };
 
 // How the window is met at the change.
@@ -263,7 +267,8 @@ const WindowCase kCases[] = {
      [](FolderChangeWindows& t) {
        ASSERT_NO_FATAL_FAILURE(NextStock(t));
        ChartKey('O');
-     }},
+     },
+     true},
     {"TMemoForm", false, false, [](FolderChangeWindows&) { ChartItem("MemoShow"); },
      [](FolderChangeWindows& t) {
        MemoForm->MemoText->setPlainText(MemoForm->MemoText->toPlainText() + QString::fromUtf8("\n入力したメモ"));
@@ -434,8 +439,13 @@ TEST_P(FolderChangeWindows, TheWindowSavesWhatWasTypedIntoTheFolderLeftAndCloses
     ASSERT_NO_FATAL_FAILURE(c.type(*this));
   }
   Flush();
+  const bool letGo = road == Road::OpenedAgain && c.againCloses;
   if (road == Road::OpenedAgain) {
     ASSERT_NO_FATAL_FAILURE(c.again ? c.again(*this) : c.open(*this));
+    if (letGo) {
+      Flush();
+      ASSERT_EQ(0, WindowsOf(c.kind)) << c.kind << " was not closed by its opener";
+    }
   } else if (road == Road::OpenedForAnother) {
     ASSERT_NO_FATAL_FAILURE(c.another(*this));
   }
@@ -459,7 +469,12 @@ TEST_P(FolderChangeWindows, TheWindowSavesWhatWasTypedIntoTheFolderLeftAndCloses
   }
   EXPECT_TRUE(platform::FolderLockHolds(y_.substr(0, y_.size() - 1)));
   EXPECT_FALSE(platform::FolderLockHolds(x_.substr(0, x_.size() - 1)));
-  if (c.saved) c.saved(*this);
+  if (letGo) {
+    EXPECT_TRUE(before_ == DiskBytes(file_)) << file_ << ": what the user let go was written";
+    EXPECT_TRUE(yBefore_ == DiskBytes(InY(file_))) << "what the user let go went into the new folder";
+  } else if (c.saved) {
+    c.saved(*this);
+  }
 }
 
 // Every kind as opened and opened again; opened for another record where it has one.

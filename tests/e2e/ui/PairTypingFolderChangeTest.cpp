@@ -81,6 +81,14 @@ const Leave kLeaves[] = {
        Flush();
      },
      true},
+    // no pair window left open at the change: the title shows
+    {"FormAndSpreadChartClosedToTheTitle",
+     [] {
+       SpreadKey('N');
+       SpreadKey(platform::VK_ESCAPE);
+       ASSERT_FALSE(SayaChartForm && SayaChartForm->isVisible()) << "the spread chart stayed";
+     },
+     true},
     {"EscChushiThenDownAndN",
      [] {
        ASSERT_TRUE(SayaShikakeForm);

@@ -391,7 +391,9 @@ TEST_F(MeigaraListFormTest, HelpOpensTheHelpTextInTheMemoWindow) {
   MeigaraListDisp();
   EXPECT_FALSE(MeigaraListForm->Item("Help")->isVisible());
   MeigaraListForm->HelpClick();
-  EXPECT_EQ(MemoTargetFile, "Meigara.Hlp");
+  // the file shown is the file a save writes: the data folder's, not one of
+  // the same name in the program's working folder
+  EXPECT_EQ(MemoTargetFile, DataFolder + "Meigara.Hlp");
   EXPECT_EQ(file, DataFolder + "Meigara.Hlp");
   EXPECT_EQ(caption, "ＨＥＬＰ：Velmora[銘柄Ｌｉｓｔ]の使い方");
   nav::Unregister(nav::MemoFormOpen);
