@@ -188,7 +188,7 @@ struct ListMenuTable {
   // The stock tables and the sorts.
   void TablesAndSorts() {
     add(L, "MeigaraHyo", "銘柄表(フルデータ)", [] {
-      ListSubTitle = " ";
+      ListSubTitle.assign(1, ' ');  // one space (assigning " " trips a false GCC warning)
       nav::Open(nav::ShosaiMeigaraListDisp, ChartTell);
     });
     add(L, "MeigaraHyoFull", "銘柄表(FAIデータ)　", [] {
