@@ -25,6 +25,7 @@
 #include "FileHelpers.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
+#include "TwoDemoFolders.h"
 #include "WindowsRelease.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
@@ -44,7 +45,6 @@ using velmora_test::ChartItem;
 using velmora_test::DiskBytes;
 using velmora_test::Flush;
 using velmora_test::StockAt;
-namespace fs = std::filesystem;
 
 std::string Told(const velmora_test::ScriptedDialogs& d) {
   std::string told;
@@ -91,31 +91,11 @@ const Again kAgain[] = {
     {"新規 again", [] { TamaForm->AddLineClick(); }},
 };
 
-class BookEntryFolderChange : public ::testing::TestWithParam<int> {
+class BookEntryFolderChange : public ::testing::TestWithParam<int>, public velmora_test::TwoDemoFolders {
  public:
-  void SetUp() override {
-    x_ = dir_.path() + "/X/";
-    y_ = dir_.path() + "/Y/";
-    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderEnter(x_, &oldDir_));
-    ASSERT_TRUE(platform::FolderLockTake(x_.substr(0, x_.size() - 1)));
-    RegisterAllWindows();
-    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoTitleRead(dialogs_));
-    dialogs_.AllowUnexpected(true);
-    Flush();
-    fs::copy(x_, y_, fs::copy_options::recursive);
-    fs::remove(y_ + platform::FolderLockFileName);
-  }
-  void TearDown() override {
-    velmora_test::WindowsRelease();
-    Flush();
-    platform::FolderLockRelease();
-    QDir::setCurrent(oldDir_);
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(FoldersEnter()); }
+  void TearDown() override { FoldersLeave(); }
 
-  velmora_test::TempDir dir_;
-  std::string x_, y_;
-  QString oldDir_;
-  velmora_test::ScriptedDialogs dialogs_;
 };
 
 TEST_P(BookEntryFolderChange, TheEntryTypedIsStoredIntoTheFolderLeft) {
@@ -152,13 +132,7 @@ TEST_P(BookEntryFolderChange, TheEntryTypedIsStoredIntoTheFolderLeft) {
   EXPECT_EQ(std::to_string(code), KityoForm->CodeEdit->text().toStdString()) << "opening 記帳 again lost the typing";
   EXPECT_EQ(before, DiskBytes(book)) << "opening 記帳 again stored the entry";
 
-  dialogs_.Clear();
-  nav::Call(nav::TeisuSetForm);
-  ASSERT_TRUE(TeisuSetForm);
-  dialogs_.File(y_ + "銘柄Data.dat");
-  TeisuSetForm->DirSettei->trigger();
-  Flush();
-  ASSERT_EQ(y_, DataFolder) << Told(dialogs_);
+  ASSERT_TRUE(SwitchTo(y_)) << Told(dialogs_);
 
   const std::vector<TamaRecordType> was = Entries(before), now = Entries(DiskBytes(book));
   ASSERT_EQ(was.size() + 1, now.size()) << "the entry typed is not in the book of the folder left" << Told(dialogs_);

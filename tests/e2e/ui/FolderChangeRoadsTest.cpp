@@ -27,6 +27,7 @@
 #include "FileHelpers.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
+#include "TwoDemoFolders.h"
 #include "WindowsRelease.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
@@ -93,26 +94,10 @@ void Click(QPushButton* b) {
   Flush();
 }
 
-class FolderChangeRoads : public ::testing::Test {
+class FolderChangeRoads : public ::testing::Test, public velmora_test::TwoDemoFolders {
  public:
-  void SetUp() override {
-    x_ = dir_.path() + "/X/";
-    y_ = dir_.path() + "/Y/";
-    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderEnter(x_, &oldDir_));
-    ASSERT_TRUE(platform::FolderLockTake(x_.substr(0, x_.size() - 1)));
-    RegisterAllWindows();
-    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoTitleRead(dialogs_));
-    dialogs_.AllowUnexpected(true);
-    Flush();
-    fs::copy(x_, y_, fs::copy_options::recursive);
-    fs::remove(y_ + platform::FolderLockFileName);
-  }
-  void TearDown() override {
-    velmora_test::WindowsRelease();
-    Flush();
-    platform::FolderLockRelease();
-    QDir::setCurrent(oldDir_);
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(FoldersEnter()); }
+  void TearDown() override { FoldersLeave(); }
   // F7 on the stock title, the chart on the list's n-th stock.
   void ChartOn(int n) {
     AppMode = 0;
@@ -130,20 +115,6 @@ class FolderChangeRoads : public ::testing::Test {
     ChartKey('T', platform::ssCtrl);
     ASSERT_TRUE(TeisuSetForm);
   }
-  // F2Dir設定 to a file of `to` in the settings window; true when the folder changed.
-  bool SwitchTo(const std::string& to) {
-    dialogs_.Clear();
-    EXPECT_TRUE(TeisuSetForm);
-    if (!TeisuSetForm) return false;
-    dialogs_.File(to + "銘柄Data.dat");
-    TeisuSetForm->DirSettei->trigger();
-    Flush();
-    return DataFolder == to;
-  }
-  velmora_test::TempDir dir_;
-  std::string x_, y_;
-  QString oldDir_;
-  velmora_test::ScriptedDialogs dialogs_;
 };
 
 // The plan window holds a plan typed and not saved (時価, 単位株, 買): the

@@ -43,6 +43,7 @@
 #include "PairListFile.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
+#include "TwoDemoFolders.h"
 #include "WindowsRelease.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
@@ -139,26 +140,10 @@ struct WindowRow {
   Road road;
 };
 
-class FolderChangeWindows : public ::testing::TestWithParam<WindowRow> {
+class FolderChangeWindows : public ::testing::TestWithParam<WindowRow>, public velmora_test::TwoDemoFolders {
  public:
-  void SetUp() override {
-    x_ = dir_.path() + "/X/";
-    y_ = dir_.path() + "/Y/";
-    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderEnter(x_, &oldDir_));
-    ASSERT_TRUE(platform::FolderLockTake(x_.substr(0, x_.size() - 1)));
-    RegisterAllWindows();
-    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoTitleRead(dialogs_));
-    dialogs_.AllowUnexpected(true);
-    Flush();
-    fs::copy(x_, y_, fs::copy_options::recursive);
-    fs::remove(y_ + platform::FolderLockFileName);
-  }
-  void TearDown() override {
-    velmora_test::WindowsRelease();
-    Flush();
-    platform::FolderLockRelease();
-    QDir::setCurrent(oldDir_);
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(FoldersEnter()); }
+  void TearDown() override { FoldersLeave(); }
   void ChartOnFirst() {
     AppMode = 0;
     VelmoraForm->MenuChartDirectClick();
@@ -175,10 +160,6 @@ class FolderChangeWindows : public ::testing::TestWithParam<WindowRow> {
   // The file of X (named from X's folder) and of Y at the same place.
   std::string InY(const std::string& xPath) const { return y_ + xPath.substr(x_.size()); }
 
-  velmora_test::TempDir dir_;
-  std::string x_, y_;
-  QString oldDir_;
-  velmora_test::ScriptedDialogs dialogs_;
   int32_t code_ = 0;
   // what a case keeps between typing and checking
   std::string file_, before_, yBefore_;
@@ -450,13 +431,7 @@ TEST_P(FolderChangeWindows, TheWindowSavesWhatWasTypedIntoTheFolderLeftAndCloses
     ASSERT_NO_FATAL_FAILURE(c.another(*this));
   }
   Flush();
-  dialogs_.Clear();
-  nav::Call(nav::TeisuSetForm);
-  ASSERT_TRUE(TeisuSetForm);
-  dialogs_.File(y_ + "銘柄Data.dat");
-  TeisuSetForm->DirSettei->trigger();
-  Flush();
-  ASSERT_EQ(y_, DataFolder) << "the first F2Dir設定 was refused:" << Told(dialogs_);
+  ASSERT_TRUE(SwitchTo(y_)) << "the first F2Dir設定 was refused:" << Told(dialogs_);
   // nothing was asked on the way: the windows saved and closed without a question
   for (const auto& d : dialogs_.Shown())
     EXPECT_TRUE(d.kind == "open" || d.kind == "info") << d.kind << ": " << d.text;

@@ -24,6 +24,7 @@
 #include "FileHelpers.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
+#include "TwoDemoFolders.h"
 #include "WindowsRelease.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
@@ -255,30 +256,10 @@ struct FolderRoad {
   int again;     // 0: Insﾒﾓ once; 1: Insﾒﾓ again on the same stock; 2: ↓, Insﾒﾓ, typed there too
 };
 
-class MemoFolderChange : public ::testing::TestWithParam<FolderRoad> {
+class MemoFolderChange : public ::testing::TestWithParam<FolderRoad>, public velmora_test::TwoDemoFolders {
  public:
-  void SetUp() override {
-    x_ = dir_.path() + "/X/";
-    y_ = dir_.path() + "/Y/";
-    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderEnter(x_, &oldDir_));
-    ASSERT_TRUE(platform::FolderLockTake(x_.substr(0, x_.size() - 1)));
-    RegisterAllWindows();
-    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoTitleRead(dialogs_));
-    dialogs_.AllowUnexpected(true);
-    Flush();
-    fs::copy(x_, y_, fs::copy_options::recursive);
-    fs::remove(y_ + platform::FolderLockFileName);
-  }
-  void TearDown() override {
-    velmora_test::WindowsRelease();
-    Flush();
-    platform::FolderLockRelease();
-    QDir::setCurrent(oldDir_);
-  }
-  velmora_test::TempDir dir_;
-  std::string x_, y_;
-  QString oldDir_;
-  velmora_test::ScriptedDialogs dialogs_;
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(FoldersEnter()); }
+  void TearDown() override { FoldersLeave(); }
 };
 
 TEST_P(MemoFolderChange, TheTypingIsSavedIntoTheFolderLeft) {
@@ -318,11 +299,7 @@ TEST_P(MemoFolderChange, TheTypingIsSavedIntoTheFolderLeft) {
   const std::string yA = TextOf(memo(y_, a)), yB = TextOf(memo(y_, b));
   ChartKey('T', platform::ssCtrl);
   ASSERT_TRUE(TeisuSetForm);
-  dialogs_.Clear();
-  dialogs_.File(y_ + "銘柄Data.dat");
-  TeisuSetForm->DirSettei->trigger();
-  Flush();
-  ASSERT_EQ(y_, DataFolder) << "F2Dir設定 was refused:" << Told(dialogs_);
+  ASSERT_TRUE(SwitchTo(y_)) << "F2Dir設定 was refused:" << Told(dialogs_);
   EXPECT_FALSE(MemoForm);
   const std::string xA = TextOf(memo(x_, a));
   EXPECT_EQ(0u, xA.find(Today() + "\n")) << xA;

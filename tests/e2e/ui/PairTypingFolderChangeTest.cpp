@@ -21,6 +21,7 @@
 #include "PairListFile.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
+#include "TwoDemoFolders.h"
 #include "WindowsRelease.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
@@ -37,7 +38,6 @@ namespace {
 
 using velmora_test::DiskBytes;
 using velmora_test::Flush;
-namespace fs = std::filesystem;
 
 void SpreadKey(int vk) {
   ASSERT_TRUE(SayaChartForm);
@@ -100,41 +100,11 @@ const Leave kLeaves[] = {
      false},
 };
 
-class PairTypingFolderChange : public ::testing::TestWithParam<Leave> {
+class PairTypingFolderChange : public ::testing::TestWithParam<Leave>, public velmora_test::TwoDemoFolders {
  public:
-  void SetUp() override {
-    x_ = dir_.path() + "/X/";
-    y_ = dir_.path() + "/Y/";
-    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderEnter(x_, &oldDir_));
-    ASSERT_TRUE(platform::FolderLockTake(x_.substr(0, x_.size() - 1)));
-    RegisterAllWindows();
-    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoTitleRead(dialogs_));
-    dialogs_.AllowUnexpected(true);
-    Flush();
-    fs::copy(x_, y_, fs::copy_options::recursive);
-    fs::remove(y_ + platform::FolderLockFileName);
-  }
-  void TearDown() override {
-    velmora_test::WindowsRelease();
-    Flush();
-    platform::FolderLockRelease();
-    QDir::setCurrent(oldDir_);
-  }
-  // F2Dir設定 to a file of `to`; true when the folder changed.
-  bool SwitchTo(const std::string& to) {
-    nav::Call(nav::TeisuSetForm);
-    EXPECT_TRUE(TeisuSetForm);
-    if (!TeisuSetForm) return false;
-    dialogs_.File(to + "銘柄Data.dat");
-    TeisuSetForm->DirSettei->trigger();
-    Flush();
-    return DataFolder == to;
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(FoldersEnter()); }
+  void TearDown() override { FoldersLeave(); }
 
-  velmora_test::TempDir dir_;
-  std::string x_, y_;
-  QString oldDir_;
-  velmora_test::ScriptedDialogs dialogs_;
 };
 
 TEST_P(PairTypingFolderChange, ThePriceLeftOnPair1IsSavedIntoTheFolderItWasTypedFor) {
