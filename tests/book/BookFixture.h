@@ -3,6 +3,7 @@
 // written the way the program writes them.
 #include <cstring>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,22 @@ inline std::string ReadAll(const std::string& path) {
   platform::Status st = platform::ReadWholeFile(path, bytes);
   EXPECT_TRUE(st) << st.Text();
   return bytes;
+}
+
+// What one book file on the disk holds: entry id -> record.
+using BookFile = std::map<int32_t, TamaRecordType>;
+inline BookFile BookFileRead(const std::string& path) {
+  const std::string bytes = ReadAll(path);
+  BookFile out;
+  if (bytes.size() < TamaRecordSize) return out;
+  TamaHeaderRecordType h;
+  std::memcpy(&h, bytes.data(), sizeof h);
+  for (size_t k = 1; k <= h.Count && (k + 1) * TamaRecordSize <= bytes.size(); ++k) {
+    TamaRecordType r;
+    std::memcpy(&r, bytes.data() + k * TamaRecordSize, sizeof r);
+    out[r.Pstn] = r;
+  }
+  return out;
 }
 
 // The stock list the book's stocks are found in, saved where the program

@@ -51,21 +51,7 @@ using namespace tamacol;
 
 namespace {
 
-// What one book file holds: entry id -> record.
-using BookFile = std::map<int32_t, TamaRecordType>;
-
-BookFile Read(const std::string& path) {
-  const std::string bytes = ReadAll(path);
-  BookFile out;
-  if (bytes.size() < TamaRecordSize) return out;
-  const auto* h = reinterpret_cast<const TamaHeaderRecordType*>(bytes.data());
-  for (size_t k = 1; k <= h->Count && (k + 1) * TamaRecordSize <= bytes.size(); ++k) {
-    TamaRecordType r;
-    std::memcpy(&r, bytes.data() + k * TamaRecordSize, sizeof r);
-    out[r.Pstn] = r;
-  }
-  return out;
-}
+BookFile Read(const std::string& path) { return BookFileRead(path); }
 
 int32_t D(int m, int d) { return EncodeDay(2024, m, d); }
 
