@@ -32,6 +32,7 @@
 #include "platform/VirtualKeys.h"
 #include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
+#include "platform/ui/KeyGate.h"
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/WindowPlace.h"
@@ -721,16 +722,7 @@ void TSayaShikakeForm::PickerBack() {
 bool TSayaShikakeForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == DateTimePicker) {
     // the picker's own steps: no date is picked by them
-    if (event->type() == QEvent::Wheel) return true;
-    if (event->type() == QEvent::KeyPress) {
-      switch (static_cast<QKeyEvent*>(event)->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown: return true;
-        default: break;
-      }
-    }
+    if (platform::DatePickerStep(event)) return true;
   } else if (event->type() == QEvent::Hide && calendarPopup_ && watched == calendarPopup_.data()) {
     // the calendar closed: the date picked, or none
     PickerBack();

@@ -30,6 +30,7 @@
 #include "platform/VirtualKeys.h"
 #include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
+#include "platform/ui/KeyGate.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/WindowPlace.h"
 #include "store/FormPosIO.h"
@@ -636,16 +637,7 @@ void TSayaSimCndtnForm::keyPressEvent(QKeyEvent* e) {
 
 bool TSayaSimCndtnForm::eventFilter(QObject* watched, QEvent* event) {
   if (qobject_cast<QDateEdit*>(watched)) {
-    if (event->type() == QEvent::Wheel) return true;
-    if (event->type() == QEvent::KeyPress) {
-      switch (static_cast<QKeyEvent*>(event)->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown: return true;
-        default: break;
-      }
-    }
+    if (platform::DatePickerStep(event)) return true;
     return QDialog::eventFilter(watched, event);
   }
   if (event->type() == QEvent::MouseButtonRelease && Click(watched->objectName().toStdString())) return true;

@@ -88,6 +88,18 @@ QPointer<KeyGate> gate;
 
 }  // namespace
 
+bool DatePickerStep(const QEvent* event) {
+  if (event->type() == QEvent::Wheel) return true;
+  if (event->type() != QEvent::KeyPress) return false;
+  switch (static_cast<const QKeyEvent*>(event)->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: return true;
+    default: return false;
+  }
+}
+
 bool BoxTypingKey(const QWidget* control, const QKeyEvent& key) {
   const auto* box = qobject_cast<const QLineEdit*>(control);
   if (!box || box->isReadOnly() || qobject_cast<const QAbstractSpinBox*>(box->parentWidget())) return false;

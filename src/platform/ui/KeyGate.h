@@ -38,6 +38,11 @@ bool KeyForWindow(const QObject* watched, const QEvent* event);
 // shortcuts (select all, copy, cut, paste, undo, redo).
 bool BoxTypingKey(const QWidget* control, const QKeyEvent& key);
 
+// Whether the event is one of a date picker's own steps (the wheel, the
+// arrow and page keys): a window whose dates reach a file only when the
+// user picks one takes these away from its pickers.
+bool DatePickerStep(const QEvent* event);
+
 // Puts the gate on the application, once; every application object of the
 // program has it from its start.
 void InstallKeyGate();
