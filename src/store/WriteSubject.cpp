@@ -15,15 +15,7 @@ int32_t DeletionsOf(int32_t code) {
 }
 }  // namespace
 
-void SubjectHolder::FillStock(int32_t code, int32_t slot) {
-  s_ = WriteSubject();
-  s_.kind_ = SubjectKind::Stock;
-  s_.folder_ = DataFolder;
-  s_.folderId_ = platform::FolderIdOf(DataFolder);
-  s_.code_ = code;
-  s_.slot_ = slot;
-  s_.deletions_ = DeletionsOf(code);
-}
+void SubjectHolder::FillStock(int32_t code, int32_t slot) { s_ = RunStockSubject(code, slot); }
 
 void StockDeletedMark(int32_t code) { ++SubjectState.StockDeletions[code]; }
 
