@@ -17,6 +17,9 @@ CONFIG_FLAGS += -DVELMORA_TEST_OPTIMIZE=-O1
 # ... and runs each test program once, all its tests in one process: starting
 # a program (Qt, fonts) costs more than most of its tests take.
 CONFIG_FLAGS += -DVELMORA_TEST_WHOLE_PROGRAMS=ON
+# ... and builds every benchmark with the rest (not run: `make bench` runs
+# them), so that a change that breaks one does not land.
+CONFIG_FLAGS += -DVELMORA_BENCH=ON
 endif
 
 .PHONY: all deps config build app run test sweep test-sanitize fuzz bench demo clean

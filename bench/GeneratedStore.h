@@ -3,10 +3,13 @@
 // benchmark run in a temporary folder: code n is (n / 445 + 1) x 1000 + n % 445 + 1
 // with slot n % 445 + 1.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include "app/AppState.h"
 #include "platform/Files.h"
@@ -16,11 +19,15 @@
 #include "store/MeigaraDataIO.h"
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
+#include "StoreSetUp.h"  // the price store's block write, as the tests' fixtures make a store
 
 namespace bench_store {
 
 inline constexpr int kStocks = 4000;
 inline constexpr int kPerGroup = 445;
+
+inline int32_t CodeOf(int n) { return (n / kPerGroup + 1) * 1000 + n % kPerGroup + 1; }
+inline int32_t SlotOf(int n) { return n % kPerGroup + 1; }
 
 inline void FillBars(int32_t code) {
   const int32_t first = 40000;
@@ -35,6 +42,22 @@ inline void FillBars(int32_t code) {
     b.Close = low + i % 60;
     b.Volume = float(code + i * 100);
   }
+}
+
+// A benchmark that would time a store other than the one it says ends here,
+// before it times anything.
+[[noreturn]] inline void StoreIsNotWhatItSays(const std::string& what) {
+  std::fprintf(stderr, "the benchmark's store is not what it says: %s\n", what.c_str());
+  std::exit(2);
+}
+
+// The last stock's bars read back from the store: every stock was written.
+inline void CheckBars() {
+  const int32_t code = CodeOf(kStocks - 1);
+  if (platform::Status st = KabukaLoad(code, SlotOf(kStocks - 1), 1000, 1000); !st)
+    StoreIsNotWhatItSays("the bars of stock " + std::to_string(code) + " cannot be read: " + st.Message());
+  if (ValidBarCount < 1000)
+    StoreIsNotWhatItSays("stock " + std::to_string(code) + " has " + std::to_string(ValidBarCount) + " bars, not 1000");
 }
 
 // A store of 4000 stocks with 1000 daily bars each, built once per run.
@@ -60,11 +83,12 @@ struct GeneratedStore {
     h.RingPos = 1000;
     platform::ThrowIfFailed(KabukaFileSet[1][1].Write(1, &h));
     for (int n = 0; n < kStocks; ++n) {
-      const int32_t code = (n / kPerGroup + 1) * 1000 + n % kPerGroup + 1;
-      FillBars(code);
-      (void)KabukaBlockWrite(code, n % kPerGroup + 1);
+      FillBars(CodeOf(n));
+      if (platform::Status st = velmora_test::BarBlockPut(CodeOf(n), SlotOf(n)); !st)
+        StoreIsNotWhatItSays("the bars of stock " + std::to_string(CodeOf(n)) + " were not written: " + st.Message());
     }
     KabukaFileSetClose();
+    CheckBars();
   }
   void Keep() { keep = true; }
   ~GeneratedStore() {
@@ -74,8 +98,22 @@ struct GeneratedStore {
   }
 };
 
-inline int32_t CodeOf(int n) { return (n / kPerGroup + 1) * 1000 + n % kPerGroup + 1; }
-inline int32_t SlotOf(int n) { return n % kPerGroup + 1; }
+
+// The master list read back from the disk holds the 4,000 stocks; the list in
+// memory is left as the benchmark made it.
+inline void CheckList() {
+  std::vector<MeigaraRecordType> made(&MeigaraList[1], &MeigaraList[1] + kStocks + 1);
+  const int32_t count = MeigaraCount;
+  if (platform::Status st = MeigaraListLoad(); !st) StoreIsNotWhatItSays("the master list cannot be read: " + st.Message());
+  if (MeigaraCount != kStocks)
+    StoreIsNotWhatItSays("the master list holds " + std::to_string(MeigaraCount) + " stocks, not " + std::to_string(kStocks));
+  for (int n = 0; n < kStocks; ++n)
+    if (MeigaraList[n + 1].Code != CodeOf(n))
+      StoreIsNotWhatItSays("entry " + std::to_string(n + 1) + " of the master list is " +
+                           std::to_string(MeigaraList[n + 1].Code) + ", not " + std::to_string(CodeOf(n)));
+  std::copy(made.begin(), made.end(), &MeigaraList[1]);
+  MeigaraCount = count;
+}
 
 // The master list and stock data every run reads: the 4,000 stocks, first
 // section, 100 shares a unit, 33 industries, book values for the PBR method.
@@ -110,11 +148,12 @@ inline void ListWrite() {
     stock.FillStock(r.Code, r.Slot);
     platform::ThrowIfFailed(MeigaraDataSave(stock.Subject()));
   }
-  platform::ThrowIfFailed(tx.Commit());
   MeigaraCount = kStocks;
   MeigaraList[kStocks + 1] = MeigaraRecordType{};
   MeigaraList[kStocks + 1].Code = 9999;
-  platform::ThrowIfFailed(MeigaraListFileSave(MeigaraListPath()));
+  platform::ThrowIfFailed(MeigaraListFileSave(MeigaraListPath()));  // with the stocks' data, in one save
+  platform::ThrowIfFailed(tx.Commit());
+  CheckList();
 }
 
 }  // namespace bench_store

@@ -4,6 +4,9 @@
 #include <QDir>
 
 #include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <system_error>
 
 #include <gtest/gtest.h>
 
@@ -45,9 +48,51 @@ std::string DemoToolCommand(const std::string& folder) {
   return command;
 }
 
+namespace {
+// The demo folders this process made, one a moment, removed when it ends.
+struct MadeDemos {
+  std::map<std::string, std::string> byMoment;
+  ~MadeDemos() {
+    for (const auto& [moment, folder] : byMoment) {
+      std::error_code ec;
+      std::filesystem::remove_all(std::filesystem::path(folder).parent_path(), ec);
+    }
+  }
+};
+
+// The demo folder of the moment, made by the demo tool the first time it is
+// asked for in this process ("" when the tool failed).
+std::string MadeDemo(const std::string& moment) {
+  static MadeDemos made;
+  auto at = made.byMoment.find(moment);
+  if (at != made.byMoment.end()) return at->second;
+  std::string base = std::filesystem::temp_directory_path().string() + "/velmora-demo-XXXXXX";
+  if (::mkdtemp(base.data()) == nullptr) return "";
+  const std::string folder = base + "/demo";
+  if (std::system(DemoToolCommand(folder).c_str()) != 0) {
+    std::error_code ec;
+    std::filesystem::remove_all(base, ec);
+    return "";
+  }
+  made.byMoment[moment] = folder;
+  return folder;
+}
+}  // namespace
+
+void DemoFolderMake(const std::string& folder) {
+  const std::string made = MadeDemo(DemoMoment());
+  ASSERT_FALSE(made.empty()) << "the demo tool failed: " << DemoToolCommand(folder);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  std::filesystem::copy(made, folder,
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                        ec);
+  ASSERT_FALSE(ec) << "copying the demo folder into " << folder << ": " << ec.message();
+}
+
 void DemoFolderEnter(const std::string& folder, QString* oldDir) {
   DemoClockSet();
-  ASSERT_EQ(0, std::system(DemoToolCommand(folder).c_str()));
+  DemoFolderMake(folder);
   if (oldDir) *oldDir = QDir::currentPath();
   QDir::setCurrent(QString::fromStdString(folder));
 }

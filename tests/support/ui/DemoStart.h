@@ -22,9 +22,13 @@ std::string DemoMoment();
 void DemoClockSet();
 // The shell command that runs the demo tool into `folder` at that moment.
 std::string DemoToolCommand(const std::string& folder);
-// Holds the clock at the demo's moment, runs the demo tool into `folder` and
-// makes it the working folder; `oldDir` gets the working folder left, for
-// the test's end.
+// The demo folder of the moment into `folder`: the demo tool runs once a
+// process (and moment), into a folder of its own, and every test gets a copy
+// of what it made, as the tool would make it again.
+void DemoFolderMake(const std::string& folder);
+// Holds the clock at the demo's moment, puts the demo folder into `folder`
+// (DemoFolderMake) and makes it the working folder; `oldDir` gets the
+// working folder left, for the test's end.
 void DemoFolderEnter(const std::string& folder, QString* oldDir);
 // The title opened in the working folder and the day files read; `dialogs`
 // answers the first-install question and lets the rest pass.
