@@ -1,13 +1,23 @@
 #pragma once
 // Values every area shares: mode and version, the data folder and its paths,
 // today and the shared scratch values, the run flag, what windows hand each
-// other (bar kind, current stock) and the opener tags. Each keeps its own name
+// other (bar kind, current stock; the list position is in app/ListPosition.h)
+// and the opener tags. Each keeps its own name
 // (`DataFolder`, `CurAshi`, `RunFlag`, ...), bound to its member of AppState.
 #include <cstdint>
 #include <string>
 
 #include "app/Kinds.h"
 #include "app/State.h"
+
+// The list position (app/ListPosition.h) is out of the stores' reach: in
+// their sources (built with VELMORA_STORE_UNIT, see CMakeLists.txt) its names
+// are poisoned, so a store that reads it does not build.
+#ifdef VELMORA_STORE_UNIT
+#pragma GCC poison CurMeigaraIndex ReturnMeigaraIndex ListPositionState
+#else
+#include "app/ListPosition.h"
+#endif
 
 struct AppStateType {
   // mode and version, fixed at start
@@ -38,11 +48,9 @@ struct AppStateType {
   // what the windows hand each other
   AshiType CurAshi = AshiType::Day;
   int32_t CurMeigaraCode = 0;
-  int32_t CurMeigaraIndex = 9999;  // index in the current list; 9999: none
   int32_t CurMeigaraSlot = 0;
   std::string CurMeigaraName;  // as the page in hand gave it (price collection, live quote)
   std::string JikaChangeText = "---";  // shown with the live price; "---" when none was read
-  int32_t ReturnMeigaraIndex = 0;  // list index a window returning to the chart restores
   uint8_t CurrentQuoteMode = 0;    // 1 while the chart shows today's live quote
   // opener tags
   ChartKindType ChartKind = ChartKindType::None;
@@ -62,8 +70,9 @@ struct AppStateType {
 
 inline AppStateType AppState;
 // At a change of data folder what the windows handed each other of the
-// folder left goes: the paths and the current stock's place in its list (the
-// change sets the data folder and its paths, and the current stock, anew).
+// folder left goes: the paths (the change sets the data folder and its paths,
+// and the current stock, anew; the current stock's place in its list goes
+// with app/ListPosition.h).
 inline const app::StateReset AppStateReset{
     "app", [] { app::Renew(AppState); },
     app::AtFolderChange::LetGoAllBut(
@@ -72,10 +81,8 @@ inline const app::StateReset AppStateReset{
         [] {
           AppState.WorkFileName.clear();
           AppState.MemoTargetFile.clear();
-          AppState.CurMeigaraIndex = 9999;
           AppState.CurMeigaraName.clear();
           AppState.JikaChangeText = "---";
-          AppState.ReturnMeigaraIndex = 0;
           AppState.CurAccountNo = 0;
           AppState.SayaTamaMode = 0;
           AppState.SayaListPathPrev.clear();
@@ -105,11 +112,9 @@ inline std::string& ScratchText = AppState.ScratchText;
 inline uint8_t& RunFlag = AppState.RunFlag;
 inline AshiType& CurAshi = AppState.CurAshi;
 inline int32_t& CurMeigaraCode = AppState.CurMeigaraCode;
-inline int32_t& CurMeigaraIndex = AppState.CurMeigaraIndex;
 inline int32_t& CurMeigaraSlot = AppState.CurMeigaraSlot;
 inline std::string& CurMeigaraName = AppState.CurMeigaraName;
 inline std::string& JikaChangeText = AppState.JikaChangeText;
-inline int32_t& ReturnMeigaraIndex = AppState.ReturnMeigaraIndex;
 inline uint8_t& CurrentQuoteMode = AppState.CurrentQuoteMode;
 inline ChartKindType& ChartKind = AppState.ChartKind;
 inline OpenerTag& TeisuOpener = AppState.TeisuOpener;

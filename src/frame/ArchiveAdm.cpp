@@ -150,7 +150,7 @@ platform::Result<bool> UserDataBackup(const std::function<bool(const std::string
     std::error_code e;
     if (madeFolder) {
       fs::remove(archive, e);
-      if (fs::is_directory(folder, e) && fs::is_empty(folder, e)) fs::remove(folder, e);
+      if (fs::is_directory(folder, e)) fs::remove(folder, e);  // removes a folder only when it is empty
     }
     return platform::Status::Error("バックアップに失敗しました。\n" + why);
   };

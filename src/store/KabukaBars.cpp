@@ -159,12 +159,19 @@ int32_t KabukaRingDecode(const KabukaRingIn& in, int32_t first, int32_t end, Bar
 
 // ---- load ------------------------------------------------------------------------------
 
+namespace {
+// The slot of the code's entry in the list in hand (in whatever order the
+// list stands); 0 when the list holds no entry of it.
+int32_t ListSlotOf(int32_t code) {
+  for (int32_t i = 1; i <= MeigaraCount; ++i)
+    if (MeigaraList[i].Code == code) return MeigaraList[i].Slot;
+  return 0;
+}
+}  // namespace
+
 platform::Status KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end) {
   if (code == 9999) return {};
-  if (slot == 0 && CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) {
-    code = MeigaraList[CurMeigaraIndex].Code;
-    slot = MeigaraList[CurMeigaraIndex].Slot;
-  }
+  if (slot == 0) slot = ListSlotOf(code);
   const int32_t m = KabukaRingCapacity();
   LoadedBarCount = m;
   if (end > m) end = m;

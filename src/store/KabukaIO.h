@@ -233,9 +233,9 @@ int32_t KabukaRingPosGet(int32_t create);
 platform::Result<int32_t> KabukaRingPosRead(int32_t create);
 // Loads open the price file read-only; a missing file loads no bars. The
 // bar array's owner becomes the stock loaded (its rows cleared or read).
-// Slot 0 loads the bars of the current entry (CurMeigaraIndex), what the
-// chart shows: a reader for display, the one use of the list position in the
-// price store; every save checks the owner against its own subject.
+// Slot 0 takes the slot of the code's entry in the list in hand; a code the
+// list does not hold loads no bars. Every save checks the owner against its
+// own subject.
 platform::Status KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end);
 // The generation of the current kind's files (-1 the live files; months and
 // years have none), as a load would read them now.

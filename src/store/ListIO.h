@@ -135,8 +135,8 @@ static_assert(offsetof(MeigaraRecordType, Val172) == 172);
 constexpr int MeigaraListMax = 5500;
 constexpr int MeigaraNotFound = 9999;
 
-// The current list; the current stock (CurMeigaraCode, CurMeigaraIndex,
-// CurMeigaraSlot) is in app/AppState.h.
+// The current list; the current stock (CurMeigaraCode, CurMeigaraSlot) is in
+// app/AppState.h, its place in the list out of the stores' reach.
 struct ListStateType {
   // Entries 1..MeigaraCount; entry 0 is the sorts' swap slot, entry
   // MeigaraCount+1 usually the end record.

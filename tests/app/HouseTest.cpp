@@ -418,6 +418,45 @@ std::string Stripped(const std::string& l) {
 const std::regex kSharedRead(
     R"re(\b(CurMeigaraIndex|CurMeigaraCode|CurMeigaraSlot|CurSayaIndex|CurAccountNo)\b(?!\s*=[^=]))re");
 
+// The names a body binds to shared current state (a copy of the list
+// position, the stock's code at it, a reference to its entry), and the names
+// bound to those in turn. A value a function call makes is the function's
+// (the free account found from the one in hand is not the one in hand).
+std::set<std::string> NamesBoundToSharedState(const std::vector<std::string>& lines) {
+  static const std::regex bound(R"re(\b(\w+)\s*(?:=(?!=)|\{)\s*([^;]*))re");
+  static const std::regex call(R"re(\w\s*\()re");
+  std::set<std::string> names;
+  std::regex named;
+  auto reads = [&](const std::string& value) {
+    return !std::regex_search(value, call) &&
+           (std::regex_search(value, kSharedRead) || (!names.empty() && std::regex_search(value, named)));
+  };
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const auto& l : lines)
+      for (auto it = std::sregex_iterator(l.begin(), l.end(), bound); it != std::sregex_iterator(); ++it) {
+        const std::string name = (*it)[1];
+        if (names.count(name) || std::regex_match(name, kSharedRead) || !reads((*it)[2])) continue;
+        names.insert(name);
+        std::string alternatives;
+        for (const auto& n : names) alternatives += (alternatives.empty() ? "" : "|") + n;
+        named = std::regex(R"re(\b()re" + alternatives + R"re()\b)re");
+        grew = true;
+      }
+  }
+  return names;
+}
+
+// Whether a piece of a body reads shared current state, itself or through one
+// of the names bound to it.
+bool ReadsSharedState(const std::string& piece, const std::set<std::string>& bound) {
+  if (std::regex_search(piece, kSharedRead)) return true;
+  static const std::regex word(R"re(\w+)re");
+  for (auto it = std::sregex_iterator(piece.begin(), piece.end(), word); it != std::sregex_iterator(); ++it)
+    if (bound.count((*it)[0])) return true;
+  return false;
+}
+
 // The lines of every function of a text (whatever its name) that read shared
 // current state, as "function: line".
 std::vector<std::string> SharedStateReads(const std::string& text) {
@@ -428,17 +467,87 @@ std::vector<std::string> SharedStateReads(const std::string& text) {
   return out;
 }
 
-// The stores' files: where one record, one pair, one book or some lines are written.
-bool StoreFile(const std::string& rel) {
-  return rel.rfind("store/", 0) == 0 || rel == "book/TamaStore.cpp" || rel == "book/TamaBookFile.cpp";
+// The stores' files outside src/store/: where one record, one pair, one book,
+// some lines or the master list are written. CMakeLists.txt builds the same
+// files (and src/store/) out of reach of the list position.
+const std::set<std::string> kStoreFilesElsewhere = {"book/TamaStore.cpp", "book/TamaBookFile.cpp",
+                                                    "lists/MasterList.cpp"};
+
+// The stores' files.
+bool StoreFile(const std::string& rel) { return rel.rfind("store/", 0) == 0 || kStoreFilesElsewhere.count(rel); }
+
+// The list position (which entry of the current list is shown), read.
+const std::regex kListPositionRead(R"re(\b(CurMeigaraIndex|ReturnMeigaraIndex|ListPositionState)\b(?!\s*=[^=]))re");
+
+// The free functions of a text that read the list position: helpers a store
+// must not call.
+std::set<std::string> ListPositionReaders(const std::string& text) {
+  std::set<std::string> out;
+  for (const Body& b : Bodies(text))
+    if (b.name.find(':') == std::string::npos && b.name != "(lambda)" &&
+        std::regex_search(b.Joined(), kListPositionRead))
+      out.insert(b.name);
+  return out;
+}
+
+// The lines of a text's functions that call one of `names`, as "function: line".
+std::vector<std::string> CallsOf(const std::string& text, const std::set<std::string>& names) {
+  std::vector<std::string> out;
+  if (names.empty()) return out;
+  std::string alternatives;
+  for (const auto& n : names) alternatives += (alternatives.empty() ? "" : "|") + n;
+  const std::regex call(R"re((?:^|[^\w.>:]|::)()re" + alternatives + R"re()\s*\()re");
+  for (const Body& b : Bodies(text))
+    for (const auto& l : b.lines)
+      if (std::regex_search(l, call)) out.push_back(b.name + ": " + Stripped(l));
+  return out;
+}
+
+// Functions a source file declares but does not define (at file scope or
+// inside a function), and whatever it declares extern: a way around the
+// headers, and so around the area order and the build, to a function or a
+// value of another file. A source file reaches another's through its header.
+std::vector<std::string> ForeignDeclarations(const std::string& text) {
+  static const std::regex decl(
+      R"re([;{}]\s*(?:(?:static|inline)\s+)*((?:const\s+)?[A-Za-z_][\w:<>,]*(?:\s*[*&]+\s*|\s+))(\w+)\s*\(([^;{}()]*)\)\s*(?:const\s*)?(?:noexcept\s*)?;)re");
+  static const std::set<std::string> notTypes = {"return", "co_return", "throw",  "delete",   "else",
+                                                 "case",   "goto",      "new",    "co_await", "co_yield",
+                                                 "using",  "typedef",   "friend", "operator", "virtual"};
+  static const std::regex externDecl(R"re(\bextern\b(?!\s*"C"))re");
+  std::set<std::string> defined;
+  for (const auto& f : Functions(text)) {
+    const size_t colon = f.name.rfind(':');
+    defined.insert(colon == std::string::npos ? f.name : f.name.substr(colon + 1));
+  }
+  std::vector<std::string> out;
+  // each declaration starts after a ; { or }, a preprocessor line ends one
+  std::string code;
+  {
+    std::istringstream in(CodeOnly(text));
+    for (std::string l; std::getline(in, l);) code += (Stripped(l).rfind('#', 0) == 0 ? ";" : l) + "\n";
+    code = ";" + code;
+  }
+  for (auto it = std::sregex_iterator(code.begin(), code.end(), decl); it != std::sregex_iterator(); ++it) {
+    std::string type = (*it)[1];
+    type.erase(type.find_last_not_of(" \t\r\n*&") + 1);
+    const std::string name = (*it)[2], params = (*it)[3];
+    if (notTypes.count(type) || defined.count(name)) continue;
+    // a variable made with arguments takes values, not parameters: a parameter
+    // list is empty, void, or names a type and a parameter ("int32_t code")
+    static const std::regex parameters(R"re(^\s*(void)?\s*$|[\w>]\s*[*&]*\s+[*&]*\w+\s*(,|=|$))re");
+    static const std::regex made(R"re(\bnew\b)re");
+    if (!std::regex_search(params, parameters) || std::regex_search(params, made)) continue;
+    out.push_back(Stripped(type) + " " + name + "(" + params + ")");
+  }
+  std::istringstream in(code);
+  for (std::string l; std::getline(in, l);)
+    if (std::regex_search(l, externDecl)) out.push_back(Stripped(l));
+  return out;
 }
 
 // The functions of the stores that read shared current state, each for what
 // it shows: a loader choosing what a window shows next. None of them writes.
 const std::map<std::string, std::string> kStoreDisplayReaders = {
-    {"store/KabukaBars.cpp KabukaLoad",
-     "slot 0 loads the bars of the current entry, what the chart shows; the bars carry their owner, which every "
-     "save checks against its subject"},
     {"store/Saya_IO.cpp ListLoad",
      "a pair list read puts the current pair on its first row when none is chosen: what the spread chart shows "
      "first"},
@@ -484,13 +593,16 @@ std::vector<std::string> FillsAtTheWrite(const std::string& text) {
   std::vector<std::string> out;
   for (const Body& b : Bodies(text)) {
     const std::string body = b.Joined();
-    // any holder filled from shared current state where a subject is handed on
-    if (std::regex_search(body, anyHanded))
+    // any holder filled from shared current state where a subject is handed
+    // on, directly or through a name bound to it
+    if (std::regex_search(body, anyHanded)) {
+      const std::set<std::string> bound = NamesBoundToSharedState(b.lines);
       for (const auto& l : b.lines) {
         std::smatch m;
-        if (std::regex_search(l, m, fromShared) && std::regex_search(std::string(m[2]), kSharedRead))
+        if (std::regex_search(l, m, fromShared) && ReadsSharedState(m[2], bound))
           out.push_back(b.name + ": " + Stripped(l));
       }
+    }
     for (auto it = std::sregex_iterator(body.begin(), body.end(), local); it != std::sregex_iterator(); ++it) {
       const std::string h = (*it)[1];
       const std::regex filled(R"re(\b)re" + h + R"re(\s*\.\s*Fill(?:Stock|Pair|Account|Lines|Text|List)\s*\(|\b\w+Fill\s*\(\s*)re" +
@@ -503,16 +615,18 @@ std::vector<std::string> FillsAtTheWrite(const std::string& text) {
 }
 
 // The subjects a run makes for itself (its list, each stock it walks, the
-// book it makes): the lines that make one from shared current state.
+// book it makes): the lines that make one from shared current state (or a
+// name bound to it).
 std::vector<std::string> RunSubjectsFromSharedState(const std::string& text) {
   static const std::regex made(R"re(\b(WholeListSubject|RunStockSubject|RunBookSubject)\s*\(([^;]*))re");
   std::vector<std::string> out;
-  for (const Body& b : Bodies(text))
+  for (const Body& b : Bodies(text)) {
+    const std::set<std::string> bound = NamesBoundToSharedState(b.lines);
     for (const auto& l : b.lines) {
       std::smatch m;
-      if (std::regex_search(l, m, made) && std::regex_search(std::string(m[2]), kSharedRead))
-        out.push_back(b.name + ": " + Stripped(l));
+      if (std::regex_search(l, m, made) && ReadsSharedState(m[2], bound)) out.push_back(b.name + ": " + Stripped(l));
     }
+  }
   return out;
 }
 
@@ -801,7 +915,7 @@ TEST(House, TheWriteCheckersSeeWhatTheyAreFor) {
       "extern platform::Status MeigaraListSave();\n"
       "platform::Status BaibaiWrite(int32_t c) { return {}; }\n"
       "platform::Status BaibaiWrite(const store::WriteSubject& s);\n"
-      "void TForm::Save() { Tell(KabukaBlockWrite(subject_.Subject().Code(), 1)); }\n"
+      "void KabukaGtForm::Save() { Tell(KabukaBlockWrite(subject_.Subject().Code(), 1)); }\n"
       "// platform::Status KabukaBlockWrite(int32_t code, int32_t slot);\n";
   EXPECT_EQ(PrivateWriteDeclarations(window, names),
             (std::vector<std::string>{"KabukaBlockWrite(int32_t code, int32_t slot)", "MeigaraListSave()",
@@ -813,7 +927,7 @@ TEST(House, TheWriteCheckersSeeWhatTheyAreFor) {
   // (a FillList at its save) or a run's subject. A fill where the window
   // fills, a refill after a reorder and a run's own subject pass the first.
   const std::string fills =
-      "void TForm::SaveClick() {\n"
+      "void MeigaraListForm::SaveClick() {\n"
       "  list_.FillList(MeigaraListPath());\n"
       "  Tell(ListSave(list_.Subject()));\n"
       "}\n"
@@ -828,8 +942,8 @@ TEST(House, TheWriteCheckersSeeWhatTheyAreFor) {
       "  if (auto st = Check(); !st) return st;\n"
       "  return TamaSave(book.Subject());\n"
       "}\n"
-      "void TForm::Fill() { BaibaiShownFill(subject_); }\n"
-      "void TForm::Save() { Tell(BaibaiSave(subject_.Subject())); }\n"
+      "void BaibaiForm::Fill() { BaibaiShownFill(subject_); }\n"
+      "void BaibaiForm::Save() { Tell(BaibaiSave(subject_.Subject())); }\n"
       "void Follow(int row) {\n"
       "  const store::WriteSubject s = SayaChartSubject.Subject();\n"
       "  SayaChartSubject.FillPair(s.File(), row, s.Code());\n"
@@ -855,6 +969,27 @@ TEST(House, TheWriteCheckersSeeWhatTheyAreFor) {
       "}\n";
   EXPECT_EQ(FillsAtTheWrite(core), (std::vector<std::string>{
                                         "ChartMark: ChartSubject.Stock.FillStock(MeigaraList[CurMeigaraIndex].Code);"}));
+  // the same through names bound to the list position, one bound to another;
+  // a name bound to a run's own value, or compared with the position, passes
+  const std::string viaNames =
+      "platform::Status ChartMark() {\n"
+      "  const int32_t at = CurMeigaraIndex;\n"
+      "  const MeigaraRecordType& e{MeigaraList[at]};\n"
+      "  int32_t code = 0;\n"
+      "  code = e.Code;\n"
+      "  ChartSubject.Stock.FillStock(code, e.Slot);\n"
+      "  return MasterEntrySave(ChartSubject.Stock.Subject());\n"
+      "}\n"
+      "platform::Status Walk(int32_t first) {\n"
+      "  const int32_t code = MeigaraList[first].Code;\n"
+      "  const int32_t free = FreeSlotBeside(CurAccountNo);\n"
+      "  ChartSubject.Stock.FillStock(code, free);\n"
+      "  if (first == CurMeigaraIndex) Show();\n"
+      "  ChartSubject.Stock.FillStock(code, 1);\n"
+      "  return MasterEntrySave(ChartSubject.Stock.Subject());\n"
+      "}\n";
+  EXPECT_EQ(FillsAtTheWrite(viaNames),
+            (std::vector<std::string>{"ChartMark: ChartSubject.Stock.FillStock(code, e.Slot);"}));
   EXPECT_EQ(WindowFillLines(fills), (std::vector<std::string>{"2: list_.FillList(MeigaraListPath());",
                                                              "7: marked.FillStock(MeigaraList[CurMeigaraIndex].Code);",
                                                              "20: SayaChartSubject.FillPair(s.File(), row, s.Code());",
@@ -871,6 +1006,48 @@ TEST(House, TheWriteCheckersSeeWhatTheyAreFor) {
             (std::vector<std::string>{
                 "A: platform::Status A() { return MeigaraDataSave(store::RunStockSubject(MeigaraList[CurMeigaraIndex].Code)); }",
                 "D: platform::Status D() { return TamaSave(store::RunBookSubject(CurAccountNo, TamaFilePath)); }"}));
+  EXPECT_EQ(RunSubjectsFromSharedState("platform::Status E() {\n  const auto& e = MeigaraList[CurMeigaraIndex];\n"
+                                       "  return MeigaraDataSave(store::RunStockSubject(e.Code, e.Slot));\n}\n"),
+            (std::vector<std::string>{"E: return MeigaraDataSave(store::RunStockSubject(e.Code, e.Slot));"}));
+
+  // the free functions that read the list position (setting it is no read),
+  // and a store's calls of them, whatever the call's form
+  const std::string helpers =
+      "int32_t ShownIndex() { return CurMeigaraIndex; }\n"
+      "void Select(int32_t i) { CurMeigaraIndex = i; }\n"
+      "int32_t Back() { return ReturnMeigaraIndex > 0 ? ReturnMeigaraIndex : 1; }\n"
+      "void ChartForm::Show() { Draw(CurMeigaraIndex); }\n";
+  EXPECT_EQ(ListPositionReaders(helpers), (std::set<std::string>{"Back", "ShownIndex"}));
+  EXPECT_EQ(
+      CallsOf("platform::Status Save() {\n  const int32_t i = ::ShownIndex ();\n  Back();\n"
+              "  rows.Back();\n  list::Back(1);\n  ShownIndexOf(1);\n  return {};\n}\n",
+              ListPositionReaders(helpers)),
+      (std::vector<std::string>{"Save: const int32_t i = ::ShownIndex ();", "Save: Back();", "Save: list::Back(1);"}));
+
+  // what a source declares that another file defines: a function declared in
+  // a body or at file scope and defined nowhere in it, anything extern; its
+  // own forward declarations, variables made with values and calls pass
+  const std::string declares =
+      "#include \"store/ListIO.h\"\n"
+      "namespace {\n"
+      "int32_t Step(int32_t a);\n"
+      "static const std::string kName(\"x\");\n"
+      "}  // namespace\n"
+      "int32_t ShownIndex();\n"
+      "platform::Status MeigaraDataSave(const store::WriteSubject& s, int32_t n = 1);\n"
+      "extern int32_t& ShownEntry;\n"
+      "platform::Status Save() {\n"
+      "  extern int32_t CurrentIndex();\n"
+      "  std::string path(MeigaraListPath());\n"
+      "  std::unique_ptr<Snapshot> kept(new Snapshot);\n"
+      "  Tell(path);\n"
+      "  return MeigaraDataSave(store::RunStockSubject(MeigaraList[Step(1)].Code, 1));\n"
+      "}\n"
+      "int32_t Step(int32_t a) { return a + 1; }\n"
+      "platform::Status MeigaraDataSave(const store::WriteSubject& s, int32_t n) { return {}; }\n";
+  EXPECT_EQ(ForeignDeclarations(declares),
+            (std::vector<std::string>{"int32_t ShownIndex()", "extern int32_t& ShownEntry;",
+                                      "extern int32_t CurrentIndex();"}));
 }
 
 // A store finds its records through the subject handed to it, never through
@@ -895,6 +1072,58 @@ TEST(House, StoreFunctionsReadNoSharedCurrentState) {
   EXPECT_GT(files, 15);
   for (const auto& [key, why] : kStoreDisplayReaders)
     if (!readersSeen.count(key)) ADD_FAILURE() << key << ": listed as a reader for display but reads nothing shared now";
+}
+
+// Nor through a helper: no store calls a function of another file that reads
+// the list position, and no store declares a function of another file (or
+// anything extern) itself, around the headers the area order and the build
+// see.
+TEST(House, StoreFunctionsReadNoListPositionThroughAHelper) {
+  std::set<std::string> readers;
+  for (const auto& [rel, text] : Sources())
+    if (!StoreFile(rel)) readers.merge(ListPositionReaders(text));
+  EXPECT_GT(readers.size(), 20u);
+  for (const auto& [rel, text] : Sources()) {
+    if (!StoreFile(rel)) continue;
+    for (const auto& line : CallsOf(text, readers))
+      ADD_FAILURE() << "src/" << rel << ": a store function that calls a reader of the list position: " << line;
+    if (rel.size() > 4 && rel.compare(rel.size() - 4, 4, ".cpp") == 0)
+      for (const auto& d : ForeignDeclarations(text))
+        ADD_FAILURE() << "src/" << rel << ": declares what another file defines (include its header): " << d;
+  }
+}
+
+// The build keeps the list position out of the stores: CMakeLists.txt builds
+// src/store/ and the stores' other files with VELMORA_STORE_UNIT, under which
+// app/AppState.h poisons the position's names and app/ListPosition.h does not
+// compile.
+TEST(House, TheStoresAreBuiltOutOfReachOfTheListPosition) {
+  const std::string cmake = ReadFile(kRoot / "CMakeLists.txt");
+  EXPECT_NE(cmake.find("file(GLOB STORE_UNITS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/store/*.cpp)"),
+            std::string::npos);
+  EXPECT_NE(cmake.find("set_property(SOURCE ${STORE_UNITS} APPEND PROPERTY COMPILE_DEFINITIONS VELMORA_STORE_UNIT)"),
+            std::string::npos);
+  for (const auto& rel : kStoreFilesElsewhere) {
+    EXPECT_TRUE(fs::exists(kRoot / "src" / rel)) << rel;
+    EXPECT_NE(cmake.find("${CMAKE_SOURCE_DIR}/src/" + rel), std::string::npos)
+        << rel << " is checked as a store but not built as one";
+  }
+  static const std::regex unit(R"re(\$\{CMAKE_SOURCE_DIR\}/src/(\w+/\w+\.cpp))re");
+  for (auto it = std::sregex_iterator(cmake.begin(), cmake.end(), unit); it != std::sregex_iterator(); ++it)
+    EXPECT_TRUE(StoreFile((*it)[1])) << (*it)[1] << " is built as a store but the house test does not check it as one";
+  const std::string state = ReadFile(kRoot / "src" / "app" / "AppState.h");
+  EXPECT_NE(
+      state.find(
+          "#ifdef VELMORA_STORE_UNIT\n#pragma GCC poison CurMeigaraIndex ReturnMeigaraIndex ListPositionState\n#else\n"
+          "#include \"app/ListPosition.h\"\n#endif"),
+      std::string::npos);
+  const std::string position = ReadFile(kRoot / "src" / "app" / "ListPosition.h");
+  EXPECT_NE(position.find("#ifdef VELMORA_STORE_UNIT\n#error"), std::string::npos);
+  // the position's names are declared there alone
+  static const std::regex declared(R"re(\b(CurMeigaraIndex|ReturnMeigaraIndex)\s*=\s*\w+State\.)re");
+  for (const auto& [rel, text] : Sources())
+    if (rel != "app/ListPosition.h" && std::regex_search(CodeOnly(text), declared))
+      ADD_FAILURE() << "src/" << rel << ": binds the list position outside app/ListPosition.h";
 }
 
 // A run over a whole list names its list itself, and each stock it walks, and
@@ -934,7 +1163,7 @@ TEST(House, NoWriteByCodeAloneIsDeclaredOutsideTheStores) {
 // system leave it to each caller to notice.
 std::vector<std::string> RawListingLines(const std::string& text) {
   static const std::regex raw(
-      R"re(\b(FindFiles|(?:recursive_)?directory_iterator|opendir|readdir|scandir|entryList|entryInfoList|QDirIterator)\b)re");
+      R"re(\b(FindFiles|(?:recursive_)?directory_iterator|opendir|readdir|scandir|entryList|entryInfoList|QDirIterator|glob|glob_t|nftw|ftw|fts_open|fts_read)\b|(?:^|[^\w.>])is_empty\s*\()re");
   std::vector<std::string> out;
   std::istringstream in(CodeOnly(text));
   int n = 0;
@@ -953,6 +1182,13 @@ TEST(House, TheListingCheckerSeesEveryRawListing) {
       {"for (auto it = fs::recursive_directory_iterator(root, ec); it != end; ++it) {", true},
       {"DIR* d = ::opendir(dir.c_str());", true},
       {"const QStringList names = QDir(folder).entryList(QDir::Files);", true},
+      {"if (::glob(pattern.c_str(), 0, nullptr, &g) == 0) n = int(g.gl_pathc);", true},
+      {"#include <glob.h>", true},
+      {"return ::nftw(dir, Visit, 8, FTW_PHYS);", true},
+      {"if (std::filesystem::is_empty(dir, ec)) return {};", true},
+      {"if (fs::is_empty(dir)) return {};", true},
+      {"static_assert(std::is_empty_v<Tag> && std::is_empty<Tag>::value);", false},
+      {"if (grid.is_empty()) return;", false},
       {"const platform::Result<std::vector<std::string>> names = platform::ListFiles(df, \"日足*\");", false},
       {"// FindFiles read a failed listing as empty", false},
   };

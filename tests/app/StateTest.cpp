@@ -96,7 +96,9 @@ std::vector<AreaCase> Areas() {
   return {
       {"app", [] { DataFolder = "/x/"; CurAshi = AshiType::Year; RunFlag = 1; ChartKind = ChartKindType::Saya; },
        [] { return DataFolder.empty() && CurAshi == AshiType::Day && RunFlag == 0 && ChartKind == ChartKindType::None &&
-                   AppMode == 1 && CurMeigaraIndex == 9999; }},
+                   AppMode == 1; }},
+      {"app/ListPosition", [] { CurMeigaraIndex = 4; ReturnMeigaraIndex = 3; },
+       [] { return CurMeigaraIndex == 9999 && ReturnMeigaraIndex == 0; }},
       {"book", [] { TamaFilePath = "x.TAM"; TamaRecCount = 3; TamaRec(1).Pstn = 5; TamaDispMode = 2; },
        [] { return TamaFilePath.empty() && TamaRecCount == 0 && TamaRec(1).Pstn == 0 && TamaDispMode == 1; }},
       {"book/Kityo", [] { KityoLastDate = 5; KityoAitaiShow = 1; }, [] { return KityoLastDate == 0 && KityoAitaiShow == 0; }},
@@ -263,13 +265,12 @@ std::vector<AreaCase> PartHolders() {
          SayaListPathPrev = "/x/鞘/a.TRY";
          MemoTargetFile = "/x/m";
          CurAccountNo = 3;
-         CurMeigaraIndex = 4;
          CurMeigaraCode = 1301;
          DataFolder = "/x/";
        },
        [] {
-         return SayaListPathPrev.empty() && MemoTargetFile.empty() && CurAccountNo == 0 && CurMeigaraIndex == 9999 &&
-                CurMeigaraCode == 1301 && DataFolder == "/x/";
+         return SayaListPathPrev.empty() && MemoTargetFile.empty() && CurAccountNo == 0 && CurMeigaraCode == 1301 &&
+                DataFolder == "/x/";
        }},
       {"book", [] { TamaFilePath = "/x/玉帳記録/a.TAM"; TamaRecCount = 3; TamaRec(1).Pstn = 5; },
        [] { return TamaFilePath.empty() && TamaRecCount == 0 && TamaRec(1).Pstn == 0; }},

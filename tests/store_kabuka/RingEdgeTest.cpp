@@ -185,13 +185,12 @@ TEST_F(BarOwnerTest, TheBarsNameTheStockTheyWereReadFrom) {
   ASSERT_TRUE(KabukaLoad(2001, 1, 1000, 1000));
   EXPECT_TRUE(BarArrayHolds(2001, 1));
   EXPECT_EQ(BarArray[1000].Date, 0);
-  // The list entry stands in for slot 0.
+  // The stock's list entry gives the slot for slot 0.
   MeigaraCount = 1;
   MeigaraList[1] = MeigaraRecordType{};
   MeigaraList[1].Code = 1332;
   MeigaraList[1].Slot = 2;
-  CurMeigaraIndex = 1;
-  ASSERT_TRUE(KabukaLoad(1, 0, 1000, 1000));
+  ASSERT_TRUE(KabukaLoad(1332, 0, 1000, 1000));
   EXPECT_TRUE(BarArrayHolds(1332, 2));
   EXPECT_EQ(BarArray[1000].Close, 777);
 }

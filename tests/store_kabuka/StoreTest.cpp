@@ -343,18 +343,24 @@ TEST_F(KabukaStoreTest, YearAverageVolume) {
   }
 }
 
-TEST_F(KabukaRingTest, SlotZeroTakesTheStockFromTheCurrentListEntry) {
+// Slot 0 takes the stock's own slot from its entry in the list in hand,
+// wherever the list position stands: a load never reads another stock than
+// the one it names.
+TEST_F(KabukaRingTest, SlotZeroTakesTheSlotOfTheStocksOwnListEntry) {
   PutHeader("株日_1.DAY", 1000, 0);
   WriteMarkedRing(1000, 3);
   MeigaraCount = 2;
+  MeigaraList[1].Code = 1301;
+  MeigaraList[1].Slot = 1;
   MeigaraList[2].Code = 7203;
   MeigaraList[2].Slot = 3;
-  CurMeigaraIndex = 2;
-  EXPECT_TRUE(KabukaLoad(1301, 0, 1000, 1000));
+  CurMeigaraIndex = 1;  // the list position on another stock: not read
+  EXPECT_TRUE(KabukaLoad(7203, 0, 1000, 1000));
   EXPECT_EQ(ValidBarCount, 1000);
   EXPECT_EQ(BarArray[1000].Low, 1000);
-  CurMeigaraIndex = 9999;  // no current entry: nothing to read for slot 0
-  EXPECT_TRUE(KabukaLoad(7203, 0, 1000, 1000));
+  EXPECT_TRUE(BarArrayHolds(7203, 3));
+  // a stock the list does not hold: nothing to read for slot 0
+  EXPECT_TRUE(KabukaLoad(1332, 0, 1000, 1000));
   EXPECT_EQ(ValidBarCount, 0);
   EXPECT_EQ(BarArray[1000].Date, 0);
 }
