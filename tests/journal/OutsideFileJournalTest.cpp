@@ -455,19 +455,27 @@ TEST_F(OutsideFileJournal, AMarkRefusesOnlyTheFileItMarks) {
 // first bytes are the cut save's, is left as it is.
 TEST_F(OutsideFileJournal, AnUndoOfAShorteningNeverWritesOverALaterSave) {
   const std::string shorter = "00000000zzzzzzzz";  // of the 40 bytes, 16 kept, one record changed
-  const struct {
-    const char* what;
+  struct Case {
+    std::string what;
     std::function<void()> cut;
     std::string later;  // "": not saved again
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"the save's writes all made", [] { platform::CrashNextCommitAfterWrites(); }, ""},
-      {"cut inside its write", [] { platform::FailNextCommitApplyAfter(3, true); }, ""},
       {"saved again: longer, the save's bytes first", [] { platform::CrashNextCommitAfterWrites(); },
        shorter + "qqqqqqqqqqqqqqqq"},
       {"saved again: as long as before, the save's bytes first", [] { platform::CrashNextCommitAfterWrites(); },
        shorter + kFarBefore.substr(16)},
       {"saved again: one byte longer", [] { platform::CrashNextCommitAfterWrites(); }, shorter + std::string(1, '\0')},
   };
+  // killed after the file outside is cut to its new end, at every byte of
+  // its write, and inside the data folder's file written after it
+  for (int64_t after : {0, 1, 3, 7, 8, 9, 20}) {
+    cases.push_back({"killed after " + std::to_string(after) + " bytes written",
+                     [after] { platform::FailNextCommitApplyAfter(after, true); }, ""});
+    cases.push_back({"killed after " + std::to_string(after) + " bytes written, then saved again longer",
+                     [after] { platform::FailNextCommitApplyAfter(after, true); }, shorter + "qqqqqqqq"});
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TearDown();
