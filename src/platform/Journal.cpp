@@ -54,10 +54,22 @@ struct State {
   std::vector<std::function<void()>> after;
   // Files made for the save (absolute paths): an undo of it removes them.
   std::vector<std::string> made;
-  // Files that did not exist before this transaction made them (their path
-  // and identity): removed again unless a commit writes them.
-  std::vector<std::pair<std::string, pending::FileKey>> created;
+  // Files that did not exist before this transaction made them: removed
+  // again unless a commit writes them. Each is known by a descriptor kept
+  // open on it until the save is decided: while it is open the file's
+  // identity is given to no other file (the number of one removed is given
+  // to the next file made). One that could not be kept open is left.
+  struct Made {
+    std::string path;
+    pending::FileKey key;
+    int fd = -1;
+  };
+  std::vector<Made> created;
   int64_t bytes = 0;
+  // The outermost transaction has committed: what is written after it, while
+  // it is still open, is a save of its own (a Transaction opened then is an
+  // outermost one), never held for a commit that would not come.
+  bool closed = false;
 };
 
 State S;
@@ -70,6 +82,10 @@ bool FailFlush = false;
 int FailUndos = 0;
 bool FailRemoval = false;
 bool CrashAfterWrites = false;
+// Tests: the next opens of this file for a read (a mark, a journal) fail.
+std::mutex FailOpenMutex;
+std::string FailOpenPath;
+std::atomic<int> FailOpenCount{0};
 
 std::mutex CheckedMutex;
 std::set<std::string> CheckedFolders;
@@ -119,6 +135,13 @@ constexpr char kMagicFirst[8] = {'V', 'M', 'R', 'J', 'N', 'L', '0', '1'};
 // under way: the journal that undoes it (its path and checksum).
 constexpr char kMarkMagic[8] = {'V', 'M', 'R', 'J', 'M', 'A', 'R', 'K'};
 constexpr char kTrailer[8] = {'V', 'M', 'R', 'J', 'E', 'N', 'D', '!'};
+
+Status MarksOf(const std::string& folder, bool sweep);
+
+bool FileThere(const std::string& path) {
+  struct stat st{};
+  return ::lstat(path.c_str(), &st) == 0;
+}
 
 Held* Find(const FileKey& key) {
   for (Held& h : S.files)
@@ -202,14 +225,23 @@ void Shorten(Held& h, int64_t size) {
   }
 }
 
+// The files made stay (the save is written, or a dead process removes
+// nothing): their descriptors are let go.
+void KeepCreated() {
+  for (const State::Made& m : S.created)
+    if (m.fd >= 0) ::close(m.fd);
+  S.created.clear();
+}
+
 void Drop() {
   // the files the dropped writes made anew go with them: a save not written
-  // leaves no file it would have made (one replaced since is left alone)
-  for (const auto& [path, key] : S.created) {
+  // leaves no file it would have made (one put in its place since is left
+  // alone: the descriptor kept open on the file made tells them apart)
+  for (const State::Made& m : S.created) {
     pending::FileKey now;
-    if (pending::KeyOfPath(path, now) && now == key) ::unlink(path.c_str());
+    if (m.fd >= 0 && pending::KeyOfPath(m.path, now) && now == m.key) ::unlink(m.path.c_str());
   }
-  S.created.clear();
+  KeepCreated();
   S.files.clear();
   S.after.clear();
   S.made.clear();
@@ -293,72 +325,95 @@ struct ParsedJournal {
   std::vector<JournalRegion> regions;
 };
 
-// Parses a journal; false when it is not a whole journal (it was never
-// completed, so no file was touched).
-bool ParseJournal(const std::string& b, ParsedJournal& j) {
-  if (b.size() < sizeof kMagic + 8 + 8) return false;
-  j.first = std::memcmp(b.data(), kMagicFirst, 8) == 0;
-  const bool sealed = std::memcmp(b.data(), kMagic, 8) == 0;
-  if (!j.first && !sealed && std::memcmp(b.data(), kMagicSecond, 8) != 0) return false;
+// The largest size of a file a journal may give (a file's size before or
+// after a save, an offset in it): every size read from a journal is checked
+// against it before it is used.
+constexpr int64_t kMaxFileSize = int64_t(1) << 40;
+
+// What a journal read back is: whole (its trailer and checksum as written),
+// torn (never completed, so no file was touched: it goes), or whole but of
+// no use (a size or a number beyond what a save writes, a form unknown:
+// damaged or not made by a save; it is refused, and stays). `why` says
+// what is wrong with one of no use.
+enum class JournalForm { Whole, Torn, Unusable };
+
+JournalForm ParseJournal(const std::string& b, ParsedJournal& j, std::string* why = nullptr) {
+  if (b.size() < sizeof kMagic + 8 + 8) return JournalForm::Torn;
   const size_t tail = b.size() - 16;
-  if (std::memcmp(b.data() + tail, kTrailer, 8) != 0) return false;
+  if (std::memcmp(b.data() + tail, kTrailer, 8) != 0) return JournalForm::Torn;
   uint64_t sum;
   std::memcpy(&sum, b.data() + tail + 8, 8);
-  if (Fnv(b.data(), tail) != sum) return false;
+  if (Fnv(b.data(), tail) != sum) return JournalForm::Torn;
+  const auto unusable = [why](const char* what) {
+    if (why) *why = what;
+    return JournalForm::Unusable;
+  };
+  j.first = std::memcmp(b.data(), kMagicFirst, 8) == 0;
+  const bool sealed = std::memcmp(b.data(), kMagic, 8) == 0;
+  if (!j.first && !sealed && std::memcmp(b.data(), kMagicSecond, 8) != 0) return unusable("形式が違います。");
   Reader r{b, 8};
+  const auto cut = [&] { return unusable("途中で切れています。"); };
   if (!j.first) {
     uint32_t len = 0;
-    if (!r.Take(&len, 4) || len > tail) return false;
+    if (!r.Take(&len, 4) || len > tail) return cut();
     j.origin.resize(len);
-    r.Take(j.origin.data(), len);
+    if (!r.Take(j.origin.data(), len)) return cut();
   }
   uint32_t nf = 0;
-  r.Take(&nf, 4);
-  for (uint32_t i = 0; r.ok && i < nf; ++i) {
+  if (!r.Take(&nf, 4)) return cut();
+  for (uint32_t i = 0; i < nf; ++i) {
     uint32_t len = 0;
     JournalFile f;
-    if (!r.Take(&len, 4) || len > tail) return false;
+    if (!r.Take(&len, 4) || len > tail) return cut();
     f.path.resize(len);
-    r.Take(f.path.data(), len);
-    r.Take(&f.origSize, 8);
+    if (!r.Take(f.path.data(), len) || !r.Take(&f.origSize, 8)) return cut();
+    if (f.path.empty() || (f.origSize != kMadeForSave && (f.origSize < 0 || f.origSize > kMaxFileSize)))
+      return unusable("ファイルの大きさが正しくありません。");
     j.files.push_back(std::move(f));
   }
   if (sealed) {
     uint32_t ns = 0;
-    r.Take(&ns, 4);
-    for (uint32_t i = 0; r.ok && i < ns; ++i) {
+    if (!r.Take(&ns, 4)) return cut();
+    for (uint32_t i = 0; i < ns; ++i) {
       JournalSeal seal;
       uint32_t nw = 0;
-      r.Take(&seal.file, 4);
-      r.Take(&seal.newSize, 8);
-      r.Take(&seal.oldSum, 8);
-      r.Take(&seal.newSum, 8);
-      if (!r.Take(&nw, 4) || seal.file >= j.files.size() || seal.newSize < 0 || nw > tail) return false;
-      for (uint32_t w = 0; r.ok && w < nw; ++w) {
+      if (!r.Take(&seal.file, 4) || !r.Take(&seal.newSize, 8) || !r.Take(&seal.oldSum, 8) ||
+          !r.Take(&seal.newSum, 8) || !r.Take(&nw, 4) || nw > tail)
+        return cut();
+      if (seal.file >= j.files.size() || j.files[seal.file].origSize < 0 || seal.newSize < 0 ||
+          seal.newSize > kMaxFileSize)
+        return unusable("ファイルの大きさが正しくありません。");
+      int64_t end = 0;  // the writes come in order, none over another
+      for (uint32_t w = 0; w < nw; ++w) {
         int64_t off = 0;
         uint32_t len = 0;
-        r.Take(&off, 8);
-        if (!r.Take(&len, 4) || len > tail || off < 0 || off + int64_t(len) > seal.newSize) return false;
+        if (!r.Take(&off, 8) || !r.Take(&len, 4) || len > tail) return cut();
+        if (off < end || off > seal.newSize || int64_t(len) > seal.newSize - off)
+          return unusable("書き込みの位置が正しくありません。");
+        end = off + int64_t(len);
         std::string bytes(len, '\0');
-        r.Take(bytes.data(), len);
+        if (!r.Take(bytes.data(), len)) return cut();
         seal.writes.emplace_back(off, std::move(bytes));
       }
       j.seals.push_back(std::move(seal));
     }
   }
   uint32_t nr = 0;
-  r.Take(&nr, 4);
-  for (uint32_t i = 0; r.ok && i < nr; ++i) {
+  if (!r.Take(&nr, 4)) return cut();
+  for (uint32_t i = 0; i < nr; ++i) {
     JournalRegion g;
     uint32_t len = 0;
-    r.Take(&g.file, 4);
-    r.Take(&g.offset, 8);
-    if (!r.Take(&len, 4) || len > tail || g.file >= j.files.size() || g.offset < 0) return false;
+    if (!r.Take(&g.file, 4) || !r.Take(&g.offset, 8) || !r.Take(&len, 4) || len > tail) return cut();
+    // the old bytes of a file lie inside it as it was
+    if (g.file >= j.files.size() || g.offset < 0 || j.files[g.file].origSize < 0 ||
+        g.offset > j.files[g.file].origSize || int64_t(len) > j.files[g.file].origSize - g.offset)
+      return unusable("元に戻す位置が正しくありません。");
     g.bytes.resize(len);
-    r.Take(g.bytes.data(), len);
+    if (!r.Take(g.bytes.data(), len)) return cut();
     j.regions.push_back(std::move(g));
   }
-  return r.ok && r.pos == tail;
+  if (r.pos != tail) return unusable("余分なデータがあります。");
+  return JournalForm::Whole;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -403,24 +458,19 @@ int64_t PreadAll(int fd, char* p, int64_t n, int64_t off) {
   return got;
 }
 
-// The whole of a file as the disk has it; false when it cannot be read
-// (missing: `missing` set).
-bool ReadAllOf(const std::string& path, std::string& bytes, bool& missing) {
-  missing = false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    missing = errno == ENOENT;
-    return false;
+// Opens a mark or a journal to read it (-1, errno set, when it cannot be;
+// a failure made for a test is an I/O error).
+int OpenForRead(const std::string& path) {
+  if (FailOpenCount.load() > 0) {
+    std::lock_guard<std::mutex> lock(FailOpenMutex);
+    if (FailOpenCount > 0 && Absolute(path) == FailOpenPath) {
+      --FailOpenCount;
+      errno = EIO;
+      return -1;
+    }
   }
-  struct stat st{};
-  bool ok = ::fstat(fd, &st) == 0;
-  if (ok) {
-    bytes.resize(static_cast<size_t>(st.st_size));
-    const int64_t got = PreadAll(fd, bytes.data(), st.st_size, 0);
-    ok = got == st.st_size;
-  }
-  ::close(fd);
-  return ok;
+  // a name that is no file (a pipe) does not keep the open waiting
+  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 }
 
 // ---- the marks beside the files outside a journal's folder
@@ -437,16 +487,46 @@ struct Mark {
   uint64_t sum = 0;
 };
 
-bool ReadMark(const std::string& path, Mark& m) {
-  std::string b;
-  bool missing = false;
-  if (!ReadAllOf(path, b, missing) || b.size() < 20 || std::memcmp(b.data(), kMarkMagic, 8) != 0) return false;
+// What a read of a mark, or of the journal a mark names, found: nothing there
+// (a mark missing or torn, a journal gone or another one now), the thing
+// itself, or nothing known (the read failed: `err`). A read that failed is
+// never taken for an absent file: what depends on it is refused.
+struct Seen {
+  enum Kind { Absent, Present, Unreadable } kind = Absent;
+  int err = 0;
+  static Seen Failed(int e) { return {Unreadable, e == 0 ? EIO : e}; }
+};
+
+// The longest mark there is: its head, a path and the checksum.
+constexpr int64_t kMarkMax = 20 + 4096;
+
+Seen ReadMark(const std::string& path, Mark& m) {
+  const int fd = OpenForRead(path);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG ? Seen{} : Seen::Failed(errno);
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return Seen::Failed(err);
+  }
+  // a mark is written whole before the file it marks is touched: one cut
+  // short (or of any other size), or no file, marks nothing
+  if (!S_ISREG(st.st_mode) || st.st_size < 20 || st.st_size > kMarkMax) {
+    ::close(fd);
+    return {};
+  }
+  std::string b(static_cast<size_t>(st.st_size), '\0');
+  const int64_t got = PreadAll(fd, b.data(), st.st_size, 0);
+  const int err = errno;
+  ::close(fd);
+  if (got < 0) return Seen::Failed(err);
+  if (got != st.st_size || std::memcmp(b.data(), kMarkMagic, 8) != 0) return {};
   uint32_t len = 0;
   std::memcpy(&len, b.data() + 8, 4);
-  if (size_t(len) + 20 != b.size()) return false;
+  if (size_t(len) + 20 != b.size()) return {};
   m.journal = b.substr(12, len);
   std::memcpy(&m.sum, b.data() + 12 + len, 8);
-  return true;
+  return {Seen::Present};
 }
 
 std::string MarkBytes(const std::string& journal, uint64_t sum) {
@@ -459,14 +539,22 @@ std::string MarkBytes(const std::string& journal, uint64_t sum) {
 
 // Whether the journal a mark names is on the disk as the mark knows it (its
 // trailer with that checksum): the save it marks is still to be undone.
-bool MarkLive(const Mark& m) {
-  const int fd = ::open(m.journal.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+// Present: it is; Absent: it is gone (or is another journal now).
+Seen MarkLive(const Mark& m) {
+  const int fd = OpenForRead(m.journal);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? Seen{} : Seen::Failed(errno);
   struct stat st{};
   char t[16] = {};
-  const bool read = ::fstat(fd, &st) == 0 && st.st_size >= 16 && PreadAll(fd, t, 16, st.st_size - 16) == 16;
+  Seen seen;
+  if (::fstat(fd, &st) != 0) {
+    seen = Seen::Failed(errno);
+  } else if (S_ISREG(st.st_mode) && st.st_size >= 16) {
+    const int64_t got = PreadAll(fd, t, 16, st.st_size - 16);
+    if (got < 0) seen = Seen::Failed(errno);
+    else if (got == 16 && std::memcmp(t, kTrailer, 8) == 0 && std::memcmp(t + 8, &m.sum, 8) == 0) seen = {Seen::Present};
+  }
   ::close(fd);
-  return read && std::memcmp(t, kTrailer, 8) == 0 && std::memcmp(t + 8, &m.sum, 8) == 0;
+  return seen;
 }
 
 Status MarkRefusal(const std::string& file, const Mark& m) {
@@ -475,12 +563,21 @@ Status MarkRefusal(const std::string& file, const Mark& m) {
                            "\nその控えファイルのあるデータフォルダーで Velmora を起動すると元に戻します。");
 }
 
+// The refusal of `file` whose mark, or the journal its mark names (`what`),
+// cannot be read: whether a save of it is cut short is not known.
+Status UnreadableRefusal(const std::string& file, const std::string& what, int err) {
+  return Status::FileError("ファイル " + file +
+                               " は、保存中の印または保存用の控えファイルを読めないため、読み書きしません。",
+                           what, err);
+}
+
 // Removes the mark beside `file` when it names `journal` (a save ended or
-// undone): a mark another save made since stays.
+// undone): a mark another save made since stays, and so does one that
+// cannot be read (it refuses its file until it can).
 void MarkRemove(const std::string& file, const std::string& journal) {
   const std::string path = file + ".jnlmark";
   Mark m;
-  if (ReadMark(path, m) && m.journal == journal) ::unlink(path.c_str());
+  if (ReadMark(path, m).kind == Seen::Present && m.journal == journal) ::unlink(path.c_str());
 }
 
 // A name of a file in the journal's folder or below it: relative, no step up.
@@ -626,36 +723,93 @@ Status ApplyJournal(const std::string& folder, const std::vector<std::string>& p
   return st;
 }
 
-// Whether the file whose bytes are `cur` holds only what the save sealed by
+// The journal's checksum carried on over n zero bytes: each zero byte
+// multiplies by the prime, so n of them multiply by its n-th power.
+uint64_t FnvZeros(uint64_t h, int64_t n) {
+  uint64_t p = 1099511628211ull;
+  for (; n > 0; n >>= 1, p *= p)
+    if (n & 1) h *= p;
+  return h;
+}
+
+// Reads [from, to) of the file fd, a piece at a time, into `each(offset,
+// bytes, count)`; false when a read fails or the file ends before `to`.
+template <class Each>
+bool ReadPieces(int fd, int64_t from, int64_t to, Each each) {
+  constexpr int64_t kPiece = int64_t(1) << 20;
+  std::string piece;
+  for (int64_t at = from; at < to;) {
+    const int64_t n = std::min(kPiece, to - at);
+    piece.resize(static_cast<size_t>(n));
+    if (PreadAll(fd, piece.data(), n, at) != n) return false;
+    each(at, piece.data(), n);
+    at += n;
+  }
+  return true;
+}
+
+// Whether the file fd (of `size` bytes) holds only what the save sealed by
 // `seal` left there: all of it as before the save, or, byte for byte, what
 // the save wrote or what was there before it (the save cut short part way),
 // nothing else anywhere (the file as the whole save would leave it sums to
-// the seal's). A save made after the one cut short fails it.
-bool SealHolds(const JournalSeal& seal, const ParsedJournal& j, const std::string& cur) {
-  const int64_t size = static_cast<int64_t>(cur.size());
+// the seal's, every byte of it compared). A save made after the one cut
+// short fails it. The file is read a piece at a time: nothing is held of it
+// whole. -1: it cannot be read.
+int SealHolds(const JournalSeal& seal, const ParsedJournal& j, int fd, int64_t size) {
   const int64_t origSize = j.files[seal.file].origSize;
-  if (size == origSize && Fnv(cur.data(), cur.size()) == seal.oldSum) return true;
-  if (size > std::max(origSize, seal.newSize)) return false;
-  // the old bytes the journal keeps of the file
-  std::string old(static_cast<size_t>(size), '\0');
-  std::vector<char> known(static_cast<size_t>(size), 0);
-  for (const JournalRegion& g : j.regions) {
-    if (g.file != seal.file) continue;
-    for (int64_t k = g.offset; k < g.offset + int64_t(g.bytes.size()) && k < size; ++k) {
-      old[size_t(k)] = g.bytes[size_t(k - g.offset)];
-      known[size_t(k)] = 1;
-    }
+  if (size == origSize) {
+    uint64_t h = kFnvStart;
+    if (!ReadPieces(fd, 0, size, [&](int64_t, const char* p, int64_t n) { h = Fnv(p, size_t(n), h); })) return -1;
+    if (h == seal.oldSum) return 1;
   }
-  std::string whole(static_cast<size_t>(seal.newSize), '\0');
-  std::memcpy(whole.data(), cur.data(), static_cast<size_t>(std::min(size, seal.newSize)));
+  // The save shortens the file first and writes it after: a file longer
+  // than the save leaves it has not been touched by it, and is as before it
+  // (asked above) or holds another save.
+  if (size > seal.newSize) return 0;
+  // Each write of the save: the bytes there are the new ones, or the old
+  // ones the journal keeps (not written yet), where the file reaches.
   for (const auto& [off, bytes] : seal.writes) {
-    for (int64_t k = off; k < off + int64_t(bytes.size()) && k < size; ++k) {
-      const char c = cur[size_t(k)];
-      if (c != bytes[size_t(k - off)] && !(known[size_t(k)] && c == old[size_t(k)])) return false;
+    const int64_t end = std::min(off + int64_t(bytes.size()), size);
+    if (off >= end) continue;
+    std::string old(static_cast<size_t>(end - off), '\0');
+    std::vector<char> known(static_cast<size_t>(end - off), 0);
+    for (const JournalRegion& g : j.regions) {
+      if (g.file != seal.file) continue;
+      const int64_t a = std::max(off, g.offset), b = std::min(end, g.offset + int64_t(g.bytes.size()));
+      for (int64_t k = a; k < b; ++k) {
+        old[size_t(k - off)] = g.bytes[size_t(k - g.offset)];
+        known[size_t(k - off)] = 1;
+      }
     }
-    std::memcpy(whole.data() + off, bytes.data(), bytes.size());
+    bool holds = true;
+    if (!ReadPieces(fd, off, end, [&](int64_t at, const char* p, int64_t n) {
+          for (int64_t k = 0; holds && k < n; ++k) {
+            const size_t i = size_t(at - off + k);
+            holds = p[k] == bytes[size_t(at - off + k)] || (known[i] && p[k] == old[i]);
+          }
+        }))
+      return -1;
+    if (!holds) return 0;
   }
-  return Fnv(whole.data(), whole.size()) == seal.newSum;
+  // The file as the whole save leaves it: the bytes there, the writes over
+  // them, zeros where the file does not reach yet.
+  uint64_t h = kFnvStart;
+  int64_t at = 0;
+  const auto disk = [&](int64_t to) {
+    const int64_t stop = std::min(to, size);
+    if (at < stop && !ReadPieces(fd, at, stop, [&](int64_t, const char* p, int64_t n) { h = Fnv(p, size_t(n), h); }))
+      return false;
+    if (std::max(at, stop) < to) h = FnvZeros(h, to - std::max(at, stop));
+    at = to;
+    return true;
+  };
+  for (const auto& [off, bytes] : seal.writes) {
+    if (!disk(off)) return -1;
+    h = Fnv(bytes.data(), bytes.size(), h);
+    at = off + int64_t(bytes.size());
+  }
+  if (!disk(seal.newSize)) return -1;
+  return h == seal.newSum ? 1 : 0;
 }
 
 // Takes out of `paths` each sealed file that holds something the save cut
@@ -665,17 +819,37 @@ Status Unsealed(const ParsedJournal& j, std::vector<std::string>& paths, std::ve
   for (const JournalSeal& seal : j.seals) {
     std::string& path = paths[seal.file];
     if (path.empty()) continue;
-    std::string cur;
-    bool missing = false;
-    if (!ReadAllOf(path, cur, missing)) {
-      if (missing) continue;  // removed since: nothing to write back
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENOENT) continue;  // removed since: nothing to write back
       return CannotRead(path);
     }
-    if (SealHolds(seal, j, cur)) continue;
+    struct stat st{};
+    int holds = -1;
+    if (::fstat(fd, &st) == 0) holds = SealHolds(seal, j, fd, st.st_size);
+    const int err = errno;
+    ::close(fd);
+    if (holds < 0) return CannotRead(path, err);
+    if (holds == 1) continue;
     later.push_back(path);
     path.clear();
   }
   return {};
+}
+
+// A journal that cannot be read: the save it stands for may have left its
+// files torn, so it is refused (and stays) rather than taken for none.
+Status UnreadableJournal(const std::string& journal, int err) {
+  return Status::FileError("中断された保存の控えファイルを読めないため、元に戻せません。元に戻せるまで、その保存のファイルは読み書きしません。",
+                           journal, err);
+}
+
+// A journal whole as written but of no use (see JournalForm): refused, and
+// it stays for the user to look at.
+Status UnusableJournal(const std::string& journal, const std::string& why) {
+  return Status::Error("中断された保存の控えファイルが壊れているため、元に戻せません。",
+                       "控えファイル " + journal + "：" + why +
+                           "\n元に戻さずに使う時は、この控えファイルを削除してください。");
 }
 
 // Undoes the journal whose bytes are `bytes` (found in `folder`) and removes
@@ -688,7 +862,10 @@ Status RecoverBytes(const std::string& folder, const std::string& journal, const
                     const std::optional<Bound>& bound, bool applyHeld) {
   ParsedJournal j;
   std::vector<std::string> skipped, later, outside;
-  if (ParseJournal(bytes, j)) {
+  std::string why;
+  const JournalForm form = ParseJournal(bytes, j, &why);
+  if (form == JournalForm::Unusable) return UnusableJournal(journal, why);
+  if (form == JournalForm::Whole) {
     std::vector<std::string> paths;
     if (Status st = Resolve(j, folder, bound, journal, paths, skipped); !st) return st;
     for (const JournalSeal& seal : j.seals)
@@ -721,19 +898,36 @@ Status RecoverBytes(const std::string& folder, const std::string& journal, const
   return {};
 }
 
-// Undoes the journal file found in `folder` (see RecoverBytes).
+// Undoes the journal file found in `folder` (see RecoverBytes). One that
+// cannot be read, or is too large to hold, is refused and stays.
 Status RecoverOne(const std::string& folder, const std::string& journal, const std::optional<Bound>& bound,
                   bool applyHeld = false) {
   std::string bytes;
   {
-    const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? Status() : CannotOpen(journal);
+    const int fd = OpenForRead(journal);
+    if (fd < 0) return errno == ENOENT ? Status() : UnreadableJournal(journal, errno);
     struct stat st{};
-    ::fstat(fd, &st);
-    bytes.resize(static_cast<size_t>(st.st_size));
+    if (::fstat(fd, &st) != 0) {
+      const int err = errno;
+      ::close(fd);
+      return UnreadableJournal(journal, err);
+    }
+    // a journal holds the old bytes of the files it undoes, and what it
+    // writes into the files outside its folder: no more than they are
+    if (st.st_size > kMaxFileSize) {
+      ::close(fd);
+      return UnusableJournal(journal, "大きすぎます。");
+    }
+    try {
+      bytes.resize(static_cast<size_t>(st.st_size));
+    } catch (const std::exception&) {
+      ::close(fd);
+      return UnusableJournal(journal, "大きすぎて読み込めません。");
+    }
     const int64_t got = PreadAll(fd, bytes.data(), st.st_size, 0);
+    const int err = errno;
     ::close(fd);
-    if (got < 0) return CannotRead(journal);
+    if (got < 0) return UnreadableJournal(journal, err);
     bytes.resize(static_cast<size_t>(got));
   }
   return RecoverBytes(folder, journal, bytes, bound, applyHeld);
@@ -1167,10 +1361,19 @@ struct CommitRun {
     Status st;
     for (const std::string& f : outside) {
       const std::string path = f + ".jnlmark";
+      // another save's mark still live there, or one that cannot be read
+      // (nor its journal): not written over
       Mark m;
-      if (ReadMark(path, m) && m.journal != journalPath && MarkLive(m)) {
-        st = MarkRefusal(f, m);
+      const Seen mark = ReadMark(path, m);
+      if (mark.kind == Seen::Unreadable) {
+        st = UnreadableRefusal(f, path, mark.err);
         break;
+      }
+      if (mark.kind == Seen::Present && m.journal != journalPath) {
+        const Seen live = MarkLive(m);
+        if (live.kind == Seen::Unreadable) st = UnreadableRefusal(f, m.journal, live.err);
+        else if (live.kind == Seen::Present) st = MarkRefusal(f, m);
+        if (!st) break;
       }
       const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
       int err = errno;
@@ -1228,7 +1431,7 @@ struct CommitRun {
     CloseAll();
     if (ok || crash) applying.unlock();  // crash: as if the process died there
     if (!ok) {
-      if (crash) S.created.clear();  // a dead process removes nothing: the journal will
+      if (crash) KeepCreated();  // a dead process removes nothing: the journal will
       Drop();
       if (crash) return Status::Error("保存が中断されました（試験）。", bad);
       // The old bytes go back before a reader sees the files again.
@@ -1336,7 +1539,7 @@ struct CommitRun {
 // The held writes dropped, then what waited for the commit runs.
 Status Done() {
   auto after = std::move(S.after);
-  S.created.clear();  // written: they stay
+  KeepCreated();  // written: they stay
   Drop();
   for (auto& a : after) a();
   return {};
@@ -1400,7 +1603,7 @@ Status DoCommit(CommitRun& run) {
   if (CrashAfterWrites) {
     // As if the process died here: the files written, the journal left.
     CrashAfterWrites = false;
-    S.created.clear();  // a dead process removes nothing: the journal will
+    KeepCreated();  // a dead process removes nothing: the journal will
     Drop();
     return Status::Error("保存が中断されました（試験）。", run.journalPath);
   }
@@ -1463,7 +1666,10 @@ int64_t ReadCommitted(int fd, void* buf, int64_t bytes, int64_t offset) {
   return got;
 }
 
-Transaction::Transaction() : outermost_(S.depth == 0), writesAtStart_(S.writes) {
+Transaction::Transaction()
+    : outermost_(S.depth == 0 || S.closed), reopened_(S.depth > 0 && S.closed), writesAtStart_(S.writes) {
+  // opened inside a transaction that has committed: a save of its own
+  if (reopened_) S.closed = false;
   ++S.depth;
   ActiveFlag = true;
   // A save begins only once every journal an earlier commit left is undone,
@@ -1477,9 +1683,11 @@ Transaction::~Transaction() {
   // A nested level that held writes and ended without committing (an error
   // left it) spoils the whole save.
   if (!done_ && !outermost_ && S.writes != writesAtStart_) S.doomed = true;
-  if (--S.depth == 0) {
+  if (--S.depth == 0 || reopened_) {
     Drop();
     S.refused.reset();
+    // a save of its own ended: the transaction around it stays committed
+    S.closed = S.depth > 0;
     ActiveFlag = false;
   }
 }
@@ -1489,7 +1697,12 @@ Status Transaction::Commit() {
     done_ = true;
     return {};
   }
-  return CommitNow();
+  Status st = CommitNow();
+  // Done: a write made after it while the transaction is still open is a
+  // save of its own, written at once, never dropped with the transaction.
+  S.closed = true;
+  ActiveFlag = false;
+  return st;
 }
 
 Status Transaction::CommitIfDue(std::chrono::milliseconds every, int64_t bytes) {
@@ -1507,10 +1720,16 @@ void Transaction::Rollback() {
 
 int64_t Transaction::PendingBytes() const { return S.bytes; }
 
-void Transaction::AfterCommit(std::function<void()> action) { S.after.push_back(std::move(action)); }
+void Transaction::AfterCommit(std::function<void()> action) {
+  if (!ActiveFlag) {
+    action();  // committed: nothing is held, what was written is on the disk
+    return;
+  }
+  S.after.push_back(std::move(action));
+}
 
 void WhenWritten(std::function<void()> action) {
-  if (S.depth == 0)
+  if (!ActiveFlag)
     action();
   else
     S.after.push_back(std::move(action));
@@ -1519,7 +1738,7 @@ void WhenWritten(std::function<void()> action) {
 bool Transaction::Active() { return ActiveFlag.load(std::memory_order_relaxed); }
 
 void MadeForSave(const std::string& path) {
-  if (S.depth > 0 && !path.empty()) S.made.push_back(Absolute(path));
+  if (ActiveFlag && !path.empty()) S.made.push_back(Absolute(path));
 }
 
 // ---- recovery
@@ -1554,35 +1773,70 @@ Status RecoverFolder(const std::string& folder, const Bound& bound) {
   std::sort(journals.begin(), journals.end());
   std::string base = dir;
   while (base.size() > 1 && base.back() == '/') base.pop_back();
-  for (const std::string& j : journals) st.Keep(RecoverOne(base, base + "/" + j, bound));
-  // the saves of other folders' journals under way here
-  st.Keep(JournalMarksIn(base));
+  for (const std::string& j : journals) {
+    // one journal that cannot be undone (not even held in memory) is told,
+    // and the others are undone still
+    const std::string path = base + "/" + j;
+    try {
+      st.Keep(RecoverOne(base, path, bound));
+    } catch (const std::exception& e) {
+      st.Keep(Status::Error("中断された保存を元に戻せません。", path + "\n" + e.what()));
+    }
+  }
+  // The marks of saves of other folders' journals under way here: the stale
+  // ones go. A live one (or one that cannot be read) refuses the file it
+  // marks, at its open, and no other file of the folder.
+  (void)MarksOf(base, true);
   return st;
 }
 }  // namespace
 
-Status JournalMarkCheck(const std::string& file) {
+namespace {
+// JournalMarkCheck; `sweep`: asked for every mark of a folder (its stale
+// marks removed), not by an open of the file.
+Status MarkCheck(const std::string& file, bool sweep) {
   const std::string path = file + ".jnlmark";
   struct stat sb{};
-  if (::stat(path.c_str(), &sb) != 0) return {};
-  Mark m;
-  if (ReadMark(path, m) && MarkLive(m)) {
-    // a save of this program's that failed and is still to be undone: undone now when it can be
-    if (HasLeft() && FolderLockCovers(FolderOf(m.journal))) {
-      (void)RecoverLeft();
-      if (!MarkLive(m)) return {};
-    }
-    return MarkRefusal(file, m);
+  if (::stat(path.c_str(), &sb) != 0) {
+    // none there (a name too long for a mark beside it has none)
+    if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG) return {};
+    return UnreadableRefusal(file, path, errno);
   }
-  // stale (its journal gone): it marks nothing, and goes where this program writes
+  Mark m;
+  const Seen mark = ReadMark(path, m);
+  if (mark.kind == Seen::Unreadable) return UnreadableRefusal(file, path, mark.err);
+  if (mark.kind == Seen::Present) {
+    Seen live = MarkLive(m);
+    // a save of this program's that failed and is still to be undone: undone now when it can be
+    if (live.kind != Seen::Absent && HasLeft() && FolderLockCovers(FolderOf(m.journal))) {
+      (void)RecoverLeft();
+      live = MarkLive(m);
+    }
+    if (live.kind == Seen::Unreadable) return UnreadableRefusal(file, m.journal, live.err);
+    if (live.kind == Seen::Present) {
+      // The file is refused, and its folder, held beside the data folder for
+      // it, let go: the program of the journal takes it when it starts, to
+      // undo the save (a sweep of the folder lets no file of it go).
+      const std::string side = FolderLockSideHeld();
+      if (!sweep && !side.empty() && !FolderLockCovers(FolderOf(m.journal)) &&
+          FolderPathKey(FolderOf(Absolute(file))) == side)
+        FolderLockSideRelease();
+      return MarkRefusal(file, m);
+    }
+  }
+  // stale (torn, or its journal gone): it marks nothing, and goes where this program writes
   if (FolderLockCovers(FolderOf(Absolute(file)))) ::unlink(path.c_str());
   return {};
 }
 
-Status JournalMarksIn(const std::string& folder) {
+// The marks of `folder`, each asked (MarkCheck): the first refusal.
+Status MarksOf(const std::string& folder, bool sweep) {
   const std::string dir = folder.empty() ? "." : folder;
   DIR* d = ::opendir(dir.c_str());
-  if (!d) return {};
+  if (!d) {
+    if (errno == ENOENT) return {};
+    return Status::FileError("保存中の印を探せません。", dir);
+  }
   static const std::string suffix = ".jnlmark";
   std::vector<std::string> files;
   while (dirent* e = ::readdir(d)) {
@@ -1595,9 +1849,14 @@ Status JournalMarksIn(const std::string& folder) {
   std::string base = dir;
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   Status st;
-  for (const std::string& f : files) st.Keep(JournalMarkCheck(base + "/" + f));
+  for (const std::string& f : files) st.Keep(MarkCheck(base + "/" + f, sweep));
   return st;
 }
+}  // namespace
+
+Status JournalMarkCheck(const std::string& file) { return MarkCheck(file, false); }
+
+Status JournalMarksIn(const std::string& folder) { return MarksOf(folder, true); }
 
 Status JournalRecover(const std::string& folder) { return RecoverFolder(folder, Bound{folder.empty() ? "." : folder}); }
 
@@ -1607,8 +1866,53 @@ Status JournalRecoverWithSubfolders(const std::string& folder) {
   // every folder of the data folder's own, at any depth: a data folder of
   // its own inside it is another program's, whose saves are its program's
   const Result<std::vector<std::string>> tree = FolderLockTree(dir);
-  if (!tree) return tree.status();
-  for (const std::string& sub : tree.Value()) st.Keep(RecoverFolder(sub, Bound{dir, true}));
+  if (tree) {
+    for (const std::string& sub : tree.Value()) st.Keep(RecoverFolder(sub, Bound{dir, true}));
+    return st;
+  }
+  // A folder of it cannot be listed (one no user but its owner may list, an
+  // I/O error): that folder is told, once, and every other folder is still
+  // walked and repaired.
+  std::string top = dir;
+  while (top.size() > 1 && top.back() == '/') top.pop_back();
+  std::vector<std::string> folders{top};
+  std::set<std::pair<uint64_t, uint64_t>> seen;
+  for (size_t i = 0; i < folders.size(); ++i) {
+    const std::string f = folders[i];
+    struct stat fs_{};
+    if (::stat(f.c_str(), &fs_) == 0 && !seen.insert({uint64_t(fs_.st_dev), uint64_t(fs_.st_ino)}).second) continue;
+    std::vector<std::string> subs;
+    DIR* d = ListingFailsFor(f) ? nullptr : ::opendir(f.c_str());
+    int err = ListingFailsFor(f) ? EIO : errno;
+    if (d) {
+      for (;;) {
+        errno = 0;
+        const dirent* e = ::readdir(d);
+        if (!e) break;
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string sub = (f == "/" ? "" : f) + "/" + name;
+        struct stat ss{};
+        if (::lstat(sub.c_str(), &ss) != 0 || !S_ISDIR(ss.st_mode)) continue;  // no link is followed
+        subs.push_back(sub);
+      }
+      err = errno;
+      ::closedir(d);
+    }
+    if (!d || err != 0) {
+      if (i > 0 && err == ENOENT) continue;  // gone while walked
+      st.Keep(Status::FileError("フォルダーの中を調べられないため、その中の中断された保存は元に戻していません。", f, err));
+      continue;
+    }
+    st.Keep(RecoverFolder(f, Bound{dir, true}));
+    std::sort(subs.begin(), subs.end());
+    for (const std::string& sub : subs) {
+      // a data folder of its own is another program's (one this process
+      // holds none beside: known by its lock file)
+      const bool other = FolderLockHeld().empty() ? FileThere(sub + "/" + FolderLockFileName) : !FolderLockCovers(sub);
+      if (!other) folders.push_back(sub);
+    }
+  }
   return st;
 }
 
@@ -1660,10 +1964,17 @@ void FailNextJournalRemoval() { FailRemoval = true; }
 
 void CrashNextCommitAfterWrites() { CrashAfterWrites = true; }
 
+void FailNextOpensOf(const std::string& path, int n) {
+  std::lock_guard<std::mutex> lock(FailOpenMutex);
+  FailOpenPath = path.empty() ? std::string() : Absolute(path);
+  FailOpenCount = path.empty() ? 0 : n;
+}
+
 void ResetJournalState() {
   Drop();
   S.refused.reset();
   S.depth = 0;
+  S.closed = false;
   ActiveFlag = false;
   FailJournalAfter = -1;
   FailApplyAfter = -1;
@@ -1673,6 +1984,7 @@ void ResetJournalState() {
   FailUndos = 0;
   FailRemoval = false;
   CrashAfterWrites = false;
+  FailNextOpensOf("", 0);
   {
     std::lock_guard<std::mutex> lock(LeftMutex);
     Left.clear();
@@ -1705,10 +2017,18 @@ bool KeyOfPath(const std::string& path, FileKey& key) {
 bool Active() { return Transaction::Active(); }
 
 void Created(const std::string& path) {
-  if (S.depth == 0 || path.empty()) return;
-  FileKey key;
-  if (!KeyOfPath(path, key)) return;
-  S.created.emplace_back(Absolute(path), key);
+  if (!ActiveFlag || path.empty()) return;
+  // Kept open until the save is decided (a long save making very many files
+  // keeps the first of them so; the others it leaves when it is dropped).
+  constexpr size_t kKeptOpen = 256;
+  State::Made m;
+  m.path = Absolute(path);
+  if (S.created.size() < kKeptOpen) m.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (m.fd >= 0 ? !KeyOf(m.fd, m.key) : !KeyOfPath(path, m.key)) {
+    if (m.fd >= 0) ::close(m.fd);
+    return;
+  }
+  S.created.push_back(std::move(m));
   MadeForSave(path);
 }
 

@@ -49,8 +49,13 @@
 // A write outside any Transaction is a transaction of its own (three flushes):
 // open one around a loop of writes. A Transaction opened while another is open
 // joins it: its Commit() only marks it done and the outermost commits; one that
-// held writes and ended without Commit() makes the outermost Commit() fail. Commit() leaves the
-// transaction open for more writes (a long run commits in batches).
+// held writes and ended without Commit() makes the outermost Commit() fail.
+// A long run commits in batches with CommitIfDue, which leaves the
+// transaction open for more writes. Commit() ends what the transaction
+// holds: a write made after it while the transaction is still open is not
+// held for a commit that would not come (and dropped, a file it made
+// removed, when the transaction ends), but is a save of its own, written at
+// once; a Transaction opened then is an outermost one of its own.
 // One thread writes: the held writes are not shared between threads.
 #include <chrono>
 #include <cstdint>
@@ -68,7 +73,8 @@ class Transaction {
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
 
-  // Makes the held writes durable (see above). Nested: marks this level done.
+  // Makes the held writes durable (see above); what is written after it is
+  // a save of its own. Nested: marks this level done.
   // On failure nothing was written (or everything was written back) and the
   // held writes are dropped. Never throws: an exception inside the commit
   // (no thread to flush with, no memory) is a failure like the others.
@@ -85,11 +91,13 @@ class Transaction {
   // (dropped with the writes on rollback). For steps that must not happen
   // unless the writes are in place, such as moving a day file away.
   void AfterCommit(std::function<void()> action);
-  // True while any transaction is open in this process.
+  // True while a transaction is open in this process and holds what is
+  // written (not after its Commit()).
   static bool Active();
 
  private:
   bool outermost_;
+  bool reopened_;  // opened inside a transaction that had committed
   bool done_ = false;
   int64_t writesAtStart_;
   std::chrono::steady_clock::time_point lastCommit_ = std::chrono::steady_clock::now();
@@ -110,7 +118,12 @@ int64_t ReadCommitted(int fd, void* buf, int64_t bytes, int64_t offset);
 // Rolls back every journal left in `folder` and removes it, writing only the
 // files inside the folder (and, for a journal still where it was written,
 // the files it names outside). Journals that were never completed are
-// removed without touching any file. A failure leaves the journal for the
+// removed without touching any file. A journal that cannot be read, or is
+// whole but of no use (a size or a place in it beyond any file a save
+// writes: damaged, or made by something else), is refused naming it, and
+// stays: nothing that cannot be read is taken for no journal. The other
+// journals are undone still. The stale marks of the folder go (a live one
+// refuses only its own file, JournalMarkCheck). A failure leaves the journal for the
 // next try; so does a journal of an earlier form that names a file outside
 // the folder by an absolute path (the folder was moved or copied): it is
 // refused, with the reason, rather than written outside. A journal naming a
@@ -125,6 +138,8 @@ Status JournalRecover(const std::string& folder);
 // the save cut short) first takes that file's folder beside the data folder
 // (FolderLockSideTake), when none is held there yet: that save is undone like
 // any other; another program holding that folder refuses it as above.
+// A folder of the tree that cannot be listed is told once, naming it, and
+// every other folder is still repaired.
 Status JournalRecoverWithSubfolders(const std::string& folder);
 // The same, once per folder and process: the file helpers call it before they
 // open a file of the folder. Only for a folder this process holds
@@ -137,10 +152,15 @@ std::string JournalPathOf(const std::string& filePath);
 // journal stands in another folder is cut short and not undone yet (a mark
 // beside the file names that journal, and it is on the disk). One of this
 // program's own failed saves, in a folder it holds, is undone first when it
-// can be. A stale mark is removed where this process writes. The file
-// helpers ask it at every open, and a commit of every file it writes.
+// can be. A stale mark is removed where this process writes. A mark, or the
+// journal it names, that cannot be read refuses the file as well, naming
+// what cannot be read. A mark refuses its own file and no other; the file
+// refused, the folder held beside the data folder for it is let go (the
+// program of the journal takes it to undo the save). The file helpers ask
+// it at every open, and a commit of every file it writes.
 Status JournalMarkCheck(const std::string& file);
-// The same for every marked file of `folder` (JournalRecover asks it too).
+// The same for every marked file of `folder` (the first refusal), letting
+// no folder go; its stale marks are removed.
 Status JournalMarksIn(const std::string& folder);
 // The data folder: a commit that writes files in it keeps its journal there
 // (or in a folder below), even when it writes a file elsewhere too. Such a
@@ -171,6 +191,10 @@ void FailNextJournalRemoval();
 // Tests: the next commit writes and flushes its files, then stops as if the
 // process died there (its journal left on the disk).
 void CrashNextCommitAfterWrites();
+// Tests: the next n opens of `path` to read it as a mark or a journal (the
+// mark beside a file, the journal a mark names, a journal found in a
+// folder) fail with an I/O error ("": off).
+void FailNextOpensOf(const std::string& path, int n = 1);
 void ResetJournalState();
 
 }  // namespace platform

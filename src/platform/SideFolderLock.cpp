@@ -11,12 +11,8 @@ Status SideFolderLockTake(const std::string& folder, const std::string& refusedT
   // program's that was cut short
   if (Status st = FolderLockSideTake(folder, refusedTail); !st) return st;
   const std::string held = FolderLockSideHeld();
-  // a save of a file here that another folder's journal undoes: that
-  // folder's program undoes it, and needs the folder free to do so
-  if (Status st = JournalMarksIn(held); !st) {
-    FolderLockSideRelease();
-    return st;
-  }
+  // a file here whose save another folder's journal undoes refuses itself
+  // (JournalMarkCheck, which lets the folder go then), no other file here
   return JournalRecover(held);
 }
 

@@ -21,8 +21,9 @@ namespace platform {
 // done instead), when the folder cannot be taken, or when a journal cannot
 // be rolled back (the folder stays held: its files are not to be read). A
 // file there whose save another data folder's program cut short (its mark,
-// JournalMarkCheck) is refused, and the folder let go: that program undoes
-// it when it starts, and takes the folder to do so.
+// JournalMarkCheck) is refused when it is opened, and the folder let go
+// then: that program undoes it when it starts, and takes the folder to do
+// so. The other files of the folder are read and saved as ever.
 // FolderLockSideRelease (FolderLock.h) lets it go: a book inside the data
 // folder is in use again.
 Status SideFolderLockTake(const std::string& folder, const std::string& refusedTail);

@@ -1,7 +1,9 @@
 // The rollback journal: held writes, commit, rollback of a journal left by a
 // process that died, nested transactions and failures of the journal itself.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,6 +14,7 @@
 #include "TempDir.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
+#include "platform/ListingFault.h"
 
 namespace {
 
@@ -220,6 +223,66 @@ std::string FirstFormJournal(const std::vector<std::pair<std::string, int64_t>>&
   b.append("VMRJEND!", 8);
   b.append(reinterpret_cast<const char*>(&h), 8);
   return b;
+}
+
+// The journal's trailer and checksum put on `b` (the trailer there already
+// dropped).
+std::string Sealed(std::string b) {
+  if (b.size() >= 16 && b.compare(b.size() - 16, 8, "VMRJEND!") == 0) b.resize(b.size() - 16);
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : b) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  b.append("VMRJEND!", 8);
+  b.append(reinterpret_cast<const char*>(&h), 8);
+  return b;
+}
+
+// What a journal of the current form seals of a file outside its folder.
+struct Seal {
+  uint32_t file;
+  int64_t newSize;
+  uint64_t oldSum, newSum;
+  std::vector<std::pair<int64_t, std::string>> writes;
+};
+
+// A journal of the current form, written in `origin`.
+std::string CurrentFormJournal(const std::string& origin, const std::vector<std::pair<std::string, int64_t>>& files,
+                               const std::vector<Seal>& seals,
+                               const std::vector<std::tuple<uint32_t, int64_t, std::string>>& regions) {
+  std::string b("VMRJNL03", 8);
+  auto u32 = [&](uint32_t v) { b.append(reinterpret_cast<const char*>(&v), 4); };
+  auto i64 = [&](int64_t v) { b.append(reinterpret_cast<const char*>(&v), 8); };
+  u32(uint32_t(origin.size()));
+  b += origin;
+  u32(uint32_t(files.size()));
+  for (const auto& [path, size] : files) {
+    u32(uint32_t(path.size()));
+    b += path;
+    i64(size);
+  }
+  u32(uint32_t(seals.size()));
+  for (const Seal& s : seals) {
+    u32(s.file);
+    i64(s.newSize);
+    b.append(reinterpret_cast<const char*>(&s.oldSum), 8);
+    b.append(reinterpret_cast<const char*>(&s.newSum), 8);
+    u32(uint32_t(s.writes.size()));
+    for (const auto& [off, bytes] : s.writes) {
+      i64(off);
+      u32(uint32_t(bytes.size()));
+      b += bytes;
+    }
+  }
+  u32(uint32_t(regions.size()));
+  for (const auto& [file, off, bytes] : regions) {
+    u32(file);
+    i64(off);
+    u32(uint32_t(bytes.size()));
+    b += bytes;
+  }
+  return Sealed(b);
 }
 
 // Journals of the first form named a file outside their folder by its
@@ -448,15 +511,220 @@ TEST_F(JournalTest, AFileASaveMadeGoesWhenTheSaveIsNotWritten) {
   }
   EXPECT_EQ(DiskBytes(fresh), "new");
   EXPECT_EQ(DiskBytes(rec), "RRRRRRRR");
-  // made, then replaced by another file of that name: that one stays
+  // made, then replaced by another file of that name: that one stays. The
+  // file system gives the number of a file removed to the next one made, so
+  // the file made is told from the other by more than its number: tried
+  // often, by both roads that make a file.
   ASSERT_TRUE(platform::DeleteFile(fresh));
+  ASSERT_TRUE(platform::DeleteFile(rec));
+  for (int i = 0; i < 20; ++i) {
+    SCOPED_TRACE(i);
+    {
+      Transaction tx;
+      EXPECT_TRUE(platform::WriteFileAtomic(fresh, "new"));
+      {
+        RecordFile f(8);
+        ASSERT_TRUE(f.OpenOrCreate(rec));
+      }
+      // another program's files at those names
+      ASSERT_EQ(0, ::unlink(fresh.c_str()));
+      velmora_test::Spit(fresh, "someone else's");
+      ASSERT_EQ(0, ::unlink(rec.c_str()));
+      velmora_test::Spit(rec, "another's record");
+    }
+    EXPECT_EQ(DiskBytes(fresh), "someone else's");
+    EXPECT_EQ(DiskBytes(rec), "another's record");
+    ASSERT_TRUE(platform::DeleteFile(fresh));
+    ASSERT_TRUE(platform::DeleteFile(rec));
+  }
+}
+
+// A write made after the outermost Commit() while the transaction is still
+// open is a save of its own, written at once: a file it makes stays when the
+// transaction ends, a file it saves again has the new bytes, what waits for
+// it runs at once, and a transaction opened then commits by itself (or drops
+// its writes when it does not). A batch committed with CommitIfDue stays
+// open: its next writes are held for the next commit, and dropped when none
+// comes.
+TEST_F(JournalTest, AWriteAfterTheCommitIsASaveOfItsOwn) {
+  const std::string fresh = dir / "fresh.txt", made = dir / "sub/made.dat";
+  int ran = 0;
   {
     Transaction tx;
-    EXPECT_TRUE(platform::WriteFileAtomic(fresh, "new"));
-    ASSERT_TRUE(platform::DeleteFile(fresh));
-    ASSERT_TRUE(platform::WriteWholeFile(fresh, "someone else's"));
+    ASSERT_TRUE(platform::WriteFileAtomic(a, "first"));
+    ASSERT_TRUE(tx.Commit());
+    EXPECT_FALSE(Transaction::Active());
+    EXPECT_TRUE(platform::WriteFileAtomic(fresh, "after"));
+    EXPECT_TRUE(platform::WriteFileAtomic(a, "after, again"));
+    EXPECT_EQ(DiskBytes(a), "after, again");
+    RecordFile f(8);
+    ASSERT_TRUE(f.OpenOrCreate(made));
+    EXPECT_TRUE(f.Write(0, "MMMMMMMM"));
+    EXPECT_EQ(DiskBytes(made), "MMMMMMMM");
+    platform::WhenWritten([&] { ++ran; });
+    tx.AfterCommit([&] { ++ran; });
+    EXPECT_EQ(ran, 2);
+    {
+      Transaction own;
+      EXPECT_TRUE(Transaction::Active());
+      EXPECT_TRUE(f.Write(1, "NNNNNNNN"));
+      EXPECT_EQ(DiskBytes(made), "MMMMMMMM");  // held until its own commit
+      ASSERT_TRUE(own.Commit());
+    }
+    EXPECT_EQ(DiskBytes(made), "MMMMMMMMNNNNNNNN");
+    {
+      Transaction dropped;
+      EXPECT_TRUE(f.Write(2, "XXXXXXXX"));
+    }
+    EXPECT_FALSE(Transaction::Active());
+    EXPECT_TRUE(platform::WriteFileAtomic(b, "b after"));
   }
-  EXPECT_EQ(DiskBytes(fresh), "someone else's");
+  EXPECT_EQ(DiskBytes(fresh), "after");
+  EXPECT_EQ(DiskBytes(a), "after, again");
+  EXPECT_EQ(DiskBytes(b), "b after");
+  EXPECT_EQ(DiskBytes(made), "MMMMMMMMNNNNNNNN");
+  EXPECT_TRUE(platform::FindFiles(dir.path(), "*.jnl").empty());
+
+  // batches: the next writes are held for the next commit
+  const std::string later = dir / "later.txt";
+  {
+    Transaction tx;
+    ASSERT_TRUE(platform::WriteFileAtomic(a, "batch 1"));
+    ASSERT_TRUE(tx.CommitIfDue(std::chrono::milliseconds(0)));
+    EXPECT_EQ(DiskBytes(a), "batch 1");
+    EXPECT_TRUE(Transaction::Active());
+    ASSERT_TRUE(platform::WriteFileAtomic(a, "batch 2"));
+    ASSERT_TRUE(platform::WriteFileAtomic(later, "batch 2"));
+    EXPECT_EQ(DiskBytes(a), "batch 1");
+  }  // not committed: dropped
+  EXPECT_EQ(DiskBytes(a), "batch 1");
+  EXPECT_FALSE(platform::FileExists(later));
+}
+
+// A journal written whole (its checksum holds) but of no use: a size beyond
+// any file a save writes, old bytes outside the file they belong to, a form
+// not known; or one that cannot be read. It is refused, named, and stays
+// with the files as they are; the start does not stop (no exception leaves
+// it), and the other journals of the folder are undone.
+TEST_F(JournalTest, AJournalOfNoUseOrThatCannotBeReadIsRefusedNamingIt) {
+  velmora_test::TempDir elsewhere;
+  const std::string far = elsewhere / "far.dat";
+  velmora_test::Spit(far, std::string(16, 'f'));
+  const std::string jpath = platform::JournalPathOf(a);
+  const int64_t huge = int64_t(1) << 45;
+  const struct {
+    const char* what;
+    std::string journal;  // "": a journal of a save, which cannot be read
+  } cases[] = {
+      {"a seal gives the file outside a huge size",
+       CurrentFormJournal(dir.path(), {{"a.dat", 40}, {far, 16}}, {{1, huge, 1, 2, {{0, "zz"}}}},
+                          {{0, 0, std::string(8, 'a')}})},
+      {"a file's old size is huge", CurrentFormJournal(dir.path(), {{"a.dat", huge}}, {}, {{0, 0, "aaaaaaaa"}})},
+      {"old bytes past the file's old end",
+       CurrentFormJournal(dir.path(), {{"a.dat", 40}}, {}, {{0, 36, "aaaaaaaa"}})},
+      {"a form not known", [&] {
+         std::string j = CurrentFormJournal(dir.path(), {{"a.dat", 40}}, {}, {{0, 0, "aaaaaaaa"}});
+         j[7] = '9';
+         return Sealed(j);
+       }()},
+      {"cannot be read", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::ResetJournalState();
+    // a save of b cut short: its journal in sub/
+    {
+      RecordFile fb(8);
+      ASSERT_TRUE(fb.Open(b));
+      Transaction tx;
+      EXPECT_TRUE(fb.Write(0, "BBBBBBBB"));
+      platform::CrashNextCommitAfterWrites();
+      EXPECT_FALSE(tx.Commit());
+    }
+    ASSERT_TRUE(platform::WriteWholeFile(a, std::string(40, 'z')));  // torn, as the journal would have it
+    if (c.journal.empty()) {
+      RecordFile fa(8);
+      ASSERT_TRUE(fa.Open(a));
+      Transaction tx;
+      EXPECT_TRUE(fa.Write(0, "yyyyyyyy"));
+      platform::CrashNextCommitAfterWrites();
+      EXPECT_FALSE(tx.Commit());
+      ASSERT_TRUE(platform::FileExists(jpath));
+    } else {
+      ASSERT_TRUE(platform::WriteWholeFile(jpath, c.journal));
+    }
+    const std::string torn = DiskBytes(a);
+    platform::ResetJournalState();  // a start
+    if (c.journal.empty()) platform::FailNextOpensOf(jpath);
+    const platform::Status st = platform::JournalRecoverWithSubfolders(dir.path());
+    ASSERT_FALSE(st);
+    EXPECT_NE(st.Text().find(jpath), std::string::npos) << st.Text();
+    EXPECT_TRUE(platform::FileExists(jpath)) << "refused, it stays";
+    EXPECT_EQ(DiskBytes(a), torn);
+    EXPECT_EQ(DiskBytes(far), std::string(16, 'f'));
+    EXPECT_EQ(DiskBytes(b), std::string(24, 'b')) << "the other journal is undone";
+    EXPECT_TRUE(platform::FindFiles(dir / "sub", "*.jnl").empty());
+    // nor is any file of its folder read while it stands
+    std::string bytes;
+    if (c.journal.empty()) platform::FailNextOpensOf(jpath);
+    EXPECT_FALSE(platform::ReadWholeFile(a, bytes));
+    platform::FailNextOpensOf("");
+    ASSERT_TRUE(std::filesystem::remove(jpath));
+    ASSERT_TRUE(platform::WriteWholeFile(a, std::string(40, 'a')));
+  }
+}
+
+// A seal whose file outside is given a large size, within what a save may
+// write: the undo sums the file as the save would leave it without holding
+// it whole, finds the file is not that (saved since), and leaves it.
+TEST_F(JournalTest, ALargeSealIsComparedWithoutHoldingTheFileWhole) {
+  velmora_test::TempDir elsewhere;
+  const std::string far = elsewhere / "far.dat";
+  velmora_test::Spit(far, std::string(16, 'f'));
+  const std::string jpath = platform::JournalPathOf(a);
+  ASSERT_TRUE(platform::WriteWholeFile(
+      jpath, CurrentFormJournal(dir.path(), {{"a.dat", 40}, {far, 16}},
+                                {{1, int64_t(1) << 39, 1, 2, {{0, std::string(16, 'f')}}}}, {{0, 0, "aaaaaaaa"}})));
+  ASSERT_TRUE(platform::WriteWholeFile(a, "zzzzzzzz" + std::string(32, 'a')));
+  const platform::Status st = platform::JournalRecoverWithSubfolders(dir.path());
+  ASSERT_FALSE(st);
+  EXPECT_NE(st.Text().find(far), std::string::npos) << st.Text();
+  EXPECT_EQ(DiskBytes(far), std::string(16, 'f'));
+  EXPECT_EQ(DiskBytes(a), std::string(40, 'a'));
+  EXPECT_FALSE(platform::FileExists(jpath));
+}
+
+// A folder of the data folder that cannot be listed: the start's undo tells
+// it once, naming it, and undoes the saves cut short in every other folder.
+TEST_F(JournalTest, AFolderThatCannotBeListedIsToldOnceAndTheOthersAreRepaired) {
+  ASSERT_TRUE(platform::ForceDirectories(dir / "closed/below"));
+  ASSERT_TRUE(platform::ForceDirectories(dir / "sub/deeper"));
+  const std::string c = dir / "sub/deeper/c.dat";
+  ASSERT_TRUE(platform::WriteWholeFile(c, std::string(16, 'c')));
+  for (const std::string& file : {a, b, c}) {
+    RecordFile f(8);
+    ASSERT_TRUE(f.Open(file));
+    Transaction tx;
+    EXPECT_TRUE(f.Write(0, "XXXXXXXX"));
+    platform::CrashNextCommitAfterWrites();
+    EXPECT_FALSE(tx.Commit());
+  }
+  const std::string closed = dir / "closed";
+  platform::ResetJournalState();
+  platform::FailListingsOf(closed);
+  const platform::Status st = platform::JournalRecoverWithSubfolders(dir.path());
+  platform::FailListingsOf("");
+  ASSERT_FALSE(st);
+  const std::string text = st.Text();
+  const size_t at = text.find(closed);
+  EXPECT_NE(at, std::string::npos) << text;
+  if (at != std::string::npos) EXPECT_EQ(text.find(closed, at + 1), std::string::npos) << "told more than once: " << text;
+  EXPECT_EQ(DiskBytes(a), std::string(40, 'a'));
+  EXPECT_EQ(DiskBytes(b), std::string(24, 'b'));
+  EXPECT_EQ(DiskBytes(c), std::string(16, 'c'));
+  EXPECT_TRUE(platform::FindFiles(dir.path(), "*.jnl").empty());
+  EXPECT_TRUE(platform::FindFiles(dir / "sub", "*.jnl").empty());
+  EXPECT_TRUE(platform::FindFiles(dir / "sub/deeper", "*.jnl").empty());
 }
 
 TEST_F(JournalTest, AfterCommitRunsOnlyOnceTheWritesAreIn) {

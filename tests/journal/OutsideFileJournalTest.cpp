@@ -96,8 +96,9 @@ class OutsideFileJournal : public testing::Test {
 };
 
 // While the save is cut short, no other program reads or writes the file
-// outside by any road, nor holds its folder; the start on the data folder
-// undoes the save whole and takes the mark away with its journal.
+// outside by any road, nor keeps its folder once it has met the file; the
+// start on the data folder undoes the save whole and takes the mark away
+// with its journal.
 TEST_F(OutsideFileJournal, AFileOutsideIsRefusedToEveryOtherProgramUntilItsSaveIsUndone) {
   ASSERT_NO_FATAL_FAILURE(CutShort([] { platform::CrashNextCommitAfterWrites(); }));
   const std::string journal = Journal();
@@ -111,8 +112,6 @@ TEST_F(OutsideFileJournal, AFileOutsideIsRefusedToEveryOtherProgramUntilItsSaveI
     const char* road;
     std::function<platform::Status()> use;
   } roads[] = {
-      {"its folder held beside the data folder (a book loaded)",
-       [&] { return platform::SideFolderLockTake(outside.path(), "読み込みません。"); }},
       {"ReadWholeFile",
        [&] {
          std::string b;
@@ -141,6 +140,8 @@ TEST_F(OutsideFileJournal, AFileOutsideIsRefusedToEveryOtherProgramUntilItsSaveI
          return tx.Commit();
        }},
   };
+  // its folder is held (a book of it loaded): the file itself is refused
+  ASSERT_TRUE(platform::SideFolderLockTake(outside.path(), "読み込みません。"));
   for (const auto& r : roads) {
     SCOPED_TRACE(r.road);
     const platform::Status st = r.use();
@@ -330,6 +331,185 @@ TEST_F(OutsideFileJournal, ASaveThatEndsLeavesNoMark) {
   EXPECT_EQ(kFarBefore, DiskBytes(far));
   EXPECT_EQ(kOwnBefore, DiskBytes(own));
   EXPECT_TRUE(Journal().empty());
+}
+
+// A mark, or the journal it names, that cannot be read is no stale mark: the
+// file is refused (naming what cannot be read) by every road, the commit's
+// own check of a file opened before the save was cut short among them; the
+// mark stays, and once it reads again the file is refused as marked. The
+// start whose journal cannot be read leaves the save as it is and tells so;
+// the next start undoes it.
+TEST_F(OutsideFileJournal, AMarkOrAJournalThatCannotBeReadRefusesTheFile) {
+  for (const bool markFails : {true, false}) {
+    SCOPED_TRACE(markFails ? "the mark cannot be read" : "the journal the mark names cannot be read");
+    TearDown();
+    SetUp();
+    // the other program opens the file before the save is cut short
+    ASSERT_NO_FATAL_FAILURE(Another(elsewhere.path()));
+    ASSERT_TRUE(platform::SideFolderLockTake(outside.path(), ""));
+    platform::RecordFile opened(8);
+    ASSERT_TRUE(opened.Open(far));
+    ASSERT_NO_FATAL_FAILURE(CutShort([] { platform::CrashNextCommitAfterWrites(); }));
+    const std::string journal = Journal();
+    ASSERT_FALSE(journal.empty());
+    const std::string unreadable = markFails ? mark : journal;
+
+    ASSERT_NO_FATAL_FAILURE(Another(elsewhere.path()));
+    const struct {
+      const char* road;
+      std::function<platform::Status()> use;
+    } roads[] = {
+        {"ReadWholeFile",
+         [&] {
+           std::string b;
+           return platform::ReadWholeFile(far, b);
+         }},
+        {"RecordFile::Open",
+         [&] {
+           platform::RecordFile f(8);
+           return f.Open(far);
+         }},
+        {"CommittedFile::Open",
+         [&] {
+           platform::CommittedFile f(8);
+           return f.Open(far);
+         }},
+        {"the commit of a file opened before",
+         [&] {
+           platform::Transaction tx;
+           if (platform::Status st = opened.Write(0, "qqqqqqqq"); !st) return st;
+           platform::FailNextOpensOf(unreadable);
+           return tx.Commit();
+         }},
+    };
+    for (const auto& r : roads) {
+      SCOPED_TRACE(r.road);
+      platform::FailNextOpensOf(unreadable);
+      const platform::Status st = r.use();
+      platform::FailNextOpensOf("");
+      ASSERT_FALSE(st);
+      EXPECT_NE(st.Text().find(far), std::string::npos) << st.Text();
+      EXPECT_NE(st.Text().find(unreadable), std::string::npos) << st.Text();
+      EXPECT_EQ(kFarAfter, DiskBytes(far));
+      EXPECT_TRUE(platform::FileExists(mark)) << "the mark was taken for a stale one";
+      // read again: refused as marked
+      std::string b;
+      const platform::Status again = platform::ReadWholeFile(far, b);
+      ASSERT_FALSE(again);
+      EXPECT_NE(again.Text().find(journal), std::string::npos) << again.Text();
+    }
+
+    // the start that cannot read its journal leaves everything as it is
+    ASSERT_NO_FATAL_FAILURE(Start());
+    platform::FailNextOpensOf(journal);
+    const platform::Status cannot = platform::JournalRecoverWithSubfolders(held.path());
+    platform::FailNextOpensOf("");
+    ASSERT_FALSE(cannot);
+    EXPECT_NE(cannot.Text().find(journal), std::string::npos) << cannot.Text();
+    EXPECT_TRUE(platform::FileExists(journal));
+    EXPECT_TRUE(platform::FileExists(mark));
+    EXPECT_EQ(kFarAfter, DiskBytes(far));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const platform::Status start = platform::JournalRecoverWithSubfolders(held.path());
+    EXPECT_TRUE(start) << start.Text();
+    EXPECT_EQ(kFarBefore, DiskBytes(far));
+    EXPECT_EQ(kOwnBefore, DiskBytes(own));
+    EXPECT_FALSE(platform::FileExists(mark));
+  }
+}
+
+// A mark refuses the file it marks and no other: another file of its folder
+// is held, read and saved by another program while the save stays cut short.
+TEST_F(OutsideFileJournal, AMarkRefusesOnlyTheFileItMarks) {
+  const std::string other = outside / "book2.dat";
+  velmora_test::Spit(other, "other book");
+  ASSERT_NO_FATAL_FAILURE(CutShort([] { platform::CrashNextCommitAfterWrites(); }));
+  ASSERT_TRUE(platform::FileExists(mark));
+  ASSERT_NO_FATAL_FAILURE(Another(elsewhere.path()));
+  const platform::Status taken = platform::SideFolderLockTake(outside.path(), "");
+  ASSERT_TRUE(taken) << taken.Text();
+  std::string bytes;
+  const platform::Status read = platform::ReadWholeFile(other, bytes);
+  ASSERT_TRUE(read) << read.Text();
+  EXPECT_EQ("other book", bytes);
+  {
+    platform::Transaction tx;
+    ASSERT_TRUE(platform::WriteFileAtomic(other, "other book, saved"));
+    const platform::Status saved = tx.Commit();
+    EXPECT_TRUE(saved) << saved.Text();
+  }
+  EXPECT_EQ("other book, saved", DiskBytes(other));
+  EXPECT_FALSE(platform::ReadWholeFile(far, bytes));
+  EXPECT_EQ(kFarAfter, DiskBytes(far));
+  platform::FolderLockSideRelease();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const platform::Status start = platform::JournalRecoverWithSubfolders(held.path());
+  EXPECT_TRUE(start) << start.Text();
+  EXPECT_EQ(kFarBefore, DiskBytes(far));
+  EXPECT_EQ("other book, saved", DiskBytes(other));
+}
+
+// A save that makes the file outside shorter, cut short; the file then saved
+// again by a program that met no mark (or not). The undo compares the whole
+// file its seal covers: a later save no longer than the file was, whose
+// first bytes are the cut save's, is left as it is.
+TEST_F(OutsideFileJournal, AnUndoOfAShorteningNeverWritesOverALaterSave) {
+  const std::string shorter = "00000000zzzzzzzz";  // of the 40 bytes, 16 kept, one record changed
+  struct Case {
+    std::string what;
+    std::function<void()> cut;
+    std::string later;  // "": not saved again
+  };
+  std::vector<Case> cases = {
+      {"the save's writes all made", [] { platform::CrashNextCommitAfterWrites(); }, ""},
+      {"saved again: longer, the save's bytes first", [] { platform::CrashNextCommitAfterWrites(); },
+       shorter + "qqqqqqqqqqqqqqqq"},
+      {"saved again: as long as before, the save's bytes first", [] { platform::CrashNextCommitAfterWrites(); },
+       shorter + kFarBefore.substr(16)},
+      {"saved again: one byte longer", [] { platform::CrashNextCommitAfterWrites(); }, shorter + std::string(1, '\0')},
+  };
+  // killed after the file outside is cut to its new end, at every byte of
+  // its write, and inside the data folder's file written after it
+  for (int64_t after : {0, 1, 3, 7, 8, 9, 20}) {
+    cases.push_back({"killed after " + std::to_string(after) + " bytes written",
+                     [after] { platform::FailNextCommitApplyAfter(after, true); }, ""});
+    cases.push_back({"killed after " + std::to_string(after) + " bytes written, then saved again longer",
+                     [after] { platform::FailNextCommitApplyAfter(after, true); }, shorter + "qqqqqqqq"});
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(platform::SideFolderLockTake(outside.path(), ""));
+    {
+      platform::Transaction tx;
+      ASSERT_TRUE(platform::WriteFileAtomic(far, shorter));
+      ASSERT_TRUE(platform::WriteFileAtomic(own, std::string(40, 'z')));
+      c.cut();
+      ASSERT_FALSE(tx.Commit());
+    }
+    ASSERT_TRUE(platform::FileExists(mark));
+    const std::string journal = Journal();
+    ASSERT_FALSE(journal.empty());
+    if (!c.later.empty()) {
+      ASSERT_TRUE(fs::remove(mark));
+      ASSERT_NO_FATAL_FAILURE(Another(elsewhere.path()));
+      ASSERT_TRUE(platform::WriteFileAtomic(far, c.later));
+    }
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const platform::Status start = platform::JournalRecoverWithSubfolders(held.path());
+    EXPECT_EQ(kOwnBefore, DiskBytes(own));
+    EXPECT_FALSE(platform::FileExists(journal));
+    if (c.later.empty()) {
+      EXPECT_TRUE(start) << start.Text();
+      EXPECT_EQ(kFarBefore, DiskBytes(far));
+    } else {
+      ASSERT_FALSE(start);
+      EXPECT_NE(start.Text().find(far), std::string::npos) << start.Text();
+      EXPECT_EQ(c.later, DiskBytes(far)) << "the later save was undone";
+    }
+  }
 }
 
 }  // namespace
