@@ -517,7 +517,7 @@ platform::Result<bool> ReadRun::YDay(int32_t D, int32_t& newListings) {
   } else if (ExistingFile(dayFile).empty()) {
     // The collection may ask or tell the user something and wait: the days
     // read so far are on the disk first, whatever becomes of the process.
-    if (platform::Status committed = batch->Commit(); !committed) return committed;
+    if (platform::Status committed = batch->CommitIfDue(std::chrono::milliseconds(0)); !committed) return committed;
     if (platform::Status selected = KabukaSourceSelect(ask, 1, 1, &chosen); !selected) return selected;
   }
   if (!ExistingFile(dayFile).empty()) {
@@ -595,7 +595,8 @@ platform::Result<ReadRun::Next> ReadRun::NDay(int32_t D, int32_t EN, int32_t& ne
     }
   }
   if (ExistingFile(dayFile).empty()) {
-    if (platform::Status committed = batch->Commit(); !committed) return committed;  // as in YDay
+    if (platform::Status committed = batch->CommitIfDue(std::chrono::milliseconds(0)); !committed)
+      return committed;  // as in YDay
     if (platform::Status selected = KabukaSourceSelect(ask, 8, 1); !selected) return selected;
     if (KabukaStopFlag == 1) {
       KabukaReadDone = 0;
