@@ -72,8 +72,9 @@ struct SimRecordStateType {
   std::vector<std::string> Notices;
   // Set by the user's corrections of the book (a cell, a row added, copied
   // or deleted, the direction turned, the capital or shares typed); cleared
-  // only by the book's save, a load or layout of another book, and the
-  // window's own 終了 (which leaves them unsaved, as the user asked).
+  // only by the book's save once it is on disk, and the window's own 終了
+  // (which leaves them unsaved, as the user asked). A load or layout of
+  // another book runs only through SimBookFill, after that save.
   bool Typed = false;
 };
 inline SimRecordStateType SimRecordState;
