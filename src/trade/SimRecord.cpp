@@ -103,7 +103,8 @@ int SimGridWidth() {
   return w + (SimRecordState.Mode == SimBookMode::Saya ? 64 : 45);
 }
 
-void KabukaSimRecordOpenCore() {
+namespace {
+void KabukaSimRecordFill() {
   auto& st = SimRecordState;
   SimRecordLayout(SimBookMode::Kabuka);
   st.SimRecordFormReady = 0;
@@ -122,13 +123,17 @@ void KabukaSimRecordOpenCore() {
   const SimLoadOutcome o = KabukaSimSeisekiReload();
   if (!o.message.empty()) st.Notices.push_back(o.message);
 }
+}  // namespace
+
+platform::Status KabukaSimRecordOpenCore() { return SimBookFill(KabukaSimRecordFill); }
 
 std::string SimShortDate(int32_t d) {
   if (d <= 0) return "";
   return std::to_string(YearOf(d)) + "/" + ZeroPad2(MonthOf(d)) + "/" + ZeroPad2(DayOf(d));
 }
 
-void SayaLegSimRecordOpenCore() {
+namespace {
+void SayaLegSimRecordFill() {
   auto& st = SimRecordState;
   auto& bk = SimSeisekiState;
   const bool legB = ChartKind == ChartKindType::SayaChartB;
@@ -162,6 +167,9 @@ void SayaLegSimRecordOpenCore() {
   st.SimRecordFormReady = 1;
   SimRecordLinked = 1;
 }
+}  // namespace
+
+platform::Status SayaLegSimRecordOpenCore() { return SimBookFill(SayaLegSimRecordFill); }
 
 void SimRecordFormCloseCore() {
   auto& st = SimRecordState;
@@ -433,6 +441,18 @@ platform::Status SimTypedSave() { return SimRecordState.Typed ? SimSeisekiSave()
 
 platform::Status SimTypedSaveCheck() { return SimRecordState.Typed ? SimSeisekiSaveCheck() : platform::Status(); }
 
+platform::Status SimBookFill(const std::function<void()>& fill) {
+  auto& st = SimRecordState;
+  if (st.Typed) {
+    constexpr const char* kKept = "値洗いシミュレーションの訂正を保存できないため、集計表はそのままにしました。";
+    if (platform::Status s = SimTypedSave(); !s) return platform::Status::Error(s.Message() + "\n" + kKept, s.Detail());
+    // the write is held by a larger save not done yet: what is typed stays on the screen
+    if (st.Typed) return platform::Status::Error(std::string("値洗いシミュレーションの訂正の書き込みがまだ終わっていません。\n") + kKept);
+  }
+  fill();
+  return {};
+}
+
 namespace {
 // After a save the book is put away: grids and run state zeroed (the mode bits stay).
 void CloseAfterSave() {
@@ -457,7 +477,12 @@ SimSaveQuitOutcome SimRecordSaveQuit(int windowLeft) {
   SimSaveQuitOutcome out;
   if (st.Mode == SimBookMode::Kabuka) {
     if (FirstRowEmpty()) {
-      const SimLoadOutcome l = SimSeisekiLoad();
+      // the book read again from its file, what was typed written there first
+      SimLoadOutcome l;
+      if (platform::Status s = SimBookFill([&l] { l = SimSeisekiLoad(); }); !s) {
+        out.message = s.Text();
+        return out;
+      }
       out.message = l.message;
       if (!l.loaded) {
         SimRecordFormCloseCore();
@@ -497,7 +522,12 @@ SimSaveQuitOutcome SimRecordSaveQuit(int windowLeft) {
       return out;
     }
     if (FirstRowEmpty()) {
-      const SimLoadOutcome l = SimSeisekiLoad();
+      // the book read again from its file, what was typed written there first
+      SimLoadOutcome l;
+      if (platform::Status s = SimBookFill([&l] { l = SimSeisekiLoad(); }); !s) {
+        out.message = s.Text();
+        return out;
+      }
       out.message = l.message;
       if (!l.loaded) {
         SimRecordFormCloseCore();

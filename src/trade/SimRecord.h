@@ -72,8 +72,9 @@ struct SimRecordStateType {
   std::vector<std::string> Notices;
   // Set by the user's corrections of the book (a cell, a row added, copied
   // or deleted, the direction turned, the capital or shares typed); cleared
-  // only by the book's save, a load or layout of another book, and the
-  // window's own 終了 (which leaves them unsaved, as the user asked).
+  // only by the book's save once it is on disk, and the window's own 終了
+  // (which leaves them unsaved, as the user asked). A load or layout of
+  // another book runs only through SimBookFill, after that save.
   bool Typed = false;
 };
 inline SimRecordStateType SimRecordState;
@@ -87,15 +88,17 @@ constexpr int SimGridRowHeight = 18;
 void SimRecordLayout(SimBookMode mode);
 // Opens the current stock's book (chart's stock, CurMeigaraIndex): its
 // fields, base and path, and the file of the current base loaded; that stock
-// is the book's subject. The B base marks the book fixed.
-void KabukaSimRecordOpenCore();
+// is the book's subject. The B base marks the book fixed. Filled through
+// SimBookFill: refused, the book as it was, when its typing cannot be saved.
+platform::Status KabukaSimRecordOpenCore();
 // The book of one leg of the current pair, from a leg chart ("鞘ChartA" or
 // "鞘ChartB"): stock mode, the trade rows kept unless the first is empty, the
 // caption with the pair settings' simulation period, the leg as the current
 // stock (and the book's subject) with its shares (units x trading unit) and
 // its own results path; the capital and date fields and the run emptied.
-// Nothing is loaded.
-void SayaLegSimRecordOpenCore();
+// Nothing is loaded. Filled through SimBookFill: refused, the book as it
+// was, when its typing cannot be saved.
+platform::Status SayaLegSimRecordOpenCore();
 // A day as the short date "YYYY/MM/DD" ("" for none).
 std::string SimShortDate(int32_t day);
 // Ends the session: grids emptied, run state zeroed, cumulative mode and
@@ -129,6 +132,16 @@ platform::Status SimTypedSave();
 // Whether SimSeisekiSave / SimTypedSave can write the book now, writing nothing.
 platform::Status SimSeisekiSaveCheck();
 platform::Status SimTypedSaveCheck();
+
+// The one way the book is filled again or pointed at another file (its
+// openers, the spread chart's movers, another record kind, the chart's
+// valuation laying it out): the corrections typed and not saved yet are
+// first written into the file of the book they were typed for (as
+// SimTypedSave writes them), and `fill` runs only once that write is on
+// disk. A save refused, or one a larger save still holds, leaves the book,
+// its file and its typed mark as they were and `fill` is not run; the status
+// says why, for the user.
+platform::Status SimBookFill(const std::function<void()>& fill);
 
 // F2: what the window does after the save-and-close command.
 struct SimSaveQuitOutcome {

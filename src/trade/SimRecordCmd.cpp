@@ -75,25 +75,29 @@ std::string SimKindMemo(uint8_t kind) {
 
 platform::Status SimRecordKindSet(uint8_t kind, const std::string& caption) {
   auto& st = SimRecordState;
-  SayaTeisu.RecordKind = kind;
-  const platform::Status saved = SayaTeisuSave();
-  if (st.Mode == SimBookMode::Kabuka) {
-    const SimLoadOutcome o = KabukaSimSeisekiReload();
-    if (!o.message.empty()) st.Notices.push_back(o.message);
-  } else if (st.Mode == SimBookMode::Saya) {
-    // the file of the pair the book was opened for, whatever pair is current now
-    const store::WriteSubject& pair = st.Subject.Subject();
-    if (pair.Kind() == store::SubjectKind::Pair && pair.Code() != 0) {
-      st.FilePath = SimSeisekiPathOf(true, SimPairFileNumber(pair.Code()));
-      st.Folder = DataFolder;
+  // the book moves to the kind's file: what was typed goes into the file it was typed for first
+  platform::Status saved;
+  const platform::Status filled = SimBookFill([&] {
+    SayaTeisu.RecordKind = kind;
+    saved = SayaTeisuSave();
+    if (st.Mode == SimBookMode::Kabuka) {
+      const SimLoadOutcome o = KabukaSimSeisekiReload();
+      if (!o.message.empty()) st.Notices.push_back(o.message);
+    } else if (st.Mode == SimBookMode::Saya) {
+      // the file of the pair the book was opened for, whatever pair is current now
+      const store::WriteSubject& pair = st.Subject.Subject();
+      if (pair.Kind() == store::SubjectKind::Pair && pair.Code() != 0) {
+        st.FilePath = SimSeisekiPathOf(true, SimPairFileNumber(pair.Code()));
+        st.Folder = DataFolder;
+      }
+      st.FileName = st.FilePath;
+      const SimLoadOutcome o = SimSeisekiLoad();
+      if (!o.message.empty()) st.Notices.push_back(o.message);
+      if (!o.loaded) EmptyTradeRows();
     }
-    st.FileName = st.FilePath;
-    const SimLoadOutcome o = SimSeisekiLoad();
-    if (!o.message.empty()) st.Notices.push_back(o.message);
-    if (!o.loaded) EmptyTradeRows();
-  }
-  st.BaseButton = caption.empty() ? SimKindCaption(kind) : caption;
-  return saved;
+    st.BaseButton = caption.empty() ? SimKindCaption(kind) : caption;
+  });
+  return filled ? saved : filled;
 }
 
 platform::Status SimRecordKindCycle(bool forward) {

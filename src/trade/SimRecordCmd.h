@@ -22,6 +22,8 @@ std::string SimKindMemo(uint8_t kind);
 // Sets the record kind, saves the pair settings and loads the book of that
 // kind for the current stock (stock mode) or pair (spread mode); an empty
 // book when there is no file. The button reads `caption` ("" : the kind's).
+// The corrections typed are saved into the book's file first; when that is
+// refused nothing changes (the kind, the book and its mark stay).
 platform::Status SimRecordKindSet(uint8_t kind, const std::string& caption = "");
 platform::Status SimRecordKindCycle(bool forward);
 // The memo prompt of the file-name field: true and the memo of kind 4 set

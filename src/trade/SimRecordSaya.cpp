@@ -506,7 +506,8 @@ platform::Status SimBookPairListSave() {
   return SayaPairSave(SimRecordState.Subject.Subject());
 }
 
-void SayaSimRecordPrime(int32_t index) {
+namespace {
+void SayaSimRecordFill(int32_t index) {
   auto& st = SimRecordState;
   auto& bk = SimSeisekiState;
   auto& ln = SayaSimLinkState;
@@ -569,20 +570,35 @@ void SayaSimRecordPrime(int32_t index) {
   st.SimRecordFormReady = 1;
   SimRecordLinked = 1;
 }
+}  // namespace
 
-void SayaSimPathFollow(int32_t index) {
+platform::Status SayaSimRecordPrime(int32_t index) {
+  return SimBookFill([index] { SayaSimRecordFill(index); });
+}
+
+platform::Status SayaSimPathFollow(int32_t index) {
   auto& st = SimRecordState;
-  if (st.Mode != SimBookMode::Saya || !PairSlot(index) || SayaListTable[index].PairCode <= 0) return;
+  if (st.Mode != SimBookMode::Saya || !PairSlot(index) || SayaListTable[index].PairCode <= 0) return {};
   if (SayaSimLinkState.SayaSimPairCode != SayaListTable[index].PairCode) {
     // the rows are another pair's: a fresh book for this pair, never their path moved under them
     const auto linked = SimRecordLinked;
-    SayaSimRecordPrime(index);
-    SimRecordLinked = linked;
-    return;
+    return SimBookFill([index, linked] {
+      SayaSimRecordFill(index);
+      SimRecordLinked = linked;
+    });
   }
-  st.FilePath = st.FileName = PairPath(SayaListTable[index].PairCode);
-  st.Folder = DataFolder;
-  st.BaseButton = SimBaseButtonText();
+  const std::string path = PairPath(SayaListTable[index].PairCode);
+  if (path == st.FilePath && st.Folder == DataFolder) {
+    st.FileName = path;
+    st.BaseButton = SimBaseButtonText();
+    return {};
+  }
+  // the same pair in another file (another record kind): what was typed goes into the file it was typed for
+  return SimBookFill([&st, path] {
+    st.FilePath = st.FileName = path;
+    st.Folder = DataFolder;
+    st.BaseButton = SimBaseButtonText();
+  });
 }
 
 void SayaNearaiKiroku(SayaPairRecordType& pair, int32_t exitDate) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/State.h"
+#include "platform/Status.h"
 #include "store/Saya_IO.h"
 
 // The book's window as the spread chart reaches it (empty: no window).
@@ -47,14 +48,18 @@ inline SayaSimWindowLinkType& SayaSimWindowLink = SayaSimLinkState.SayaSimWindow
 // the book is in another mode, the pair's results path, the leg fields, the
 // capital field from the first capital of the last run, and the trade rows
 // emptied (a row of another pair is never left to be saved
-// under this pair's file). The book is linked to the spread chart.
-void SayaSimRecordPrime(int32_t index);
+// under this pair's file). The book is linked to the spread chart. Filled
+// through SimBookFill: refused, the book as it was, when its typing cannot
+// be saved into its own file first.
+platform::Status SayaSimRecordPrime(int32_t index);
 
 // The results path of pair `index` shown by a book in spread mode (the
 // chart's reload while the book follows it); nothing in another mode. A book
 // primed for another pair is primed afresh for this one (its rows never go
-// under this pair's path); the link to the chart stays as it was.
-void SayaSimPathFollow(int32_t index);
+// under this pair's path); the link to the chart stays as it was. A move
+// to another pair or file goes through SimBookFill: refused, the book as it
+// was, when its typing cannot be saved into its own file first.
+platform::Status SayaSimPathFollow(int32_t index);
 
 // Writes the row of the pair's closed trade: its provisional trade when it
 // has a provisional entry, else its entry and exit; `exitDate` is the exit

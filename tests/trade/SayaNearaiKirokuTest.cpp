@@ -26,7 +26,7 @@ class SayaNearaiKirokuTest : public SimBookTest {
     PairList(flags);
     SayaListTable[1].UnitA = SayaListTable[1].UnitB = units;
     SimRecordState.SimFirstShikin = 0;
-    SayaSimRecordPrime(1);
+    EXPECT_TRUE(SayaSimRecordPrime(1).Ok());
     return SayaListTable[1];
   }
   // A provisional trade in first-code order, prices in yen x 100.
@@ -44,7 +44,7 @@ TEST_F(SayaNearaiKirokuTest, PrimingTakesThePairAndStartsAFreshRun) {
   SimRecordCount = 1;
   PairList(1);  // swapped: the book still shows the first code as leg A
   SimRecordState.SimFirstShikin = 246800;
-  SayaSimRecordPrime(1);
+  EXPECT_TRUE(SayaSimRecordPrime(1).Ok());
   EXPECT_EQ(SimRecordState.Mode, SimBookMode::Saya);
   EXPECT_EQ(SimRecordState.Caption, "鞘取りシミュレーション");
   EXPECT_EQ(SimRecordState.SayaSimNo, "1/1");
@@ -204,13 +204,13 @@ TEST_F(SayaNearaiKirokuTest, TheReloadNeverMovesTheBookPathUnderAnotherPairsRows
   SayaNearaiKiroku(p, p.KariKessaiDate);
   ASSERT_EQ(SimRecordCount, 1);
   // the reload of the same pair keeps the rows under its own path
-  SayaSimPathFollow(1);
+  EXPECT_TRUE(SayaSimPathFollow(1).Ok());
   EXPECT_EQ(SimRecordCount, 1);
   EXPECT_EQ(SimRecordState.FilePath, SimSeisekiPathOf(true, SimPairFileNumber(72036758)));
   // the reload of another pair: a fresh book for it, the link to the chart as it was
   SecondPair();
   SimRecordLinked = 0;
-  SayaSimPathFollow(2);
+  EXPECT_TRUE(SayaSimPathFollow(2).Ok());
   EXPECT_EQ(SimRecordState.FilePath, SimSeisekiPathOf(true, SimPairFileNumber(67587203)));
   EXPECT_EQ(SimRecordState.CodeA, "6758");
   EXPECT_EQ(SimRecordCount, 0);

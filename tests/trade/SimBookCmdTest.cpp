@@ -71,14 +71,14 @@ TEST_F(SimBookCmdTest, SpreadDeleteByKeyAsksWithBothPrices) {
 }
 
 TEST_F(SimBookCmdTest, SaveQuitOnAnEmptyBookLoadsItsFileOrCloses) {
-  KabukaSimRecordOpenCore();
+  EXPECT_TRUE(KabukaSimRecordOpenCore().Ok());
   SimSaveQuitOutcome o = SimRecordSaveQuit(900);
   EXPECT_TRUE(o.close);
   EXPECT_EQ(SimRecordState.Mode, SimBookMode::None);
 
   ThreeTrades();
   ASSERT_TRUE(SimSeisekiSave());
-  KabukaSimRecordOpenCore();
+  EXPECT_TRUE(KabukaSimRecordOpenCore().Ok());
   for (int r = 1; r < SimRecordState.Grid.RowCount(); ++r) SimRecordState.Grid.ClearRow(r);
   o = SimRecordSaveQuit(900);
   EXPECT_FALSE(o.close);
@@ -143,7 +143,7 @@ TEST_F(SimBookCmdTest, SpreadSaveQuitMovesFirstThenSavesTheFileAndThePairList) {
 
 TEST_F(SimBookCmdTest, SummaryViewAndBackRestoresThePairNumber) {
   PairList();
-  SayaSimRecordPrime(CurSayaIndex);
+  EXPECT_TRUE(SayaSimRecordPrime(CurSayaIndex).Ok());
   EXPECT_EQ(SimRecordState.SayaSimNo, "1/1");
   EXPECT_EQ(SimRecordState.NameB, "テスト電機");
   SayaSimSummaryDisp();
@@ -162,7 +162,7 @@ TEST_F(SimBookCmdTest, SummaryViewAndBackRestoresThePairNumber) {
 
 TEST_F(SimBookCmdTest, CloseTurnsCumulativeAndVariableSharesOff) {
   TeisuRec.SimDispFlags = 2 | 8 | 64 | 1;
-  KabukaSimRecordOpenCore();
+  EXPECT_TRUE(KabukaSimRecordOpenCore().Ok());
   SimRecordFormCloseCore();
   EXPECT_EQ(TeisuRec.SimDispFlags, 1);
   EXPECT_EQ(SimRecordState.Mode, SimBookMode::None);

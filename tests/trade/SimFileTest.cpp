@@ -62,7 +62,7 @@ TEST_F(SimFileTest, StockReaderTakesTradesUpToTheSummary) {
 
 TEST_F(SimFileTest, BookExportOfThreeFieldsLoadsAsAFixedBook) {
   WriteLines(StockPath(), {"ＳＩＭ固定,7203,テスト自動車", StockHeading, "1,23/04/03,1234,300株,,↑現買,23/04/13,1300,"});
-  KabukaSimRecordOpenCore();
+  EXPECT_TRUE(KabukaSimRecordOpenCore().Ok());
   EXPECT_TRUE(SimRecordFlags & 1);
   EXPECT_EQ(SimRecordCount, 1);
   EXPECT_EQ(SimRecordRows[1].Kabusu, 300);
@@ -81,7 +81,7 @@ TEST_F(SimFileTest, FilesThatAreNotThisStocksBookAreLeftInPlace) {
     SCOPED_TRACE(c.what);
     WriteLines(StockPath(), c.lines);
     const std::string before = Bytes(StockPath());
-    KabukaSimRecordOpenCore();
+    EXPECT_TRUE(KabukaSimRecordOpenCore().Ok());
     SimRecordState.FilePath = StockPath();
     const SimLoadOutcome o = SimSeisekiLoad();
     EXPECT_FALSE(o.loaded);
@@ -107,7 +107,7 @@ TEST_F(SimFileTest, ADateThatNamesNoDayLeavesTheBookUnread) {
     SCOPED_TRACE(c.what);
     WriteLines(StockPath(), c.lines);
     const std::string before = Bytes(StockPath());
-    KabukaSimRecordOpenCore();
+    EXPECT_TRUE(KabukaSimRecordOpenCore().Ok());
     SimRecordState.FilePath = StockPath();
     const SimLoadOutcome o = SimSeisekiLoad();
     EXPECT_FALSE(o.loaded);
@@ -135,7 +135,7 @@ TEST_F(SimFileTest, RowsPastTheStoreAreNotReadAndTheWindowIsTold) {
   for (int i = 0; i < 260; ++i)
     lines.push_back(std::to_string(i + 1) + "," + DateToYmdPad(D(2000, 1, 1) + i * 7) + ",1000,100,,↑買,,,");
   WriteLines(StockPath(), lines);
-  KabukaSimRecordOpenCore();
+  EXPECT_TRUE(KabukaSimRecordOpenCore().Ok());
   SimRecordState.FilePath = StockPath();
   const SimLoadOutcome o = SimSeisekiLoad();
   EXPECT_TRUE(o.loaded);
@@ -147,12 +147,12 @@ TEST_F(SimFileTest, BaseBKeepsOneDatedCopyADay) {
   SayaTeisu.RecordKind = 4;
   WriteLines(StockPath(), {"ＳＩＭ固定,7203,テスト自動車", StockHeading, "1,23/04/03,1234,100,,↑買,,,"});
   const std::string copies = DataFolder + "ＳＩＭ成績Ｂ/退避/";
-  KabukaSimRecordOpenCore();
-  KabukaSimRecordOpenCore();
+  EXPECT_TRUE(KabukaSimRecordOpenCore().Ok());
+  EXPECT_TRUE(KabukaSimRecordOpenCore().Ok());
   EXPECT_EQ(platform::FindFiles(copies, "*").size(), 1u);
   EXPECT_TRUE(platform::FileExists(copies + "7203B240301.CSV"));
   platform::SetFixedClock(EncodeDay(2024, 3, 4));
-  KabukaSimRecordOpenCore();
+  EXPECT_TRUE(KabukaSimRecordOpenCore().Ok());
   EXPECT_TRUE(platform::FileExists(copies + "7203B240304.CSV"));
   EXPECT_EQ(platform::FindFiles(copies, "*").size(), 2u);
   EXPECT_TRUE(SimRecordFlags & 1);  // the B base is the record of trades made
@@ -167,7 +167,7 @@ TEST_F(SimFileTest, StockBookSavedAndReloadedByteForByte) {
   ASSERT_TRUE(SimSeisekiSave());
   const std::string first = Bytes(StockPath());
   EXPECT_NE(first.find("\r\n"), std::string::npos);
-  KabukaSimRecordOpenCore();
+  EXPECT_TRUE(KabukaSimRecordOpenCore().Ok());
   EXPECT_EQ(SimRecordCount, 3);
   ASSERT_TRUE(SimSeisekiSave());
   EXPECT_EQ(Bytes(StockPath()), first);
@@ -225,7 +225,7 @@ TEST_F(SimFileTest, SpreadBookSavedAndReloadedByteForByte) {
   const std::string path = SimSeisekiPathOf(true, 67587203);
   const std::string first = Bytes(path);
   // the book primed again for the pair is empty; F2 on an empty book reads its file
-  SayaSimRecordPrime(CurSayaIndex);
+  EXPECT_TRUE(SayaSimRecordPrime(CurSayaIndex).Ok());
   EXPECT_EQ(SimRecordCount, 0);
   EXPECT_FALSE(SimRecordSaveQuit(0).close);
   EXPECT_EQ(SimRecordCount, 2);

@@ -514,7 +514,7 @@ TEST_F(SimRecordCmdTest, TransferWritesTheBooksStockWhateverIsInMemory) {
 // is current since: the book's next save goes to its own file.
 TEST_F(SimRecordCmdTest, ABaseChangeKeepsTheBooksStockOrPair) {
   CurMeigaraIndex = 1;  // 7203, unit 100
-  KabukaSimRecordOpenCore();
+  EXPECT_TRUE(KabukaSimRecordOpenCore().Ok());
   CurMeigaraIndex = 2;  // 6758, unit 1,000
   CurMeigaraCode = 6758;
   SimSeisekiState.SimBookSharesText.clear();

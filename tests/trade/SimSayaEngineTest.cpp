@@ -138,7 +138,7 @@ TEST_F(SayaEngineTest, PairRatesGoIntoThePairRecordAndTheListFile) {
 // into that pair's record, in the list file too; the pair at the current
 // row keeps its own.
 TEST_F(SayaEngineTest, TheRatesGoToTheBooksPairWhereverTheListMovedIt) {
-  SayaSimRecordPrime(1);
+  EXPECT_TRUE(SayaSimRecordPrime(1).Ok());
   ASSERT_EQ(SayaSimLinkState.SayaSimPairCode, 72036758);
   SayaListTable[2] = SayaListTable[1];
   SayaListTable[2].Number = 2;
@@ -170,7 +170,7 @@ TEST_F(SayaEngineTest, TheRatesGoToTheBooksPairWhereverTheListMovedIt) {
 // its row and the list in hand holds it nowhere else: the save writes
 // neither the book's file nor the pair list, and names the book's pair.
 TEST_F(SayaEngineTest, ABookWhosePairLeftTheListInHandWritesNothing) {
-  SayaSimRecordPrime(1);
+  EXPECT_TRUE(SayaSimRecordPrime(1).Ok());
   PairBook({Trade1()});
   SayaSimCalc();
   std::string listBefore;

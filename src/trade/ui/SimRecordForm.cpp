@@ -776,28 +776,44 @@ TSayaSimRecordForm* Create(SimBookMode mode, int percent = 74) {
 }
 }  // namespace
 
+namespace {
+// A filling of the book refused (its typing could not be saved first): the
+// user told, the window shown as it stands with the typing and its mark.
+void FillRefused(const platform::Status& s) {
+  platform::ShowWarning(s.Text(), kCaption);
+  SimRecordFormShow();
+  if (SayaSimRecordForm) SayaSimRecordForm->raise();
+}
+}  // namespace
+
 void KabukaSimRecordOpen() {
   if (ChartKind == ChartKindType::SayaChartAB) return;
-  SimRecordLayout(SimBookMode::Kabuka);
-  TSayaSimRecordForm* f = Create(SimBookMode::Kabuka);
-  nav::Call(nav::ChartToLeftEdge);  // the chart makes room for the book
-  KabukaSimRecordOpenCore();
-  f->SayaSimGrid->SetGrid(&SimRecordState.Grid);
-  f->Redisplay();
-  f->show();
-  f->raise();
+  const platform::Status s = SimBookFill([] {
+    SimRecordLayout(SimBookMode::Kabuka);
+    TSayaSimRecordForm* f = Create(SimBookMode::Kabuka);
+    nav::Call(nav::ChartToLeftEdge);  // the chart makes room for the book
+    (void)KabukaSimRecordOpenCore();  // nothing typed is left: it fills at once
+    f->SayaSimGrid->SetGrid(&SimRecordState.Grid);
+    f->Redisplay();
+    f->show();
+    f->raise();
+  });
+  if (!s) FillRefused(s);
 }
 
 void SayaSimRecordOpen() { (void)SayaSimRecordLinkOpen(); }
 
 void SayaLegSimRecordOpen() {
-  TSayaSimRecordForm* f = Create(SimBookMode::Kabuka, 72);
-  nav::Call(nav::ChartToLeftEdge);  // the leg's chart makes room for the book
-  SayaLegSimRecordOpenCore();
-  f->SayaSimGrid->SetGrid(&SimRecordState.Grid);
-  f->Redisplay();
-  f->show();
-  f->raise();
+  const platform::Status s = SimBookFill([] {
+    TSayaSimRecordForm* f = Create(SimBookMode::Kabuka, 72);
+    nav::Call(nav::ChartToLeftEdge);  // the leg's chart makes room for the book
+    (void)SayaLegSimRecordOpenCore();  // nothing typed is left: it fills at once
+    f->SayaSimGrid->SetGrid(&SimRecordState.Grid);
+    f->Redisplay();
+    f->show();
+    f->raise();
+  });
+  if (!s) FillRefused(s);
 }
 
 bool SayaSimRecordLinkOpen(bool askBeforeClearing) {
@@ -811,18 +827,24 @@ bool SayaSimRecordLinkOpen(bool askBeforeClearing) {
       return false;
     }
   }
-  if (fresh) SimRecordLayout(SimBookMode::Saya);
-  TSayaSimRecordForm* f = Create(SimBookMode::Saya);
-  if (fresh) {
-    const QRect area = platform::WorkArea();
-    f->move(area.isEmpty() ? 600 : area.x() + area.width() * 72 / 100, 30);
+  const platform::Status s = SimBookFill([fresh] {
+    if (fresh) SimRecordLayout(SimBookMode::Saya);
+    TSayaSimRecordForm* f = Create(SimBookMode::Saya);
+    if (fresh) {
+      const QRect area = platform::WorkArea();
+      f->move(area.isEmpty() ? 600 : area.x() + area.width() * 72 / 100, 30);
+    }
+    nav::Call(nav::SayaChartToLeftEdge);  // the spread chart makes room for the book
+    (void)SayaSimRecordPrime(CurSayaIndex);  // nothing typed is left: it fills at once
+    f->SayaSimGrid->SetGrid(&SimRecordState.Grid);
+    f->Redisplay();
+    f->show();
+    f->raise();
+  });
+  if (!s) {
+    FillRefused(s);
+    return false;
   }
-  nav::Call(nav::SayaChartToLeftEdge);  // the spread chart makes room for the book
-  SayaSimRecordPrime(CurSayaIndex);
-  f->SayaSimGrid->SetGrid(&SimRecordState.Grid);
-  f->Redisplay();
-  f->show();
-  f->raise();
   return true;
 }
 
@@ -862,9 +884,15 @@ void SimRecordFormShow() {
 void RegisterSimRecordWindows() {
   nav::Register(nav::KabukaSimRecordOpen, [] { KabukaSimRecordOpen(); });
   nav::Register(nav::KabukaSimCalc, [] {
-    if (SimRecordState.Mode != SimBookMode::Kabuka) SimRecordLayout(SimBookMode::Kabuka);
-    const platform::Status s = KabukaSimCalc();
-    if (!s) SimRecordState.Notices.push_back(s.Message());
+    // a book of another mode (a pair's) is laid out afresh only once its typing is saved
+    const platform::Status laid = SimRecordState.Mode == SimBookMode::Kabuka
+                                      ? platform::Status()
+                                      : SimBookFill([] { SimRecordLayout(SimBookMode::Kabuka); });
+    if (!laid) {
+      SimRecordState.Notices.push_back(laid.Text());
+    } else if (const platform::Status s = KabukaSimCalc(); !s) {
+      SimRecordState.Notices.push_back(s.Message());
+    }
     if (SayaSimRecordForm) SayaSimRecordForm->Redisplay();
   });
   nav::Register(nav::SimRecordFormShow, [] { SimRecordFormShow(); });

@@ -99,6 +99,10 @@ class TSayaSimRecordForm : public QMainWindow {
 // The window instance (null when there is none).
 extern QPointer<TSayaSimRecordForm> SayaSimRecordForm;
 
+// The openers below fill the book through SimBookFill: what is typed in it
+// is saved into the file it was typed for first; when that is refused the
+// user is told and the window stays as it is, its typing and mark kept.
+//
 // Opens the current stock's book (the chart's results command): the window
 // created once at top 100 and 74 % of the screen's width, the book loaded.
 void KabukaSimRecordOpen();
@@ -112,7 +116,8 @@ void SayaLegSimRecordOpen();
 // of the screen's width), the spread chart moved to the screen's left edge,
 // primed for the current pair and shown. Priming clears the book's rows; an
 // open book holding rows is cleared only when the user says Yes (with
-// askBeforeClearing), else it stays as it is and false comes back.
+// askBeforeClearing), else it stays as it is and false comes back (so too
+// when its typing cannot be saved first).
 bool SayaSimRecordLinkOpen(bool askBeforeClearing = true);
 // The spread chart stepped to another pair: a book in spread mode primed
 // for it; nothing otherwise.
