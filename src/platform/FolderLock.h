@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ListingFault.h"
 #include "platform/Status.h"
 
 namespace platform {
@@ -131,5 +132,15 @@ Status FolderWriteCheck(const std::string& path);
 // (an I/O error, no descriptor left, no permission) fails naming it: the
 // folders below it are not known then. One gone while walked is passed.
 Result<std::vector<std::string>> FolderLockTree(const std::string& root);
+// The same walk going past a folder it cannot list: `folders` holds every
+// folder listed (`root` first), `unlisted` every folder that could not be
+// (with the reason; the folders below it are not known). What a sweep that
+// has work to do in the other folders walks; ListingSkipsTell
+// (ListingFault.h) tells the folders passed over.
+struct FolderTree {
+  std::vector<std::string> folders;
+  std::vector<ListingSkip> unlisted;
+};
+FolderTree FolderLockTreeWalk(const std::string& root);
 
 }  // namespace platform

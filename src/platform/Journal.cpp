@@ -1605,11 +1605,11 @@ Status JournalRecoverWithSubfolders(const std::string& folder) {
   const std::string dir = folder.empty() ? "." : folder;
   Status st;
   // every folder of the data folder's own, at any depth: a data folder of
-  // its own inside it is another program's, whose saves are its program's
-  const Result<std::vector<std::string>> tree = FolderLockTree(dir);
-  if (!tree) return tree.status();
-  for (const std::string& sub : tree.Value()) st.Keep(RecoverFolder(sub, Bound{dir, true}));
-  return st;
+  // its own inside it is another program's, whose saves are its program's;
+  // one that cannot be listed is passed over, and told
+  const FolderTree tree = FolderLockTreeWalk(dir);
+  for (const std::string& sub : tree.folders) st.Keep(RecoverFolder(sub, Bound{dir, true}));
+  return ListingSkipsTell(tree.unlisted, st);
 }
 
 void JournalHomeSet(const std::string& folder) {
