@@ -1,5 +1,8 @@
 #include "frame/ArchiveAdm.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -41,11 +44,21 @@ bool IsDayPriceFile(const std::string& name) {
   return ext == ".csv" || ext == ".lzh";
 }
 
+// Whether this user may not list the folder `path` (no permission: a
+// lost+found of a drive, another user's folder): no file of the user's is
+// in it.
+int NotListable(const std::string& path) {
+  if (::faccessat(AT_FDCWD, path.c_str(), R_OK | X_OK, AT_EACCESS) == 0) return 0;
+  return errno == EACCES || errno == EPERM ? errno : 0;
+}
+
 // Every file below `root` + `rel` (a folder, "" or ending in "/"), by its path
 // from `root`: folders are walked (a symbolic link to one is not followed),
-// files are taken, symbolic links to files too. A folder that cannot be
-// listed fails naming it.
-platform::Status FilesBelow(const std::string& root, const std::string& rel, std::vector<std::string>& out) {
+// files are taken, symbolic links to files too. A folder below `root` that
+// this user may not list is left out, into `leftOut`; one that cannot be
+// listed for another reason (an I/O error) fails naming it.
+platform::Status FilesBelow(const std::string& root, const std::string& rel, std::vector<std::string>& out,
+                            std::vector<platform::ListingSkip>& leftOut) {
   const platform::Result<std::vector<std::string>> names = platform::ListFiles(root + rel, "*");
   if (!names) return names.status();
   for (const std::string& n : names.Value()) {
@@ -54,7 +67,11 @@ platform::Status FilesBelow(const std::string& root, const std::string& rel, std
     const fs::file_status st = fs::symlink_status(path, ec);
     if (ec) return platform::Status::FileError("ファイルを調べられません。", path, ec.value());
     if (fs::is_directory(st)) {
-      if (platform::Status sub = FilesBelow(root, rel + n + "/", out); !sub) return sub;
+      if (const int err = NotListable(path); err != 0) {
+        leftOut.push_back({path, err});
+        continue;
+      }
+      if (platform::Status sub = FilesBelow(root, rel + n + "/", out, leftOut); !sub) return sub;
     } else if (fs::is_regular_file(st) || (fs::is_symlink(st) && fs::is_regular_file(path, ec))) {
       out.push_back(rel + n);
     }
@@ -122,19 +139,21 @@ std::string BackupArchiveName(const std::string& backupFolder, int32_t today) {
 
 const char* const UserDataBackupDoneText = "終了したよ！！";
 
-platform::Result<bool> UserDataBackup(const std::function<bool(const std::string& question)>& ask) {
+platform::Result<UserDataBackupDone> UserDataBackup(const std::function<bool(const std::string& question)>& ask) {
   const std::string data = platform::IncludeTrailingSlash(DataFolder.empty() ? fs::current_path().string() : DataFolder);
   const std::string backupFolder = BackupFolderOf(data);
   if (!platform::ForceDirectories(backupFolder))
     return platform::Status::Error("バックアップ用フォルダーを作れません。\n" + backupFolder);
   const std::string archive = BackupArchiveName(backupFolder, platform::Today());
-  if (!ask || !ask("「Velmora」データーを\n" + archive + "\nに圧縮保存します。")) return false;
+  if (!ask || !ask("「Velmora」データーを\n" + archive + "\nに圧縮保存します。")) return UserDataBackupDone{};
 
   // Every file of the data folder, except the day-price files under 株価/. A
   // folder that cannot be listed ends the backup with a failure naming it: a
-  // backup without its files would be told done.
+  // backup without its files would be told done. One this user may not list
+  // holds none of the user's files: it is left out, and the result says so.
   std::vector<std::string> files;
-  if (platform::Status st = FilesBelow(data, "", files); !st)
+  std::vector<platform::ListingSkip> leftOut;
+  if (platform::Status st = FilesBelow(data, "", files, leftOut); !st)
     return platform::Status::Error("バックアップに失敗しました。\nデーターフォルダーを読めません。", st.Text());
   std::vector<platform::LzhSource> sources;
   for (const std::string& rel : files) {
@@ -146,7 +165,7 @@ platform::Result<bool> UserDataBackup(const std::function<bool(const std::string
 
   const std::string folder = platform::ExtractFileDir(archive);
   bool madeFolder = false;
-  auto fail = [&](const std::string& why) -> platform::Result<bool> {
+  auto fail = [&](const std::string& why) -> platform::Result<UserDataBackupDone> {
     std::error_code e;
     if (madeFolder) {
       fs::remove(archive, e);
@@ -163,5 +182,14 @@ platform::Result<bool> UserDataBackup(const std::function<bool(const std::string
   platform::LzhResult check = platform::LzhTest(archive, &entries);
   if (!check.ok) return fail("書庫の読み返しに失敗しました: " + check.error);
   if (entries.size() != sources.size()) return fail("書庫の読み返しに失敗しました: ファイルの数が合いません");
-  return true;
+  UserDataBackupDone done{true, {}};
+  if (!leftOut.empty()) {
+    done.leftOut = "次のフォルダーは中を調べられないため、バックアップに入れていません。";
+    for (const platform::ListingSkip& s : leftOut) done.leftOut += "\n" + s.folder + "（" + platform::SystemReason(s.error) + "）";
+  }
+  return done;
+}
+
+std::string UserDataBackupDone::Text() const {
+  return leftOut.empty() ? std::string(UserDataBackupDoneText) : std::string(UserDataBackupDoneText) + "\n\n" + leftOut;
 }

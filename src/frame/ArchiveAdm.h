@@ -40,8 +40,17 @@ std::string BackupArchiveName(const std::string& backupFolder, int32_t today);
 // The command "Cntl+Insバックアップ": asks through `ask` (the question names
 // the archive), then packs the whole data folder (except the day-price files
 // and archives "Y"/"N" + YYMMDD + ".csv"/".lzh" under "株価/", which can be
-// fetched again) into the proposed archive and reads the archive back. True
-// when that succeeded (the window then says UserDataBackupDoneText), false
-// when the user declined; a failure says what failed and leaves no archive.
-platform::Result<bool> UserDataBackup(const std::function<bool(const std::string& question)>& ask);
+// fetched again) into the proposed archive and reads the archive back.
+// `made` when that succeeded (the window then says Text()), not when the user
+// declined; a failure says what failed and leaves no archive. A folder of
+// the data folder that this user may not list (a lost+found of a drive,
+// another user's folder) is left out, and `leftOut` names it; one that
+// cannot be listed for another reason (an I/O error) fails the backup.
+struct UserDataBackupDone {
+  bool made = false;
+  std::string leftOut;  // the folders left out, for the user; "" when none
+  // What the window says: UserDataBackupDoneText, and the folders left out.
+  std::string Text() const;
+};
+platform::Result<UserDataBackupDone> UserDataBackup(const std::function<bool(const std::string& question)>& ask);
 extern const char* const UserDataBackupDoneText;  // "終了したよ！！"

@@ -265,6 +265,8 @@ platform::Status StartUpOnce(const std::string& currentDir, StartUpView& view) {
 
 platform::Status DataFolderStart(StartUpView& view, bool firstStart) {
   platform::JournalHomeSet(DataFolder);  // saves touching the data folder keep their journals in it
+  // A folder that cannot be listed is passed over by each sweep of the start and told once.
+  const platform::ListingSkipsToldOnce tellOnce;
   // Saves that the end of the last run cut short are undone before any file is read, in
   // every folder of the data folder's own; the folder of a book kept outside it that such a
   // save wrote is taken first, beside the data folder (before the book is loaded).

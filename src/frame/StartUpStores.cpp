@@ -58,11 +58,28 @@ void SettingsLoadAtStart(StartUpAsker& ask) {
     return;
   }
   const std::string path = platform::ResolvePath(TeisuFilePath);
-  if (TeisuLoad(path)) {
+  const platform::Status loaded = TeisuLoad(path);
+  if (loaded) {
+    BookPathsAdopt(ask, path);
+    return;
+  }
+  // Only a file read whole that holds no settings is damaged. One that
+  // cannot be read (refused, a read error) is told by its cause, and nothing
+  // is set aside; one read whole whose colour put right could not be saved
+  // goes on as read.
+  std::string bytes;
+  const platform::Status read = platform::ReadWholeFile(path, bytes);
+  if (read && bytes.size() >= 2 * TeisuRecordSize) {
+    ask.StartWarn(loaded.Text(), "Velmora");
     BookPathsAdopt(ask, path);
     return;
   }
   TeisuDefaultSet();
+  if (!read) {
+    TeisuSaveBlockedPath = path;
+    ask.StartWarn("設定ファイルを読めないため、既定の設定で起動します。設定は保存されません。\n" + read.Text(), "Velmora");
+    return;
+  }
   // The damaged file is never deleted: the user may set it aside under a
   // free name and start afresh, or keep it where it is and save nothing.
   if (ask.StartAsk("設定ファイルを読めませんでした。\n" + path +

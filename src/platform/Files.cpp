@@ -316,11 +316,11 @@ Status RemoveLeftoversIn(const std::string& dir) {
 
 Status RemoveAtomicSaveLeftovers(const std::string& folder) {
   Status st;
-  // at any depth (a backup's copy two folders down), never in a data folder of its own
-  const Result<std::vector<std::string>> tree = FolderLockTree(folder.empty() ? "." : folder);
-  if (!tree) return tree.status();
-  for (const std::string& dir : tree.Value()) st.Keep(RemoveLeftoversIn(dir));
-  return st;
+  // at any depth (a backup's copy two folders down), never in a data folder
+  // of its own; a folder that cannot be listed is passed over, and told
+  const FolderTree tree = FolderLockTreeWalk(folder.empty() ? "." : folder);
+  for (const std::string& dir : tree.folders) st.Keep(RemoveLeftoversIn(dir));
+  return ListingSkipsTell(tree.unlisted, st);
 }
 
 Status WriteFileAtomic(const std::string& path, const std::string& bytes) {

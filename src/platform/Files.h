@@ -57,7 +57,8 @@ void FailReadsFrom(const std::string& path, int64_t offset);
 // Removes the temporary files ("*.tmp~") that atomic saves cut short by the
 // end of the process left in `folder` and in every folder below it that is
 // its own (FolderLockTree: no data folder of its own, no symbolic link); the
-// start-up runs it on the data folder.
+// start-up runs it on the data folder. A folder that cannot be listed is
+// passed over (the rest are swept) and told (ListingSkipsTell).
 Status RemoveAtomicSaveLeftovers(const std::string& folder);
 
 // A file of fixed-size records addressed by record number (from 0). Every

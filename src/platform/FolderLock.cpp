@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -43,6 +46,15 @@ FolderId FolderIdOf(const std::string& folder) {
 }
 
 namespace {
+
+// The absolute name of `path` as written: no link followed, "." and ".."
+// steps taken away, no "/" at the end.
+std::string LexicalKey(const std::string& path) {
+  std::error_code ec;
+  std::string s = std::filesystem::absolute(path.empty() ? "." : path, ec).lexically_normal().string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
 
 // What a lock file made for a hold that is not the data folder's says: one
 // that a killed program left is known as such, marks no data folder, and
@@ -84,9 +96,11 @@ bool SaysBeside(int fd) {
 // became the data folder goes with it, before the locks (no other program
 // takes the folder in between).
 struct Locks {
-  int dirFd = -1;
+  int dirFd = -1;            // the folder itself, open while it is held (locked or not)
+  bool dirLocked = false;    // the lock on the folder itself is taken (a file system may refuse it)
   int fileFd = -1;
   std::string folder, lockFile;
+  std::string given;    // the name the folder was taken by, links not followed (absolute)
   FolderId id;          // the folder itself, whatever its name becomes
   bool made = false;    // the lock file goes with the hold
   bool marked = false;  // the lock file says kBesideMark
@@ -139,8 +153,43 @@ Hold Held;  // the data folder: the one this process writes
 Hold Next;  // taken for a change of folder, not written yet
 Hold Left;  // the folder a change left, still locked until the change is done
 Hold Side;  // the folder held beside the data folder (SideFolderLock.h)
-// Every folder this process held and left: never written again by it.
-std::set<FolderId> LeftFolders;
+// Every folder this process held and left, never written again by it, by
+// a descriptor of its own (no lock on it): while that is open the system
+// gives the folder's number to no other folder. One deleted since is
+// forgotten (its descriptor closed) before anything is compared with it, so
+// a folder made later with its number is never taken for it.
+std::map<FolderId, int> LeftFolders;
+
+void RememberLeft(const Locks& h) {
+  if (!h.id.Known() || h.dirFd < 0 || LeftFolders.count(h.id)) return;
+  // a description of its own: a copy of the hold's would keep its lock
+  const int fd = ::openat(h.dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // without one the folder is known by its lock file alone (HasDataFolderMark)
+  if (fd >= 0) LeftFolders.emplace(h.id, fd);
+}
+
+void ForgetLeft(const FolderId& id) {
+  const auto it = LeftFolders.find(id);
+  if (it == LeftFolders.end()) return;
+  ::close(it->second);
+  LeftFolders.erase(it);
+}
+
+// The folders left that are still there; the ones deleted are forgotten.
+std::set<FolderId> LeftStillThere() {
+  std::set<FolderId> there;
+  for (auto it = LeftFolders.begin(); it != LeftFolders.end();) {
+    struct stat st{};
+    if (::fstat(it->second, &st) != 0 || st.st_nlink == 0) {
+      ::close(it->second);
+      it = LeftFolders.erase(it);
+    } else {
+      there.insert(it->first);
+      ++it;
+    }
+  }
+  return there;
+}
 
 std::string Parent(const std::string& folder) {
   const size_t p = folder.find_last_of('/');
@@ -183,7 +232,7 @@ struct Holds {
 
 Holds Snapshot() {
   const std::lock_guard<std::mutex> hold(HeldMutex);
-  return {Held, Side, Next, LeftFolders};
+  return {Held, Side, Next, LeftStillThere()};
 }
 
 bool Own(const FolderId& id, const Holds& h) {
@@ -257,24 +306,27 @@ bool Below(const std::string& key, const FolderId& id) {
 // Side: only a lock file there already (a data folder's) is locked; one
 // that says "beside" (a hold killed) goes, and none is made while the
 // folder itself is locked.
-Status TakeInto(Hold& into, const std::string& key, const std::string& refusedTail, const char* noun, TakeKind kind) {
+Status TakeInto(Hold& into, const std::string& key, const std::string& given, const std::string& refusedTail,
+                const char* noun, TakeKind kind) {
   const std::string unusable = std::string(noun) + "を使用中にできません。";
   auto h = std::make_shared<Locks>();
   h->folder = key;
+  h->given = given;
   h->lockFile = LockFileOf(key);
   h->dirFd = ::open(key.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (h->dirFd < 0) return Status::FileError(unusable, key);
   h->id = IdOfFd(h->dirFd);
+  // the descriptor stays open either way: it is what the folder is known by
   if (const int err = LockNoWait(h->dirFd); err != 0) {
     if (Busy(err)) return Refused(noun, key, refusedTail);
-    ::close(h->dirFd);
-    h->dirFd = -1;
+  } else {
+    h->dirLocked = true;
   }
   bool created = false;
   // beside the data folder the folder's own lock holds it: a lock file there
   // already is locked as well, none is made (unless the folder itself
   // cannot be locked: then a file saying "beside" holds it, and goes with it)
-  if (kind == TakeKind::Side && h->dirFd >= 0) {
+  if (kind == TakeKind::Side && h->dirLocked) {
     h->fileFd = ::open(h->lockFile.c_str(), O_RDWR | O_CLOEXEC);
     if (h->fileFd < 0 && errno != ENOENT) return Status::FileError(unusable, h->lockFile, errno);
   } else {
@@ -303,7 +355,7 @@ Status TakeInto(Hold& into, const std::string& key, const std::string& refusedTa
       h->made = created || h->marked;
       break;
     case TakeKind::Side:
-      if (h->dirFd < 0) {
+      if (!h->dirLocked) {
         if (created && ::pwrite(h->fileFd, kBesideMark, sizeof kBesideMark - 1, 0) == ssize_t(sizeof kBesideMark - 1))
           h->marked = true;
         h->made = created || h->marked;
@@ -330,9 +382,9 @@ Status FolderLockTake(const std::string& folder, const std::string& refusedTail)
     if (Held && id.Known() && Held->id == id) return {};
   }
   Hold taken;
-  if (Status st = TakeInto(taken, key, refusedTail, "データフォルダー", TakeKind::Data); !st) return st;
+  if (Status st = TakeInto(taken, key, LexicalKey(folder), refusedTail, "データフォルダー", TakeKind::Data); !st) return st;
   const std::lock_guard<std::mutex> hold(HeldMutex);
-  LeftFolders.erase(taken->id);
+  ForgetLeft(taken->id);
   Held = std::move(taken);
   return {};
 }
@@ -344,6 +396,7 @@ void FolderLockRelease() {
   next.swap(Next);
   left.swap(Left);
   side.swap(Side);
+  for (const auto& [id, fd] : LeftFolders) ::close(fd);
   LeftFolders.clear();
 }
 
@@ -366,7 +419,7 @@ Status FolderLockTakeNext(const std::string& folder, const std::string& refusedT
     }
   }
   Hold taken;
-  if (Status st = TakeInto(taken, key, refusedTail, "データフォルダー", TakeKind::Next); !st) return st;
+  if (Status st = TakeInto(taken, key, LexicalKey(folder), refusedTail, "データフォルダー", TakeKind::Next); !st) return st;
   const std::lock_guard<std::mutex> hold(HeldMutex);
   Next = std::move(taken);
   return {};
@@ -377,11 +430,11 @@ void FolderLockAdvance() {
   const std::lock_guard<std::mutex> hold(HeldMutex);
   if (!Next) return;
   left = std::move(Left);
-  if (Held) LeftFolders.insert(Held->id);
+  if (Held) RememberLeft(*Held);
   Left = std::move(Held);
   Held = std::move(Next);
   Held->BecomeDataFolder();
-  LeftFolders.erase(Held->id);
+  ForgetLeft(Held->id);
 }
 
 void FolderLockLeftRelease() {
@@ -426,7 +479,11 @@ Status MovedAway(const Locks& held, const std::string& detail) {
 
 Status FolderLockHeldAt(const std::string& folder) {
   const Hold held = Snapshot().held;
-  if (!held || !held->id.Known() || FolderPathKey(folder) != held->folder || FolderIdOf(folder) == held->id) return {};
+  if (!held || !held->id.Known()) return {};
+  // by its name as written too: a link put at the name leads elsewhere
+  const std::string lexical = LexicalKey(folder);
+  const bool itsName = lexical == held->folder || lexical == held->given || FolderPathKey(folder) == held->folder;
+  if (!itsName || FolderIdOf(folder) == held->id) return {};
   return MovedAway(*held, "");
 }
 
@@ -444,7 +501,7 @@ Status FolderLockSideTake(const std::string& folder, const std::string& refusedT
     if (Side && id.Known() && Side->id == id) return {};
   }
   Hold taken;
-  if (Status st = TakeInto(taken, key, refusedTail, "フォルダー", TakeKind::Side); !st) return st;
+  if (Status st = TakeInto(taken, key, LexicalKey(folder), refusedTail, "フォルダー", TakeKind::Side); !st) return st;
   Hold before;
   const std::lock_guard<std::mutex> hold(HeldMutex);
   before = std::move(Side);
@@ -463,9 +520,64 @@ std::string FolderLockSideHeld() {
   return Side ? Side->folder : std::string();
 }
 
+namespace {
+// Fails when the name `path` (`lexical`, as LexicalKey names it) is one of a
+// file of the folder held `x`, by a name `x` was taken by, and leads
+// elsewhere: the name is another folder now (renamed, moved, deleted), or a
+// step below it is a symbolic link (none is made by this program) to a place
+// outside the folder. The steps are taken from the folder's own descriptor,
+// no link followed but the ones found to stay inside.
+Status ByItsName(const Locks& x, const std::string& lexical, const std::string& path) {
+  std::string name;
+  for (const std::string& n : {x.folder, x.given})
+    if (!n.empty() && n != "/" && FolderPathWithin(Parent(lexical), n)) {
+      name = n;
+      break;
+    }
+  if (name.empty()) return {};
+  if (!(FolderIdOf(name) == x.id)) return MovedAway(x, path);
+  if (x.dirFd < 0) return {};
+  std::vector<std::string> steps;
+  for (const auto& part : std::filesystem::path(lexical.substr(name.size())).relative_path())
+    steps.push_back(part.string());
+  int dir = x.dirFd;  // the hold's: never closed here
+  std::string walked = name;
+  Status st;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    walked += "/" + steps[i];
+    struct stat lst{};
+    // not there (yet): whatever is made by that name is made inside
+    if (::fstatat(dir, steps[i].c_str(), &lst, AT_SYMLINK_NOFOLLOW) != 0) break;
+    const bool link = S_ISLNK(lst.st_mode);
+    if (link) {
+      // one that leads nowhere would make its file wherever it points
+      char real[PATH_MAX];
+      if (!::realpath(walked.c_str(), real) || !Below(real, x.id)) {
+        st = Status::Error(walked + " は、使用中のフォルダー " + x.folder +
+                               " の外を指すシンボリックリンクです。この Velmora が作ったものではないため、書き込みませんでした。",
+                           "（使用中のフォルダー：" + x.Place() + "）\n" + path);
+        break;
+      }
+    }
+    if (i + 1 == steps.size() || !(link || S_ISDIR(lst.st_mode))) break;
+    const int next = ::openat(dir, steps[i].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (link ? 0 : O_NOFOLLOW));
+    if (dir != x.dirFd) ::close(dir);
+    dir = next;
+    if (dir < 0) break;
+  }
+  if (dir >= 0 && dir != x.dirFd) ::close(dir);
+  return st;
+}
+}  // namespace
+
 Status FolderWriteCheck(const std::string& path) {
   const Holds h = Snapshot();
   if (!h.held) return {};
+  // the name as written first: it must lead where it says
+  const std::string lexical = LexicalKey(path);
+  for (const Hold& x : {h.held, h.side})
+    if (x)
+      if (Status st = ByItsName(*x, lexical, path); !st) return st;
   const std::string file = FolderPathKey(path);
   // the nearest data folder above the file decides
   const Owner o = Nearest(Parent(file), h);
@@ -475,28 +587,46 @@ Status FolderWriteCheck(const std::string& path) {
                        "（使用中のデータフォルダー：" + h.held->Place() + "）\n" + path);
 }
 
-Result<std::vector<std::string>> FolderLockTree(const std::string& root) {
+FolderTree FolderLockTreeWalk(const std::string& root) {
   const Holds h = Snapshot();
   std::string top = root.empty() ? "." : root;
   while (top.size() > 1 && top.back() == '/') top.pop_back();
   // each folder as `root` names it (what journals recorded), and its key
-  std::vector<std::pair<std::string, std::string>> tree{{top, FolderPathKey(top)}};
+  struct Folder {
+    std::string path, key;
+    bool listed = true;
+  };
+  std::vector<Folder> tree{{top, FolderPathKey(top)}};
+  FolderTree out;
   for (size_t i = 0; i < tree.size(); ++i) {
     std::error_code ec;
-    if (ListingFailsFor(tree[i].first)) return Status::FileError("フォルダーの中を調べられません。", tree[i].first, EIO);
-    for (std::filesystem::directory_iterator it(tree[i].first, ec), end; !ec && it != end; it.increment(ec)) {
+    if (ListingFailsFor(tree[i].path)) ec = std::make_error_code(std::errc::io_error);
+    for (std::filesystem::directory_iterator it = ec ? std::filesystem::directory_iterator()
+                                                     : std::filesystem::directory_iterator(tree[i].path, ec),
+                                             end;
+         !ec && it != end; it.increment(ec)) {
       std::error_code e2;
       if (it->is_symlink(e2) || !it->is_directory(e2)) continue;
       const std::string name = it->path().filename().string();
-      std::string key = tree[i].second == "/" ? "/" + name : tree[i].second + "/" + name;
-      if (!OtherDataFolder(key, FolderIdOf(key), h, true)) tree.emplace_back(tree[i].first + "/" + name, std::move(key));
+      std::string key = tree[i].key == "/" ? "/" + name : tree[i].key + "/" + name;
+      if (!OtherDataFolder(key, FolderIdOf(key), h, true)) tree.push_back({tree[i].path + "/" + name, std::move(key)});
     }
-    if (ec && !(i > 0 && ec == std::errc::no_such_file_or_directory))
-      return Status::FileError("フォルダーの中を調べられません。", tree[i].first, ec.value());
+    // one gone while walked holds nothing; the folder walked must be there
+    if (ec && !(i > 0 && ec == std::errc::no_such_file_or_directory)) {
+      tree[i].listed = false;
+      out.unlisted.push_back({tree[i].path, ec.value()});
+    }
   }
-  std::vector<std::string> out;
-  for (auto& [path, key] : tree) out.push_back(std::move(path));
+  for (Folder& f : tree)
+    if (f.listed) out.folders.push_back(std::move(f.path));
   return out;
+}
+
+Result<std::vector<std::string>> FolderLockTree(const std::string& root) {
+  FolderTree tree = FolderLockTreeWalk(root);
+  if (!tree.unlisted.empty())
+    return Status::FileError("フォルダーの中を調べられません。", tree.unlisted.front().folder, tree.unlisted.front().error);
+  return std::move(tree.folders);
 }
 
 }  // namespace platform

@@ -15,14 +15,19 @@
 // nothing and goes with the next hold of its folder.
 //
 // A hold is on the folder itself, not on its name: every check asks whether
-// the folder written is the one held (its device and inode). A data folder
-// renamed, moved or deleted while it is held is noticed: a write by its old
-// name into whatever has that name now is refused, saying where the folder
-// held is now.
+// the folder written is the one held (its device and inode, while its
+// descriptor is kept open). A data folder renamed, moved or deleted while it
+// is held is noticed: a write by its old name into whatever has that name
+// now (a symbolic link to elsewhere included) is refused, saying where the
+// folder held is now. A name of a file of the folder held is followed step
+// by step from the folder's descriptor: a symbolic link on the way (this
+// program makes none) that leads out of the folder is refused, naming it.
 //
 // A program writes only into the folder it holds: a record or file write
 // into another data folder (one with its own lock file, one another program
-// holds, or one this program has left) is refused, naming the folder
+// holds, or one this program has left: known by a descriptor kept open while
+// it is there, forgotten once it is deleted, so that no folder made later
+// is taken for it) is refused, naming the folder
 // (FolderWriteCheck). Plain folders (exports the user chose: CSV, PDF) are
 // written as ever. The nearest data folder above a file decides whose it
 // is, so a data folder of its own inside a folder this program holds is
@@ -31,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ListingFault.h"
 #include "platform/Status.h"
 
 namespace platform {
@@ -120,7 +126,10 @@ std::string FolderLockSideHeld();
 // program holds it, or this process left it) is neither the one held nor
 // the one held beside it (the very folders, whatever their names now), or
 // it has the name of one of them while it is another folder (the one held
-// was renamed, moved or deleted: the refusal says where it is now).
+// was renamed, moved or deleted: the refusal says where it is now), or the
+// name, as written, is one of a file of the folder held (by the name it was
+// taken by, links not followed) and passes through a symbolic link that
+// leads out of it (one that leads nowhere included).
 // Succeeds for files of plain folders, and for every file while the process
 // holds no folder.
 Status FolderWriteCheck(const std::string& path);
@@ -131,5 +140,15 @@ Status FolderWriteCheck(const std::string& path);
 // (an I/O error, no descriptor left, no permission) fails naming it: the
 // folders below it are not known then. One gone while walked is passed.
 Result<std::vector<std::string>> FolderLockTree(const std::string& root);
+// The same walk going past a folder it cannot list: `folders` holds every
+// folder listed (`root` first), `unlisted` every folder that could not be
+// (with the reason; the folders below it are not known). What a sweep that
+// has work to do in the other folders walks; ListingSkipsTell
+// (ListingFault.h) tells the folders passed over.
+struct FolderTree {
+  std::vector<std::string> folders;
+  std::vector<ListingSkip> unlisted;
+};
+FolderTree FolderLockTreeWalk(const std::string& root);
 
 }  // namespace platform

@@ -1864,56 +1864,11 @@ Status JournalRecoverWithSubfolders(const std::string& folder) {
   const std::string dir = folder.empty() ? "." : folder;
   Status st;
   // every folder of the data folder's own, at any depth: a data folder of
-  // its own inside it is another program's, whose saves are its program's
-  const Result<std::vector<std::string>> tree = FolderLockTree(dir);
-  if (tree) {
-    for (const std::string& sub : tree.Value()) st.Keep(RecoverFolder(sub, Bound{dir, true}));
-    return st;
-  }
-  // A folder of it cannot be listed (one no user but its owner may list, an
-  // I/O error): that folder is told, once, and every other folder is still
-  // walked and repaired.
-  std::string top = dir;
-  while (top.size() > 1 && top.back() == '/') top.pop_back();
-  std::vector<std::string> folders{top};
-  std::set<std::pair<uint64_t, uint64_t>> seen;
-  for (size_t i = 0; i < folders.size(); ++i) {
-    const std::string f = folders[i];
-    struct stat fs_{};
-    if (::stat(f.c_str(), &fs_) == 0 && !seen.insert({uint64_t(fs_.st_dev), uint64_t(fs_.st_ino)}).second) continue;
-    std::vector<std::string> subs;
-    DIR* d = ListingFailsFor(f) ? nullptr : ::opendir(f.c_str());
-    int err = ListingFailsFor(f) ? EIO : errno;
-    if (d) {
-      for (;;) {
-        errno = 0;
-        const dirent* e = ::readdir(d);
-        if (!e) break;
-        const std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        const std::string sub = (f == "/" ? "" : f) + "/" + name;
-        struct stat ss{};
-        if (::lstat(sub.c_str(), &ss) != 0 || !S_ISDIR(ss.st_mode)) continue;  // no link is followed
-        subs.push_back(sub);
-      }
-      err = errno;
-      ::closedir(d);
-    }
-    if (!d || err != 0) {
-      if (i > 0 && err == ENOENT) continue;  // gone while walked
-      st.Keep(Status::FileError("フォルダーの中を調べられないため、その中の中断された保存は元に戻していません。", f, err));
-      continue;
-    }
-    st.Keep(RecoverFolder(f, Bound{dir, true}));
-    std::sort(subs.begin(), subs.end());
-    for (const std::string& sub : subs) {
-      // a data folder of its own is another program's (one this process
-      // holds none beside: known by its lock file)
-      const bool other = FolderLockHeld().empty() ? FileThere(sub + "/" + FolderLockFileName) : !FolderLockCovers(sub);
-      if (!other) folders.push_back(sub);
-    }
-  }
-  return st;
+  // its own inside it is another program's, whose saves are its program's;
+  // one that cannot be listed is passed over, and told
+  const FolderTree tree = FolderLockTreeWalk(dir);
+  for (const std::string& sub : tree.folders) st.Keep(RecoverFolder(sub, Bound{dir, true}));
+  return ListingSkipsTell(tree.unlisted, st);
 }
 
 void JournalHomeSet(const std::string& folder) {

@@ -190,9 +190,10 @@ TEST_F(ArchiveAdmTest, BackupWritesTheWholeDataFolderAndReadsItBack) {
     asked.push_back(q);
     return true;
   };
-  platform::Result<bool> done = UserDataBackup(yes);
+  platform::Result<UserDataBackupDone> done = UserDataBackup(yes);
   ASSERT_TRUE(done) << done.status().Text();
-  EXPECT_TRUE(done.Value());
+  EXPECT_TRUE(done.Value().made);
+  EXPECT_EQ(done.Value().Text(), UserDataBackupDoneText);
   EXPECT_EQ(asked, std::vector<std::string>{"「Velmora」データーを\n" + archive + "\nに圧縮保存します。"});
 
   std::vector<platform::LzhEntry> entries;
@@ -207,7 +208,7 @@ TEST_F(ArchiveAdmTest, BackupWritesTheWholeDataFolderAndReadsItBack) {
 
   // A second backup on the same day goes to the next free folder.
   done = UserDataBackup(yes);
-  EXPECT_TRUE(done && done.Value());
+  EXPECT_TRUE(done && done.Value().made);
   EXPECT_TRUE(platform::LzhTest(tmp / "Velmora保存/Velmora保存20231011-1/20231011-1.lzh").ok);
   platform::FolderLockRelease();
 }
@@ -218,12 +219,12 @@ TEST_F(ArchiveAdmTest, BackupAnsweredNoWritesNothing) {
   SetDataFolder(data);
   platform::SetFixedClock(kDay20231011);
   int asked = 0;
-  const platform::Result<bool> done = UserDataBackup([&asked](const std::string&) {
+  const platform::Result<UserDataBackupDone> done = UserDataBackup([&asked](const std::string&) {
     ++asked;
     return false;
   });
   ASSERT_TRUE(done);
-  EXPECT_FALSE(done.Value());
+  EXPECT_FALSE(done.Value().made);
   EXPECT_EQ(asked, 1);
   EXPECT_TRUE(FilesUnder(tmp / "Velmora保存").empty());
 }
@@ -235,7 +236,7 @@ TEST_F(ArchiveAdmTest, BackupThatCannotWriteSaysSoInsteadOfDone) {
   platform::SetFixedClock(kDay20231011);
   // A plain file where the backup's folder would go.
   Spit(tmp / "Velmora保存/Velmora保存20231011", "in the way");
-  const platform::Result<bool> done = UserDataBackup([](const std::string&) { return true; });
+  const platform::Result<UserDataBackupDone> done = UserDataBackup([](const std::string&) { return true; });
   ASSERT_FALSE(done);
   EXPECT_NE(done.status().Text().find("バックアップに失敗しました"), std::string::npos);
   EXPECT_EQ(Slurp(tmp / "Velmora保存/Velmora保存20231011"), "in the way");
@@ -250,7 +251,7 @@ TEST_F(ArchiveAdmTest, BackupOfAFolderThatCannotBeListedSaysSoInsteadOfDone) {
   SetDataFolder(data);
   platform::SetFixedClock(kDay20231011);
   platform::FailListingsOf(data + "玉帳記録");
-  const platform::Result<bool> done = UserDataBackup([](const std::string&) { return true; });
+  const platform::Result<UserDataBackupDone> done = UserDataBackup([](const std::string&) { return true; });
   platform::FailListingsOf("");
   ASSERT_FALSE(done);
   EXPECT_NE(done.status().Text().find("バックアップに失敗しました"), std::string::npos) << done.status().Text();

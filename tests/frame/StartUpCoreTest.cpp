@@ -1,6 +1,7 @@
 // Window bounds, the V-E-R keys, the prices guard and the newsletter check.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "ScriptedDialogs.h"
@@ -307,6 +308,36 @@ TEST(SettingsAtStart, UnreadableFileIsKeptInPlaceOrSetAside) {
       EXPECT_FALSE(platform::FileExists(TeisuFilePath + ".破損2"));
     }
   }
+}
+
+// A settings file that is there but cannot be read (a read error; a save of
+// it cut short that cannot be undone yet) is not damaged: the start says
+// why it could not be read, asks nothing about setting it aside, runs on
+// the defaults and never saves them over it.
+TEST(SettingsAtStart, AFileThatCannotBeReadIsToldByItsCauseNotCalledDamaged) {
+  TempDir dir;
+  SetDataFolder(dir.path());
+  TeisuDefaultSet();
+  TeisuRec.StartScreen = 2;
+  ASSERT_TRUE(TeisuSave(TeisuFilePath));
+  std::string bytes;
+  ASSERT_TRUE(platform::ReadWholeFile(TeisuFilePath, bytes));
+  app::Renew(TeisuState);
+  platform::FailReadsFrom(TeisuFilePath, 0);
+  velmora_test::ScriptedDialogs dialogs;
+  DialogAsker asker;
+  SettingsLoadAtStart(asker);
+  EXPECT_FALSE(dialogs.Saw("壊れた")) << "a file that could not be read was called damaged";
+  EXPECT_TRUE(dialogs.Saw("設定ファイルを読めないため、既定の設定で起動します。"));
+  EXPECT_TRUE(dialogs.Saw(platform::SystemReason(EIO)));
+  EXPECT_TRUE(dialogs.Saw(TeisuFilePath));
+  TeisuRec.StartScreen = 1;
+  EXPECT_FALSE(TeisuSave(TeisuFilePath));
+  platform::FailReadsFrom("", -1);
+  EXPECT_FALSE(platform::FileExists(TeisuFilePath + ".破損"));
+  std::string after;
+  ASSERT_TRUE(platform::ReadWholeFile(TeisuFilePath, after));
+  EXPECT_TRUE(after == bytes);
 }
 
 // Settings written in a data folder that was then copied or moved name the

@@ -5,12 +5,15 @@
 // takes the new folder before it lets the old one go; a data folder inside
 // the one held is not this program's to write or repair. The hold is on the
 // folder itself: renamed or moved, it is written where it is now, and never
-// by its old name.
+// by its old name. A folder left is known by a descriptor kept open while it
+// is there, so no folder made later is taken for it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -317,6 +320,100 @@ TEST(FolderLock, AFolderDeletedWhileHeldIsNotWrittenByItsName) {
   EXPECT_NE(st.Text().find("削除"), std::string::npos) << st.Text();
   EXPECT_EQ("<missing>", velmora_test::DiskBytes(a + "/銘柄List.dat"));
   EXPECT_EQ("", platform::FolderLockHeldPlace());
+  platform::FolderLockRelease();
+}
+
+// The data folder changed from X to Y, and X deleted. A folder made after
+// that is never taken for X, whatever number the system gives it: a plain
+// folder beside (an export the user chose) and a folder inside Y (its memo
+// folder made at its first save) are written. Folders are made until one
+// takes X's number (at most 50; a file system that never gives a number
+// again meets none), before any write and after one was asked for.
+TEST(FolderLock, AFolderMadeAfterTheFolderLeftWasDeletedIsWritten) {
+  const struct {
+    const char* what;
+    bool insideY;
+    bool checkFirst;  // a write into Y asked for between the deletion and the folders made
+  } cases[] = {
+      {"a plain folder beside, made at once", false, false},
+      {"a folder inside the data folder, made at once", true, false},
+      {"a plain folder beside, made after a write was asked for", false, true},
+      {"a folder inside the data folder, made after a write was asked for", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::FolderLockRelease();
+    velmora_test::TempDir t;
+    const std::string x = t / "X", y = t / "Y";
+    std::filesystem::create_directories(x);
+    std::filesystem::create_directories(y);
+    ASSERT_TRUE(platform::FolderLockTake(x));
+    struct stat xs{};
+    ASSERT_EQ(0, ::stat(x.c_str(), &xs));
+    ASSERT_TRUE(platform::FolderLockTakeNext(y, ""));
+    platform::FolderLockAdvance();
+    platform::FolderLockLeftRelease();
+    // while it is there, X stays the folder left
+    EXPECT_FALSE(platform::WriteFileAtomic(x + "/a.dat", "x"));
+    EXPECT_EQ("<missing>", velmora_test::DiskBytes(x + "/a.dat"));
+    std::filesystem::remove_all(x);
+    // (asked only: a file written could take X's number itself)
+    if (c.checkFirst) ASSERT_TRUE(platform::FolderWriteCheck(y + "/a.dat"));
+    std::vector<std::string> made;
+    for (int i = 0; i < 50; ++i) {
+      const std::string d = (c.insideY ? y + "/メモ" : t / "exports") + std::to_string(i);
+      std::filesystem::create_directories(d);
+      made.push_back(d);
+      struct stat ds{};
+      ASSERT_EQ(0, ::stat(d.c_str(), &ds));
+      if (ds.st_ino == xs.st_ino && ds.st_dev == xs.st_dev) {
+        std::printf("%s: %s took the number of the folder left\n", c.what, d.c_str());
+        break;
+      }
+    }
+    for (const std::string& d : made) {
+      const platform::Status st = platform::WriteFileAtomic(d + "/1301.mem", "memo\r\n");
+      EXPECT_TRUE(st) << d << ": " << st.Text();
+      EXPECT_EQ("memo\r\n", velmora_test::DiskBytes(d + "/1301.mem")) << d;
+    }
+    platform::FolderLockRelease();
+  }
+}
+
+// A folder left stays refused while it is there, moved or not; it is known
+// by a descriptor kept open, so each change of folder adds at most one, and
+// the one of a folder deleted goes.
+TEST(FolderLock, AFolderLeftIsRefusedWhereverItIsAndForgottenWhenDeleted) {
+  platform::FolderLockRelease();
+  velmora_test::TempDir t;
+  for (const char* d : {"X", "Y", "Z"}) std::filesystem::create_directories(t / d);
+  const auto openDescriptors = [] {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) (void)e, ++n;
+    return n;
+  };
+  ASSERT_TRUE(platform::FolderLockTake(t / "X"));
+  const auto change = [&](const std::string& to) {
+    ASSERT_TRUE(platform::FolderLockTakeNext(to, ""));
+    platform::FolderLockAdvance();
+    platform::FolderLockLeftRelease();
+  };
+  ASSERT_NO_FATAL_FAILURE(change(t / "Y"));
+  const int withX = openDescriptors();
+  // back and forth: X and Y are each held or left, never both remembered twice
+  for (int i = 0; i < 20; ++i) ASSERT_NO_FATAL_FAILURE(change(t / (i % 2 == 0 ? "X" : "Y")));
+  EXPECT_EQ(withX, openDescriptors());
+  ASSERT_NO_FATAL_FAILURE(change(t / "Z"));  // X and Y both left now
+  std::filesystem::rename(t / "X", t / "X.moved");
+  for (const std::string& left : {t / "X.moved", t / "Y"}) {
+    EXPECT_FALSE(platform::WriteFileAtomic(left + "/a.dat", "z")) << left;
+    EXPECT_EQ("<missing>", velmora_test::DiskBytes(left + "/a.dat")) << left;
+  }
+  const int bothLeft = openDescriptors();
+  std::filesystem::remove_all(t / "X.moved");
+  std::filesystem::remove_all(t / "Y");
+  ASSERT_TRUE(platform::WriteFileAtomic(t / "Z/a.dat", "z"));
+  EXPECT_EQ(bothLeft - 2, openDescriptors()) << "the descriptors of the folders left and deleted are kept";
   platform::FolderLockRelease();
 }
 

@@ -1,7 +1,8 @@
 // Every road of the file helpers that writes refuses a data folder this
 // program does not hold (another program's, one nested in the folder held,
 // one this program has left, one by the name the folder held had before it
-// was renamed), naming it, and leaves its files as they were;
+// was renamed, one a symbolic link leads to from a name of the folder held),
+// naming it, and leaves its files as they were;
 // the folder held and plain folders (an export the user chose) are written
 // as ever. Text that could not be converted to Shift-JIS is written nowhere.
 #include <gtest/gtest.h>
@@ -175,6 +176,88 @@ TEST_F(FolderWrite, NoRoadWritesByTheOldNameOfTheFolderHeld) {
     EXPECT_NE(mine, Contents(moved)) << moved;
     platform::FolderLockRelease();
   }
+}
+
+// A name of a file of the folder held that leads, through a symbolic link
+// this program did not make, to a folder outside it: the old name of the
+// folder held (renamed) linked to a plain folder elsewhere (data moved to
+// another drive and linked back; a sync tool), a folder of it linked out.
+// No road writes through it, and the folder pointed to keeps its files; the
+// refusal names the link. A link that stays inside the folder held is
+// written through as ever.
+TEST_F(FolderWrite, NoRoadWritesThroughALinkFromTheFolderHeldToAFolderOutsideIt) {
+  const struct {
+    const char* what;
+    bool renamed;     // the folder held is renamed and its name linked out
+    bool staysInside;  // the link points into the folder held
+  } cases[] = {
+      {"the old name of the folder held, linked to a plain folder", true, false},
+      {"a folder of the folder held linked to a plain folder", false, false},
+      {"a folder of the folder held linked to another of its folders", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int n = 0;
+    for (const Road& r : Roads()) {
+      SCOPED_TRACE(r.what);
+      const std::string tag = std::to_string(n++);
+      const std::string data = held / (std::string(c.renamed ? "r" : c.staysInside ? "i" : "o") + tag);
+      std::filesystem::create_directories(data);
+      ASSERT_TRUE(platform::FolderLockTake(data));
+      const std::string target = c.staysInside ? Fill(data + "/real") : Fill(plain / (data.substr(held.path().size() + 1)));
+      std::string named;  // the folder written by its name
+      if (c.renamed) {
+        std::filesystem::rename(data, data + ".moved");
+        std::filesystem::create_directory_symlink(target, data);
+        named = data;
+      } else {
+        named = data + "/linked";
+        std::filesystem::create_directory_symlink(target, named);
+      }
+      const std::string before = Contents(target);
+      const bool written = r.write(named, elsewhere.path());
+      if (c.staysInside) {
+        EXPECT_TRUE(written) << named;
+        EXPECT_NE(before, Contents(target)) << target;
+      } else {
+        EXPECT_FALSE(written) << named;
+        EXPECT_EQ(before, Contents(target)) << target;
+      }
+      platform::FolderLockRelease();
+    }
+  }
+  // the refusal names the link, and says where it leads
+  ASSERT_TRUE(platform::FolderLockTake(held.path()));
+  std::filesystem::create_directory_symlink(Fill(plain / "out"), held / "memo");
+  const platform::Status st = platform::WriteFileAtomic(held / "memo/1301.mem", "memo");
+  ASSERT_FALSE(st);
+  EXPECT_NE(st.Text().find(held / "memo"), std::string::npos) << st.Text();
+  EXPECT_NE(st.Text().find("シンボリックリンク"), std::string::npos) << st.Text();
+  EXPECT_EQ("<missing>", DiskBytes(plain / "out/1301.mem"));
+}
+
+// A file of the folder held that is a symbolic link to a file outside it: the
+// file pointed to is never written by that name, nor one a dangling link
+// would make; a link to a file of the folder held is written as ever.
+TEST_F(FolderWrite, AFileLinkedOutOfTheFolderHeldIsNotWrittenThroughIt) {
+  ASSERT_TRUE(platform::FolderLockTake(held.path()));
+  Fill(held / "own");
+  Fill(plain.path());
+  std::filesystem::create_symlink(plain / "old.dat", held / "out.dat");
+  std::filesystem::create_symlink(plain / "none.dat", held / "dangling.dat");
+  std::filesystem::create_symlink(held / "own/old.dat", held / "in.dat");
+  for (const char* name : {"out.dat", "dangling.dat"}) {
+    SCOPED_TRACE(name);
+    platform::RecordFile f(4);
+    EXPECT_FALSE(f.OpenOrCreate(held / name).Ok() && f.Write(0, "wwww").Ok());
+    f.Close();
+    EXPECT_FALSE(platform::WriteWholeFile(held / name, "whole"));
+    EXPECT_FALSE(platform::AppendTextLine(held / name, "line"));
+  }
+  EXPECT_EQ("oooooooo", DiskBytes(plain / "old.dat"));
+  EXPECT_EQ("<missing>", DiskBytes(plain / "none.dat"));
+  EXPECT_TRUE(platform::WriteWholeFile(held / "in.dat", "whole"));
+  EXPECT_EQ("whole", DiskBytes(held / "own/old.dat"));
 }
 
 TEST_F(FolderWrite, TheRefusalNamesTheFolder) {

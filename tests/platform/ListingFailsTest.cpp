@@ -2,9 +2,11 @@
 // failure naming it in every listing: the files of a folder, the journals the
 // start undoes, the leftovers of atomic saves and the folders the start's
 // sweeps walk. None of them reads it as a folder with nothing in it; a
-// folder that is not there holds nothing.
+// folder that is not there holds nothing. A walk through the folders below
+// goes past one it cannot list, and tells it.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -75,6 +77,56 @@ TEST(ListingFails, TheSweepOfLeftoversSaysWhereItCouldNotLook) {
   EXPECT_TRUE(platform::FileExists(root + "/a/book.TAM.tmp~"));
   ASSERT_TRUE(platform::RemoveAtomicSaveLeftovers(root));
   EXPECT_FALSE(platform::FileExists(root + "/a/book.TAM.tmp~"));
+}
+
+// The start's two walks (its undo of saves cut short, its sweep of
+// leftovers) go past a folder they cannot list and on with the others,
+// each telling the folder passed over; during a start it is told once,
+// however many walks meet it.
+TEST(ListingFails, TheWalksPassOverAFolderTheyCannotListAndTellItOnceAStart) {
+  TempDir dir;
+  const std::string root = dir.path(), bad = root + "/a", good = root + "/b";
+  ASSERT_TRUE(platform::ForceDirectories(bad + "/below"));
+  ASSERT_TRUE(platform::ForceDirectories(good));
+  ASSERT_TRUE(platform::WriteWholeFile(bad + "/x.tmp~", "half"));
+  ASSERT_TRUE(platform::WriteWholeFile(good + "/y.tmp~", "half"));
+  ASSERT_TRUE(platform::WriteWholeFile(root + "/z.tmp~", "half"));
+  const FailingListing failing(bad);
+
+  const platform::FolderTree tree = platform::FolderLockTreeWalk(root);
+  EXPECT_EQ(tree.folders, (std::vector<std::string>{root, good}));
+  ASSERT_EQ(tree.unlisted.size(), 1u);
+  EXPECT_EQ(tree.unlisted[0].folder, bad);
+  EXPECT_EQ(tree.unlisted[0].error, EIO);
+
+  const std::function<platform::Status()> walks[] = {
+      [&] { return platform::JournalRecoverWithSubfolders(root); },
+      [&] { return platform::RemoveAtomicSaveLeftovers(root); },
+  };
+  // each walk alone tells it
+  for (const auto& walk : walks) {
+    const platform::Status st = walk();
+    ASSERT_FALSE(st);
+    EXPECT_NE(st.Text().find(bad), std::string::npos) << st.Text();
+    EXPECT_EQ(st.Text().find(good), std::string::npos) << st.Text();
+  }
+  EXPECT_FALSE(platform::FileExists(good + "/y.tmp~"));
+  EXPECT_FALSE(platform::FileExists(root + "/z.tmp~"));
+  EXPECT_TRUE(platform::FileExists(bad + "/x.tmp~"));
+  // a start tells it once
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    const platform::ListingSkipsToldOnce tellOnce;
+    int told = 0;
+    for (const auto& walk : walks) {
+      const platform::Status st = walk();
+      if (!st) {
+        ++told;
+        EXPECT_NE(st.Text().find(bad), std::string::npos) << st.Text();
+      }
+    }
+    EXPECT_EQ(told, 1);
+  }
 }
 
 }  // namespace

@@ -1212,11 +1212,12 @@ void TVelmoraForm::ButtonYoboIkenClick() {
 }
 
 void TVelmoraForm::VelmoraBuckUpClick() {
-  const platform::Result<bool> done = UserDataBackup([](const std::string& q) { return platform::AskYesNo(q); });
+  const platform::Result<UserDataBackupDone> done =
+      UserDataBackup([](const std::string& q) { return platform::AskYesNo(q); });
   if (!done)
     platform::ShowWarning(done.status().Text());
-  else if (done.Value())
-    platform::ShowMessage(UserDataBackupDoneText, "", platform::DialogPos{300, 250});
+  else if (done.Value().made)
+    platform::ShowMessage(done.Value().Text(), "", platform::DialogPos{300, 250});
 }
 
 void TVelmoraForm::ButtonQVZTsusinClick() {
