@@ -1057,6 +1057,8 @@ void TKityoForm::ButtonCopyKichoClick() {
       return;
   }
   const TamaRecordType w = WorkShown();
+  const bool typed = !fillPending_ && !let_ && WorkTyped(w);
+  TamaRecordType plain = filledWork_;  // the entry as it was filled, nothing typed
   (void)TamaBackupWrite();
   if (bookHeld) {
     if (!platform::ReportStatus(TamaReload(), "複製")) return;
@@ -1066,6 +1068,24 @@ void TKityoForm::ButtonCopyKichoClick() {
   KityoCopy();
   Filled();  // the copy: a new entry of the same book
   Disp();
+  if (typed) {
+    // the copy carries what was typed: held (stored first, or asked about)
+    // until Enter stores it or Esc leaves it, as against a copy of the entry
+    // with nothing typed
+    const TamaRecordType& copy = KityoWork();
+    plain.Pstn = copy.Pstn;
+    plain.LineNo = copy.LineNo;
+    plain.Kotei = copy.Kotei;
+    plain.SortKey = copy.SortKey;
+    plain.Origin = copy.Origin;
+    for (int i = 0; i < 4; ++i) {
+      plain.KesaiNo[i] = copy.KesaiNo[i];
+      plain.KesaiVol[i] = copy.KesaiVol[i];
+      plain.Ref[i] = copy.Ref[i];
+      plain.RefVol[i] = copy.RefVol[i];
+    }
+    filledWork_ = plain;
+  }
 }
 
 void TKityoForm::KichoKoteiClick() {

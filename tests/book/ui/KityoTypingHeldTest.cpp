@@ -106,7 +106,7 @@ class KityoTypingHeld : public ::testing::Test {
 
 // --- 複製 ------------------------------------------------------------------------------
 
-enum class After { Esc, Enter };
+enum class After { Esc, Enter, F5 };
 
 struct CopyCase {
   const char* what;
@@ -119,6 +119,8 @@ const CopyCase kCopies[] = {
     {"the stored withdrawal, 7,000 typed over 5,000; Enter on the copy", true, After::Enter},
     {"a new buy of 7203 at 6,000 typed; Esc on the copy", false, After::Esc},
     {"a new buy of 7203 at 6,000 typed; Enter on the copy", false, After::Enter},
+    {"the stored withdrawal, 7,000 typed over 5,000; F5 on the copy", true, After::F5},
+    {"a new buy of 7203 at 6,000 typed; F5 on the copy", false, After::F5},
 };
 
 class KityoCopyOfTyping : public KityoTypingHeld, public ::testing::WithParamInterface<CopyCase> {};
@@ -151,7 +153,10 @@ TEST_P(KityoCopyOfTyping, TheCopyIsOfWhatIsTypedAndTheBookWaitsForEnter) {
     EXPECT_FALSE(d.Saw("記帳しました"));
     return;
   }
-  Key(Qt::Key_Return);
+  // Enter stores the copy; F5 stores it first (it carries the typing), told
+  d.Clear();
+  Key(c.after == After::F5 ? Qt::Key_F5 : Qt::Key_Return);
+  EXPECT_EQ(c.after == After::F5, d.Saw("記帳しました"));
   const BookFile now = BookFileRead(file);
   ASSERT_EQ(old.size() + 1, now.size()) << "Enter on the copy did not add exactly one entry";
   for (const auto& [id, r] : old) {
@@ -167,6 +172,22 @@ TEST_P(KityoCopyOfTyping, TheCopyIsOfWhatIsTypedAndTheBookWaitsForEnter) {
       EXPECT_EQ(c.stored ? 7000 : 600000, r.Kabuka);
     }
   EXPECT_EQ(1, copies);
+}
+
+// A copy of an entry with nothing typed is a copy of what the book holds:
+// F5 leaves it without a store or a question.
+TEST_F(KityoTypingHeld, ACopyWithNothingTypedIsLeftByF5) {
+  ASSERT_NO_FATAL_FAILURE(TwoEntries());
+  const std::string before = ReadAll(TamaFilePath);
+  ASSERT_NO_FATAL_FAILURE(F7(1));
+  ScriptedDialogs d;
+  Click(F()->ButtonCopyKicho);
+  EXPECT_TRUE(KityoIsNew());
+  EXPECT_FALSE(F()->Holds());
+  Key(Qt::Key_F5);
+  EXPECT_TRUE(d.Shown().empty());
+  EXPECT_TRUE(before == ReadAll(TamaFilePath));
+  EXPECT_FALSE(KityoIsNew());
 }
 
 INSTANTIATE_TEST_SUITE_P(Typing, KityoCopyOfTyping, ::testing::ValuesIn(kCopies));
