@@ -1412,7 +1412,13 @@ platform::Status TKityoForm::Leave() {
   (void)FormPlaceSave(kPlaceKey, this);
   const QDate shown = DateTimePicker1->date();
   if (KityoIsNew()) KityoWork().YakujoDate = DayOf(shown);
-  return KityoEscape();
+  // an entry stored in memory by a save that was undone (a change of data
+  // folder refused at its commit) goes with the book read again: the book
+  // window shows the book as read
+  const std::string inMemory = BookBytes();
+  platform::Status st = KityoEscape();
+  if (BookBytes() != inMemory) nav::Call(nav::TamaGridDisp);
+  return st;
 }
 
 void TKityoForm::Esc1Click() {

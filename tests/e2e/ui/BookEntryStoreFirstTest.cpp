@@ -23,6 +23,7 @@
 #include "ScriptedDialogs.h"
 #include "TwoDemoFolders.h"
 #include "app/AppState.h"
+#include "book/Kityo.h"
 #include "book/TamaState.h"
 #include "book/ui/KityoForm.h"
 #include "book/ui/TamaForm.h"
@@ -110,6 +111,12 @@ class BookEntryStoreFirst : public velmora_test::TwoDemoFolders {
   std::string book_, yBook_;
 };
 
+class BookEntryEscAfterRefusal : public BookEntryStoreFirst, public ::testing::Test {
+ public:
+  void SetUp() override { Enter(); }
+  void TearDown() override { Leave(); }
+};
+
 // --- a change refused at its commit, asked again ------------------------------------------
 
 class BookEntryRefusedCommit : public BookEntryStoreFirst, public ::testing::TestWithParam<bool> {
@@ -152,6 +159,33 @@ TEST_P(BookEntryRefusedCommit, TheEntryTypedIsInTheFolderLeftOnceAfterTheChangeA
       EXPECT_EQ(100, r.Kabusu);
     }
   EXPECT_TRUE(yBefore == DiskBytes(yBook_)) << "the entry went into the new folder";
+}
+
+// Esc after the refused change: the entry goes from the book in memory and
+// from the book window's rows, and the disk holds nothing of it.
+TEST_F(BookEntryEscAfterRefusal, EscAfterARefusedChangeLeavesTheBookAsOnDisk) {
+  ASSERT_NO_FATAL_FAILURE(NewEntry());
+  dialogs_.Input(std::to_string(code_)).Input("500").Input("100");
+  ReleaseOn(KityoForm->CodeEdit);
+  ReleaseOn(KityoForm->KabukaEdit);
+  ReleaseOn(KityoForm->VolEdit);
+  const std::string before = DiskBytes(book_);
+  platform::FailNextJournalWriteAfter(0);
+  const bool first = SwitchTo(y_);
+  platform::FailNextJournalWriteAfter(-1);
+  ASSERT_FALSE(first) << Told(dialogs_);
+  ASSERT_TRUE(KityoForm);
+  const std::string id = std::to_string(KityoWork().Pstn);
+  KityoForm->Esc1Click();
+  Flush();
+  EXPECT_TRUE(before == DiskBytes(book_));
+  EXPECT_EQ(Entries(before).size(), size_t(TamaRecCount));
+  for (int r = 1; r < TamaGrid.RowCount(); ++r) {
+    std::string cell = TamaGrid.Cell(tamacol::Pstn, r);
+    cell.erase(0, cell.find_first_not_of(' '));
+    cell.erase(cell.find_last_not_of(' ') + 1);
+    EXPECT_NE(id, cell) << "row " << r << " still shows the entry that was not stored";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Commit, BookEntryRefusedCommit, ::testing::Bool(),
