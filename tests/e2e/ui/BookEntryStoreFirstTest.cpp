@@ -1,4 +1,4 @@
-// 記帳 holding typing not stored, on the roads that store it first: a change
+// 記帳 holding typing not stored, on the commands that store it first: a change
 // of data folder (F2Dir設定) whose one transaction cannot be committed, and
 // F5, F6 and F2Dir設定 on an entry Enter would refuse. X is the demo folder
 // the program started on (held), Y a copy; the chart shows X's first stock,
