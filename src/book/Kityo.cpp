@@ -714,6 +714,16 @@ platform::Status StoreChecks(const store::WriteSubject& shown, TamaRecordType& w
                                    "約定期日 " + DateToYmdPad(w.YakujoDate) + "  受渡期日 " + DateToYmdPad(w.UkewatashiDate));
   if (platform::Status st = KityoPriceCheck(w); !st) return st;
   if (platform::Status st = KityoSharesCheck(w); !st) return st;
+  // A money entry moves its amount: 0 is none (a name picked from the list,
+  // its amount not typed yet). An entry the book already holds with 0 (an
+  // older book) is stored again as it stands.
+  if (KityoIsMoney(w) && w.Kabuka == 0) {
+    const bool asStored = !adding && line >= 1 && TamaRec(line).Code == w.Code && TamaRec(line).Kabuka == 0;
+    if (!asStored)
+      return platform::Status::Error("金額が 0 です。記帳しませんでした。",
+                                     (w.Name.Get().empty() ? std::string("入出金") : w.Name.Get()) +
+                                         "の金額を記入してから記帳して下さい。");
+  }
   // what every road into the book checks: code, kind, dates, amounts, fees
   if (platform::Status st = TamaEntryCheck(w); !st) return st;
 

@@ -203,7 +203,8 @@ platform::Status KityoSubjectCheck(const store::WriteSubject& shown);
 // keeps a backup, orders the book as shown, saves it into the subject's book
 // and redraws the book's grid. On a failure the book in memory is as before.
 // Refuses an addition beyond the book's capacity, an edit whose entry is
-// gone, a settlement date before the trade date and a trade at price 0.
+// gone, a settlement date before the trade date, a trade at price 0 and a
+// money entry of amount 0 (unless the book holds it so already).
 platform::Status KityoToTama(const store::WriteSubject& shown);
 // Every check KityoToTama makes before it writes, and nothing written: the
 // refusal the store would give, or success when it would store W.

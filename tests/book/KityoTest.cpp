@@ -547,8 +547,9 @@ TEST(KityoStore, RefusalsWriteNothing) {
 
 // A trade at price 0 (an emptied price box) would book its whole amount as
 // profit or loss: the store refuses it, as does a split, which stores both
-// parts, and nothing is written. A stock split, a deposit of shares, a
-// money entry and a dividend adjustment may go without one.
+// parts, and nothing is written. A stock split, a deposit of shares and a
+// dividend adjustment may go without one; a money entry goes with its
+// amount, and without one it is refused the same way.
 TEST(KityoStore, ATradeAtPriceZeroIsRefusedAndNothingIsWritten) {
   Desk d({{.pstn = 1, .code = 7203, .kind = 0, .date = Day(2024, 5, 1), .kabuka = 50000, .kabusu = 100}});
   const std::string before = ReadAll(TamaFilePath);
@@ -579,16 +580,29 @@ TEST(KityoStore, ATradeAtPriceZeroIsRefusedAndNothingIsWritten) {
   KityoWork().Kabusu = 100;
   unchanged(KityoSplit(40, EntryShown()), "split");
   EXPECT_EQ(0, d.gridDraws);
+  // a new money entry whose amount was not typed
+  for (const uint16_t code : {100, 101, 300}) {
+    Desk::NewEntry();
+    KityoWork().Code = code;
+    KityoWork().YakujoDate = Day(2024, 5, 2);
+    const platform::Status st = KityoToTama(EntryShown());
+    EXPECT_FALSE(st) << code;
+    EXPECT_NE(std::string::npos, st.Message().find("金額が 0 です")) << code << ": " << st.Text();
+    EXPECT_EQ(1, TamaRecCount) << code;
+    EXPECT_EQ(before, ReadAll(TamaFilePath)) << code;
+  }
 
   // entries that may have no price are stored
   const struct {
     uint16_t code;
     uint8_t kind;
-  } free[] = {{7203, 132}, {7203, 128}, {7203, 133}, {100, 0}};
+    int32_t kabuka;
+  } free[] = {{7203, 132, 0}, {7203, 128, 0}, {7203, 133, 0}, {100, 0, 5000}};
   for (const auto& c : free) {
     Desk::NewEntry();
     KityoWork().Code = c.code;
     KityoWork().Kubun = c.kind;
+    KityoWork().Kabuka = c.kabuka;
     KityoWork().YakujoDate = Day(2024, 5, 2);
     KityoWork().Kabusu = c.code > 1000 ? 100 : 0;
     const platform::Status st = KityoToTama(EntryShown());

@@ -27,6 +27,7 @@
 #include "chart/ChartQuote.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/Journal.h"
 #include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
 #include "platform/ui/KeyGate.h"
@@ -1037,17 +1038,54 @@ void TKityoForm::ButtonBunkatuClick() {
   Esc1Click();
 }
 
+// The copy is made from what the window shows, typing included; nothing is
+// stored: the entry typed over stays in the book as it was, and the copy
+// reaches the book with Enter.
 void TKityoForm::ButtonCopyKichoClick() {
   if (!Shown()) return;
   if (CodeEdit->text().isEmpty()) {
     (void)AskYes("銘柄が指定されていません。");
     return;
   }
-  if (!StoreHeldFirst("複製")) return;
+  const bool bookHeld = !fillPending_ && !let_ && BookBytes() != filledBook_;
+  if (bookHeld) {
+    // changes made on the book's other entries (links, a kind taken over)
+    // belong to the entry typed over, which is not stored: they go
+    if (!AskYes("記帳画面の記帳について、玉帳の他の記帳への変更（相対指定など）を記帳していません。\n"
+                "複製には引き継がれません。変更を取り消して複製しますか？",
+                "複製"))
+      return;
+  }
+  const TamaRecordType w = WorkShown();
+  const bool typed = !fillPending_ && !let_ && WorkTyped(w);
+  TamaRecordType plain = filledWork_;  // the entry as it was filled, nothing typed
   (void)TamaBackupWrite();
+  if (bookHeld) {
+    if (!platform::ReportStatus(TamaReload(), "複製")) return;
+    nav::Call(nav::TamaGridDisp);
+  }
+  KityoWork() = w;
   KityoCopy();
   Filled();  // the copy: a new entry of the same book
   Disp();
+  if (typed) {
+    // the copy carries what was typed: held (stored first, or asked about)
+    // until Enter stores it or Esc leaves it, as against a copy of the entry
+    // with nothing typed
+    const TamaRecordType& copy = KityoWork();
+    plain.Pstn = copy.Pstn;
+    plain.LineNo = copy.LineNo;
+    plain.Kotei = copy.Kotei;
+    plain.SortKey = copy.SortKey;
+    plain.Origin = copy.Origin;
+    for (int i = 0; i < 4; ++i) {
+      plain.KesaiNo[i] = copy.KesaiNo[i];
+      plain.KesaiVol[i] = copy.KesaiVol[i];
+      plain.Ref[i] = copy.Ref[i];
+      plain.RefVol[i] = copy.RefVol[i];
+    }
+    filledWork_ = plain;
+  }
 }
 
 void TKityoForm::KichoKoteiClick() {
@@ -1099,8 +1137,7 @@ void TKityoForm::KityoToTama() {
   w.YakujoDate = DayOf(DateTimePicker1->date());
   w.UkewatashiDate = DayOf(DateTimePicker2->date());
   if (!platform::ReportStatus(::KityoToTama(shown_.Subject()), "記帳")) return;
-  Filled();  // the stored entry, with the id the store gave it
-  Disp();
+  Stored();  // the stored entry, with the id the store gave it
 }
 
 bool TKityoForm::FormKeyDown(int key) {
@@ -1167,7 +1204,24 @@ void TKityoForm::Seat() const {
   if (!lines.empty() && KityoWork().Pstn == lines.front().Pstn) TamaCurLine = TamaCount() + 1;
 }
 
-platform::Status TKityoForm::StoreHeld() {
+void TKityoForm::Stored() {
+  // the window writes into the entry stored from now on
+  KityoSubjectFill(shown_);
+  filledNew_ = KityoIsNew();
+  let_ = false;
+  // what it holds counts as stored once the write is on disk: a larger save
+  // it took part in (a change of data folder) that is undone leaves it held
+  QPointer<TKityoForm> self(this);
+  platform::WhenWritten([self] {
+    if (!self || self->closing_) return;
+    self->Filled();
+    self->Disp();
+  });
+  Disp();
+}
+
+platform::Status TKityoForm::StoreHeld(bool* stored) {
+  if (stored) *stored = false;
   Seat();
   const TamaRecordType w = WorkShown();
   if (!Holds()) return {};
@@ -1182,8 +1236,8 @@ platform::Status TKityoForm::StoreHeld() {
     work.UkewatashiDate = w.UkewatashiDate;
     if (platform::Status st = ::KityoToTama(shown_.Subject()); !st) return st;
   }
-  Filled();  // the stored entry, as Enter leaves the window
-  Disp();
+  if (stored) *stored = true;
+  Stored();  // the stored entry, as Enter leaves the window
   return {};
 }
 
@@ -1200,9 +1254,34 @@ platform::Status HeldRefused(const platform::Status& st) {
 
 }  // namespace
 
+// The user is told of a store made before another entry was taken: once it
+// is on disk.
+void TKityoForm::StoredTold(const std::string& caption) {
+  const TamaRecordType& w = KityoWork();
+  const std::string text = "記帳画面の記帳していない入力を、先に玉帳へ記帳しました。\n" + std::to_string(w.Code) + "  " +
+                           w.Name.Get() + "  " + DateToYmdPad(w.YakujoDate);
+  platform::WhenWritten([text, caption] { platform::ShowMessage(text, caption); });
+}
+
 bool TKityoForm::StoreHeldFirst(const std::string& caption) {
-  const platform::Status st = StoreHeld();
-  return platform::ReportStatus(st ? st : HeldRefused(st), caption);
+  bool stored = false;
+  const platform::Status st = StoreHeld(&stored);
+  if (!platform::ReportStatus(st ? st : HeldRefused(st), caption)) return false;
+  if (stored) StoredTold(caption);
+  return true;
+}
+
+TKityoForm::Held TKityoForm::StoreHeldOrAsk(const std::string& caption, const std::string& move) {
+  Seat();
+  if (!Holds()) return Held::Go;
+  // Enter's checks, nothing written: what Enter would refuse is not stored
+  if (const platform::Status check = FolderSaveCheck(); !check) {
+    const std::string text = "記帳画面に記帳していない入力がありますが、記帳できません。\n" + check.Text() +
+                             "\n\n入力を取り消して" + move + "しますか？\n"
+                             "（「いいえ」で記帳画面に戻ります。入力を直して記帳（Enter）できます。）";
+    return AskYes(text, caption) ? Held::Dropped : Held::Stay;
+  }
+  return StoreHeldFirst(caption) ? Held::Go : Held::Stay;
 }
 
 platform::Status TKityoForm::FolderSave() {
@@ -1244,10 +1323,12 @@ platform::Result<KityoHandAct> TKityoForm::HandOver(const KityoHandTarget& targe
     hand_ = Hand::Keep;
     return KityoHandAct::Keep;
   }
-  if (platform::Status st = StoreHeld(); !st) {
+  bool stored = false;
+  if (platform::Status st = StoreHeld(&stored); !st) {
     hand_ = Hand::Refused;
     return HeldRefused(st);
   }
+  if (stored) StoredTold("記帳");
   handWork_ = WorkShown();
   handLine_ = TamaCurLine;
   hand_ = Hand::Go;
@@ -1331,7 +1412,13 @@ platform::Status TKityoForm::Leave() {
   (void)FormPlaceSave(kPlaceKey, this);
   const QDate shown = DateTimePicker1->date();
   if (KityoIsNew()) KityoWork().YakujoDate = DayOf(shown);
-  return KityoEscape();
+  // an entry stored in memory by a save that was undone (a change of data
+  // folder refused at its commit) goes with the book read again: the book
+  // window shows the book as read
+  const std::string inMemory = BookBytes();
+  platform::Status st = KityoEscape();
+  if (BookBytes() != inMemory) nav::Call(nav::TamaGridDisp);
+  return st;
 }
 
 void TKityoForm::Esc1Click() {
@@ -1342,21 +1429,21 @@ void TKityoForm::Esc1Click() {
 }
 
 // F5 and F6 show another entry: what was typed is stored into its own entry
-// first, as when another window hands the window an entry.
-void TKityoForm::NextTamaClick() {
-  if (!StoreHeldFirst("記帳")) return;
-  bool moved = false;
-  if (!platform::ReportStatus(KityoStep(+1, &moved), "記帳")) return;
-  if (!moved) return;
-  Filled();
-  Disp();
-}
+// first, as when another window hands the window an entry, when Enter would
+// store it. Typing that Enter would refuse is not stored: the user chooses
+// to drop it or to stay on it.
+void TKityoForm::NextTamaClick() { Step(+1, "次玉"); }
 
-void TKityoForm::ExTamaClick() {
-  if (!StoreHeldFirst("記帳")) return;
+void TKityoForm::ExTamaClick() { Step(-1, "前玉"); }
+
+void TKityoForm::Step(int dir, const std::string& move) {
+  const bool wasNew = filledNew_;
+  const Held held = StoreHeldOrAsk("記帳", move);
+  if (held == Held::Stay) return;
   bool moved = false;
-  if (!platform::ReportStatus(KityoStep(-1, &moved), "記帳")) return;
+  if (!platform::ReportStatus(KityoStep(dir, &moved), "記帳")) return;
   if (!moved) return;
+  if (held == Held::Dropped && wasNew) nav::Call(nav::TamaGridDisp);  // the dropped entry's blank row goes
   Filled();
   Disp();
 }

@@ -209,12 +209,23 @@ class TKityoForm : public QWidget {
   // command of the book window has done to TamaCurLine since (a re-sort, F3).
   void Seat() const;
   // The typing held stored, as Enter stores it (links on other entries: the
-  // book saved); nothing held: nothing done.
-  platform::Status StoreHeld();
-  // Before the window itself puts another entry into the working copy (F5,
-  // F6, 決裁, 現引, 複製): the typing held is stored first; false, told, when
-  // it cannot be.
+  // book saved); nothing held: nothing done. `stored` tells whether it wrote.
+  platform::Status StoreHeld(bool* stored = nullptr);
+  // After a store: the window names the entry stored; what it held is
+  // cleared once the write is on disk (platform::WhenWritten).
+  void Stored();
+  // The user told of a store made first, once it is on disk.
+  void StoredTold(const std::string& caption);
+  // Before the window itself puts another entry into the working copy that
+  // needs the entry shown in the book (決裁, 現引): the typing held is
+  // stored first, and the user told; false, told why, when it cannot be.
   bool StoreHeldFirst(const std::string& caption);
+  // Before F5 and F6: the typing held is stored first (told) when Enter
+  // would store it; else the user is asked whether to drop it (`move` goes
+  // on) or to stay on it.
+  enum class Held : uint8_t { Go, Dropped, Stay };
+  Held StoreHeldOrAsk(const std::string& caption, const std::string& move);
+  void Step(int dir, const std::string& move);
   TamaRecordType filledWork_{};
   std::string filledBook_;
   bool fillPending_ = false;
