@@ -725,6 +725,11 @@ void ReturnToChart() {
 
 }  // namespace
 
+void TeisuStartScreenTake(int item) {
+  if (item == 0) TeisuRec.StartScreen = 1;
+  else if (item == 1) TeisuRec.StartScreen = 2;
+}
+
 platform::Status TeisuTouroku(TeisuSetView& view) {
   const uint8_t drawDone = ChartDrawDone;
   ChartDrawDone = 0;
@@ -741,9 +746,7 @@ platform::Status TeisuTouroku(TeisuSetView& view) {
       TeisuRec.ActivePreset[kind] = DisplayPreset;
     }
   }
-  const int saya = view.SayaShiteiItem();
-  if (saya == 0) TeisuRec.StartScreen = 1;
-  else if (saya == 1) TeisuRec.StartScreen = 2;
+  TeisuStartScreenTake(view.SayaShiteiItem());
   Bits(TeisuRec.RosokuFlags, view.SyokiGamenTicked() ? 128 : 0, view.SyokiGamenTicked() ? 0 : 128);
   TeisuFilePath = DataFolder + kSettingsFileName;
   if (platform::Status st = TeisuSave(TeisuFilePath); !st) {
@@ -785,10 +788,23 @@ platform::Status TeisuEscape(TeisuSetView& view, bool save) {
 const char* const TeisuDirCaption = "データフォルダーの指定";
 const char* const TeisuDirFilter = "すべてのファイル (*.*)|*.*";
 
-platform::Status TeisuDirSettei(const std::optional<std::string>& chosen) {
+platform::Status TeisuDirSettei(const std::optional<std::string>& chosen, int startScreenItem) {
   if (!chosen || chosen->empty()) return {};
   const std::string folder = FolderOf(*chosen);
   if (folder.empty()) return {};
+  // The start screen chosen and not registered yet was chosen for the folder
+  // in use: it goes with the settings saved into it. A change refused leaves
+  // the record in hand as it was (F1登録 registers the choice).
+  const std::string left = DataFolder;
+  const uint8_t kept = TeisuRec.StartScreen;
+  TeisuStartScreenTake(startScreenItem);
+  struct PutBack {
+    const std::string& left;
+    uint8_t kept;
+    ~PutBack() {
+      if (DataFolder == left) TeisuRec.StartScreen = kept;
+    }
+  } putBack{left, kept};
   // The folder chosen is taken as a start takes its folder: a folder another
   // program works in is refused and nothing changes. Else every window of the
   // folder in use saves what it holds into it and closes, the stores are read

@@ -224,10 +224,15 @@ bool TeisuSaveSkipped();
 // from the new folder, the settings file's included (nothing chosen: no
 // change). Fails, the data folder unchanged and no window closed, when
 // another program uses the folder chosen, or a window or the settings cannot
-// be saved into the folder left.
+// be saved into the folder left. The start screen chosen on the window
+// (`startScreenItem`, as SayaShiteiItem; -1 none) and not registered yet is
+// saved with the settings into the folder left.
 extern const char* const TeisuDirCaption;  // "データフォルダーの指定"
 extern const char* const TeisuDirFilter;   // "すべてのファイル (*.*)|*.*"
-platform::Status TeisuDirSettei(const std::optional<std::string>& chosen);
+platform::Status TeisuDirSettei(const std::optional<std::string>& chosen, int startScreenItem = -1);
+// The start screen chosen on the window (item 0 標準画面, 1 鞘取画面; another: none)
+// into the record in hand.
+void TeisuStartScreenTake(int item);
 // F12Help: the settings page of the manual in the browser (without a help
 // host, `ask` says so).
 void TeisuHelp(platform::Asker& ask);

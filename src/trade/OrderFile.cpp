@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
+#include "platform/Journal.h"
 #include "store/WriteSubject.h"
 #include "trade/Order.h"
 #include "util/TextAdm.h"
@@ -180,6 +181,7 @@ platform::Status OrderSave() {
   if (!OrderLoaded) return {};
   std::string bytes = OrderFileBytes();
   if (platform::Status st = platform::WriteFileAtomic(OrderFilePath(), bytes); !st) return st;
-  OrderState.OnDisk = std::move(bytes);
+  // the lines are the file's once they are on disk (a larger save undone leaves them unsaved)
+  platform::WhenWritten([bytes = std::move(bytes)]() mutable { OrderState.OnDisk = std::move(bytes); });
   return {};
 }

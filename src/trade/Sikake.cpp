@@ -6,6 +6,7 @@
 
 #include "app/AppState.h"
 #include "chart/ChartDraw.h"
+#include "platform/Journal.h"
 #include "chart/ChartPlan.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
@@ -281,9 +282,15 @@ platform::Status SikakeSave() {
   const platform::Status st = MeigaraDataSave(subject);
   if (!inHand || !st) MeigaraData = kept;
   if (st) {
-    // what is on disk now: nothing of it unsaved
-    SikakeState.Typed = false;
-    for (int n = 1; n <= 3; ++n) SikakeState.Filled[n - 1] = P(n);
+    // nothing unsaved once the plans are on disk: a larger save this one took
+    // part in (a change of data folder) that is undone leaves the mark
+    SikakePlan saved[3];
+    for (int n = 1; n <= 3; ++n) saved[n - 1] = P(n);
+    platform::WhenWritten([code = SikakeState.Code, saved] {
+      if (SikakeState.Code != code) return;
+      SikakeState.Typed = false;
+      for (int n = 0; n < 3; ++n) SikakeState.Filled[n] = saved[n];
+    });
   }
   return st;
 }

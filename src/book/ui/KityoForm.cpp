@@ -45,7 +45,8 @@ QPointer<TKityoForm> KityoForm;
 
 namespace {
 // At a change of data folder. The entry typed, and links made in the book in memory, are stored as Enter stores them.
-const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(&TKityoForm::FolderSaveCheck, &TKityoForm::FolderSave)};
+const platform::FolderWindowRule kFolderRule{
+    platform::FolderWindowSaves(&TKityoForm::FolderSaveCheck, &TKityoForm::FolderSave, &TKityoForm::Holds)};
 }  // namespace
 
 namespace {

@@ -24,7 +24,8 @@ QPointer<TMemoForm> MemoForm;
 
 namespace {
 // At a change of data folder. The text typed is saved as F2:Save saves it.
-const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(&TMemoForm::FolderSaveCheck, &TMemoForm::FolderSave)};
+const platform::FolderWindowRule kFolderRule{
+    platform::FolderWindowSaves(&TMemoForm::FolderSaveCheck, &TMemoForm::FolderSave, &TMemoForm::Unsaved).Named("メモ")};
 }  // namespace
 
 namespace {
@@ -167,8 +168,14 @@ bool TMemoForm::SaveFor(const MemoSubject& subject) {
     return false;
   }
   if (saved != MemoText->toPlainText().toStdString()) MemoText->setPlainText(Q(saved));
-  diskText_ = MemoText->toPlainText().toStdString();
+  MarkSaved();
   return true;
+}
+
+void TMemoForm::MarkSaved() {
+  platform::ClearMarkWhenWritten(this, [shown = MemoText->toPlainText().toStdString()](TMemoForm& w) {
+    w.diskText_ = shown;
+  });
 }
 
 platform::Status TMemoForm::FolderSave() {
@@ -180,7 +187,7 @@ platform::Status TMemoForm::FolderSave() {
   std::string saved;
   if (platform::Status st = MemoSubjectSave(subject_, text, ShortDateText(platform::Today()), &saved); !st) return st;
   MemoText->setPlainText(Q(saved));
-  diskText_ = MemoText->toPlainText().toStdString();
+  MarkSaved();
   return {};
 }
 

@@ -70,6 +70,9 @@ class TMemoForm : public QWidget {
   void Fill(const MemoSubject& asked);
   // Saves the text for `subject`; a refusal or failure is told. False then.
   bool SaveFor(const MemoSubject& subject);
+  // What the window shows is on disk, once the save just made is: the
+  // window's mark is cleared then (a save undone leaves it).
+  void MarkSaved();
   bool filled_ = false;      // the window holds a file (subject_)
   bool readFailed_ = false;  // the file could not be read: no save over it
   std::string diskText_;     // the file's text as loaded or last saved ("" when there is no file)

@@ -51,6 +51,19 @@ namespace {
 const char* const kTitleFont = "HG正楷書体-PRO";
 const char* const QuitQuestionText = "「Velmora」を終了しますか？";
 
+// The question of the program's end: the windows holding typing not on disk
+// yet (the memo, a pair's prices, an entry...) are named first, as the end
+// lets their typing go; いいえ keeps every window as it is.
+std::vector<std::string> UnsavedAtEnd() {
+  // the pairs' typing left in the pair lists in memory, whether or not a pair window is open
+  return platform::UnsavedFolderWindows({{"鞘リスト", {}, {}, SayaPairsTypedUnsaved}});
+}
+std::string QuitQuestion(const std::vector<std::string>& unsaved) {
+  if (unsaved.empty()) return QuitQuestionText;
+  return platform::WindowNamesText(unsaved) + "の入力は保存されていません。\r終了すると、保存されていない入力は失われます。\r\r" +
+         QuitQuestionText;
+}
+
 // Set while the program ends: no title screen comes back for the windows it closes.
 bool ProgramEnding = false;
 // Set while the main window's creation runs the start-up (the installation,
@@ -412,7 +425,8 @@ platform::Status DataFolderChangeRun(const std::string& folder) {
   // the pairs' prices and dates typed and left in the pair lists in memory
   // are saved whether or not a pair window is still open
   const platform::Status saved = platform::SaveFolderWindows(
-      {{"鞘リスト", SayaPairsTypedSaveCheck, SayaPairsTypedSave}, {"定数設定", {}, FolderChangeSettingsSave}});
+      {{"鞘リスト", SayaPairsTypedSaveCheck, SayaPairsTypedSave, SayaPairsTypedUnsaved},
+       {"定数設定", {}, FolderChangeSettingsSave, {}}});
   if (!saved) {
     FolderChangeDrop();
     return saved;
@@ -742,7 +756,14 @@ void TVelmoraForm::LayoutClient() {
 void TVelmoraForm::resizeEvent(QResizeEvent*) { LayoutClient(); }
 
 void TVelmoraForm::closeEvent(QCloseEvent* e) {
-  // closing the main window ends the program
+  // closing the main window ends the program: typing not saved yet is named
+  // first, and いいえ keeps the program as it is
+  if (!ProgramEnding)
+    if (const std::vector<std::string> unsaved = UnsavedAtEnd();
+        !unsaved.empty() && !platform::AskYesNo(QuitQuestion(unsaved), "Velmora")) {
+      e->ignore();
+      return;
+    }
   ProgramEnding = true;
   e->accept();
   RunFlag = 0;
@@ -892,8 +913,14 @@ bool TVelmoraForm::PriceGuardB() {
 
 // ---------------------------------------------------------------- items
 
-void TVelmoraForm::ExitFinalClick() { AppShutDown(); }
-void TVelmoraForm::ExitSayaClick() { AppShutDown(); }
+// The menus' 終了: typing not saved yet is named first, and いいえ goes back.
+void TVelmoraForm::ExitFinalClick() {
+  if (const std::vector<std::string> unsaved = UnsavedAtEnd();
+      !unsaved.empty() && !platform::AskYesNo(QuitQuestion(unsaved), "Velmora"))
+    return;
+  AppShutDown();
+}
+void TVelmoraForm::ExitSayaClick() { ExitFinalClick(); }
 
 // Each item asks the navigator whether the window it opens is there before it
 // prepares anything: a window that is not registered leaves one line on this
@@ -1251,7 +1278,7 @@ void TVelmoraForm::FormKeyDown(int vk) {
       return;
     case 27:
       // a second Esc meant for a box just closed does not end the program unasked
-      if (!platform::AskYesNo(QuitQuestionText, "Velmora")) return;
+      if (!platform::AskYesNo(QuitQuestion(UnsavedAtEnd()), "Velmora")) return;
       ProgramEnding = true;
       RunFlag = 0;
       QCoreApplication::quit();

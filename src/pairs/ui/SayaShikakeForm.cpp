@@ -48,7 +48,8 @@ QPointer<TSayaShikakeForm> SayaShikakeForm;
 namespace {
 // At a change of data folder. The pair edited and not saved is saved as 更新保存 saves it, and the typing left on
 // other pairs into their list files.
-const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(&TSayaShikakeForm::FolderSaveCheck, &TSayaShikakeForm::FolderSave)};
+const platform::FolderWindowRule kFolderRule{
+    platform::FolderWindowSaves(&TSayaShikakeForm::FolderSaveCheck, &TSayaShikakeForm::FolderSave, &TSayaShikakeForm::Unsaved)};
 }  // namespace
 
 namespace {
@@ -751,6 +752,8 @@ platform::Status TSayaShikakeForm::FolderSave() {
   if (released_) return {};
   return ShikakeFolderSave();
 }
+
+bool TSayaShikakeForm::Unsaved() const { return !released_ && ShikakeUnsaved(); }
 
 platform::Status TSayaShikakeForm::FolderSaveCheck() const {
   if (released_) return {};

@@ -65,6 +65,8 @@ class TSayaShikakeForm : public QDialog {
   // validates what the save would write, writing nothing.
   platform::Status FolderSave();
   platform::Status FolderSaveCheck() const;
+  // Whether the form's pair, a new pair or another pair's typing is not on disk yet.
+  bool Unsaved() const;
   // Moved back onto the screen when its corner left it (at 100, 100).
   void OnScreen();
   // The face laid over the form (the screening face sets these when it makes

@@ -81,7 +81,15 @@ bool Stays(QWidget* w) {
 // unless its kind says otherwise.
 bool QtOwn(QWidget* w) { return ClassName(typeid(*w).name()).rfind("Q", 0) == 0; }
 
+// The window for the user: what it is (when its kind says) and its caption.
 std::string Caption(QWidget* w) {
+  const FolderWindowKind* k = KindOf(w);
+  const std::string what = k ? k->what : std::string();
+  const std::string title = w->windowTitle().toStdString();
+  if (!what.empty()) {
+    if (title.empty()) return what;
+    return title.find(what) != std::string::npos ? title : what + " " + title;
+  }
   const QString c = w->windowTitle().isEmpty() ? w->objectName() : w->windowTitle();
   return c.isEmpty() ? ClassName(typeid(*w).name()) : c.toStdString();
 }
@@ -148,9 +156,40 @@ struct Refusals {
 struct Saving {
   std::string caption;
   std::function<Status()> check, save;
+  std::function<bool()> unsaved;
 };
 
+// What is saved at the change, the window opened last first, then `more`.
+std::vector<Saving> SavingsNow(const std::vector<QPointer<QWidget>>& open, const std::vector<FolderSaveStep>& more) {
+  std::vector<Saving> savings;
+  for (const QPointer<QWidget>& w : open) {
+    if (!w) continue;
+    const FolderWindowKind* k = KindOf(w);
+    if (!k || k->does != FolderWindowKind::Does::SavesThenCloses) continue;
+    QPointer<QWidget> held = w;
+    Saving s{Caption(w), {}, {}, {}};
+    if (k->check) s.check = [held, check = k->check]() { return held ? check(held) : Status(); };
+    s.save = [held, save = k->save]() { return held ? save(held) : Status(); };
+    if (k->unsaved) s.unsaved = [held, unsaved = k->unsaved]() { return held && unsaved(held); };
+    savings.push_back(std::move(s));
+  }
+  for (const FolderSaveStep& step : more) savings.push_back(Saving{step.name, step.check, step.save, step.unsaved});
+  return savings;
+}
+
 }  // namespace
+
+std::string WindowNamesText(const std::vector<std::string>& names) { return Names(names); }
+
+std::vector<std::string> UnsavedFolderWindows(const std::vector<FolderSaveStep>& more) {
+  // a window already let go (its deletion posted) holds nothing any more
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  std::vector<std::string> names;
+  for (const Saving& s : SavingsNow(FolderWindowsNow(), more))
+    if (s.unsaved && s.unsaved() && std::find(names.begin(), names.end(), s.caption) == names.end())
+      names.push_back(s.caption);
+  return names;
+}
 
 Status SaveFolderWindows(const std::vector<FolderSaveStep>& more) {
   DeletePending();
@@ -166,18 +205,7 @@ Status SaveFolderWindows(const std::vector<FolderSaveStep>& more) {
   if (!unknown.empty())
     return Status::Error(Names(unknown) + "はデータフォルダーの変更で閉じてよいか分からない画面のため、データフォルダーは変更しません。",
                          unknownKinds);
-  std::vector<Saving> savings;
-  for (const QPointer<QWidget>& w : open) {
-    if (!w) continue;
-    const FolderWindowKind* k = KindOf(w);
-    if (!k || k->does != FolderWindowKind::Does::SavesThenCloses) continue;
-    QPointer<QWidget> held = w;
-    Saving s{Caption(w), {}, {}};
-    if (k->check) s.check = [held, check = k->check]() { return held ? check(held) : Status(); };
-    s.save = [held, save = k->save]() { return held ? save(held) : Status(); };
-    savings.push_back(std::move(s));
-  }
-  for (const FolderSaveStep& step : more) savings.push_back(Saving{step.name, step.check, step.save});
+  const std::vector<Saving> savings = SavingsNow(open, more);
 
   // Decided first: nothing is written unless everything can be.
   Refusals refusals;
@@ -186,7 +214,9 @@ Status SaveFolderWindows(const std::vector<FolderSaveStep>& more) {
       if (Status st = s.check(); !st) refusals.Add(s.caption, st);
   if (!refusals.captions.empty()) return refusals.Refused();
 
-  // Then written, all or nothing.
+  // Then written, all or nothing. Each save clears its window's mark only
+  // once its writes are on disk (platform::WhenWritten): a commit that fails
+  // leaves every mark as it was, and the change asked again saves again.
   std::vector<std::string> done;
   auto undone = [&done](const std::string& failed, const Status& st) {
     std::string text = "「" + failed + "」の入力を保存できないため、データフォルダーは変更しません。\n" + st.Message();
@@ -197,11 +227,13 @@ Status SaveFolderWindows(const std::vector<FolderSaveStep>& more) {
   for (const Saving& s : savings) {
     if (!s.save) continue;
     const int64_t held = tx.PendingBytes();
+    const bool typed = s.unsaved && s.unsaved();
     if (Status st = s.save(); !st) {
       tx.Rollback();
       return undone(s.caption, st);
     }
-    if (tx.PendingBytes() != held) done.push_back(s.caption);  // it wrote (a save with nothing to save writes nothing)
+    // it wrote, or it held typing (a save with nothing to save writes nothing)
+    if (typed || tx.PendingBytes() != held) done.push_back(s.caption);
   }
   if (Status st = tx.Commit(); !st) {
     std::string text = "入力の保存を書き込めなかったため、データフォルダーは変更しません。\n" + st.Message();

@@ -33,6 +33,9 @@
 #include <typeinfo>
 #include <vector>
 
+#include <QPointer>
+
+#include "platform/Journal.h"
 #include "platform/Status.h"
 
 class QWidget;
@@ -52,13 +55,26 @@ struct FolderWindowKind {
   // Stays: whether the window stays now (empty: always); one that does not
   // closes through its own way out.
   std::function<bool(QWidget*)> staysNow;
+  // SavesThenCloses: whether the window holds typing not on disk yet (its
+  // mark: set by typing, cleared only once its save is on disk, see
+  // platform::WhenWritten, or when the user lets the typing go). Empty: the
+  // window does not tell.
+  std::function<bool(QWidget*)> unsaved;
+  // What the window is, for the user (empty: its caption alone), as in
+  // "メモ": a window is named so, with its caption, where its typing is
+  // spoken of.
+  std::string what;
+  FolderWindowKind Named(std::string name) && {
+    what = std::move(name);
+    return std::move(*this);
+  }
 };
 
 // The window goes on over the change and shows the new folder afterwards;
 // `staysNow`, when given, tells when it closes instead.
 template <class W>
 FolderWindowKind FolderWindowStays(bool (W::*staysNow)() const = nullptr) {
-  FolderWindowKind k{typeid(W), FolderWindowKind::Does::Stays, {}, {}, {}};
+  FolderWindowKind k{typeid(W), FolderWindowKind::Does::Stays, {}, {}, {}, {}, {}};
   if (staysNow) k.staysNow = [staysNow](QWidget* w) { return (static_cast<W*>(w)->*staysNow)(); };
   return k;
 }
@@ -66,7 +82,7 @@ FolderWindowKind FolderWindowStays(bool (W::*staysNow)() const = nullptr) {
 // saved (what it shows is saved as it is made, or it only shows).
 template <class W>
 FolderWindowKind FolderWindowCloses() {
-  return FolderWindowKind{typeid(W), FolderWindowKind::Does::Closes, {}, {}, {}};
+  return FolderWindowKind{typeid(W), FolderWindowKind::Does::Closes, {}, {}, {}, {}, {}};
 }
 // The window may hold edits not saved yet: `check` says whether they can be
 // saved as they are, writing nothing (a half-typed entry cannot); `save`
@@ -81,7 +97,22 @@ FolderWindowKind FolderWindowSaves(Check check, Status (W::*save)()) {
                           FolderWindowKind::Does::SavesThenCloses,
                           [save](QWidget* w) { return (static_cast<W*>(w)->*save)(); },
                           [check](QWidget* w) { return (static_cast<W*>(w)->*check)(); },
+                          {},
+                          {},
                           {}};
+}
+// The same, telling whether the window holds typing not on disk (`unsaved`:
+// a const member function returning bool, or a function of no argument for
+// a window whose typing is kept beside it): the program's end names such a
+// window before it lets the typing go, and a change refused names it.
+template <class W, class Check, class Unsaved>
+FolderWindowKind FolderWindowSaves(Check check, Status (W::*save)(), Unsaved unsaved) {
+  FolderWindowKind k = FolderWindowSaves<W>(check, save);
+  if constexpr (std::is_member_function_pointer_v<Unsaved>)
+    k.unsaved = [unsaved](QWidget* w) { return bool((static_cast<const W*>(w)->*unsaved)()); };
+  else
+    k.unsaved = [unsaved](QWidget*) { return bool(unsaved()); };
+  return k;
 }
 // The same for a window whose edits cannot be checked beforehand: a save
 // that fails undoes the other windows' saves made before it.
@@ -91,7 +122,21 @@ FolderWindowKind FolderWindowSaves(Status (W::*save)()) {
                           FolderWindowKind::Does::SavesThenCloses,
                           [save](QWidget* w) { return (static_cast<W*>(w)->*save)(); },
                           {},
+                          {},
+                          {},
                           {}};
+}
+
+// A window's save clears its mark (what it shows is what is on disk) only
+// once its writes are on disk: `clear` runs on the window then, while it is
+// still there; dropped when a larger save it took part in is undone, so the
+// window keeps its mark and saves again (platform::WhenWritten).
+template <class W, class Clear>
+void ClearMarkWhenWritten(W* window, Clear clear) {
+  QPointer<W> held(window);
+  WhenWritten([held, clear = std::move(clear)]() mutable {
+    if (held) clear(*held);
+  });
 }
 
 // Registers a kind at start-up; defined next to the window.
@@ -109,6 +154,8 @@ struct FolderSaveStep {
   std::string name;
   std::function<Status()> check;
   std::function<Status()> save;
+  // whether it holds typing not on disk yet (empty: it does not tell)
+  std::function<bool()> unsaved = {};
 };
 
 // Step 1: every window of the program not staying, the one opened last
@@ -120,6 +167,14 @@ struct FolderSaveStep {
 // save, and the change is refused saying which failed and that the saves
 // before it were undone. Nothing has closed either way.
 Status SaveFolderWindows(const std::vector<FolderSaveStep>& more = {});
+
+// The windows of the program (not staying) and the steps of `more` that
+// hold typing not on disk yet, by their names for the user, the window
+// opened last first: what the program's end would lose. Asks each window
+// kind's `unsaved` (and each step's); writes nothing.
+std::vector<std::string> UnsavedFolderWindows(const std::vector<FolderSaveStep>& more = {});
+// "「一」", "「一」と「二」", "「一」、「二」と「三」": names for a message.
+std::string WindowNamesText(const std::vector<std::string>& names);
 
 // Step 2: closes and deletes every window of the program not staying, the
 // one opened last first, each through its own way out (a way out that shows

@@ -1270,7 +1270,7 @@ void TTeisuSetForm::DirSetteiClick() {
   TeisuDialogFolder = DataFolder;
   const std::string before = DataFolder;
   const platform::Status st =
-      TeisuDirSettei(platform::Dialogs().OpenFileName(TeisuDirCaption, DataFolder, TeisuDirFilter));
+      TeisuDirSettei(platform::Dialogs().OpenFileName(TeisuDirCaption, DataFolder, TeisuDirFilter), SayaShiteiItem());
   // the record in hand is now the new folder's settings: every page shows it
   if (DataFolder != before && !released_) FillAll();
   platform::ReportStatus(st);

@@ -40,7 +40,8 @@ QPointer<TOrderForm> OrderForm;
 
 namespace {
 // At a change of data folder. The order lines are saved as its way out saves them.
-const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(&TOrderForm::FolderSaveCheck, &TOrderForm::FolderSave)};
+const platform::FolderWindowRule kFolderRule{
+    platform::FolderWindowSaves(&TOrderForm::FolderSaveCheck, &TOrderForm::FolderSave, &TOrderForm::Unsaved)};
 }  // namespace
 
 namespace {
@@ -347,6 +348,8 @@ void TOrderForm::Release() {
 void TOrderForm::OwariClick() { close(); }
 
 platform::Status TOrderForm::FolderSave() { return closing_ ? platform::Status() : OrderSave(); }
+
+bool TOrderForm::Unsaved() const { return !closing_ && OrderUnsaved(); }
 
 platform::Status TOrderForm::FolderSaveCheck() const { return closing_ ? platform::Status() : OrderSaveCheck(); }
 

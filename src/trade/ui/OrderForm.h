@@ -59,6 +59,8 @@ class TOrderForm : public QMainWindow {
   platform::Status FolderSave();
   // What FolderSave would refuse, found without writing.
   platform::Status FolderSaveCheck() const;
+  // Whether the list shown holds lines its file does not (a save that failed).
+  bool Unsaved() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

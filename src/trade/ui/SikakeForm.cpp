@@ -31,7 +31,9 @@ QPointer<TDateKansuForm> DateKansuForm;
 
 namespace {
 // At a change of data folder. The plans typed are saved as 保存終了 saves them.
-const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(&TDateKansuForm::FolderSaveCheck, &TDateKansuForm::FolderSave)};
+const platform::FolderWindowRule kFolderRule{
+    platform::FolderWindowSaves(&TDateKansuForm::FolderSaveCheck, &TDateKansuForm::FolderSave, &TDateKansuForm::Unsaved)
+        .Named("売買データー記録")};
 }  // namespace
 
 namespace {
@@ -245,6 +247,12 @@ platform::Status TDateKansuForm::FolderSave() {
   Take();
   if (!SikakeUnsaved()) return {};
   return SikakeSave();
+}
+
+bool TDateKansuForm::Unsaved() const {
+  if (released_) return false;
+  Take();
+  return SikakeUnsaved();
 }
 
 platform::Status TDateKansuForm::FolderSaveCheck() const {

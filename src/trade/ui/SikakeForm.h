@@ -41,6 +41,8 @@ class TDateKansuForm : public QDialog {
   platform::Status FolderSave();
   // What FolderSave would refuse, found without writing (nothing typed: Ok).
   platform::Status FolderSaveCheck() const;
+  // Whether the window holds plans typed and not on disk yet.
+  bool Unsaved() const;
   // Asked for the stock `other` while it shows another: its typing saved
   // into its own stock's record first; false, the user told why, when that
   // save is refused (the window stays as it is).

@@ -44,7 +44,8 @@ QPointer<TSayaSimRecordForm> SayaSimRecordForm;
 namespace {
 // At a change of data folder. The corrections typed into the book and not
 // saved yet are saved as F2 saves the book; the rest of the book is the run's.
-const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(&TSayaSimRecordForm::FolderSaveCheck, &TSayaSimRecordForm::FolderSave)};
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowSaves(
+    &TSayaSimRecordForm::FolderSaveCheck, &TSayaSimRecordForm::FolderSave, [] { return SimRecordState.Typed; })};
 }  // namespace
 
 namespace {

@@ -12,6 +12,11 @@
 // X's files, for the record it was typed for, and not in Y's, read back
 // from the disk. (The plan window's opener, O, closes it without saving,
 // as its 終 了 does: opened again, what it held is in neither folder.)
+// A fourth road meets each kind at a change whose commit fails (the journal
+// cannot be written, as on a full disk): the change is refused naming the
+// windows whose typing it could not write, nothing is written, every window
+// stays with its typing still marked as not saved, and F2Dir設定 asked again
+// saves the typing into the folder left all the same.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -30,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <regex>
@@ -59,6 +65,7 @@
 #include "pairs/ui/SayaToriForm.h"
 #include "platform/CodePage.h"
 #include "platform/FolderLock.h"
+#include "platform/Journal.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/FolderWindows.h"
 #include "prices/KabukaGtState.h"
@@ -134,7 +141,7 @@ struct WindowCase {
 };
 
 // How the window is met at the change.
-enum class Road { AsOpened, OpenedAgain, OpenedForAnother };
+enum class Road { AsOpened, OpenedAgain, OpenedForAnother, CommitFails };
 struct WindowRow {
   const WindowCase* c;
   Road road;
@@ -143,7 +150,10 @@ struct WindowRow {
 class FolderChangeWindows : public ::testing::TestWithParam<WindowRow>, public velmora_test::TwoDemoFolders {
  public:
   void SetUp() override { ASSERT_NO_FATAL_FAILURE(FoldersEnter()); }
-  void TearDown() override { FoldersLeave(); }
+  void TearDown() override {
+    platform::FailNextJournalWriteAfter(-1);
+    FoldersLeave();
+  }
   void ChartOnFirst() {
     AppMode = 0;
     VelmoraForm->MenuChartDirectClick();
@@ -157,6 +167,10 @@ class FolderChangeWindows : public ::testing::TestWithParam<WindowRow>, public v
     code_ = BarArray.Owner.Code;
     ASSERT_EQ(MeigaraList[StockAt(1)].Code, code_);
   }
+  // F2Dir設定 whose commit cannot write its journal: refused when anything
+  // was to be written; then nothing is in either folder, the window is
+  // there and what it holds is still not saved.
+  void CommitFailsFirst(const WindowCase& c);
   // The file of X (named from X's folder) and of Y at the same place.
   std::string InY(const std::string& xPath) const { return y_ + xPath.substr(x_.size()); }
 
@@ -404,6 +418,42 @@ const WindowCase kCases[] = {
     {"TSayaToriForm", true, false, [](FolderChangeWindows&) { SayaToriFormMade().show(); }, nullptr, nullptr},
 };
 
+// The name a refused change gives the window whose typing it could not write.
+std::string NamedAtRefusal(const std::string& kind) {
+  static const std::map<std::string, std::string> names = {{"TDateKansuForm", "売買データー記録"},
+                                                           {"TMemoForm", "メモ"},
+                                                           {"TKityoForm", "記帳"},
+                                                           {"TSayaShikakeForm", "鞘仕掛設定"}};
+  const auto it = names.find(kind);
+  return it == names.end() ? "" : it->second;
+}
+
+void FolderChangeWindows::CommitFailsFirst(const WindowCase& c) {
+  const std::string xFile = file_.empty() ? std::string() : DiskBytes(file_);
+  const TeisuRecordType xSettings = SettingsOnDisk(x_);
+  const std::vector<std::string> unsaved = platform::UnsavedFolderWindows();
+  if (c.type && c.kind != std::string("TKabukaSyutokuSetteiForm")) {
+    ASSERT_FALSE(unsaved.empty()) << c.kind << ": the typing is not marked as not saved";
+  }
+  platform::FailNextJournalWriteAfter(0);
+  const bool changed = SwitchTo(y_);
+  std::string told;
+  for (const auto& d : dialogs_.Shown()) told += " [" + d.kind + ": " + d.text + "]";
+  platform::FailNextJournalWriteAfter(-1);
+  if (c.type) {
+    ASSERT_FALSE(changed) << "the change went through though its commit failed" << told;
+  }
+  if (changed) return;  // nothing was to be written: no commit to fail
+  EXPECT_EQ(x_, DataFolder);
+  EXPECT_GE(WindowsOf(c.kind), 1) << c.kind << " was closed by the change refused";
+  EXPECT_EQ(xFile, file_.empty() ? std::string() : DiskBytes(file_)) << file_ << ": the refused change wrote";
+  const TeisuRecordType xSettingsNow = SettingsOnDisk(x_);
+  EXPECT_EQ(0, std::memcmp(&xSettings, &xSettingsNow, sizeof xSettings)) << "the refused change wrote the settings";
+  EXPECT_EQ(unsaved, platform::UnsavedFolderWindows()) << "the refused change let marks of typing go" << told;
+  const std::string name = NamedAtRefusal(c.kind);
+  if (!name.empty()) EXPECT_NE(std::string::npos, told.find(name)) << "the refusal does not name " << name << ":" << told;
+}
+
 TEST_P(FolderChangeWindows, TheWindowSavesWhatWasTypedIntoTheFolderLeftAndClosesAtTheFirstTry) {
   const WindowCase& c = *GetParam().c;
   const Road road = GetParam().road;
@@ -429,9 +479,13 @@ TEST_P(FolderChangeWindows, TheWindowSavesWhatWasTypedIntoTheFolderLeftAndCloses
     }
   } else if (road == Road::OpenedForAnother) {
     ASSERT_NO_FATAL_FAILURE(c.another(*this));
+  } else if (road == Road::CommitFails) {
+    Flush();
+    ASSERT_NO_FATAL_FAILURE(CommitFailsFirst(c));
   }
   Flush();
-  ASSERT_TRUE(SwitchTo(y_)) << "the first F2Dir設定 was refused:" << Told(dialogs_);
+  ASSERT_TRUE(SwitchTo(y_)) << (road == Road::CommitFails ? "F2Dir設定 asked again was refused:" : "the first F2Dir設定 was refused:")
+                            << Told(dialogs_);
   // nothing was asked on the way: the windows saved and closed without a question
   for (const auto& d : dialogs_.Shown())
     EXPECT_TRUE(d.kind == "open" || d.kind == "info") << d.kind << ": " << d.text;
@@ -459,17 +513,20 @@ std::vector<WindowRow> Rows() {
     rows.push_back({&c, Road::AsOpened});
     rows.push_back({&c, Road::OpenedAgain});
     if (c.another) rows.push_back({&c, Road::OpenedForAnother});
+    // 記帳: its row comes with its entry's store keeping the mark at a failed commit
+    if (c.kind != std::string("TKityoForm")) rows.push_back({&c, Road::CommitFails});
   }
   return rows;
 }
 
 void PrintTo(const WindowRow& row, std::ostream* os) {
-  static const char* const roads[] = {"as opened", "opened again", "opened for another record"};
+  static const char* const roads[] = {"as opened", "opened again", "opened for another record",
+                                      "the commit of a first change failing"};
   *os << row.c->kind << ", " << roads[int(row.road)];
 }
 
 std::string RowName(const ::testing::TestParamInfo<WindowRow>& i) {
-  static const char* const roads[] = {"", "_OpenedAgain", "_OpenedForAnother"};
+  static const char* const roads[] = {"", "_OpenedAgain", "_OpenedForAnother", "_CommitFails"};
   return std::string(i.param.c->kind) + roads[int(i.param.road)];
 }
 

@@ -43,6 +43,7 @@
 #include "TempDir.h"
 #include "WindowsRelease.h"
 
+#include "platform/Journal.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/FolderWindows.h"
 #include "platform/ui/MenuBarHints.h"
@@ -607,7 +608,33 @@ class CheckedWindow : public QWidget {
   const char* failsAtSave_;
 };
 
+// A window with typing marked as not saved: its save writes the typing over
+// its file and clears the mark once the write is on disk.
+class MarkedWindow : public QWidget {
+ public:
+  MarkedWindow(const char* name, std::string file) : file_(std::move(file)) { setWindowTitle(QString::fromUtf8(name)); }
+  void Type(const std::string& text) {
+    text_ = text;
+    marked_ = true;
+  }
+  bool Unsaved() const { return marked_; }
+  platform::Status FolderSaveCheck() const { return {}; }
+  platform::Status FolderSave() {
+    if (!marked_) return {};
+    if (platform::Status st = platform::WriteFileAtomic(file_, text_); !st) return st;
+    platform::ClearMarkWhenWritten(this, [](MarkedWindow& w) { w.marked_ = false; });
+    return {};
+  }
+
+ private:
+  std::string file_, text_;
+  bool marked_ = false;
+};
+
 const platform::FolderWindowRule kEdit{platform::FolderWindowSaves(&EditWindow::FolderSave)};
+const platform::FolderWindowRule kMarked{
+    platform::FolderWindowSaves(&MarkedWindow::FolderSaveCheck, &MarkedWindow::FolderSave, &MarkedWindow::Unsaved)
+        .Named("入力画面")};
 const platform::FolderWindowRule kChecked{
     platform::FolderWindowSaves(&CheckedWindow::FolderSaveCheck, &CheckedWindow::FolderSave)};
 const platform::FolderWindowRule kKept{platform::FolderWindowCloses<KeptWindow>()};
@@ -737,6 +764,51 @@ TEST(FolderWindows, ASaveFailingMidWayUndoesTheSavesBeforeIt) {
   ASSERT_TRUE(platform::SaveFolderWindows());
   EXPECT_EQ("一の入力", velmora_test::DiskBytes(a));
   EXPECT_EQ("二の入力", velmora_test::DiskBytes(b));
+  velmora_test::WindowsRelease();
+}
+
+// A change whose commit cannot be written (the journal fails, as on a full
+// disk) is refused naming the windows whose typing it could not write: no
+// file is written, every window keeps its typing marked as not saved, and
+// the program's end would name them. Asked again, the change writes the
+// typing and then nothing is marked.
+TEST(FolderWindows, ACommitThatFailsLeavesEveryMarkAndTheChangeAskedAgainSaves) {
+  velmora_test::TempDir dir;
+  const std::string a = dir.path() + "/一.txt", b = dir.path() + "/二.txt";
+  ASSERT_TRUE(platform::WriteFileAtomic(a, "一の前"));
+  ASSERT_TRUE(platform::WriteFileAtomic(b, "二の前"));
+  QPointer<MarkedWindow> one = new MarkedWindow("一", a);
+  QPointer<MarkedWindow> two = new MarkedWindow("二", b);
+  QPointer<MarkedWindow> calm = new MarkedWindow("三", b);  // nothing typed
+  calm->show();
+  two->show();
+  one->show();
+  EXPECT_EQ(std::vector<std::string>{}, platform::UnsavedFolderWindows());
+  one->Type("一の入力");
+  two->Type("二の入力");
+  bool stepTyped = true;
+  const std::vector<platform::FolderSaveStep> steps = {{"設定", {}, [] { return platform::Status(); }, [&stepTyped] {
+                                                          return stepTyped;
+                                                        }}};
+  const std::vector<std::string> marked = {"入力画面 一", "入力画面 二", "設定"};
+  EXPECT_EQ(marked, platform::UnsavedFolderWindows(steps));
+
+  platform::FailNextJournalWriteAfter(0);
+  const platform::Status st = platform::SaveFolderWindows(steps);
+  platform::FailNextJournalWriteAfter(-1);
+  ASSERT_FALSE(st);
+  EXPECT_NE(std::string::npos, st.Text().find("データフォルダーは変更しません")) << st.Text();
+  EXPECT_NE(std::string::npos, st.Text().find("「入力画面 一」、「入力画面 二」と「設定」の入力は保存されていません")) << st.Text();
+  EXPECT_EQ("一の前", velmora_test::DiskBytes(a));
+  EXPECT_EQ("二の前", velmora_test::DiskBytes(b));
+  ASSERT_TRUE(one && two && calm);
+  EXPECT_EQ(marked, platform::UnsavedFolderWindows(steps)) << "a mark was cleared for a write that is not on disk";
+
+  stepTyped = false;
+  ASSERT_TRUE(platform::SaveFolderWindows(steps));
+  EXPECT_EQ("一の入力", velmora_test::DiskBytes(a));
+  EXPECT_EQ("二の入力", velmora_test::DiskBytes(b));
+  EXPECT_EQ(std::vector<std::string>{}, platform::UnsavedFolderWindows(steps));
   velmora_test::WindowsRelease();
 }
 

@@ -1,0 +1,169 @@
+// The program's end with typing not saved yet. The title's Esc asks
+// 「「Velmora」を終了しますか？」; when a window holds typing that the end would
+// let go (the memo typed and not saved, a pair's price typed into the pair
+// entry form), the question names those windows first. いいえ goes back with
+// every window and its typing as it was (nothing written); はい ends the
+// program. Typing saved first leaves the question as it always was.
+// Runs offscreen on the demo folder; the memo file is read back from disk.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "ChartDrive.h"
+#include "DemoStart.h"
+#include "FileHelpers.h"
+#include "ScriptedDialogs.h"
+#include "TwoDemoFolders.h"
+#include "app/AppState.h"
+#include "app/Navigator.h"
+#include "chart/ui/Dremalt.h"
+#include "frame/MemoCore.h"
+#include "frame/ui/Memo.h"
+#include "frame/ui/Velmora.h"
+#include "pairs/ui/SayaChartForm.h"
+#include "pairs/ui/SayaShikakeForm.h"
+#include "platform/CodePage.h"
+#include "platform/VirtualKeys.h"
+#include "store/ListIO.h"
+#include "store/Saya_IO.h"
+
+namespace {
+
+using velmora_test::ChartItem;
+using velmora_test::ChartKey;
+using velmora_test::DiskBytes;
+using velmora_test::Flush;
+using velmora_test::StockAt;
+
+const char* const kQuestion = "「Velmora」を終了しますか？";
+
+void ReleaseOn(QWidget* w) {
+  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::NoButton,
+                 Qt::NoModifier);
+  QApplication::sendEvent(w, &up);
+  Flush();
+}
+
+class ProgramEndTyping;
+
+// One road to the end: what is opened and typed, whether it is saved first,
+// the name the question must give (none: the plain question), and whether
+// the typing is still held (after いいえ).
+struct EndCase {
+  const char* name;
+  std::function<void(ProgramEndTyping&)> openAndType;
+  const char* named;  // nullptr: the question names no window
+  std::function<bool(ProgramEndTyping&)> stillHeld;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgramEndTyping : public ::testing::TestWithParam<EndCase>, public velmora_test::TwoDemoFolders {
+ public:
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(FoldersEnter()); }
+  void TearDown() override { FoldersLeave(); }
+  void ChartOnFirst() {
+    AppMode = 0;
+    VelmoraForm->MenuChartDirectClick();
+    Flush();
+    ASSERT_TRUE(DremaltForm);
+    ASSERT_TRUE(MeigaraListLoad().Ok());
+    CurMeigaraIndex = StockAt(1);
+    PrevMeigaraCode = 0;
+    ChartDisp();
+    Flush();
+    code_ = BarArray.Owner.Code;
+  }
+  // The memo of the first stock, typed into from no file.
+  void MemoTyped() {
+    ASSERT_NO_FATAL_FAILURE(ChartOnFirst());
+    memoFile_ = MemoPathOf(code_);
+    std::filesystem::remove(memoFile_);
+    ChartItem("MemoShow");
+    ASSERT_TRUE(MemoForm);
+    MemoForm->MemoText->setPlainText(QString::fromUtf8("終了前に書いた行"));
+    Flush();
+    ChartKey(platform::VK_ESCAPE);  // back to the title; the memo stays
+  }
+  // Pair 1's price typed into the pair entry form over the spread chart.
+  void PairPriceTyped() {
+    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoSpreadChartOpen());
+    ASSERT_TRUE(SayaChartForm);
+    nav::Call(nav::SayaShikakeOpen);
+    Flush();
+    ASSERT_TRUE(SayaShikakeForm);
+    dialogs_.Input("1234");
+    ReleaseOn(SayaShikakeForm->A.Kabuka);
+    ASSERT_TRUE(SayaPairsTypedUnsaved() || SayaShikakeForm->Unsaved()) << "the price typed is not held";
+  }
+  // The title's Esc answered `yes`: the question asked, and whether the program ends.
+  std::string EscOnTitle(bool yes, bool* ended) {
+    dialogs_.Clear();
+    if (yes) dialogs_.Yes();
+    else dialogs_.No();
+    RunFlag = 1;
+    VelmoraForm->FormKeyDown(27);
+    Flush();
+    *ended = RunFlag == 0;
+    std::string asked;
+    for (const auto& d : dialogs_.Shown())
+      if (d.kind == "yesno") asked += d.text;
+    return asked;
+  }
+
+  int32_t code_ = 0;
+  std::string memoFile_;
+};
+
+const EndCase kCases[] = {
+    {"MemoTyped", [](ProgramEndTyping& t) { t.MemoTyped(); }, "メモ",
+     [](ProgramEndTyping&) {
+       return MemoForm && MemoForm->Unsaved() && MemoForm->MemoText->toPlainText() == QString::fromUtf8("終了前に書いた行");
+     }},
+    {"MemoSavedFirst",
+     [](ProgramEndTyping& t) {
+       t.MemoTyped();
+       ASSERT_TRUE(MemoForm);
+       MemoForm->Save->trigger();
+       Flush();
+       EXPECT_NE(std::string::npos, platform::SjisToUtf8(DiskBytes(t.memoFile_)).find("終了前に書いた行"));
+     },
+     nullptr, [](ProgramEndTyping&) { return MemoForm && !MemoForm->Unsaved(); }},
+    {"PairPriceTyped", [](ProgramEndTyping& t) { t.PairPriceTyped(); }, "鞘仕掛設定",
+     [](ProgramEndTyping&) { return SayaShikakeForm && SayaShikakeForm->Unsaved(); }},
+    {"NothingTyped", [](ProgramEndTyping& t) { t.ChartOnFirst(); }, nullptr, [](ProgramEndTyping&) { return true; }},
+};
+
+TEST_P(ProgramEndTyping, TheEndNamesTheWindowsWhoseTypingItWouldLoseAndNoGoesBack) {
+  const EndCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(c.openAndType(*this));
+  const std::string memoBefore = memoFile_.empty() ? "" : DiskBytes(memoFile_);
+
+  bool ended = false;
+  const std::string asked = EscOnTitle(false, &ended);
+  EXPECT_FALSE(ended) << "いいえ ended the program";
+  ASSERT_NE(std::string::npos, asked.find(kQuestion)) << "not asked: " << asked;
+  if (c.named) {
+    EXPECT_NE(std::string::npos, asked.find(c.named)) << "the question does not name " << c.named << ": " << asked;
+    EXPECT_NE(std::string::npos, asked.find("保存されていません")) << asked;
+  } else {
+    EXPECT_EQ(kQuestion, asked) << "a window is named though nothing typed is lost";
+  }
+  EXPECT_TRUE(c.stillHeld(*this)) << "いいえ did not go back to the typing as it was";
+  if (!memoFile_.empty()) EXPECT_EQ(memoBefore, DiskBytes(memoFile_)) << "the question wrote the memo";
+
+  const std::string again = EscOnTitle(true, &ended);
+  EXPECT_TRUE(ended) << "はい did not end the program: " << again;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ProgramEndTyping, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<EndCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
