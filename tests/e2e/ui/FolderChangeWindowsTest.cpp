@@ -506,15 +506,15 @@ TEST_P(FolderChangeWindows, TheWindowSavesWhatWasTypedIntoTheFolderLeftAndCloses
   }
 }
 
-// Every kind as opened and opened again; opened for another record where it has one.
+// Every kind as opened, opened again and at a commit that fails; opened for
+// another record where it has one.
 std::vector<WindowRow> Rows() {
   std::vector<WindowRow> rows;
   for (const WindowCase& c : kCases) {
     rows.push_back({&c, Road::AsOpened});
     rows.push_back({&c, Road::OpenedAgain});
     if (c.another) rows.push_back({&c, Road::OpenedForAnother});
-    // 記帳: its row comes with its entry's store keeping the mark at a failed commit
-    if (c.kind != std::string("TKityoForm")) rows.push_back({&c, Road::CommitFails});
+    rows.push_back({&c, Road::CommitFails});
   }
   return rows;
 }
