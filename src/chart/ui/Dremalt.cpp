@@ -511,6 +511,13 @@ void RegisterChartWindows() {
     CurMeigaraIndex = ChartFolderFollowIndex();
     PrevMeigaraCode = 0;
     ChartDisp();
+    // A stock whose records the new folder cannot give (what went wrong was
+    // told): the chart closes rather than go on showing the folder left's
+    // picture as the new one's.
+    if (ChartDrawDone != 1 && FormExists(DremaltForm)) {
+      delete DremaltForm.data();
+      OpenerGone(OpenerTag::Chart);
+    }
   });
   nav::Register(nav::ChartMeigaraNext, MeigaraNextDisp);
   nav::Register(nav::ChartMeigaraPrev, MeigaraPrevDisp);
