@@ -3,8 +3,6 @@
 #include <cstring>
 
 #include "app/AppState.h"
-#include "platform/Files.h"
-#include "platform/WriteRefusal.h"
 #include "store/CombSort.h"
 #include "store/ListIO.h"
 #include "store/StoreCommon.h"
@@ -40,22 +38,8 @@ platform::Status WriteBlock(int32_t code) { return BaibaiFile.WriteMany(RecNo(co
 
 std::string BaibaiPath() { return TamaKirokuFolder + BaibaiFileName; }
 
-namespace {
-// The trade records live in a sub-folder the program makes in its data
-// folder: a data folder without it (entered by a change of folder, or with
-// the sub-folder removed) gets it before the file is made there. A data
-// folder that refuses writes is left as it is: its records read as none.
-platform::Status BookFolderMake() {
-  if (TamaKirokuFolder.empty() || platform::DirectoryExists(TamaKirokuFolder) || !platform::DirectoryExists(DataFolder))
-    return {};
-  const platform::Status st = platform::ForceDirectories(TamaKirokuFolder);
-  return st || platform::IsFolderWriteRefusal(st) ? platform::Status() : st;
-}
-}  // namespace
-
 platform::Status BaibaiFileOpen() {
   BaibaiFile.SetRecordSize(kRec);
-  if (platform::Status st = BookFolderMake(); !st) return st;
   return BaibaiFile.OpenOrCreate(BaibaiPath());
 }
 
@@ -72,11 +56,6 @@ platform::Result<uint16_t> BaibaiRead(int32_t code) {
   BaibaiRecordType kept[BaibaiBlockSize + 1];
   std::memcpy(static_cast<void*>(kept), BaibaiBlock, sizeof kept);
   BaibaiClear(0, BaibaiBlockSize);
-  // records read past the end of the file are written empty, into the folder made for them
-  if (platform::Status st = BookFolderMake(); !st) {
-    std::memcpy(static_cast<void*>(BaibaiBlock), kept, sizeof kept);
-    return st;
-  }
   platform::Status repaired;
   const platform::Status read = store::ReadBlockOrEnd(
       BaibaiFile, BaibaiPath(), BaibaiBlock, kRec, BaibaiBlockSize, [code](int32_t i) { return RecNo(code, i); },
