@@ -4,11 +4,14 @@
 // through without an error about them; the chart then shows Y's records of
 // its stock, drawn after the change (the folder's trade records counted as
 // none yet), or it is closed: nothing drawn from X is left on it as Y's.
+// Where the folder cannot be made (a file stands in its place) the user is
+// told, and the chart closes.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "ChartDrive.h"
@@ -41,11 +44,14 @@ class FolderChangeNoBookFolder : public ::testing::Test, public velmora_test::Tw
 
 struct Missing {
   const char* what;
-  bool folder;  // the whole 玉帳記録 folder, else its trade-record file
+  bool folder;   // the whole 玉帳記録 folder, else its trade-record file
+  bool blocked;  // a file named 玉帳記録 in the folder's place
 };
 
 TEST_F(FolderChangeNoBookFolder, TheChartShowsTheNewFoldersRecordsOrCloses) {
-  const Missing cases[] = {{"no 玉帳記録 folder", true}, {"no trade-record file", false}};
+  const Missing cases[] = {{"no 玉帳記録 folder", true, false},
+                           {"no trade-record file", false, false},
+                           {"a file in the place of the 玉帳記録 folder", true, true}};
   for (const Missing& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(DataFolder == x_ || SwitchTo(x_));
@@ -53,6 +59,7 @@ TEST_F(FolderChangeNoBookFolder, TheChartShowsTheNewFoldersRecordsOrCloses) {
     const std::string book = y_ + "玉帳記録";
     if (c.folder) fs::remove_all(book);
     else fs::remove(book + "/" + BaibaiFileName);
+    if (c.blocked) std::ofstream(book) << "not a folder";
     // the chart on X's second stock, Ctrl+T, F2Dir設定 to Y
     AppMode = 0;
     if (!DremaltForm) {
@@ -70,6 +77,14 @@ TEST_F(FolderChangeNoBookFolder, TheChartShowsTheNewFoldersRecordsOrCloses) {
     ChartKey('T', platform::ssCtrl);
     ASSERT_TRUE(TeisuSetForm);
     ASSERT_TRUE(SwitchTo(y_)) << ::testing::PrintToString(dialogs_.Texts());
+    if (c.blocked) {
+      EXPECT_TRUE(dialogs_.Saw("玉帳記録")) << "the user was not told why the chart closed";
+      EXPECT_FALSE(DremaltForm && DremaltForm->isVisible()) << "the chart stayed on the folder left's picture";
+      if (TeisuSetForm) TeisuSetForm->EscClick();
+      Flush();
+      fs::remove(book);
+      continue;
+    }
     for (const std::string& t : dialogs_.Texts())
       EXPECT_EQ(t.find("玉帳記録"), std::string::npos) << "told at the change: " << t;
     for (const std::string& t : dialogs_.Texts())
