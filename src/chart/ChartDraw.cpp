@@ -928,6 +928,12 @@ void ChartFirstUseSetup() {
   ChartClearOnDraw = 1;
   nav::Ask(nav::SyoyuListMake);  // the held stocks (the valid ones when none is held)
   if (ListTitle != "無保有銘柄") nav::Call(nav::MeigaraJyotaiSort, MeigaraCount, JyotaiSortMode);
+  // The chart pages through the list just made. A copy of a list parked in
+  // the scratch file before (a look-up of a code outside the list leaves
+  // one: the price read's, made before it registered a new listing) is no
+  // list of this chart's to go back to: ↓ took it for one and lost the new
+  // listing and the count.
+  if (const std::string parked = TempListPath(); platform::FileExists(parked)) (void)platform::DeleteFile(parked);
   HiashiGeneration = -1;
   ShuashiGeneration = -1;
   ChartKind = ChartKindType::Kabuka;

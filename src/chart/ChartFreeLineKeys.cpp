@@ -113,7 +113,8 @@ void FreeLineKey(uint8_t shift) {
             TeisuRec.SimDispFlags &= uint8_t(~1);
           }
           ChartStatusText(50, 60, "任意線：描画・修正              ");
-          ChartStatusText(150, 50, "太さ：" + std::to_string(TeisuRec.NiniLineWidth));
+          // the thickness beside it, written over its blanks: both stay shown
+          ChartStatusTextBeside(150, 50, "太さ：" + std::to_string(TeisuRec.NiniLineWidth));
         }
         break;
       case KeyShift::Ctrl:

@@ -419,6 +419,30 @@ void ChartTextOnGround(int32_t x, int32_t y, const std::string& text) {
   c.SetBrushStyle(style);
 }
 
+void HungLabelsOnGround(platform::Canvas& c, const std::vector<HungLabel>& labels, int32_t left, int32_t right,
+                        int32_t topInset, platform::Color ground) {
+  if (labels.empty()) return;
+  const platform::Color brush = c.BrushColor(), font = c.FontColor();
+  const platform::BrushStyle style = c.GetBrushStyle();
+  c.SetBrushColor(ground);
+  c.SetBrushStyle(platform::BrushStyle::Solid);
+  for (const HungLabel& l : labels) {
+    const int32_t w = c.TextWidth(l.text), h = c.TextHeight(l.text);
+    const int32_t margin = std::max(1, h / 6);
+    c.FillRect({std::min(l.x, std::max(l.x - margin, left)), l.y + topInset,
+                std::max(l.x + w, std::min(l.x + w + margin, right)), l.y + h + margin});
+  }
+  // the letters over their grounds, on no ground of their own
+  c.SetBrushStyle(platform::BrushStyle::Clear);
+  for (const HungLabel& l : labels) {
+    c.SetFontColor(l.colour);
+    c.TextOut(l.x, l.y, l.text);
+  }
+  c.SetFontColor(font);
+  c.SetBrushColor(brush);
+  c.SetBrushStyle(style);
+}
+
 namespace {
 struct ChartNote {
   int32_t x = 0, y = 0;

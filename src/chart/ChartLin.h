@@ -256,6 +256,23 @@ void ChartTextOut(int32_t x, int32_t y, const std::string& text);
 // Text on the chart's own ground (the screen colour): it covers the lines
 // drawn under it, so that none runs through its letters.
 void ChartTextOnGround(int32_t x, int32_t y, const std::string& text);
+// A label hung under a line of a chart (a month label of the date axis).
+struct HungLabel {
+  int32_t x = 0, y = 0;
+  std::string text;
+  platform::Color colour = platform::clBlack;
+};
+// Writes hung labels on canvas `c` over the lines drawn before them, each on
+// its own ground of colour `ground`: its box and a sixth of its height round
+// it at the sides and below (in the canvas's pixels, so the ground round the
+// letters keeps the same share of them at every resolution: a digit's letters
+// reach the sides of its box, a slash its foot). The ground starts `topInset`
+// pixels below the label's top, leaving the line it hangs from whole, and its
+// margins stay between `left` and `right`. Every ground is laid before any
+// letter, so the margin of one never covers the letters of the next. The
+// screen's spread chart and the printed pages write their month labels so.
+void HungLabelsOnGround(platform::Canvas& c, const std::vector<HungLabel>& labels, int32_t left, int32_t right,
+                        int32_t topInset, platform::Color ground);
 // A note of the price area that no line may cross (「山谷設定＝ 8％」): during a
 // redraw it is written on its own ground after everything else is drawn
 // (ChartNotesDraw, at the redraw's end), in the font size and colour in force

@@ -61,6 +61,18 @@ void ChartStatusText(int32_t x, int32_t y, const std::string& text, platform::Co
   if (ChartWindowLink.Refresh) ChartWindowLink.Refresh();
 }
 
+void ChartStatusTextBeside(int32_t x, int32_t y, const std::string& text) {
+  if (!ChartCanvas) return;
+  const ChartStatusTextType shown{ChartCanvas, x, y, text, TeisuRec.MojiColor};
+  auto here = [&](const ChartStatusTextType& t) { return t.canvas == ChartCanvas && t.x == x && t.y == y; };
+  std::erase_if(ShownTexts, here);
+  std::erase_if(CommandTexts, here);
+  StatusTextOut(x, y, text, shown.colour);
+  CommandTexts.push_back(shown);
+  ShownTexts.push_back(shown);
+  if (ChartWindowLink.Refresh) ChartWindowLink.Refresh();
+}
+
 void ChartCommandBegin() { CommandTexts.clear(); }
 
 void ChartStatusTextsReplay() {

@@ -13,6 +13,11 @@
 // written over: their areas are cleared to the background first.
 void ChartStatusText(int32_t x, int32_t y, const std::string& text);
 void ChartStatusText(int32_t x, int32_t y, const std::string& text, platform::Color colour);
+// A further part of the message just written (the line thickness beside
+// 「任意線：描画・修正」): written over the status texts it meets without taking
+// their place, so that both stay shown; only one at its own place goes. A
+// redraw writes them again in the order they were written.
+void ChartStatusTextBeside(int32_t x, int32_t y, const std::string& text);
 // One line for the user on the chart (red, at the prompt position).
 void ChartTell(const std::string& line);
 // The status texts of the command in hand are written again by every redraw

@@ -448,7 +448,7 @@ void SayaDateAxisDraw() {
         std::max(ChartRound(x + (SayaBarWidth - double(fontSize) * label.size()) * 0.5), ChartLeft + 2);
     if (lx < labelRight + 2) continue;
     labelRight = lx + c.TextWidth(label);
-    SayaLateTextAt(lx, SayaPaneBottom, label, c.FontColor());
-    if (SayaSubPaneFlag == 1) SayaLateTextAt(lx, ChartBottom, label, c.FontColor());
+    SayaLateMonthLabel(lx, SayaPaneBottom, label, c.FontColor());
+    if (SayaSubPaneFlag == 1) SayaLateMonthLabel(lx, ChartBottom, label, c.FontColor());
   }
 }

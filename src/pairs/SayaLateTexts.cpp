@@ -65,7 +65,7 @@ void SayaLateTextsForget() {
 
 void SayaTextTaken(const platform::Rect& box) { Taken().push_back(box); }
 
-void SayaLateTextAt(int32_t x, int32_t y, const std::string& text, platform::Color colour) {
+void SayaLateMonthLabel(int32_t x, int32_t y, const std::string& text, platform::Color colour) {
   Texts().push_back({x, y, text, colour, false, {}});
 }
 
@@ -76,13 +76,16 @@ void SayaLateLabel(int32_t x, int32_t y, const std::string& text, platform::Colo
 void SayaLateTextsDraw() {
   if (ChartCanvas) {
     platform::Canvas& c = *ChartCanvas;
-    // the texts at their own places first: the labels move off them
-    for (const bool placed : {false, true})
-      for (LateText& t : Texts()) {
-        if (t.placed != placed || !Place(c, t)) continue;
-        c.SetFontColor(t.colour);
-        ChartTextOnGround(t.x, t.y, t.text);
-      }
+    // the month labels at their own places first: the labels move off them
+    std::vector<HungLabel> months;
+    for (LateText& t : Texts())
+      if (!t.placed && Place(c, t)) months.push_back({t.x, t.y, t.text, t.colour});
+    HungLabelsOnGround(c, months, ChartLeft + 2, SayaChartRight - 2, 0, TeisuRec.GamenColor);
+    for (LateText& t : Texts()) {
+      if (!t.placed || !Place(c, t)) continue;
+      c.SetFontColor(t.colour);
+      ChartTextOnGround(t.x, t.y, t.text);
+    }
     c.SetFontColor(TeisuRec.MojiColor);
   }
   SayaLateTextsForget();

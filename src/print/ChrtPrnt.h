@@ -11,6 +11,7 @@
 
 #include "app/PrintState.h"
 #include "chart/ChartDraw.h"
+#include "chart/ChartLin.h"
 #include "chart/ChartPointer.h"
 #include "platform/Asker.h"
 #include "platform/Canvas.h"
@@ -65,19 +66,9 @@ void PrintTextOnGround(int32_t x, int32_t y, const std::string& text, int32_t ma
 // off a text on its ground.
 int32_t PrintGroundMargin();
 // A label hung under a line of the chart (a month label of the date axis).
-struct PrintHungLabel {
-  int32_t x = 0, y = 0;
-  std::string text;
-  platform::Color colour = platform::clBlack;
-};
+using PrintHungLabel = HungLabel;
 // Writes hung labels over the lines printed before them, each on its own
-// ground: its box and a sixth of its height round it at the sides and
-// below (in the page's dots, so the white round the letters is the same on
-// paper at every resolution: a digit's letters reach the sides of its box,
-// a slash its foot). The ground starts `topInset` dots below the label's top,
-// leaving the line it hangs from whole, and its margins stay between `left`
-// and `right`. Every ground is laid before any letter, so the margin of one
-// never covers the letters of the next.
+// white ground (HungLabelsOnGround, in the page's dots).
 void PrintHungLabels(const std::vector<PrintHungLabel>& labels, int32_t left, int32_t right, int32_t topInset);
 // While it lives, what is drawn stays inside the price area's frame
 // (PrintChartLeft..ChartRight, ChartTop..PriceAreaBottom): lines of values

@@ -304,25 +304,8 @@ void PrintTextOnGround(int32_t x, int32_t y, const std::string& text, int32_t ma
 }
 
 void PrintHungLabels(const std::vector<PrintHungLabel>& labels, int32_t left, int32_t right, int32_t topInset) {
-  if (!PrintCanvas || labels.empty()) return;
-  platform::Canvas& c = *PrintCanvas;
-  const platform::Color brush = c.BrushColor(), font = c.FontColor();
-  const platform::BrushStyle style = c.GetBrushStyle();
-  c.SetBrushColor(platform::clWhite);
-  c.SetBrushStyle(platform::BrushStyle::Solid);
-  for (const PrintHungLabel& l : labels) {
-    const int32_t w = c.TextWidth(l.text), h = c.TextHeight(l.text);
-    const int32_t margin = std::max(1, h / 6);
-    c.FillRect({std::min(l.x, std::max(l.x - margin, left)), l.y + topInset,
-                std::max(l.x + w, std::min(l.x + w + margin, right)), l.y + h + margin});
-  }
-  c.SetBrushColor(brush);
-  c.SetBrushStyle(style);
-  for (const PrintHungLabel& l : labels) {
-    c.SetFontColor(l.colour);
-    PrintTextOut(l.x, l.y, l.text);
-  }
-  c.SetFontColor(font);
+  if (!PrintCanvas) return;
+  HungLabelsOnGround(*PrintCanvas, labels, left, right, topInset, platform::clWhite);
 }
 
 PrintPriceAreaClip::PrintPriceAreaClip() {

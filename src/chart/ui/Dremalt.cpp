@@ -37,6 +37,7 @@
 #include "platform/VirtualKeys.h"
 #include "store/FormPosIO.h"
 #include "store/ui/FormPlace.h"
+#include "platform/Files.h"
 #include "store/ListIO.h"
 #include "store/TeisuIO.h"
 #include "platform/ui/WindowPlace.h"
@@ -508,9 +509,21 @@ void RegisterChartWindows() {
       OpenerGone(OpenerTag::Chart);
       return;
     }
+    // The stock's trade records are read from the new folder's 玉帳記録: a
+    // folder without it (never started there, or the folder removed) gets
+    // it, as an install makes it, rather than refusing the stock.
+    if (!platform::DirectoryExists(TamaKirokuFolder) && platform::DirectoryExists(DataFolder))
+      (void)platform::ForceDirectories(TamaKirokuFolder);
     CurMeigaraIndex = ChartFolderFollowIndex();
     PrevMeigaraCode = 0;
     ChartDisp();
+    // A stock whose records the new folder cannot give (what went wrong was
+    // told): the chart closes rather than go on showing the folder left's
+    // picture as the new one's.
+    if (ChartDrawDone != 1 && FormExists(DremaltForm)) {
+      delete DremaltForm.data();
+      OpenerGone(OpenerTag::Chart);
+    }
   });
   nav::Register(nav::ChartMeigaraNext, MeigaraNextDisp);
   nav::Register(nav::ChartMeigaraPrev, MeigaraPrevDisp);

@@ -14,7 +14,11 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "settings/ui/TeisuSet.h"
 
@@ -1266,17 +1270,81 @@ void TTeisuSetForm::EscClick() {
   leaving_ = false;
 }
 
+namespace {
+// The windows a change of folder shows again (the title screen a spread
+// chart closed at the change goes down to) reach the screen only after the
+// change is done: the window system maps them then, over the settings
+// window, and hands them the keyboard. While they come up, the settings
+// window the user is on comes back in front of them with the keyboard each
+// time one of them is put on the screen or given the keyboard; until the
+// user types or clicks, or they have had the time to come up.
+class FrontOverShown : public QObject {
+ public:
+  FrontOverShown(QWidget* front, const std::vector<QWidget*>& shown) : QObject(front), front_(front) {
+    for (QWidget* w : shown) watched_.emplace_back(w);
+    qApp->installEventFilter(this);
+    QTimer::singleShot(kComingUpMs, this, [this] { deleteLater(); });
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    const QEvent::Type t = e->type();
+    if (e->spontaneous() && (t == QEvent::KeyPress || t == QEvent::MouseButtonPress)) {
+      deleteLater();  // the user goes on from here
+      return false;
+    }
+    const bool exposed = t == QEvent::Expose && o->isWindowType() && static_cast<QWindow*>(o)->isExposed();
+    if ((exposed || t == QEvent::WindowActivate) && Watched(o) && !pending_) {
+      pending_ = true;
+      // after the window system has done with the window shown
+      QTimer::singleShot(0, this, [this] {
+        pending_ = false;
+        if (front_ && front_->isVisible() && QApplication::activeWindow() != front_) platform::GiveKeyboard(front_);
+        else if (front_ && front_->isVisible()) front_->raise();
+      });
+    }
+    return false;
+  }
+
+ private:
+  bool Watched(QObject* o) const {
+    for (const QPointer<QWidget>& w : watched_)
+      if (w && (o == w || o == w->windowHandle())) return true;
+    return false;
+  }
+  static constexpr int kComingUpMs = 3000;
+  QPointer<QWidget> front_;
+  std::vector<QPointer<QWidget>> watched_;
+  bool pending_ = false;
+};
+
+std::vector<QWidget*> ShownWindows() {
+  std::vector<QWidget*> shown;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (platform::IsShownWindow(w)) shown.push_back(w);
+  return shown;
+}
+}  // namespace
+
 void TTeisuSetForm::DirSetteiClick() {
   TeisuDialogFolder = DataFolder;
   const std::string before = DataFolder;
+  const std::vector<QWidget*> shownBefore = ShownWindows();
   const platform::Status st =
       TeisuDirSettei(platform::Dialogs().OpenFileName(TeisuDirCaption, DataFolder, TeisuDirFilter), SayaShiteiItem());
   // the record in hand is now the new folder's settings: every page shows it
   if (DataFolder != before && !released_) FillAll();
   platform::ReportStatus(st);
   // the user goes on where they were: here, with the keyboard (the windows
-  // the change closed handed it to the ones below them)
-  if (!released_ && isVisible()) platform::GiveKeyboard(this);
+  // the change closed handed it to the ones below them), in front of the
+  // windows the change showed
+  if (!released_ && isVisible()) {
+    platform::GiveKeyboard(this);
+    std::vector<QWidget*> showing;
+    for (QWidget* w : ShownWindows())
+      if (w != this && std::find(shownBefore.begin(), shownBefore.end(), w) == shownBefore.end()) showing.push_back(w);
+    if (!showing.empty()) new FrontOverShown(this, showing);
+  }
 }
 
 void TTeisuSetForm::HelpClick() {
