@@ -11,6 +11,7 @@
 #include "app/AppState.h"
 #include "book/BrokerCsv.h"
 #include "book/TamaCho.h"
+#include "book/TamaStore.h"
 #include "platform/Asker.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
@@ -107,8 +108,10 @@ void BM_BrokerCsvImport(benchmark::State& state) {
     if (!platform::WriteFileAtomic(f.bookPath, f.bookBytes) || !platform::WriteWholeFile(csv, f.csvBytes))
       std::abort();
     if (!TamaLoad()) state.SkipWithError("load failed");
+    store::SubjectHolder book;  // the book loaded, as the book window fills for it
+    TamaSubjectFill(book);
     state.ResumeTiming();
-    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv, ask, {});
+    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(book.Subject(), csv, ask, {});
     if (!r) state.SkipWithError(r.status().Text().c_str());
     benchmark::DoNotOptimize(TamaRecCount);
   }

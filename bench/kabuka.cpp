@@ -22,7 +22,7 @@ void BM_PackUnpack4MillionBars(benchmark::State& state) {
     int64_t sum = 0;
     for (int rep = 0; rep < 4000; ++rep) {
       for (int i = 1; i <= 1000; ++i) {
-        (void)KabukaRecPack(i);
+        (void)KabukaRecPack(i, 1301);
         KabukaRecUnpack(0);
         sum += BarArray[0].Close;
       }

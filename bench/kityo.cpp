@@ -84,8 +84,10 @@ void BM_KityoStoreNewEntry(benchmark::State& state) {
     w.UkewatashiDate = 44703;
     w.Kabuka = 250000;
     w.Kabusu = 100;
+    store::SubjectHolder entry;  // what the entry window shows, as it fills for it
+    KityoSubjectFill(entry);
     state.ResumeTiming();
-    if (!KityoToTama()) state.SkipWithError("store failed");
+    if (!KityoToTama(entry.Subject())) state.SkipWithError("store failed");
   }
   state.counters["entries"] = TamaRecCount;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "GeneratedStore.h"
+#include "StoreSetUp.h"
 #include "app/AppState.h"
 #include "app/PairsState.h"
 #include "pairs/SayaKernels.h"
@@ -38,7 +39,7 @@ struct PairStore {
     platform::ThrowIfFailed(KabukaFileSet[1][1].Write(1, &h));
     for (int32_t slot : {1, 2}) {
       bench_store::FillBars(1300 + slot);
-      (void)KabukaBlockWrite(1300 + slot, slot);
+      (void)velmora_test::BarBlockPut(1300 + slot, slot);
     }
     KabukaFileSetClose();
     platform::RecordFile list(sizeof(MeigaraRecordType));

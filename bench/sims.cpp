@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "GeneratedStore.h"
+#include "StoreSetUp.h"
 #include "QtMain.h"
 #include "lists/SimRun.h"
 #include "platform/Files.h"
@@ -37,7 +38,7 @@ struct Fixture {
       CurAshi = kind;
       for (int n = 0; n < kStocks; ++n) {
         bench_store::FillBars(CodeOf(n));
-        platform::ThrowIfFailed(KabukaBlockWrite(CodeOf(n), SlotOf(n)));
+        platform::ThrowIfFailed(velmora_test::BarBlockPut(CodeOf(n), SlotOf(n)));
       }
     }
     KabukaFileSetClose();

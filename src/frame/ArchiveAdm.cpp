@@ -191,5 +191,7 @@ platform::Result<UserDataBackupDone> UserDataBackup(const std::function<bool(con
 }
 
 std::string UserDataBackupDone::Text() const {
-  return leftOut.empty() ? std::string(UserDataBackupDoneText) : std::string(UserDataBackupDoneText) + "\n\n" + leftOut;
+  std::string text = UserDataBackupDoneText;
+  if (!leftOut.empty()) text.append("\n\n").append(leftOut);
+  return text;
 }

@@ -138,11 +138,6 @@ constexpr char kTrailer[8] = {'V', 'M', 'R', 'J', 'E', 'N', 'D', '!'};
 
 Status MarksOf(const std::string& folder, bool sweep);
 
-bool FileThere(const std::string& path) {
-  struct stat st{};
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
 Held* Find(const FileKey& key) {
   for (Held& h : S.files)
     if (h.key == key) return &h;

@@ -53,7 +53,11 @@ class JournalTest : public testing::Test {
     s.append("BBBBBBBB").append(8, 'b').append(16, '\0').append("CCCCCCCC");
     return s;
   }
-  static std::string NewA() { return std::string(8, 'a') + std::string(16, 'A') + std::string(16, 'a'); }
+  static std::string NewA() {
+    std::string s(8, 'a');
+    s.append(16, 'A').append(16, 'a');
+    return s;
+  }
 
   velmora_test::TempDir dir;
   std::string a, b;
@@ -718,7 +722,7 @@ TEST_F(JournalTest, AFolderThatCannotBeListedIsToldOnceAndTheOthersAreRepaired) 
   const std::string text = st.Text();
   const size_t at = text.find(closed);
   EXPECT_NE(at, std::string::npos) << text;
-  if (at != std::string::npos) EXPECT_EQ(text.find(closed, at + 1), std::string::npos) << "told more than once: " << text;
+  if (at != std::string::npos) { EXPECT_EQ(text.find(closed, at + 1), std::string::npos) << "told more than once: " << text; }
   EXPECT_EQ(DiskBytes(a), std::string(40, 'a'));
   EXPECT_EQ(DiskBytes(b), std::string(24, 'b'));
   EXPECT_EQ(DiskBytes(c), std::string(16, 'c'));

@@ -358,7 +358,7 @@ TEST(FolderLock, AFolderMadeAfterTheFolderLeftWasDeletedIsWritten) {
     EXPECT_EQ("<missing>", velmora_test::DiskBytes(x + "/a.dat"));
     std::filesystem::remove_all(x);
     // (asked only: a file written could take X's number itself)
-    if (c.checkFirst) ASSERT_TRUE(platform::FolderWriteCheck(y + "/a.dat"));
+    if (c.checkFirst) { ASSERT_TRUE(platform::FolderWriteCheck(y + "/a.dat")); }
     std::vector<std::string> made;
     for (int i = 0; i < 50; ++i) {
       const std::string d = (c.insideY ? y + "/メモ" : t / "exports") + std::to_string(i);

@@ -145,7 +145,7 @@ TEST_P(KityoCopyOfTyping, TheCopyIsOfWhatIsTypedAndTheBookWaitsForEnter) {
   EXPECT_TRUE(KityoIsNew()) << "the copy is a new entry";
   EXPECT_EQ(c.stored ? 7000 : 600000, KityoWork().Kabuka) << "the copy is not of what was typed";
   EXPECT_EQ(1, KityoWork().Origin) << "not marked as a copy";
-  if (!c.stored) EXPECT_EQ("銘柄（複製）", F()->LabelConame->text().toStdString());
+  if (!c.stored) { EXPECT_EQ("銘柄（複製）", F()->LabelConame->text().toStdString()); }
 
   if (c.after == After::Esc) {
     F()->Esc1Click();

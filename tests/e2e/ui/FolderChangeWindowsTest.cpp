@@ -451,7 +451,7 @@ void FolderChangeWindows::CommitFailsFirst(const WindowCase& c) {
   EXPECT_EQ(0, std::memcmp(&xSettings, &xSettingsNow, sizeof xSettings)) << "the refused change wrote the settings";
   EXPECT_EQ(unsaved, platform::UnsavedFolderWindows()) << "the refused change let marks of typing go" << told;
   const std::string name = NamedAtRefusal(c.kind);
-  if (!name.empty()) EXPECT_NE(std::string::npos, told.find(name)) << "the refusal does not name " << name << ":" << told;
+  if (!name.empty()) { EXPECT_NE(std::string::npos, told.find(name)) << "the refusal does not name " << name << ":" << told; }
 }
 
 TEST_P(FolderChangeWindows, TheWindowSavesWhatWasTypedIntoTheFolderLeftAndClosesAtTheFirstTry) {

@@ -157,7 +157,7 @@ TEST_P(ProgramEndTyping, TheEndNamesTheWindowsWhoseTypingItWouldLoseAndNoGoesBac
     EXPECT_EQ(kQuestion, asked) << "a window is named though nothing typed is lost";
   }
   EXPECT_TRUE(c.stillHeld(*this)) << "いいえ did not go back to the typing as it was";
-  if (!memoFile_.empty()) EXPECT_EQ(memoBefore, DiskBytes(memoFile_)) << "the question wrote the memo";
+  if (!memoFile_.empty()) { EXPECT_EQ(memoBefore, DiskBytes(memoFile_)) << "the question wrote the memo"; }
 
   const std::string again = EscOnTitle(true, &ended);
   EXPECT_TRUE(ended) << "はい did not end the program: " << again;

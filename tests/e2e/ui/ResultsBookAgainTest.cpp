@@ -132,7 +132,7 @@ class ResultsBookAgain : public ::testing::TestWithParam<BookRow>, public velmor
   void Unblock() {
     if (blocked_.empty()) return;
     std::filesystem::remove_all(blocked_);
-    if (blockedBytes_ != "<missing>") ASSERT_NO_FATAL_FAILURE(velmora_test::Spit(blocked_, blockedBytes_));
+    if (blockedBytes_ != "<missing>") { ASSERT_NO_FATAL_FAILURE(velmora_test::Spit(blocked_, blockedBytes_)); }
     blocked_.clear();
   }
   std::string blocked_, blockedBytes_;
@@ -175,7 +175,7 @@ TEST_P(ResultsBookAgain, ACapitalTypedIntoTheBookIsSavedIntoItsOwnFileAndNoOther
   const std::string file = SimRecordState.FilePath;
   const std::string savedHeading = Heading(DiskBytes(file));
   ASSERT_EQ(0u, file.rfind(x_, 0)) << file;
-  if (row.savedBefore) ASSERT_NE(std::string::npos, savedHeading.find("400000")) << savedHeading;
+  if (row.savedBefore) { ASSERT_NE(std::string::npos, savedHeading.find("400000")) << savedHeading; }
   const std::string yBefore = DiskBytes(InY(file));
 
   dialogs_.Input("500000");
