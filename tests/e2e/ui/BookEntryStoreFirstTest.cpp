@@ -35,23 +35,13 @@
 
 namespace {
 
+using velmora_test::Told;
+using velmora_test::ReleaseOn;
+
 using velmora_test::ChartItem;
 using velmora_test::DiskBytes;
 using velmora_test::Flush;
 using velmora_test::StockAt;
-
-std::string Told(const velmora_test::ScriptedDialogs& d) {
-  std::string told;
-  for (const auto& s : d.Shown()) told += " [" + s.kind + ": " + s.text.substr(0, 300) + "]";
-  return told.empty() ? " (nothing)" : told;
-}
-
-void ReleaseOn(QWidget* w) {
-  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::NoButton,
-                 Qt::NoModifier);
-  QApplication::sendEvent(w, &up);
-  Flush();
-}
 
 // A key typed to the open pop-up, else to the window.
 void Type(const QPointer<QWidget>& window, Qt::Key key) {

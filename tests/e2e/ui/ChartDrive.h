@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMouseEvent>
+#include <QWidget>
 
 #include <QDir>
 #include <QString>
@@ -38,6 +40,23 @@ inline void Flush() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
   }
+}
+
+// A left button let go over the widget's top-left corner (a click's end,
+// which is what the windows act on), and what it posted let through.
+inline void ReleaseOn(QWidget* w) {
+  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::NoButton,
+                 Qt::NoModifier);
+  QApplication::sendEvent(w, &up);
+  Flush();
+}
+
+// What the dialogs showed, for a failure's message: each kind and the
+// beginning of its text.
+inline std::string Told(const ScriptedDialogs& d) {
+  std::string told;
+  for (const auto& s : d.Shown()) told += " [" + s.kind + ": " + s.text.substr(0, 300) + "]";
+  return told.empty() ? " (nothing)" : told;
 }
 
 // A key typed on the chart while another window may keep the keyboard.

@@ -52,18 +52,14 @@
 
 namespace {
 
+using velmora_test::Told;
+
 using velmora_test::ChartItem;
 using velmora_test::ChartKey;
 using velmora_test::DiskBytes;
 using velmora_test::Flush;
 using velmora_test::StockAt;
 namespace fs = std::filesystem;
-
-std::string Told(const velmora_test::ScriptedDialogs& d) {
-  std::string told;
-  for (const auto& s : d.Shown()) told += " [" + s.kind + ": " + s.text.substr(0, 200) + "]";
-  return told.empty() ? " (nothing)" : told;
-}
 
 struct Plans {
   int32_t price1 = 0, shares1 = 0, price2 = 0;

@@ -85,6 +85,9 @@
 
 namespace {
 
+using velmora_test::Told;
+using velmora_test::ReleaseOn;
+
 using velmora_test::ChartItem;
 using velmora_test::ChartKey;
 using velmora_test::DiskBytes;
@@ -105,19 +108,6 @@ int WindowsOf(const std::string& kind) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (ClassName(w) == kind) ++n;
   return n;
-}
-
-void ReleaseOn(QWidget* w) {
-  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::NoButton,
-                 Qt::NoModifier);
-  QApplication::sendEvent(w, &up);
-  Flush();
-}
-
-std::string Told(const velmora_test::ScriptedDialogs& d) {
-  std::string told;
-  for (const auto& s : d.Shown()) told += " [" + s.kind + ": " + s.text.substr(0, 200) + "]";
-  return told.empty() ? " (nothing)" : told;
 }
 
 class FolderChangeWindows;

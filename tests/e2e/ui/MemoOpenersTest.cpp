@@ -46,6 +46,8 @@
 
 namespace {
 
+using velmora_test::Told;
+
 using velmora_test::ChartItem;
 using velmora_test::ChartKey;
 using velmora_test::Flush;
@@ -59,12 +61,6 @@ std::string TextOf(const std::string& path) {
   const platform::Result<bool> read = MemoLoad(path, text);
   if (!read) return "<unreadable>";
   return read.Value() ? text : "<missing>";
-}
-
-std::string Told(const velmora_test::ScriptedDialogs& d) {
-  std::string told;
-  for (const auto& s : d.Shown()) told += " [" + s.kind + ": " + s.text.substr(0, 200) + "]";
-  return told.empty() ? " (nothing)" : told;
 }
 
 std::string Today() { return ShortDateText(platform::Today()); }

@@ -36,6 +36,9 @@
 
 namespace {
 
+using velmora_test::Told;
+using velmora_test::ReleaseOn;
+
 using velmora_test::DiskBytes;
 using velmora_test::Flush;
 
@@ -46,19 +49,6 @@ void SpreadKey(int vk) {
   auto up = platform::VkToQKeyEvent(vk, 0, QEvent::KeyRelease);
   if (SayaChartForm) QApplication::sendEvent(SayaChartForm->Surface(), up.get());
   Flush();
-}
-
-void ReleaseOn(QWidget* w) {
-  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::NoButton,
-                 Qt::NoModifier);
-  QApplication::sendEvent(w, &up);
-  Flush();
-}
-
-std::string Told(const velmora_test::ScriptedDialogs& d) {
-  std::string told;
-  for (const auto& s : d.Shown()) told += " [" + s.kind + ": " + s.text.substr(0, 200) + "]";
-  return told.empty() ? " (nothing)" : told;
 }
 
 // How the entry form leaves pair 1 after the typing, and whether the typing

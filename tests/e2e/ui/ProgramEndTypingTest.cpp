@@ -36,6 +36,8 @@
 
 namespace {
 
+using velmora_test::ReleaseOn;
+
 using velmora_test::ChartItem;
 using velmora_test::ChartKey;
 using velmora_test::DiskBytes;
@@ -43,13 +45,6 @@ using velmora_test::Flush;
 using velmora_test::StockAt;
 
 const char* const kQuestion = "「Velmora」を終了しますか？";
-
-void ReleaseOn(QWidget* w) {
-  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::NoButton,
-                 Qt::NoModifier);
-  QApplication::sendEvent(w, &up);
-  Flush();
-}
 
 class ProgramEndTyping;
 

@@ -45,23 +45,13 @@
 
 namespace {
 
+using velmora_test::Told;
+using velmora_test::ReleaseOn;
+
 using velmora_test::ChartItem;
 using velmora_test::DiskBytes;
 using velmora_test::Flush;
 using velmora_test::StockAt;
-
-std::string Told(const velmora_test::ScriptedDialogs& d) {
-  std::string told;
-  for (const auto& s : d.Shown()) told += " [" + s.kind + ": " + s.text.substr(0, 200) + "]";
-  return told.empty() ? " (nothing)" : told;
-}
-
-void ReleaseOn(QWidget* w) {
-  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::NoButton,
-                 Qt::NoModifier);
-  QApplication::sendEvent(w, &up);
-  Flush();
-}
 
 // The first line of a results file (its heading: code, name, shares, capital, ...), as text.
 std::string Heading(const std::string& bytes) {

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "ChartDrive.h"
 #include "FileHelpers.h"
 #include "ScriptedDialogs.h"
 #include "TwoDemoFolders.h"
@@ -25,14 +26,10 @@
 
 namespace {
 
+using velmora_test::Told;
+
 using velmora_test::DiskBytes;
 using velmora_test::Flush;
-
-std::string Told(const velmora_test::ScriptedDialogs& d) {
-  std::string told;
-  for (const auto& s : d.Shown()) told += " [" + s.kind + ": " + s.text.substr(0, 200) + "]";
-  return told.empty() ? " (nothing)" : told;
-}
 
 // The start screen in a folder's settings file (-1: no record).
 int StartScreenOnDisk(const std::string& folder) {
