@@ -76,7 +76,8 @@ void BM_DemoRoadRead(benchmark::State& state) {
     state.PauseTiming();
     char tmpl[] = "/tmp/velmora-demoroad-XXXXXX";
     const std::string dir = mkdtemp(tmpl);
-    const std::string tool = std::string(VELMORA_BUILD_DIR) + "/velmora_demo";
+    std::string tool = VELMORA_BUILD_DIR;
+    tool += "/velmora_demo";
     if (std::system((tool + " '" + dir + "' > /dev/null").c_str()) != 0) {
       state.SkipWithError("the demo tool failed");
       break;

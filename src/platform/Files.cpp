@@ -34,6 +34,23 @@ bool StatOk(const std::string& p, struct stat& st) { return ::stat(p.c_str(), &s
 std::string ResolvePath(const std::string& path) {
   struct stat st;
   if (path.empty() || StatOk(path, st)) return path;
+  // Most often only the last name is missing or differs in case: when the
+  // folder above it is there as named, only that folder is listed. (The walk
+  // below does the same there, after a look at every folder on the way.)
+  if (const size_t slash = path.rfind('/'); slash != std::string::npos && slash + 1 < path.size()) {
+    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+    const std::string name = path.substr(slash + 1);
+    if (name != "." && name != ".." && StatOk(folder, st) && S_ISDIR(st.st_mode)) {
+      std::string found = path;
+      if (DIR* d = ::opendir(folder.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+          if (strcasecmp(e->d_name, name.c_str()) == 0) { found = path.substr(0, slash + 1) + e->d_name; break; }
+        }
+        ::closedir(d);
+      }
+      return StatOk(found, st) ? found : path;
+    }
+  }
   // Walk the components, matching each case-insensitively.
   std::string result;
   size_t pos = 0;

@@ -13,6 +13,8 @@ void SetPumpPace(std::chrono::milliseconds p) {
   lastTurn = {};  // the next paced call turns the loop
 }
 
+bool PacedTurnDue() { return pace.count() <= 0 || std::chrono::steady_clock::now() - lastTurn >= pace; }
+
 void ProcessMessagesPaced() {
   if (pace.count() > 0) {
     const auto now = std::chrono::steady_clock::now();

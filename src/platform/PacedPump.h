@@ -11,6 +11,9 @@ namespace platform {
 // ProcessMessages() when the pace has passed since the last paced turn; with
 // a pace of 0 (no window, the tests' pumps) at every call.
 void ProcessMessagesPaced();
+// Whether ProcessMessagesPaced() called now would turn the loop: what a loop
+// shows need only be drawn before a turn that can show it.
+bool PacedTurnDue();
 // The pace of ProcessMessagesPaced (the Qt platform sets it with its pump).
 void SetPumpPace(std::chrono::milliseconds pace);
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -301,7 +302,10 @@ struct DayImport {
   // The master list of the folder the day is read into: the entries the
   // lines change are saved into it.
   const store::WriteSubject list = store::WholeListSubject(MeigaraListPath());
-  std::vector<MeigaraDataRecordType> stockData;  // the stock data file, for the dividend yields
+  // The stock data file, for the dividend yields: its first stockDataCount
+  // records as read.
+  std::unique_ptr<MeigaraDataRecordType[]> stockData;
+  size_t stockDataCount = 0;
   int32_t weekFirst = 0, weekLast = 0, monthFirst = 0, monthLast = 0;
   std::vector<uint8_t> seen = std::vector<uint8_t>(10000, 0);  // codes already stored from this file
   std::optional<KabukaImportResult> ended;  // set by a line that ends the import
@@ -361,8 +365,11 @@ platform::Status DayImport::Prepare(const std::string& dayFile) {
 void DayImport::StockDataRead() {
   platform::RecordFile dataFile(sizeof(MeigaraDataRecordType));
   if (dataFile.OpenRead(MeigaraDataPath())) {
-    stockData.resize(static_cast<size_t>(std::max<int64_t>(0, dataFile.RecordCount())));
-    stockData.resize(static_cast<size_t>(dataFile.ReadMany(0, stockData.data(), int64_t(stockData.size()))));
+    // Read over records left unset: setting ten thousand records to zero for
+    // every day file cost more than reading them.
+    const int64_t n = std::max<int64_t>(0, dataFile.RecordCount());
+    stockData = std::make_unique_for_overwrite<MeigaraDataRecordType[]>(static_cast<size_t>(n));
+    stockDataCount = static_cast<size_t>(std::clamp<int64_t>(dataFile.ReadMany(0, stockData.get(), n), 0, n));
   }
 }
 
@@ -606,7 +613,7 @@ platform::Status DayImport::NameAndYield(int32_t code, const std::string& name, 
   // A record of another code counts as empty; one beyond the end of the
   // file is made by the loader.
   const size_t dataRec = static_cast<size_t>(code - 1000);
-  if (dataRec < stockData.size()) {
+  if (dataRec < stockDataCount) {
     if (stockData[dataRec].Code == code) haitou = stockData[dataRec].Haitou;
   } else {
     if (platform::Status loaded = MeigaraDataLoad(code); !loaded) return loaded;

@@ -93,9 +93,12 @@ platform::Status BuildPerCodeFile(platform::Canvas* canvas, const std::string& l
   // One transaction for the whole file: a failure or the end of the process
   // leaves it as it was; a stop keeps the codes written so far.
   platform::Transaction tx;
+  // The counter is drawn when the loop is about to turn (and at the last code
+  // written): only a turn shows it, and drawing its text for each of nine
+  // thousand codes cost more than writing them.
   for (int32_t code = 1001; code <= 9999; ++code) {
     if (platform::Status st = writeCode(code); !st) return st;  // the transaction drops the writes
-    if (canvas) {
+    if (canvas && (code == 9999 || RunFlag == 0 || platform::PacedTurnDue())) {
       char buf[8];
       std::snprintf(buf, sizeof(buf), "%4d", code);
       canvas->TextOut(cx, cy, buf);

@@ -32,6 +32,38 @@ TEST(Files, ExistingFileIsFoundWhateverTheCase) {
   EXPECT_EQ(FindFiles(dir.path(), "*.day"), std::vector<std::string>{"Y231215.DAY"});
 }
 
+// Each name of a path is matched whatever its case, the last one alone (its
+// folder there as named) as well as names on the way; a path nothing matches
+// comes back as given.
+TEST(Files, PathsResolveNameByNameWhateverTheCase) {
+  TempDir dir;
+  ASSERT_TRUE(ForceDirectories(dir / "株価解凍/ＹData"));
+  ASSERT_TRUE(WriteWholeFile(dir / "株価解凍/ＹData/Y231215.DAY", "x"));
+  ASSERT_TRUE(WriteWholeFile(dir / "Top.TXT", "x"));
+  const std::string kept = dir / "株価解凍/ＹData/Y231215.DAY";
+  const struct {
+    std::string asked, found;
+  } rows[] = {
+      {dir / "株価解凍/ＹData/Y231215.DAY", kept},           // as named
+      {dir / "株価解凍/ＹData/y231215.day", kept},           // the last name only
+      {dir / "株価解凍/ＹDATA/y231215.day", kept},           // a folder on the way too
+      {dir / "株価解凍/ＹData/Y231216.DAY", dir / "株価解凍/ＹData/Y231216.DAY"},  // none
+      {dir / "株価解凍/ｚ/Y231215.DAY", dir / "株価解凍/ｚ/Y231215.DAY"},        // no such folder
+      {dir / "top.txt/x", dir / "top.txt/x"},                // a file on the way
+      {dir / "株価解凍/ＹData/./y231215.day", dir / "株価解凍/ＹData/./Y231215.DAY"},
+      {dir / "株価解凍//ＹData/y231215.day", dir / "株価解凍//ＹData/Y231215.DAY"},
+      {dir / "TOP.txt", dir / "Top.TXT"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(ResolvePath(r.asked), r.found) << r.asked;
+  // relative to the working folder, with and without a folder
+  const auto here = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  EXPECT_EQ(ResolvePath("top.txt"), "Top.TXT");
+  EXPECT_EQ(ResolvePath("株価解凍/ＹData/y231215.day"), "株価解凍/ＹData/Y231215.DAY");
+  EXPECT_EQ(ResolvePath("株価解凍/ＹDATA/Y231215.day"), "株価解凍/ＹData/Y231215.DAY");
+  std::filesystem::current_path(here);
+}
+
 TEST(Files, FailedAtomicWriteLeavesOldFile) {
   TempDir dir;
   ASSERT_TRUE(WriteFileAtomic(dir / "s.dat", "old contents"));

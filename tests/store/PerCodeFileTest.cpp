@@ -67,3 +67,35 @@ TEST_F(StoreTest, PerCodeFilesTurnTheLoopByTimeWithAPace) {
     EXPECT_LE(pump.turns, 2 + ms / 50) << ms << " ms";
   }
 }
+
+// With a pace the counter is drawn just before each turn of the loop (the
+// turn shows it) and at the last code, not at each of the 9,000 codes: every
+// picture a turn shows holds the code written last.
+TEST_F(StoreTest, PerCodeFileCounterIsDrawnForTheTurnsThatShowIt) {
+  struct Watching : platform::EventPump {
+    velmora_test::RecordingCanvas* canvas = nullptr;
+    std::vector<std::string> shown;  // the counter at each turn
+    void ProcessMessages() override {
+      shown.push_back(canvas->texts.empty() ? std::string() : canvas->texts.back().text);
+    }
+    bool EscapePressed() override { return false; }
+  };
+  velmora_test::RecordingCanvas canvas(1201, 901);
+  Watching pump;
+  pump.canvas = &canvas;
+  platform::SetEventPump(&pump);
+  platform::SetPumpPace(std::chrono::milliseconds(20));
+  EXPECT_TRUE(BaibaiFileMake(&canvas));
+  platform::SetPumpPace(std::chrono::milliseconds(0));
+  platform::SetEventPump(nullptr);
+  ASSERT_GE(canvas.texts.size(), 3u);
+  EXPECT_EQ(canvas.texts.back().text, "9999");
+  const size_t counters = canvas.texts.size() - 2;  // after the heading and the label
+  EXPECT_LE(counters, pump.shown.size() + 1);
+  for (size_t i = 0; i < pump.shown.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(pump.shown[i].size(), 4u);
+    // what the turn shows is the code written last: the file's codes so far
+    if (i > 0) EXPECT_LT(std::stoi(pump.shown[i - 1]), std::stoi(pump.shown[i]));
+  }
+}
