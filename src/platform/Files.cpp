@@ -29,6 +29,19 @@ pending::FileKey failReadsKey;
 int64_t failReadsFrom = -1;
 
 bool StatOk(const std::string& p, struct stat& st) { return ::stat(p.c_str(), &st) == 0; }
+
+// The first entry of `folder` whose name is `name` whatever its case; `name`
+// itself when none is (or the folder cannot be listed).
+std::string NameInFolder(const std::string& folder, const std::string& name) {
+  std::string found = name;
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      if (strcasecmp(e->d_name, name.c_str()) == 0) { found = e->d_name; break; }
+    }
+    ::closedir(d);
+  }
+  return found;
+}
 }  // namespace
 
 std::string ResolvePath(const std::string& path) {
@@ -41,13 +54,7 @@ std::string ResolvePath(const std::string& path) {
     const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
     const std::string name = path.substr(slash + 1);
     if (name != "." && name != ".." && StatOk(folder, st) && S_ISDIR(st.st_mode)) {
-      std::string found = path;
-      if (DIR* d = ::opendir(folder.c_str())) {
-        while (dirent* e = ::readdir(d)) {
-          if (strcasecmp(e->d_name, name.c_str()) == 0) { found = path.substr(0, slash + 1) + e->d_name; break; }
-        }
-        ::closedir(d);
-      }
+      const std::string found = path.substr(0, slash + 1) + NameInFolder(folder, name);
       return StatOk(found, st) ? found : path;
     }
   }
@@ -62,14 +69,7 @@ std::string ResolvePath(const std::string& path) {
     if (!comp.empty()) {
       std::string base = result.empty() ? "." : result;
       std::string candidate = result + comp;
-      if (!StatOk(candidate, st) && comp != "." && comp != "..") {
-        if (DIR* d = ::opendir(base.c_str())) {
-          while (dirent* e = ::readdir(d)) {
-            if (strcasecmp(e->d_name, comp.c_str()) == 0) { candidate = result + e->d_name; break; }
-          }
-          ::closedir(d);
-        }
-      }
+      if (!StatOk(candidate, st) && comp != "." && comp != "..") candidate = result + NameInFolder(base, comp);
       result = candidate;
     }
     if (next < path.size()) result += '/';
