@@ -198,6 +198,20 @@ TEST_F(JournalTest, IncompleteOrForeignJournalIsRemovedWithoutEffect) {
   }
 }
 
+// The journal's trailer and checksum put on `b` (the trailer there already
+// dropped).
+std::string Sealed(std::string b) {
+  if (b.size() >= 16 && b.compare(b.size() - 16, 8, "VMRJEND!") == 0) b.resize(b.size() - 16);
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : b) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  b.append("VMRJEND!", 8);
+  b.append(reinterpret_cast<const char*>(&h), 8);
+  return b;
+}
+
 // A journal as the first form wrote it: its files by the names given (a file
 // outside the journal's folder by its absolute path), the old bytes of each
 // file's regions, no record of where it was written.
@@ -219,28 +233,7 @@ std::string FirstFormJournal(const std::vector<std::pair<std::string, int64_t>>&
     u32(uint32_t(bytes.size()));
     b += bytes;
   }
-  uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : b) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  b.append("VMRJEND!", 8);
-  b.append(reinterpret_cast<const char*>(&h), 8);
-  return b;
-}
-
-// The journal's trailer and checksum put on `b` (the trailer there already
-// dropped).
-std::string Sealed(std::string b) {
-  if (b.size() >= 16 && b.compare(b.size() - 16, 8, "VMRJEND!") == 0) b.resize(b.size() - 16);
-  uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : b) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  b.append("VMRJEND!", 8);
-  b.append(reinterpret_cast<const char*>(&h), 8);
-  return b;
+  return Sealed(std::move(b));
 }
 
 // What a journal of the current form seals of a file outside its folder.
