@@ -9,12 +9,12 @@ using namespace book_test;
 
 namespace {
 
-std::string Trim(const std::string& s) {
+std::string TrimLeadingSpaces(const std::string& s) {
   const auto b = s.find_first_not_of(' ');
   return b == std::string::npos ? std::string() : s.substr(b);
 }
 
-std::string CellOf(int32_t slot, int col) { return Trim(TamaGrid.Cell(col, slot)); }
+std::string CellOf(int32_t slot, int col) { return TrimLeadingSpaces(TamaGrid.Cell(col, slot)); }
 
 // The book window's ledger over the whole book (no valuation list); row r is
 // slot r (date order, no code-0 entries).

@@ -20,16 +20,16 @@ using namespace tamacol;
 
 namespace {
 
-std::string At(int col, int row) { return Trim(TamaGrid.Cell(col, row)); }
+std::string GridAt(int col, int row) { return Trim(TamaGrid.Cell(col, row)); }
 
 // The first row whose column 4 reads `label` (trimmed), else 0.
 int RowOf(const std::string& label, int col = Name) {
   for (int r = 1; r < TamaGrid.RowCount(); ++r)
-    if (At(col, r) == label) return r;
+    if (GridAt(col, r) == label) return r;
   return 0;
 }
 
-int64_t Num(const std::string& s) { return CommaTextToInt(DelComma(Trim(s))); }
+int64_t GridNum(const std::string& s) { return CommaTextToInt(DelComma(Trim(s))); }
 
 void Disp() {
   platform::Status st = TamaGridDispCore();
@@ -125,18 +125,18 @@ TEST_F(BookView, PlainLedgerLayoutHidesProvisionsAndWritesTheAccountTotals) {
   EXPECT_EQ(27, TamaGrid.ColWidth(Line));
   EXPECT_EQ("約定日", TamaGrid.Cell(Date, 0));
   EXPECT_EQ(70, TamaGrid.ColWidth(Fund));  // balance columns with the carry-over list
-  for (int r = 1; r < TamaGrid.RowCount(); ++r) EXPECT_NE("702", At(Code, r)) << r;
+  for (int r = 1; r < TamaGrid.RowCount(); ++r) EXPECT_NE("702", GridAt(Code, r)) << r;
   // a money entry names no trade kind; a press on its (empty) kind cell still opens it
   const int deposit = RowOf("100", Code);
   ASSERT_GT(deposit, 0);
-  EXPECT_EQ("", At(Kind, deposit));
-  EXPECT_EQ("現物買", At(Kind, RowOf("1302", Code)));
+  EXPECT_EQ("", GridAt(Kind, deposit));
+  EXPECT_EQ("現物買", GridAt(Kind, RowOf("1302", Code)));
   EXPECT_EQ(TamaRowAction::Entry, TamaRowCommand(Kind, deposit));
   EXPECT_EQ(100, KityoWork().Code);
   const int sum = RowOf("当期累計");
   ASSERT_GT(sum, 0);
   // cash 1,000,000 - 500,500 + 599,400 - 20,000; realised 99,400 - 500 (the purchase's fee)
-  EXPECT_EQ(1078900, Num(At(CashBalance, sum)));
+  EXPECT_EQ(1078900, GridNum(GridAt(CashBalance, sum)));
   const KouzaRecordType& k = TeisuRec.Kouza[0];
   EXPECT_EQ(1078900, k.KouzaGenkin);
   EXPECT_EQ(0, k.KouzaMMF);
@@ -228,8 +228,8 @@ TEST_F(BookView, CarryOverLevelsFollowTheLinksBeforeThePeriod) {
       EXPECT_EQ(0, row);
     } else {
       ASSERT_EQ(1, row);
-      EXPECT_EQ(c.open, Num(At(Shares, 1)));
-      EXPECT_EQ(c.open * 100, Num(At(Holdings, 1)));
+      EXPECT_EQ(c.open, GridNum(GridAt(Shares, 1)));
+      EXPECT_EQ(c.open * 100, GridNum(GridAt(Holdings, 1)));
     }
   }
   EXPECT_EQ(1u, TamaViewState.Messages.size());  // the mismatch was told
@@ -247,7 +247,7 @@ TEST_F(BookView, DeliveryReceiptsCarryTheirSharesLessTheDeliveriesBefore) {
     TamaGridHeaderSet(row);
     TamaGrid.ClearBody();
     TamaCarryOverRefCheck(1, row);
-    return row == 0 ? -1 : Num(At(Shares, 1));
+    return row == 0 ? -1 : GridNum(GridAt(Shares, 1));
   };
   EXPECT_EQ(300, carried(2, start - 5));
   EXPECT_EQ(400, carried(2, start + 10));
@@ -312,24 +312,24 @@ TEST_F(BookValuation, OpenPositionsAreValuedAtTheStoredClosesAndRecordedAsPlanOn
   // cash: 600 bought at 500 (+60,000), 600 split shares (+360,000), 100 deposited at 400 (+20,000)
   const int cash = Section("現物買未決裁");
   ASSERT_GT(cash, 0);
-  EXPECT_EQ(1300, Num(At(Shares, cash)));
-  EXPECT_EQ(780000, Num(At(Margin, cash)));  // market value 1,300 × 600
-  EXPECT_EQ(440000, Num(At(Holdings, cash)));  // unrealised profit
+  EXPECT_EQ(1300, GridNum(GridAt(Shares, cash)));
+  EXPECT_EQ(780000, GridNum(GridAt(Margin, cash)));  // market value 1,300 × 600
+  EXPECT_EQ(440000, GridNum(GridAt(Holdings, cash)));  // unrealised profit
   const int buys = Section("信用買未決裁");
-  EXPECT_EQ(60000, Num(At(Margin, buys)));
-  EXPECT_EQ(10000, Num(At(Holdings, buys)));
+  EXPECT_EQ(60000, GridNum(GridAt(Margin, buys)));
+  EXPECT_EQ(10000, GridNum(GridAt(Holdings, buys)));
   const int sells = Section("信用売未決裁");
-  EXPECT_EQ(10000, Num(At(Holdings, sells)));  // sold at 400, valued at 300
-  EXPECT_EQ(460000, Num(At(Holdings, RowOf("一般口座合計"))));
+  EXPECT_EQ(10000, GridNum(GridAt(Holdings, sells)));  // sold at 400, valued at 300
+  EXPECT_EQ(460000, GridNum(GridAt(Holdings, RowOf("一般口座合計"))));
   EXPECT_GT(RowOf("元利計"), sells);
   EXPECT_EQ(RowOf("元利計"), TamaLastSumRow);
   // costs whole in the 総額 column, the lines' and the sections'
   const int first = RowOf("1301", Code);
-  EXPECT_EQ("", At(AitaiDate, first));
-  EXPECT_EQ("300,000", At(AitaiPrice, first));
-  EXPECT_EQ("", At(AitaiDate, cash));
-  EXPECT_EQ("340,000", At(AitaiPrice, cash));  // 300,000 + 0 (split) + 40,000
-  EXPECT_EQ("50,000", At(AitaiPrice, buys));
+  EXPECT_EQ("", GridAt(AitaiDate, first));
+  EXPECT_EQ("300,000", GridAt(AitaiPrice, first));
+  EXPECT_EQ("", GridAt(AitaiDate, cash));
+  EXPECT_EQ("340,000", GridAt(AitaiPrice, cash));  // 300,000 + 0 (split) + 40,000
+  EXPECT_EQ("50,000", GridAt(AitaiPrice, buys));
   // and the column is as wide as the market values' of the same width, so that
   // a cost of millions is not cut on the screen or the page
   EXPECT_GE(TamaGrid.ColWidth(AitaiPrice), TamaGrid.ColWidth(Margin));
@@ -362,8 +362,8 @@ TEST_F(BookValuation, AFailedQuoteValuesAtTheStoredCloseAndLargeValuesStayExact)
   EXPECT_EQ(1, asked);
   const int cash = RowOf("現物買未決裁");
   // 30,000 shares at 100,000 yen: three billion yen, past 32 bits
-  EXPECT_EQ(3000000000LL, std::stoll(DelComma(At(Margin, cash))));
-  EXPECT_EQ(300000000LL, std::stoll(DelComma(At(Holdings, cash))));
+  EXPECT_EQ(3000000000LL, std::stoll(DelComma(GridAt(Margin, cash))));
+  EXPECT_EQ(300000000LL, std::stoll(DelComma(GridAt(Holdings, cash))));
 
   // a quote that came in values at it
   TamaViewState.QuoteFetch = [](int32_t, int32_t& close) {
@@ -371,7 +371,7 @@ TEST_F(BookValuation, AFailedQuoteValuesAtTheStoredCloseAndLargeValuesStayExact)
     return true;
   };
   ASSERT_TRUE(TamaNearaiShow(0));
-  EXPECT_EQ(600000000LL, std::stoll(DelComma(At(Holdings, RowOf("現物買未決裁")))));
+  EXPECT_EQ(600000000LL, std::stoll(DelComma(GridAt(Holdings, RowOf("現物買未決裁")))));
 }
 
 TEST_F(BookValuation, AStockOutsideTheCurrentListIsValuedFromTheMasterList) {
@@ -383,7 +383,7 @@ TEST_F(BookValuation, AStockOutsideTheCurrentListIsValuedFromTheMasterList) {
   MeigaraCount = 1;
   Book({{.pstn = 1, .code = 1301, .kind = 0, .date = EncodeDay(2024, 5, 1), .kabuka = 50000, .kabusu = 100}});
   ASSERT_TRUE(TamaNearaiShow(0));
-  EXPECT_EQ(60000, Num(At(Margin, RowOf("現物買未決裁"))));
+  EXPECT_EQ(60000, GridNum(GridAt(Margin, RowOf("現物買未決裁"))));
   EXPECT_EQ(1, MeigaraCount);
   EXPECT_EQ(1302, MeigaraList[1].Code);
 }
@@ -398,7 +398,7 @@ TEST_F(BookValuation, AStockInNoListIsValuedAtZeroAndTheUserIsTold) {
         {.pstn = 3, .code = 1301, .kind = 0, .date = EncodeDay(2024, 5, 1), .kabuka = 50000, .kabusu = 100}});
   TamaViewState.Messages.clear();
   ASSERT_TRUE(TamaNearaiShow(0));
-  EXPECT_EQ(60000, Num(At(Margin, RowOf("現物買未決裁"))));  // 1301: 100 at 600; 1309 at 0
+  EXPECT_EQ(60000, GridNum(GridAt(Margin, RowOf("現物買未決裁"))));  // 1301: 100 at 600; 1309 at 0
   ASSERT_EQ(TamaViewState.Messages.size(), 1u);
   EXPECT_NE(TamaViewState.Messages[0].Text.find("銘柄 1309 は銘柄リストにないため、株価を読めません。"), std::string::npos);
 }
@@ -416,7 +416,7 @@ TEST_F(BookValuation, ARemovedMiddleLinkLeavesTheLaterLinksCounted) {
   // 400 less 100, 100 and 50 are open at the valuation day
   EXPECT_EQ(150, TamaOpenSharesAt(buy.KesaiNo, buy.KesaiVol, buy.Kabusu, TamaKimatuDate));
   ASSERT_TRUE(TamaNearaiShow(0));
-  EXPECT_EQ(150, Num(At(Shares, RowOf("現物買未決裁"))));
+  EXPECT_EQ(150, GridNum(GridAt(Shares, RowOf("現物買未決裁"))));
   // and a closing of June carries them in
   TamaMonthlySet();
   TamaViewFlags |= 2;
@@ -424,9 +424,9 @@ TEST_F(BookValuation, ARemovedMiddleLinkLeavesTheLaterLinksCounted) {
   ASSERT_TRUE(TamaKessanShow());
   bool found = false;
   for (int r = 1; r < TamaFirstRow; ++r)
-    if (At(Code, r) == "1301" && At(Kind, r) == "現物買") {
+    if (GridAt(Code, r) == "1301" && GridAt(Kind, r) == "現物買") {
       found = true;
-      EXPECT_EQ(150, Num(At(Shares, r)));
+      EXPECT_EQ(150, GridNum(GridAt(Shares, r)));
     }
   EXPECT_TRUE(found);
 }
@@ -497,7 +497,7 @@ TEST_F(BookView, ASaturdayMonthEndFallsInItsMonthsClosingAndNoOther) {
     EXPECT_TRUE(TamaKessanShow());
     int n = 0;
     for (int r = RowOf("当月売買"); r > 0 && r < RowOf("当月合計"); ++r)
-      if (At(Code, r) == "100") ++n;
+      if (GridAt(Code, r) == "100") ++n;
     return n;
   };
   EXPECT_EQ(2, shown(8));
@@ -518,14 +518,14 @@ TEST_F(BookView, CashAndSharesCarriedIntoAClosingCountOnce) {
   // the purchase before the period is carried with its shares
   const int carried = RowOf("2", Line);
   ASSERT_GT(carried, 0);
-  EXPECT_EQ(1000, Num(At(Shares, carried)));
+  EXPECT_EQ(1000, GridNum(GridAt(Shares, carried)));
   const int flow = RowOf("当月合計");
-  EXPECT_EQ(500000, Num(At(Cash, flow)));          // the cash carried in
-  EXPECT_EQ(490000, Num(At(CashBalance, flow)));   // and after the period's purchase
+  EXPECT_EQ(500000, GridNum(GridAt(Cash, flow)));          // the cash carried in
+  EXPECT_EQ(490000, GridNum(GridAt(CashBalance, flow)));   // and after the period's purchase
   const int cum = RowOf("当月累計");
-  EXPECT_EQ(490000, Num(At(Cash, cum)));
-  EXPECT_EQ(490000, Num(At(CashBalance, cum)));
-  EXPECT_EQ(1100, Num(At(Shares, cum)));  // 現物株: the carried shares once, plus the period's
+  EXPECT_EQ(490000, GridNum(GridAt(Cash, cum)));
+  EXPECT_EQ(490000, GridNum(GridAt(CashBalance, cum)));
+  EXPECT_EQ(1100, GridNum(GridAt(Shares, cum)));  // 現物株: the carried shares once, plus the period's
 }
 
 TEST_F(BookView, AMonthWithoutEntriesShowsItsTotalLabelOnlyAndLongViewsAreCut) {
@@ -538,7 +538,7 @@ TEST_F(BookView, AMonthWithoutEntriesShowsItsTotalLabelOnlyAndLongViewsAreCut) {
   ASSERT_TRUE(TamaKessanShow());
   const int flow = RowOf("当月合計");
   ASSERT_GT(flow, 0);
-  for (int c = 6; c < Count; ++c) EXPECT_EQ("", At(c, flow)) << c;
+  for (int c = 6; c < Count; ++c) EXPECT_EQ("", GridAt(c, flow)) << c;
 
   // 80 open positions under the month: 50 rows shown, the top one 45 rows above the last total
   int32_t k = 0;
@@ -599,7 +599,7 @@ TEST_F(BookView, HeaderTogglesAndLookups) {
   // the date basis
   ASSERT_TRUE(TamaHeaderCommand(Date, st));
   EXPECT_EQ("受渡日", TamaGrid.Cell(Date, 0));
-  EXPECT_EQ(DateToYymmdd(45003), At(Date, 1));  // settlement dates shown
+  EXPECT_EQ(DateToYymmdd(45003), GridAt(Date, 1));  // settlement dates shown
   ASSERT_TRUE(TamaHeaderCommand(Date, st));
   EXPECT_EQ("約定日", TamaGrid.Cell(Date, 0));
   // the fund columns collapse and expand
@@ -616,12 +616,12 @@ TEST_F(BookView, HeaderTogglesAndLookups) {
   EXPECT_LE(TamaGrid.ColWidth(RealProfit), 0);
   // line numbers hidden
   ASSERT_TRUE(TamaHeaderCommand(Line, st));
-  EXPECT_EQ("", At(Line, 2));
+  EXPECT_EQ("", GridAt(Line, 2));
   ASSERT_TRUE(TamaHeaderCommand(Line, st));
-  EXPECT_EQ("2", At(Line, 2));
+  EXPECT_EQ("2", GridAt(Line, 2));
   // the link column
   ASSERT_TRUE(TamaHeaderCommand(LinkStatus, st));
-  EXPECT_EQ("未決裁", At(LinkStatus, 2));
+  EXPECT_EQ("未決裁", GridAt(LinkStatus, 2));
 
   // lookups: a stock's first and last line, a date's line
   std::string name;
@@ -650,7 +650,7 @@ TEST_F(BookView, AnEntryWithoutAnIdIsFoundByWhatItsRowShows) {
   TamaViewFlags = 0;
   auto rowOfDate = [](int32_t date) {
     for (int r = 1; r < TamaGrid.RowCount(); ++r)
-      if (At(Date, r) == DateToYymmdd(date) && !At(Code, r).empty()) return r;
+      if (GridAt(Date, r) == DateToYymmdd(date) && !GridAt(Code, r).empty()) return r;
     return 0;
   };
   for (int32_t mode : {1, 2}) {
@@ -686,14 +686,14 @@ TEST_F(BookView, AYearlyClosingShowsEachMonthsRunningTotal) {
   ASSERT_GT(jan, 0);
   ASSERT_GT(mar, jan);
   EXPECT_EQ(0, RowOf("2024年5月"));
-  EXPECT_EQ("累計", At(Kind, mar));
+  EXPECT_EQ("累計", GridAt(Kind, mar));
   // each month row comes after its month's last line and before the next month's first
   EXPECT_LT(RowOf("1", Line), jan);
   EXPECT_LT(RowOf("3", Line), mar);
   EXPECT_GT(RowOf("4", Line), mar);
-  EXPECT_EQ(1000000, Num(At(CashBalance, jan)));
-  EXPECT_EQ(1000000 - 500000 - 10000, Num(At(CashBalance, mar)));
-  EXPECT_EQ(1000000 - 500000 - 10000 - 20000, Num(At(CashBalance, RowOf("当期累計"))));
+  EXPECT_EQ(1000000, GridNum(GridAt(CashBalance, jan)));
+  EXPECT_EQ(1000000 - 500000 - 10000, GridNum(GridAt(CashBalance, mar)));
+  EXPECT_EQ(1000000 - 500000 - 10000 - 20000, GridNum(GridAt(CashBalance, RowOf("当期累計"))));
   // a monthly closing has none
   TamaDispMode = 4 | 1;
   Period(2024, 3, 31);

@@ -125,14 +125,14 @@ TEST(BrokerReportText, SafeNames) {
 
 // ---- the reader -------------------------------------------------------------------
 
-struct Captured {
+struct CapturedReport {
   std::vector<BaibaiReportState> trades;
   std::vector<BaibaiCashEntry> cash;
   std::vector<std::string> asked;
 };
 
-Captured ReadAll(const std::string& name, bool answer = true) {
-  Captured c;
+CapturedReport ReadReport(const std::string& name, bool answer = true) {
+  CapturedReport c;
   BaibaiReportSink sink;
   sink.Confirm = [&](const std::string& t) {
     c.asked.push_back(t);
@@ -153,7 +153,7 @@ Captured ReadAll(const std::string& name, bool answer = true) {
 }
 
 TEST(BrokerReportReader, MarginTradesAndTheirFeeTables) {
-  const Captured c = ReadAll("report_margin.txt");
+  const CapturedReport c = ReadReport("report_margin.txt");
   ASSERT_EQ(4u, c.trades.size());
   EXPECT_EQ("「銘柄：１３０１ 極洋水産」の取引報告書データーを読込みます。", c.asked[0]);
   EXPECT_EQ("「銘柄：１３０２ 東和水産」の取引報告書データーを読込みます。", c.asked[1]);  // code at the name's end
@@ -200,7 +200,7 @@ TEST(BrokerReportReader, MarginTradesAndTheirFeeTables) {
 }
 
 TEST(BrokerReportReader, TakingDeliveryTakesTheOpeningPriceAndNoTaxClass) {
-  const Captured c = ReadAll("report_genbiki.txt");
+  const CapturedReport c = ReadReport("report_genbiki.txt");
   ASSERT_EQ(2u, c.trades.size());
   const BaibaiReportState& g = c.trades[1];
   EXPECT_EQ(tama::GenbikiShinaUke, g.Kind);
@@ -211,7 +211,7 @@ TEST(BrokerReportReader, TakingDeliveryTakesTheOpeningPriceAndNoTaxClass) {
 }
 
 TEST(BrokerReportReader, CashTradesDividendsAdjustmentsAndTheStatement) {
-  const Captured c = ReadAll("report_cash.txt");
+  const CapturedReport c = ReadReport("report_cash.txt");
   ASSERT_EQ(5u, c.trades.size());
   const BaibaiReportState& buy = c.trades[0];  // one fee number: tax 0
   EXPECT_EQ(tama::GenbutsuKai, buy.Kind);
@@ -264,7 +264,7 @@ TEST(BrokerReportReader, CashTradesDividendsAdjustmentsAndTheStatement) {
 }
 
 TEST(BrokerReportReader, NoSkipsTheBlockAndABadNumberEndsTheReading) {
-  const Captured c = ReadAll("report_margin.txt", false);
+  const CapturedReport c = ReadReport("report_margin.txt", false);
   EXPECT_TRUE(c.trades.empty());
   EXPECT_EQ(4u, c.asked.size());
 
@@ -308,7 +308,7 @@ struct User {
 };
 
 // Both sides of every link name each other with the same count; no gaps.
-void ExpectLinksSound() {
+void ExpectReportLinksSound() {
   for (int32_t k = 1; k <= TamaRecCount; ++k) {
     const TamaRecordType& r = TamaRec(k);
     for (int pass = 0; pass < 2; ++pass) {
@@ -403,7 +403,7 @@ TEST_F(BrokerReportPosting, MarginReportPostsLinksSavesAndMovesTheFiles) {
   EXPECT_EQ(0, cover.KubunFlag);
   EXPECT_NE(0, cover.KesaiNo[0]);  // fees left as read: the opening's fees found it
   EXPECT_EQ(500, cover.KesaiVol[0]);
-  ExpectLinksSound();
+  ExpectReportLinksSound();
 
   // the check log: the fee question's record, byte for byte
   std::string log;
@@ -445,7 +445,7 @@ TEST_F(BrokerReportPosting, AReimportFindsEveryEntryAndAddsNoSecondLink) {
       EXPECT_EQ(before[k - 1].KesaiVol[n], TamaRec(k).KesaiVol[n]) << k;
     }
   }
-  ExpectLinksSound();
+  ExpectReportLinksSound();
   // the second text is not moved over the first
   EXPECT_FALSE(r.Value().TextMoved);
   EXPECT_TRUE(platform::FileExists(inbox_ + "a.txt"));
@@ -495,7 +495,7 @@ TEST_F(BrokerReportPosting, EachYesSwapsTheFeesAgainAndTheLogKeepsTheLast) {
   EXPECT_NE(std::string::npos, log.find(platform::Utf8ToSjis("仕掛手数料 0,　仕掛消費税 0")));
   EXPECT_NE(std::string::npos, log.find(platform::Utf8ToSjis("約定手数料 700,　約定消費税 70")));
   // swapped fees no longer match the opening's: posted without a link, nothing one-sided
-  ExpectLinksSound();
+  ExpectReportLinksSound();
 }
 
 TEST_F(BrokerReportPosting, DividendsAdjustmentsAndCashReachTheLedgerWithTheirSigns) {

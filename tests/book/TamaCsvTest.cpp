@@ -41,8 +41,8 @@ std::vector<TamaRecordType> Current() {
 }
 
 // The account 1 book saved and loaded, the way the window holds it.
-struct Account1 : DataFolderFixture {
-  Account1() {
+struct CsvAccount1 : DataFolderFixture {
+  CsvAccount1() {
     for (KouzaRecordType& k : TeisuRec.Kouza) k.KouzaFile.Set("");  // the default books of this folder
     CurAccountNo = 1;
     ExampleBook();
@@ -73,7 +73,7 @@ TEST(TamaCsv, TheFileMatchesTheExpectedShiftJisBytes) {
 }
 
 TEST(TamaCsv, ExportThenImportGivesTheSameFieldsNewIdsAndRebuiltLinks) {
-  Account1 f;
+  CsvAccount1 f;
   const std::vector<TamaRecordType> before = Current();
   const std::string csv = f.dir.path() + "/export.csv";
   ASSERT_TRUE(TamaCsvWrite(csv, AllIds()));
@@ -239,7 +239,7 @@ TEST(TamaCsv, AClosingWhoseSharesCannotAllBeLinkedIsCounted) {
 }
 
 TEST(TamaCsv, TheImportSavesTheBookAndTheSettingsNamingIt) {
-  Account1 f;
+  CsvAccount1 f;
   const std::string keptTeisu = TeisuFilePath;
   TeisuFilePath = DataFolder + "定数List141129.Dat";
   const std::string csv = f.dir.path() + "/export.csv";
@@ -350,7 +350,7 @@ TEST(TamaCsv, ALineThatCannotBeTakenIsRefusedByItsFileLineAndText) {
 }
 
 TEST(TamaCsv, AnImportThatStopsLeavesAccountSettingsAndBookAsTheyWere) {
-  Account1 f;
+  CsvAccount1 f;
   const std::vector<TamaRecordType> before = Current();
   KouzaRecordType kouza[7];
   std::memcpy(kouza, TeisuRec.Kouza, sizeof kouza);
@@ -383,7 +383,7 @@ TEST(TamaCsv, AnImportThatStopsLeavesAccountSettingsAndBookAsTheyWere) {
 }
 
 TEST(TamaCsv, AllSevenSlotsInUseRefusesAndChangesNothing) {
-  Account1 f;
+  CsvAccount1 f;
   for (int a = 2; a <= 7; ++a)
     WriteBook(f.BookPath(a), Header(1, TamaBookFormatDate, 45000, "x"), {Make({.pstn = 1, .code = 1301, .kabusu = 1})});
   KouzaRecordType kouza[7];
@@ -420,7 +420,7 @@ TEST(TamaCsv, BookNamesStayInTheBookFolder) {
 }
 
 TEST(TamaCsv, AnExistingBookWithEntriesIsNotReplacedByAnImport) {
-  Account1 f;
+  CsvAccount1 f;
   WriteBook(TamaKirokuFolder + "export.TAM", Header(1, TamaBookFormatDate, 45000, "export"),
             {Make({.pstn = 1, .code = 1301, .kabusu = 1})});
   const std::string before = ReadAll(TamaKirokuFolder + "export.TAM");

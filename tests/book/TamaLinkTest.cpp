@@ -26,8 +26,8 @@ using velmora_test::ScriptedDialogs;
 
 namespace {
 
-struct Desk : DataFolderFixture {
-  explicit Desk(std::initializer_list<E> entries = {}) {
+struct LinkDesk : DataFolderFixture {
+  explicit LinkDesk(std::initializer_list<E> entries = {}) {
     CurAccountNo = 1;
     TeisuRec.Kouza[0].KouzaFile.Set("");
     EXPECT_TRUE(TamaLoad());
@@ -435,10 +435,10 @@ TEST(TamaLinkMend, DeliveryResultsStartEmpty) {
 // --- split, copy, fix, delete ------------------------------------------------------------
 
 TEST(KityoSplit, AmountsAddUpAndLinksAreDissolved) {
-  Desk desk({{.pstn = 1, .kind = 0, .date = 45000, .kabuka = 40000, .kabusu = 800, .kesai = {3}, .kesaiVol = {800}},
-             {.pstn = 2, .kind = 0, .date = 45001, .kabuka = 40000, .kabusu = 700, .kesai = {3}, .kesaiVol = {700}},
-             {.pstn = 3, .kind = 2, .date = 45010, .kabuka = 50000, .kabusu = 1500, .t = 1000, .z = 99, .m = 7,
-              .i = 5, .r = 3, .j = 1001, .kesai = {1, 2}, .kesaiVol = {800, 700}}});
+  LinkDesk desk({{.pstn = 1, .kind = 0, .date = 45000, .kabuka = 40000, .kabusu = 800, .kesai = {3}, .kesaiVol = {800}},
+                 {.pstn = 2, .kind = 0, .date = 45001, .kabuka = 40000, .kabusu = 700, .kesai = {3}, .kesaiVol = {700}},
+                 {.pstn = 3, .kind = 2, .date = 45010, .kabuka = 50000, .kabusu = 1500, .t = 1000, .z = 99, .m = 7,
+                  .i = 5, .r = 3, .j = 1001, .kesai = {1, 2}, .kesaiVol = {800, 700}}});
   EXPECT_EQ("1000", KityoSplitProposal(1500));
   EXPECT_EQ("100", KityoSplitProposal(150));
   EXPECT_EQ("1", KityoSplitProposal(5));
@@ -474,7 +474,7 @@ TEST(KityoSplit, AmountsAddUpAndLinksAreDissolved) {
 }
 
 TEST(KityoSplit, AFullBookRefusesTheSplit) {
-  Desk desk({{.pstn = 1, .kind = 0, .kabusu = 100}});
+  LinkDesk desk({{.pstn = 1, .kind = 0, .kabusu = 100}});
   TamaRecCount = TamaRecMax;
   for (int32_t k = 2; k <= TamaRecMax; ++k) TamaRec(k) = Make({.pstn = k, .kabusu = 1});
   Open(1);
@@ -485,8 +485,8 @@ TEST(KityoSplit, AFullBookRefusesTheSplit) {
 }
 
 TEST(KityoCopy, TheCopyIsNewUnlinkedAndUnfixed) {
-  Desk desk({{.pstn = 1, .kind = 0, .kabusu = 100},
-             {.pstn = 2, .kind = 2, .kabuka = 50000, .kabusu = 100, .t = 300, .kesai = {1}, .kesaiVol = {100}}});
+  LinkDesk desk({{.pstn = 1, .kind = 0, .kabusu = 100},
+                 {.pstn = 2, .kind = 2, .kabuka = 50000, .kabusu = 100, .t = 300, .kesai = {1}, .kesaiVol = {100}}});
   TamaRec(2).Kotei = 1;
   Open(2);
   KityoCopy();
@@ -503,12 +503,12 @@ TEST(KityoCopy, TheCopyIsNewUnlinkedAndUnfixed) {
 
 TEST(KityoFix, PostingsReadBackFromTheTradeRecords) {
   const int32_t mon = EncodeDay(2020, 6, 1), tue = EncodeDay(2020, 6, 2), sat = EncodeDay(2020, 6, 6);
-  Desk desk({{.pstn = 1, .kind = 0, .date = mon, .kabuka = 40000, .kabusu = 1000, .m = 5},
-             {.pstn = 2, .kind = 1, .date = tue, .kabuka = 41000, .kabusu = 200},
-             {.pstn = 3, .kind = 2, .date = tue, .kabuka = 50000, .kabusu = 300},
-             {.pstn = 4, .kind = 3, .date = tue, .kabuka = 52000, .kabusu = 400},
-             {.pstn = 5, .kind = 0, .date = sat, .kabuka = 40000, .kabusu = 100},
-             {.pstn = 6, .kind = 0, .date = tue, .kabuka = 40000, .kabusu = 70000}});
+  LinkDesk desk({{.pstn = 1, .kind = 0, .date = mon, .kabuka = 40000, .kabusu = 1000, .m = 5},
+                 {.pstn = 2, .kind = 1, .date = tue, .kabuka = 41000, .kabusu = 200},
+                 {.pstn = 3, .kind = 2, .date = tue, .kabuka = 50000, .kabusu = 300},
+                 {.pstn = 4, .kind = 3, .date = tue, .kabuka = 52000, .kabusu = 400},
+                 {.pstn = 5, .kind = 0, .date = sat, .kabuka = 40000, .kabusu = 100},
+                 {.pstn = 6, .kind = 0, .date = tue, .kabuka = 40000, .kabusu = 70000}});
   for (int32_t id : {1, 2, 3, 4}) {
     Open(id);
     platform::Result<KityoFixAct> r = KityoFix(EntryShown());
@@ -566,7 +566,7 @@ TEST(KityoFix, PostingsReadBackFromTheTradeRecords) {
 
 TEST(KityoFix, ABookThatCannotBeSavedLeavesTheTradeRecordsUnposted) {
   const int32_t tue = EncodeDay(2020, 6, 2);
-  Desk desk({{.pstn = 1, .kind = 0, .date = tue, .kabuka = 40000, .kabusu = 1000, .m = 5}});
+  LinkDesk desk({{.pstn = 1, .kind = 0, .date = tue, .kabuka = 40000, .kabusu = 1000, .m = 5}});
   TamaSaveBlocked = 1;
   Open(1);
   const platform::Result<KityoFixAct> r = KityoFix(EntryShown());
@@ -590,13 +590,13 @@ TEST(KityoFix, ABookThatCannotBeSavedLeavesTheTradeRecordsUnposted) {
 }
 
 TEST(KityoFix, MoneyChecksAndLinkDateOrder) {
-  Desk desk({{.pstn = 1, .code = 300, .kind = 5, .kabuka = 0},
-             {.pstn = 2, .code = 100, .kabuka = 0},
-             {.pstn = 11, .kind = 0, .date = 45003, .kabusu = 100, .kesai = {20}, .kesaiVol = {100}},
-             {.pstn = 12, .kind = 0, .date = 45002, .kabusu = 100, .kesai = {20}, .kesaiVol = {100}},
-             {.pstn = 13, .kind = 0, .date = 45001, .kabusu = 100, .kesai = {20}, .kesaiVol = {100}},
-             {.pstn = 20, .code = 1301, .kind = 2, .date = 45010, .kabusu = 300, .kesai = {11, 12, 13},
-              .kesaiVol = {100, 100, 100}}});
+  LinkDesk desk({{.pstn = 1, .code = 300, .kind = 5, .kabuka = 0},
+                 {.pstn = 2, .code = 100, .kabuka = 0},
+                 {.pstn = 11, .kind = 0, .date = 45003, .kabusu = 100, .kesai = {20}, .kesaiVol = {100}},
+                 {.pstn = 12, .kind = 0, .date = 45002, .kabusu = 100, .kesai = {20}, .kesaiVol = {100}},
+                 {.pstn = 13, .kind = 0, .date = 45001, .kabusu = 100, .kesai = {20}, .kesaiVol = {100}},
+                 {.pstn = 20, .code = 1301, .kind = 2, .date = 45010, .kabusu = 300, .kesai = {11, 12, 13},
+                  .kesaiVol = {100, 100, 100}}});
   Open(1);
   platform::Result<KityoFixAct> r = KityoFix(EntryShown());
   EXPECT_FALSE(r);
@@ -609,8 +609,8 @@ TEST(KityoFix, MoneyChecksAndLinkDateOrder) {
 }
 
 TEST(KityoDelete, TheEntryGoesWithEveryLinkToIt) {
-  Desk desk({{.pstn = 1, .kind = 0, .kabusu = 100, .kesai = {2}, .kesaiVol = {100}},
-             {.pstn = 2, .kind = 2, .kabusu = 100, .kesai = {1}, .kesaiVol = {100}}});
+  LinkDesk desk({{.pstn = 1, .kind = 0, .kabusu = 100, .kesai = {2}, .kesaiVol = {100}},
+                 {.pstn = 2, .kind = 2, .kabusu = 100, .kesai = {1}, .kesaiVol = {100}}});
   Open(2);
   ASSERT_TRUE(KityoDelete(EntryShown()));
   EXPECT_EQ(1, TamaRecCount);
@@ -620,7 +620,7 @@ TEST(KityoDelete, TheEntryGoesWithEveryLinkToIt) {
 
 // --- settle and deliver ----------------------------------------------------------------------
 
-KityoShareAskFn Shares(std::string a, int32_t* proposal = nullptr, std::string* word = nullptr) {
+KityoShareAskFn ShareAnswer(std::string a, int32_t* proposal = nullptr, std::string* word = nullptr) {
   return [a, proposal, word](const std::string& w, int32_t p) {
     if (proposal) *proposal = p;
     if (word) *word = w;
@@ -638,7 +638,7 @@ TEST(KityoKesai, DeliveryAndSettlementLinkTheSource) {
   Open(1);
   int32_t proposal = 0;
   std::string word;
-  auto r = KityoGenbikiWatasi("現引", Shares("600", &proposal, &word));
+  auto r = KityoGenbikiWatasi("現引", ShareAnswer("600", &proposal, &word));
   ASSERT_TRUE(r) << r.status().Text();
   EXPECT_EQ("現引", word);
   EXPECT_EQ(1000, proposal);
@@ -654,12 +654,12 @@ TEST(KityoKesai, DeliveryAndSettlementLinkTheSource) {
   // the prepared entry stored: the next delivery proposes 400 into slot 2
   TamaRec(++TamaRecCount) = KityoWork();
   Open(1);
-  ASSERT_TRUE(KityoGenbikiWatasi("現引", Shares("", &proposal)));
+  ASSERT_TRUE(KityoGenbikiWatasi("現引", ShareAnswer("", &proposal)));
   EXPECT_EQ(400, proposal);
   EXPECT_EQ(KityoWork().Pstn, TamaRec(Slot(1)).KesaiNo[1]);
   // settling a purchase with 300 settled proposes 700
   Open(2);
-  auto k = KityoKesai("現売", Shares("", &proposal, &word));
+  auto k = KityoKesai("現売", ShareAnswer("", &proposal, &word));
   ASSERT_TRUE(k);
   EXPECT_EQ(700, proposal);
   EXPECT_EQ("売決裁", word);
@@ -680,18 +680,18 @@ TEST(KityoKesai, RefusalsChangeNothing) {
   std::vector<TamaRecordType> before;
   for (int k = 0; k <= 4; ++k) before.push_back(TamaRec(k));
   Open(1);
-  unchanged("no free slot", KityoGenbikiWatasi("現引", Shares("1")).status());
-  EXPECT_EQ("データーが不整合です。", KityoGenbikiWatasi("現引", Shares("1")).status().Message());
+  unchanged("no free slot", KityoGenbikiWatasi("現引", ShareAnswer("1")).status());
+  EXPECT_EQ("データーが不整合です。", KityoGenbikiWatasi("現引", ShareAnswer("1")).status().Message());
   Open(2);
-  unchanged("answer too large", KityoKesai("現売", Shares("1001")).status());
-  unchanged("answer zero", KityoKesai("現売", Shares("0")).status());
+  unchanged("answer too large", KityoKesai("現売", ShareAnswer("1001")).status());
+  unchanged("answer zero", KityoKesai("現売", ShareAnswer("0")).status());
   // the source not found (W's id is nowhere in the book)
   KityoWork().Pstn = 77;
-  unchanged("source missing", KityoKesai("現売", Shares("1")).status());
+  unchanged("source missing", KityoKesai("現売", ShareAnswer("1")).status());
   // a new entry not yet stored
   KityoWork().Pstn = 2;
   TamaCurLine = TamaRecCount + 1;
-  const platform::Status st = KityoKesai("現売", Shares("1")).status();
+  const platform::Status st = KityoKesai("現売", ShareAnswer("1")).status();
   EXPECT_EQ("この玉帳データーは未記帳の新規データーです。\r\r現売の元となる取引を先に記帳して下さい。", st.Message());
   for (int k = 0; k <= 2; ++k) EXPECT_EQ(0, std::memcmp(&before[k], &TamaRec(k), sizeof(TamaRecordType))) << k;
 }
@@ -701,7 +701,7 @@ TEST(KityoKesai, ASecondSaleOfAReceivedDeliveryTakesTheNextDeliverySlot) {
         {.pstn = 7, .kind = 2, .kabuka = 40000, .kabusu = 400, .kesai = {1}, .kesaiVol = {400}}});
   Open(1);
   int32_t proposal = 0;
-  ASSERT_TRUE(KityoKesai("現売", Shares("", &proposal)));
+  ASSERT_TRUE(KityoKesai("現売", ShareAnswer("", &proposal)));
   EXPECT_EQ(600, proposal);
   EXPECT_EQ(std::vector<int32_t>({7, KityoWork().Pstn, 0, 0}), Ids(TamaRec(1).Ref));
   EXPECT_EQ(600, TamaRec(1).RefVol[1]);
@@ -719,7 +719,7 @@ TEST(KityoZoom, PressedTwiceGivesTheWidthBack) {
 // --- random steps keep the links sound ------------------------------------------------------
 
 TEST(TamaLinkProperty, RandomStepsKeepEveryLinkSound) {
-  Desk desk;
+  LinkDesk desk;
   std::mt19937 rng(20261213);
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   const uint8_t kinds[] = {0, 1, 2, 3, 5, 9, 11, 33, 128, 130, 132};

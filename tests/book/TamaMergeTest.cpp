@@ -11,7 +11,7 @@ using namespace book_test;
 
 namespace {
 
-std::vector<TamaRecordType> Current() {
+std::vector<TamaRecordType> CurrentEntries() {
   std::vector<TamaRecordType> v;
   for (int k = 1; k <= TamaRecCount; ++k) v.push_back(TamaRec(k));
   return v;
@@ -22,17 +22,17 @@ struct Merge : DataFolderFixture {
     for (KouzaRecordType& k : TeisuRec.Kouza) k.KouzaFile.Set("");  // the default books of this folder
     CurAccountNo = 1;
     Book(entries);
-    std::vector<TamaRecordType> recs = Current();
+    std::vector<TamaRecordType> recs = CurrentEntries();
     WriteBook(BookPath(1), Header(uint16_t(recs.size()), TamaBookFormatDate, 45000, "玉帳List"), recs);
     const platform::Status st = TamaLoad();
     EXPECT_TRUE(st) << st.Text();
   }
 };
 
-const int32_t d1 = EncodeDay(2024, 2, 1), d2 = EncodeDay(2024, 3, 1), d3 = EncodeDay(2024, 4, 1);
+const int32_t feb1 = EncodeDay(2024, 2, 1), mar1 = EncodeDay(2024, 3, 1), apr1 = EncodeDay(2024, 4, 1);
 
 TEST(TamaMerge, WhatCountsAsADuplicate) {
-  const TamaRecordType base = Make({.pstn = 1, .code = 1301, .kind = 0, .date = d1, .kabuka = 50000, .kabusu = 100,
+  const TamaRecordType base = Make({.pstn = 1, .code = 1301, .kind = 0, .date = feb1, .kabuka = 50000, .kabusu = 100,
                                     .t = 5, .z = 4, .m = 3, .i = 2, .r = 7, .j = 1, .name = "極洋"});
   struct Case {
     const char* what;
@@ -67,15 +67,15 @@ TEST(TamaMerge, RemovalKeepsOneOfEachAndGoesOnPastRemovedEntries) {
   for (const uint8_t ascending : {1, 0}) {
     SCOPED_TRACE(int(ascending));
     // X, Y, X', Y' of one stock; three identical deposits; Z sold against X'; S against X and X'
-    Merge f({{.pstn = 1, .code = 1301, .kind = 0, .date = d1, .kabuka = 50000, .kabusu = 100, .kesai = {6}, .kesaiVol = {40}},
-             {.pstn = 2, .code = 1301, .kind = 0, .date = d2, .kabuka = 51000, .kabusu = 200},
-             {.pstn = 3, .code = 1301, .kind = 0, .date = d1, .kabuka = 50000, .kabusu = 100, .kesai = {5, 6}, .kesaiVol = {50, 40}},
-             {.pstn = 4, .code = 1301, .kind = 0, .date = d2, .kabuka = 51000, .kabusu = 200},
-             {.pstn = 5, .code = 1301, .kind = 2, .date = d3, .kabuka = 52000, .kabusu = 50, .kesai = {3}, .kesaiVol = {50}},
-             {.pstn = 6, .code = 7203, .kind = 2, .date = d3, .kabuka = 52000, .kabusu = 80, .kesai = {1, 3}, .kesaiVol = {40, 40}},
-             {.pstn = 7, .code = 100, .date = d1, .kabuka = 1000, .name = "入金"},
-             {.pstn = 8, .code = 100, .date = d1, .kabuka = 1000, .name = "入金"},
-             {.pstn = 9, .code = 100, .date = d1, .kabuka = 1000, .name = "入金"}});
+    Merge f({{.pstn = 1, .code = 1301, .kind = 0, .date = feb1, .kabuka = 50000, .kabusu = 100, .kesai = {6}, .kesaiVol = {40}},
+             {.pstn = 2, .code = 1301, .kind = 0, .date = mar1, .kabuka = 51000, .kabusu = 200},
+             {.pstn = 3, .code = 1301, .kind = 0, .date = feb1, .kabuka = 50000, .kabusu = 100, .kesai = {5, 6}, .kesaiVol = {50, 40}},
+             {.pstn = 4, .code = 1301, .kind = 0, .date = mar1, .kabuka = 51000, .kabusu = 200},
+             {.pstn = 5, .code = 1301, .kind = 2, .date = apr1, .kabuka = 52000, .kabusu = 50, .kesai = {3}, .kesaiVol = {50}},
+             {.pstn = 6, .code = 7203, .kind = 2, .date = apr1, .kabuka = 52000, .kabusu = 80, .kesai = {1, 3}, .kesaiVol = {40, 40}},
+             {.pstn = 7, .code = 100, .date = feb1, .kabuka = 1000, .name = "入金"},
+             {.pstn = 8, .code = 100, .date = feb1, .kabuka = 1000, .name = "入金"},
+             {.pstn = 9, .code = 100, .date = feb1, .kabuka = 1000, .name = "入金"}});
     TamaMeigaraSeiJun = TamaHizukeSeiJun = ascending;
     int32_t removed = 0;
     const platform::Status st = TamaDupRemove(BookShown(), removed);
@@ -119,10 +119,10 @@ TEST(TamaMerge, RemovalKeepsOneOfEachAndGoesOnPastRemovedEntries) {
 }
 
 TEST(TamaMerge, ABookMergedWithItselfDoublesThenDeduplicatesBack) {
-  Merge f({{.pstn = 1, .code = 100, .date = d1, .kabuka = 1000000, .name = "入金"},
-           {.pstn = 2, .code = 1301, .kind = 0, .date = d1, .kabuka = 50000, .kabusu = 100, .kesai = {3}, .kesaiVol = {100}},
-           {.pstn = 3, .code = 1301, .kind = 2, .date = d2, .kabuka = 60000, .kabusu = 100, .kesai = {2}, .kesaiVol = {100}}});
-  const std::vector<TamaRecordType> before = Current();
+  Merge f({{.pstn = 1, .code = 100, .date = feb1, .kabuka = 1000000, .name = "入金"},
+           {.pstn = 2, .code = 1301, .kind = 0, .date = feb1, .kabuka = 50000, .kabusu = 100, .kesai = {3}, .kesaiVol = {100}},
+           {.pstn = 3, .code = 1301, .kind = 2, .date = mar1, .kabuka = 60000, .kabusu = 100, .kesai = {2}, .kesaiVol = {100}}});
+  const std::vector<TamaRecordType> before = CurrentEntries();
   const std::string own = ReadAll(f.BookPath(1));
   const platform::Result<std::string> merged = TamaMergePath(BookShown(), f.BookPath(1));
   ASSERT_TRUE(merged) << merged.status().Text();
@@ -163,12 +163,12 @@ TEST(TamaMerge, ABookMergedWithItselfDoublesThenDeduplicatesBack) {
 }
 
 TEST(TamaMerge, ClashingIdsGetNewOnesAndFreeIdsStay) {
-  Merge f({{.pstn = 1, .code = 1301, .kind = 0, .date = d1, .kabuka = 100, .kabusu = 10, .kesai = {2}, .kesaiVol = {10}},
-           {.pstn = 2, .code = 1301, .kind = 2, .date = d2, .kabuka = 100, .kabusu = 10, .kesai = {1}, .kesaiVol = {10}}});
+  Merge f({{.pstn = 1, .code = 1301, .kind = 0, .date = feb1, .kabuka = 100, .kabusu = 10, .kesai = {2}, .kesaiVol = {10}},
+           {.pstn = 2, .code = 1301, .kind = 2, .date = mar1, .kabuka = 100, .kabusu = 10, .kesai = {1}, .kesaiVol = {10}}});
   const std::string other = TamaKirokuFolder + "other.TAM";
   WriteBook(other, Header(2, TamaBookFormatDate, 45000, "other"),
-            {Make({.pstn = 2, .code = 7203, .kind = 1, .date = d1, .kabuka = 300, .kabusu = 5, .kesai = {3}, .kesaiVol = {5}}),
-             Make({.pstn = 3, .code = 7203, .kind = 11, .date = d2, .kabuka = 310, .kabusu = 5, .kesai = {2}, .kesaiVol = {5}})});
+            {Make({.pstn = 2, .code = 7203, .kind = 1, .date = feb1, .kabuka = 300, .kabusu = 5, .kesai = {3}, .kesaiVol = {5}}),
+             Make({.pstn = 3, .code = 7203, .kind = 11, .date = mar1, .kabuka = 310, .kabusu = 5, .kesai = {2}, .kesaiVol = {5}})});
   int32_t added = 0;
   ASSERT_TRUE(TamaMerge(BookShown(), other, TamaMergePath(BookShown(), other).Value(), added));
   ASSERT_EQ(4, TamaRecCount);
@@ -182,7 +182,7 @@ TEST(TamaMerge, ClashingIdsGetNewOnesAndFreeIdsStay) {
 }
 
 TEST(TamaMerge, RefusalsChangeNothing) {
-  Merge f({{.pstn = 1, .code = 1301, .kind = 0, .date = d1, .kabuka = 100, .kabusu = 10}});
+  Merge f({{.pstn = 1, .code = 1301, .kind = 0, .date = feb1, .kabuka = 100, .kabusu = 10}});
   const std::string old = TamaKirokuFolder + "old.TAM";
   WriteBook(old, Header(1, 30000, 30000, "old"), {Make({.pstn = 1, .code = 1301})});
   const std::string big = TamaKirokuFolder + "big.TAM";

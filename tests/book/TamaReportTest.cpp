@@ -98,9 +98,9 @@ struct TaxBook : DataFolderFixture {
 };
 
 // Row -> column -> trimmed text, for the columns the report fills.
-using Rows = std::map<int, std::map<int, std::string>>;
+using ReportRows = std::map<int, std::map<int, std::string>>;
 
-void ExpectRows(const Rows& expected, int lastRow) {
+void ExpectRows(const ReportRows& expected, int lastRow) {
   const int cols[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 17, 18, 23, 24, 25, 26, 27, 28};
   for (int r = 1; r <= lastRow; ++r) {
     const auto it = expected.find(r);
@@ -127,7 +127,7 @@ TEST(TamaZeimu, ReportOfASmallBookRowByRow) {
   EXPECT_EQ(tamamode::StockOrder | tamamode::Zeimu, TamaDispMode);
   // stock order, lines renumbered: 1301 = 1..4, 1332 = 5..7, 1400 = 8..10, 1500 = 11..14
   const std::string period = DateToKanji(kFrom) + "～" + DateToKanji(kTo) + "期";
-  Rows rows{
+  ReportRows rows{
       {1, {{4, "一般口座 税務申告"}, {10, period}}},
       {3, {{4, "現物売"}}},
       // the sale closing one purchase through two of its links
@@ -304,7 +304,7 @@ TEST(TamaHaitou, ReportWorksTheGrossBackAtTheFullRate) {
   EXPECT_EQ(tamamode::StockOrder | tamamode::Haitou, TamaDispMode);
   EXPECT_EQ(0, TamaUkewatashiMode);
   const std::string period = DateToKanji(kFrom) + "～" + DateToKanji(kTo) + "期";
-  Rows rows{
+  ReportRows rows{
       {1, {{4, "一般口座 税務申告"}, {10, period}}},
       {2, {{4, "一般口座配当調整金"}, {10, period}}},
       // 10,000 net: 12,550 gross, 2,550 tax, 10,000 net

@@ -13,8 +13,8 @@ using namespace book_test;
 
 namespace {
 
-const int32_t d1 = EncodeDay(2024, 2, 1), d2 = EncodeDay(2024, 3, 1), d3 = EncodeDay(2024, 3, 4),
-              d4 = EncodeDay(2024, 3, 5);
+const int32_t day1 = EncodeDay(2024, 2, 1), day2 = EncodeDay(2024, 3, 1), day3 = EncodeDay(2024, 3, 4),
+              day4 = EncodeDay(2024, 3, 5);
 
 struct Results : DataFolderFixture {
   Results() {
@@ -52,11 +52,11 @@ struct Results : DataFolderFixture {
 
 TEST(TamaSairoku, ThreeSalesOfOnePurchaseGiveThreeClosedRowsAndTheLastExitAsPlanOne) {
   Results f;
-  Book({{.pstn = 1, .code = 1301, .kind = 0, .date = d1, .kabuka = 50000, .kabusu = 300, .kesai = {2, 3, 4},
+  Book({{.pstn = 1, .code = 1301, .kind = 0, .date = day1, .kabuka = 50000, .kabusu = 300, .kesai = {2, 3, 4},
          .kesaiVol = {100, 100, 100}},
-        {.pstn = 2, .code = 1301, .kind = 2, .date = d2, .kabuka = 60000, .kabusu = 100, .kesai = {1}, .kesaiVol = {100}},
-        {.pstn = 3, .code = 1301, .kind = 2, .date = d3, .kabuka = 61050, .kabusu = 100, .kesai = {1}, .kesaiVol = {100}},
-        {.pstn = 4, .code = 1301, .kind = 2, .date = d4, .kabuka = 62000, .kabusu = 100, .kesai = {1}, .kesaiVol = {100}}});
+        {.pstn = 2, .code = 1301, .kind = 2, .date = day2, .kabuka = 60000, .kabusu = 100, .kesai = {1}, .kesaiVol = {100}},
+        {.pstn = 3, .code = 1301, .kind = 2, .date = day3, .kabuka = 61050, .kabusu = 100, .kesai = {1}, .kesaiVol = {100}},
+        {.pstn = 4, .code = 1301, .kind = 2, .date = day4, .kabuka = 62000, .kabusu = 100, .kesai = {1}, .kesaiVol = {100}}});
   TamaDispMode = 4;  // a closing on show: links are found all the same
   const platform::Result<int32_t> n = TamaSimSeisekiWriteCore(1301, false);
   ASSERT_TRUE(n) << n.status().Text();
@@ -68,7 +68,7 @@ TEST(TamaSairoku, ThreeSalesOfOnePurchaseGiveThreeClosedRowsAndTheLastExitAsPlan
                 "2,24/02/01,500,100,  ,↑現買,24/03/04,610,1,3",
                 "3,24/02/01,500,100,  ,↑現買,24/03/05,620,1,4"}),
             f.Lines(1301));
-  EXPECT_EQ((std::vector<int32_t>{d4, 62000, 100, -1, d1, 50000, 100, 1}), f.Plans(1301));
+  EXPECT_EQ((std::vector<int32_t>{day4, 62000, 100, -1, day1, 50000, 100, 1}), f.Plans(1301));
   // the file loads as a fixed book with every row's shares
   SimStockFileType file;
   ASSERT_EQ(SimLoadResult::Ok, SimStockFileRead(TamaSairokuFolder() + "1301B.CSV", "1301", file));
@@ -83,14 +83,14 @@ TEST(TamaSairoku, ThreeSalesOfOnePurchaseGiveThreeClosedRowsAndTheLastExitAsPlan
 
 TEST(TamaSairoku, ALoneMarginPurchaseIsOneOpenRowAndPlanOne) {
   Results f;
-  Book({{.pstn = 1, .code = 1301, .kind = 0, .date = d1, .kabuka = 50000, .kabusu = 10},
-        {.pstn = 2, .code = 7203, .kind = 1, .date = d2, .kabuka = 200099, .kabusu = 100},
-        {.pstn = 3, .code = 8001, .kind = 0, .date = d2, .kabuka = 1000, .kabusu = 10}});
+  Book({{.pstn = 1, .code = 1301, .kind = 0, .date = day1, .kabuka = 50000, .kabusu = 10},
+        {.pstn = 2, .code = 7203, .kind = 1, .date = day2, .kabuka = 200099, .kabusu = 100},
+        {.pstn = 3, .code = 8001, .kind = 0, .date = day2, .kabuka = 1000, .kabusu = 10}});
   ASSERT_TRUE(TamaSimSeisekiWriteCore(7203, false));
   const std::vector<std::string> lines = f.Lines(7203);
   ASSERT_EQ(3u, lines.size());
   EXPECT_EQ("1,24/03/01,2000,100,  ,↑信買,,,2,", lines[2]);
-  EXPECT_EQ((std::vector<int32_t>{d2, 200000, 100, 1, 0, 0, 0, 0}), f.Plans(7203));
+  EXPECT_EQ((std::vector<int32_t>{day2, 200000, 100, 1, 0, 0, 0, 0}), f.Plans(7203));
   EXPECT_FALSE(platform::FileExists(TamaSairokuFolder() + "1301B.CSV"));
   EXPECT_FALSE(platform::FileExists(TamaSairokuFolder() + "8001B.CSV"));
 }
@@ -98,9 +98,9 @@ TEST(TamaSairoku, ALoneMarginPurchaseIsOneOpenRowAndPlanOne) {
 TEST(TamaSairoku, AShortClosedByDeliveringCashShares) {
   Results f;
   // 1 bought in cash, 2 sold short, 3 delivers the cash shares against the short
-  Book({{.pstn = 1, .code = 1301, .kind = 0, .date = d1, .kabuka = 70000, .kabusu = 1000, .kesai = {3}, .kesaiVol = {1000}},
-        {.pstn = 2, .code = 1301, .kind = 3, .date = d2, .kabuka = 80000, .kabusu = 1000, .kesai = {3}, .kesaiVol = {1000}},
-        {.pstn = 3, .code = 1301, .kind = 5, .date = d4, .kabuka = 80000, .kabusu = 1000, .kesai = {2}, .kesaiVol = {1000},
+  Book({{.pstn = 1, .code = 1301, .kind = 0, .date = day1, .kabuka = 70000, .kabusu = 1000, .kesai = {3}, .kesaiVol = {1000}},
+        {.pstn = 2, .code = 1301, .kind = 3, .date = day2, .kabuka = 80000, .kabusu = 1000, .kesai = {3}, .kesaiVol = {1000}},
+        {.pstn = 3, .code = 1301, .kind = 5, .date = day4, .kabuka = 80000, .kabusu = 1000, .kesai = {2}, .kesaiVol = {1000},
          .ref = {1}, .refVol = {1000}}});
   ASSERT_TRUE(TamaSimSeisekiWriteCore(1301, false));
   const std::vector<std::string> lines = f.Lines(1301);
@@ -111,26 +111,26 @@ TEST(TamaSairoku, AShortClosedByDeliveringCashShares) {
 
 TEST(TamaSairoku, DeliveryThenAPartialSaleGivesAClosedAndAnOpenRow) {
   Results f;
-  Book({{.pstn = 1, .code = 1301, .kind = 1, .date = d1, .kabuka = 50000, .kabusu = 1000, .kesai = {2}, .kesaiVol = {1000}},
-        {.pstn = 2, .code = 1301, .kind = 33, .date = d2, .kabuka = 50000, .kabusu = 1000, .kesai = {1}, .kesaiVol = {1000},
+  Book({{.pstn = 1, .code = 1301, .kind = 1, .date = day1, .kabuka = 50000, .kabusu = 1000, .kesai = {2}, .kesaiVol = {1000}},
+        {.pstn = 2, .code = 1301, .kind = 33, .date = day2, .kabuka = 50000, .kabusu = 1000, .kesai = {1}, .kesaiVol = {1000},
          .ref = {3}, .refVol = {600}},
-        {.pstn = 3, .code = 1301, .kind = 2, .date = d4, .kabuka = 55000, .kabusu = 600, .kesai = {2}, .kesaiVol = {600}}});
+        {.pstn = 3, .code = 1301, .kind = 2, .date = day4, .kabuka = 55000, .kabusu = 600, .kesai = {2}, .kesaiVol = {600}}});
   ASSERT_TRUE(TamaSimSeisekiWriteCore(1301, false));
   const std::vector<std::string> lines = f.Lines(1301);
   ASSERT_EQ(4u, lines.size());
   EXPECT_EQ("1,24/02/01,500,600,  ,↑信買,24/03/05,550,1,3", lines[2]);
   EXPECT_EQ("2,24/02/01,500,400,  ,↑信買,,,1,", lines[3]);
   // the open row came last: plan 1 its entry, plan 2 the closed row's entry
-  EXPECT_EQ((std::vector<int32_t>{d1, 50000, 400, 1, d1, 50000, 600, 1}), f.Plans(1301));
+  EXPECT_EQ((std::vector<int32_t>{day1, 50000, 400, 1, day1, 50000, 600, 1}), f.Plans(1301));
 }
 
 TEST(TamaSairoku, HeldStocksEachGetTheirFileAndTheFolderIsMade) {
   Results f;
-  Book({{.pstn = 1, .code = 8001, .kind = 0, .date = d1, .kabuka = 1000, .kabusu = 10},
-        {.pstn = 2, .code = 7203, .kind = 1, .date = d2, .kabuka = 200000, .kabusu = 100},
-        {.pstn = 3, .code = 1301, .kind = 0, .date = d2, .kabuka = 50000, .kabusu = 10},
-        {.pstn = 4, .code = 100, .date = d2, .kabuka = 5000},
-        {.pstn = 5, .code = 9432, .kind = 0, .date = d2, .kabuka = 50000, .kabusu = 10}});
+  Book({{.pstn = 1, .code = 8001, .kind = 0, .date = day1, .kabuka = 1000, .kabusu = 10},
+        {.pstn = 2, .code = 7203, .kind = 1, .date = day2, .kabuka = 200000, .kabusu = 100},
+        {.pstn = 3, .code = 1301, .kind = 0, .date = day2, .kabuka = 50000, .kabusu = 10},
+        {.pstn = 4, .code = 100, .date = day2, .kabuka = 5000},
+        {.pstn = 5, .code = 9432, .kind = 0, .date = day2, .kabuka = 50000, .kabusu = 10}});
   ASSERT_FALSE(platform::DirectoryExists(TamaSairokuFolder()));
   const platform::Result<int32_t> n = TamaSimSeisekiWriteCore(0, true);
   ASSERT_TRUE(n) << n.status().Text();
@@ -148,8 +148,8 @@ namespace {
 
 TEST(TamaSairoku, AFailedRunLeavesTheCurrentStocksRecordInMemory) {
   Results f;
-  Book({{.pstn = 1, .code = 1301, .kind = 0, .date = d1, .kabuka = 50000, .kabusu = 10},
-        {.pstn = 2, .code = 8001, .kind = 0, .date = d2, .kabuka = 1000, .kabusu = 10}});
+  Book({{.pstn = 1, .code = 1301, .kind = 0, .date = day1, .kabuka = 50000, .kabusu = 10},
+        {.pstn = 2, .code = 8001, .kind = 0, .date = day2, .kabuka = 1000, .kabusu = 10}});
   CurMeigaraCode = 7203;
   ASSERT_TRUE(MeigaraDataLoad(7203));
   MeigaraData.Shikake1Kabusu = 777;

@@ -95,7 +95,7 @@ void ReferenceDmi(const BarArrayType& B, int32_t loaded, const KernelParams& par
 
 // ---- series ----------------------------------------------------------------------------------
 
-struct Rng {
+struct DmiRng {
   uint32_t x;
   uint32_t Next() {
     x = x * 1664525u + 1013904223u;
@@ -107,7 +107,7 @@ struct Rng {
 std::unique_ptr<BarArrayType> Walk(uint32_t seed, int32_t base, int32_t spread, int32_t bars = 1001) {
   auto a = std::make_unique<BarArrayType>();
   *a = BarArrayType{};
-  Rng g{seed};
+  DmiRng g{seed};
   int64_t prev = base;
   for (int32_t i = 1; i <= bars; ++i) {
     KabukaBarRecordType& b = (*a)[i];
@@ -216,7 +216,7 @@ const ParamCase kParamCases[] = {
 // A table as an earlier stock and other kernels leave it: every cell some
 // value, a few of them 0, negative, or not a number.
 void FillStale(IndicatorTables& t, uint32_t seed) {
-  Rng g{seed};
+  DmiRng g{seed};
   float* f = &t.IndicatorTable[0].EnergyRatioShort;
   constexpr size_t cells = (IndicatorLastRow + 1) * (sizeof(IndicatorRecordType) / sizeof(float));
   for (size_t i = 0; i < cells; ++i) {

@@ -59,7 +59,7 @@ std::vector<float> StepByStep(const std::vector<double>& x, double alpha, float 
   return v;
 }
 
-struct Case {
+struct EmaChainCase {
   const char* name;
   Kind kind;
   int32_t period;
@@ -68,7 +68,7 @@ struct Case {
   int32_t warm;  // 0: the chain's own
 };
 
-const Case kCases[] = {
+const EmaChainCase kEmaChainCases[] = {
     {"walk, 20 days", Kind::Walk, 20, 980, 2500.0f, 0},
     {"walk, 12 and 26 days", Kind::Walk, 12, 975, 2490.5f, 0},
     {"walk, 26 days", Kind::Walk, 26, 975, 2490.5f, 0},
@@ -90,7 +90,7 @@ const Case kCases[] = {
 };
 
 TEST(EmaChain, SegmentsSideBySideGiveTheStepByStepBits) {
-  for (const Case& c : kCases) {
+  for (const EmaChainCase& c : kEmaChainCases) {
     SCOPED_TRACE(c.name);
     const std::vector<double> x = Values(c.kind, c.count, 17u + uint32_t(c.period));
     const double alpha = 2.0 / (c.period + 1);

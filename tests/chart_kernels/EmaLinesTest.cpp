@@ -19,7 +19,7 @@
 
 namespace {
 
-void Walk(BarArrayType& b, uint32_t seed, int32_t base, int32_t step) {
+void EmaWalk(BarArrayType& b, uint32_t seed, int32_t base, int32_t step) {
   uint32_t x = seed;
   auto next = [&x] {
     x = x * 1664525u + 1013904223u;
@@ -39,7 +39,7 @@ void Walk(BarArrayType& b, uint32_t seed, int32_t base, int32_t step) {
   }
 }
 
-struct Case {
+struct EmaLinesCase {
   const char* name;
   uint32_t seed;
   int32_t base, step;
@@ -53,7 +53,7 @@ struct Case {
   int32_t undatedAt;   // an undated bar, 0 none
 };
 
-const Case kCases[] = {
+const EmaLinesCase kEmaLinesCases[] = {
     {"six lines, whole series", 1, 2500, 30, 1, 1, 1000, 1000, {0, 5, 10, 20, 40, 75, 150}, 0, 0, 0x3F, 0, 0},
     {"bases of highs and lows", 2, 900, 8, 1, 1, 1000, 1000, {0, 3, 13, 26, 52, 100, 200}, 0x99, 0x06, 0x3F, 0, 0},
     {"periods past the rows", 3, 2500, 30, 1, 1, 1000, 180, {0, 5, 150, 200, 260, 400, 999}, 0, 0, 0x3F, 0, 0},
@@ -75,9 +75,9 @@ struct LineRun {
   IndicatorKernels k;
 };
 
-void Prepare(LineRun& r, const Case& c) {
+void Prepare(LineRun& r, const EmaLinesCase& c) {
   *r.bars = BarArrayType{};
-  Walk(*r.bars, c.seed, c.base, c.step);
+  EmaWalk(*r.bars, c.seed, c.base, c.step);
   if (c.splitAt) (*r.bars)[c.splitAt].SplitFactor = 2000;
   if (c.undatedAt) (*r.bars)[c.undatedAt].Date = 0;
   // every cell set to something a kernel would not write, so that a row
@@ -96,7 +96,7 @@ void Prepare(LineRun& r, const Case& c) {
 }
 
 TEST(EmaLines, SideBySideGiveTheGeneralLoopsBits) {
-  for (const Case& c : kCases)
+  for (const EmaLinesCase& c : kEmaLinesCases)
     for (const int32_t width : {512, 256, 128}) {
       SCOPED_TRACE(std::string(c.name) + ", width " + std::to_string(width));
       LineRun plain, together, single;
@@ -127,7 +127,7 @@ TEST(EmaLines, SideBySideGiveTheGeneralLoopsBits) {
 
 // Line 7 (the work line of the panes and the print) takes the same chain.
 TEST(EmaLines, TheExtraLineKeepsItsBitsAndItsNeighbours) {
-  for (const Case& c : kCases)
+  for (const EmaLinesCase& c : kEmaLinesCases)
     for (const int32_t width : {512, 256, 128}) {
       SCOPED_TRACE(std::string(c.name) + ", width " + std::to_string(width));
       LineRun plain, fast;

@@ -57,10 +57,10 @@ constexpr Periods kDefault{2,  13, 13, 21, {5, 5, 20, 60, 26}, 12, 26, 7, 7, 13,
 constexpr Periods kOther{1,  30, 4, 3, {3, 1, 77, 200, 13}, 3, 50, 1, 3, 2, 1, 120, 1, 300,
                          1,  5, 200, 3, 400, 2, 1, {2, 150, 17, 150}, 1, 2, 60};
 
-enum Kind { kPlain, kEmpty, kSplits, kHigh };
+enum BarsKind { kPlain, kEmpty, kWithSplits, kHigh };
 
 // Bars 1..1000 (and the live bar 1001) of a random walk of the given kind.
-void MakeBars(Kind kind, uint32_t seed) {
+void MakeBars(BarsKind kind, uint32_t seed) {
   BarArray = BarArrayType{};
   uint32_t x = seed;
   auto next = [&x]() {
@@ -88,7 +88,7 @@ void MakeBars(Kind kind, uint32_t seed) {
       else if (e == 1) b.Close = 0;
       else if (e == 2) b.Low = 0;
     }
-    if (kind == kSplits && next() % 37 == 0) {
+    if (kind == kWithSplits && next() % 37 == 0) {
       static constexpr int16_t kFactors[] = {2000, 500, 1000, -2, -3, 1500, -30001, 1000};
       b.SplitFactor = kFactors[next() % 8];
     }
@@ -119,7 +119,7 @@ void WriteIndex(const std::string& folder) {
 
 struct Scenario {
   const char* name;
-  Kind kind;
+  BarsKind kind;
   uint32_t seed;
   bool whole;
   int32_t viewFirst, viewLast, loaded;
@@ -130,12 +130,12 @@ struct Scenario {
 const Scenario kScenarios[] = {
     {"plain whole", kPlain, 11, true, 1, 1000, 1000, &kDefault, true},
     {"empty bars whole", kEmpty, 22, true, 1, 1000, 1000, &kDefault, false},
-    {"splits whole", kSplits, 33, true, 1, 1000, 1000, &kDefault, false},
+    {"splits whole", kWithSplits, 33, true, 1, 1000, 1000, &kDefault, false},
     {"high prices whole", kHigh, 44, true, 1, 1000, 1000, &kDefault, false},
     {"plain view other periods", kPlain, 55, false, 601, 1001, 1000, &kOther, true},
     {"empty bars view", kEmpty, 66, false, 350, 980, 1000, &kDefault, false},
-    {"splits early view other periods", kSplits, 77, false, 1, 140, 1000, &kOther, false},
-    {"splits whole other periods short load", kSplits, 88, true, 1, 1000, 700, &kOther, false},
+    {"splits early view other periods", kWithSplits, 77, false, 1, 140, 1000, &kOther, false},
+    {"splits whole other periods short load", kWithSplits, 88, true, 1, 1000, 700, &kOther, false},
     {"empty bars other periods whole", kEmpty, 99, true, 1, 1000, 1000, &kOther, false},
 };
 constexpr int kScenarioCount = sizeof kScenarios / sizeof kScenarios[0];

@@ -20,7 +20,7 @@
 
 namespace {
 
-struct Case {
+struct MacdCase {
   const char* name;
   uint32_t seed;
   int32_t base, step;
@@ -30,7 +30,7 @@ struct Case {
   int32_t zeroAt;  // a close of 0 on this bar, 0 none
 };
 
-const Case kCases[] = {
+const MacdCase kMacdCases[] = {
     {"12, 26, 9, 9 over the whole series", 1, 2500, 30, 1, 1, 1000, 1000, 12, 26, 9, 9, 0},
     {"short periods", 2, 800, 8, 1, 1, 1000, 1000, 2, 3, 2, 1, 0},
     {"long periods", 3, 3000, 40, 1, 1, 1000, 1000, 75, 200, 30, 20, 0},
@@ -53,7 +53,7 @@ struct MacdRun {
   IndicatorKernels k;
 };
 
-void Prepare(MacdRun& r, const Case& c) {
+void Prepare(MacdRun& r, const MacdCase& c) {
   *r.bars = BarArrayType{};
   uint32_t x = c.seed;
   auto next = [&x] {
@@ -82,7 +82,7 @@ void Prepare(MacdRun& r, const Case& c) {
 }
 
 TEST(MacdChain, ChainsGiveTheGeneralLoopsBits) {
-  for (const Case& c : kCases)
+  for (const MacdCase& c : kMacdCases)
     for (const int32_t width : {512, 256, 128}) {
       SCOPED_TRACE(std::string(c.name) + ", width " + std::to_string(width));
       MacdRun plain, fast;

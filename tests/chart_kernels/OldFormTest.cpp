@@ -378,16 +378,16 @@ void OldIchimoku(const BarArrayType& B, int32_t loaded, const KernelParams& para
 
 // ---- series ------------------------------------------------------------------------------------
 
-enum Shape { kWalk, kUndated, kSplits, kZeroCloses, kTies, kLarge, kSmall, kShort, kEmpty };
+enum BarShape { kRandomWalk, kUndatedRuns, kSplitFactors, kZeroCloses, kTies, kLarge, kSmall, kShort, kNoBars };
 
-struct Case {
-  Shape shape;
+struct ShapeCase {
+  BarShape shape;
   const char* name;
   int32_t loaded;
 };
 
 // A random walk shaped by the case; the same every run.
-std::unique_ptr<BarArrayType> MakeBars(Shape shape, int32_t loaded, uint32_t seed) {
+std::unique_ptr<BarArrayType> MakeBars(BarShape shape, int32_t loaded, uint32_t seed) {
   auto bars = std::make_unique<BarArrayType>();
   *bars = BarArrayType{};
   uint32_t x = seed;
@@ -413,14 +413,14 @@ std::unique_ptr<BarArrayType> MakeBars(Shape shape, int32_t loaded, uint32_t see
     b.Volume = static_cast<float>(1000 + next() % 5000);
     prev = b.Close;
     switch (shape) {
-      case kUndated:
+      case kUndatedRuns:
         // Runs of bars without a date, some keeping their prices, some not.
         if (next() % 23 == 0 || (i > 400 && i < 420) || i == 1 || i == loaded) {
           b.Date = 0;
           if (next() % 2) b.Close = b.Open = b.High = b.Low = 0;
         }
         break;
-      case kSplits: {
+      case kSplitFactors: {
         static const int16_t kFactors[] = {500, 2000, -3, 1000, -2, 250, -30001, 3000};
         if (next() % 37 == 0) b.SplitFactor = kFactors[next() % 8];
         break;
@@ -430,7 +430,7 @@ std::unique_ptr<BarArrayType> MakeBars(Shape shape, int32_t loaded, uint32_t see
         if (next() % 29 == 0) b.Low = 0;
         if (next() % 31 == 0) b.High = 0;
         break;
-      case kEmpty:
+      case kNoBars:
         b = KabukaBarRecordType{};
         break;
       default:
@@ -440,11 +440,11 @@ std::unique_ptr<BarArrayType> MakeBars(Shape shape, int32_t loaded, uint32_t see
   return bars;
 }
 
-const Case kCases[] = {
-    {kWalk, "walk", 1000},          {kUndated, "undated", 1000}, {kSplits, "splits", 1000},
-    {kZeroCloses, "zero closes", 1000}, {kTies, "ties", 1000},     {kLarge, "large prices", 1000},
-    {kSmall, "small prices", 1000}, {kShort, "short", 40},       {kShort, "very short", 3},
-    {kEmpty, "no bars", 1000},      {kWalk, "with live quote", 1001},
+const ShapeCase kShapeCases[] = {
+    {kRandomWalk, "walk", 1000},        {kUndatedRuns, "undated", 1000},        {kSplitFactors, "splits", 1000},
+    {kZeroCloses, "zero closes", 1000}, {kTies, "ties", 1000},                  {kLarge, "large prices", 1000},
+    {kSmall, "small prices", 1000},     {kShort, "short", 40},                  {kShort, "very short", 3},
+    {kNoBars, "no bars", 1000},         {kRandomWalk, "with live quote", 1001},
 };
 
 struct View {
@@ -482,7 +482,7 @@ class OldFormTest : public ::testing::Test {
   template <class Old, class New>
   void Compare(const char* what, Old old, New now) {
     int checked = 0;
-    for (const Case& c : kCases) {
+    for (const ShapeCase& c : kShapeCases) {
       const auto bars = MakeBars(c.shape, c.loaded, 977u + static_cast<uint32_t>(c.shape));
       for (const View& v : kViews) {
         KernelParams p;

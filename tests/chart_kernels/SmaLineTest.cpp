@@ -81,7 +81,7 @@ enum Shape {
   kBeforeFirst  // prices in the bars before bar 1
 };
 
-struct Case {
+struct SmaCase {
   const char* name;
   Shape shape;
   int32_t loaded;
@@ -92,7 +92,7 @@ struct Case {
   int32_t viewFirst, viewLast;
 };
 
-std::unique_ptr<BarArrayType> MakeBars(const Case& c, uint32_t seed) {
+std::unique_ptr<BarArrayType> MakeBars(const SmaCase& c, uint32_t seed) {
   auto bars = std::make_unique<BarArrayType>();
   *bars = BarArrayType{};
   std::mt19937 rng(seed);
@@ -147,7 +147,7 @@ std::unique_ptr<BarArrayType> MakeBars(const Case& c, uint32_t seed) {
   return bars;
 }
 
-const Case kCases[] = {
+const SmaCase kSmaCases[] = {
     {"walk n20 line2 close", kWalk, 1000, 20, 2, 0, true, 1, 1000},
     {"walk n1 line1 high", kWalk, 1000, 1, 1, 1, true, 1, 1000},
     {"walk n2 line6 low", kWalk, 1000, 2, 6, 2, true, 1, 1000},
@@ -186,7 +186,7 @@ const Case kCases[] = {
 // Both tables filled with a pattern no kernel writes.
 void Fill(IndicatorTables& t) { std::memset(&t, 0x5A, sizeof t); }
 
-bool SameTables(const IndicatorTables& a, const IndicatorTables& b) {
+bool SameAverageTables(const IndicatorTables& a, const IndicatorTables& b) {
   return std::memcmp(a.AverageTable, b.AverageTable, sizeof a.AverageTable) == 0 &&
          std::memcmp(a.IndicatorTable, b.IndicatorTable, sizeof a.IndicatorTable) == 0;
 }
@@ -212,7 +212,7 @@ TEST(SmaLine, EveryWidthGivesThePlainFormBitForBit) {
   auto got = std::make_unique<IndicatorTables>();
   auto want = std::make_unique<IndicatorTables>();
   IndicatorKernels k;
-  for (const Case& c : kCases) {
+  for (const SmaCase& c : kSmaCases) {
     for (uint32_t seed : {1u, 2u, 3u}) {
       const std::unique_ptr<BarArrayType> bars = MakeBars(c, seed);
       KernelParams p;
@@ -226,7 +226,7 @@ TEST(SmaLine, EveryWidthGivesThePlainFormBitForBit) {
         Fill(*got);
         k.Bind(KernelSeries{bars.get(), c.loaded}, p, *got);
         k.QvzLineCalc(c.line, c.n, c.basis, 0);
-        ASSERT_TRUE(SameTables(*got, *want))
+        ASSERT_TRUE(SameAverageTables(*got, *want))
             << c.name << ", seed " << seed << ", width " << width << ": " << FirstDifference(*got, *want, c.line);
       }
     }

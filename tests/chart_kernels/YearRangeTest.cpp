@@ -73,7 +73,7 @@ void FormerYearHighLow(const BarArrayType& bars, int32_t last, AshiType ashi, in
   }
 }
 
-struct Rng {
+struct YearRng {
   uint32_t x;
   uint32_t operator()() {
     x = x * 1664525u + 1013904223u;
@@ -83,7 +83,7 @@ struct Rng {
 
 // Bars 1..1000 `days` apart, prices and volumes of a random walk.
 void Walk(BarArrayType& b, uint32_t seed, int32_t days) {
-  Rng r{seed};
+  YearRng r{seed};
   int32_t c = 3000;
   for (int32_t i = 1; i <= 1000; ++i) {
     c = std::max(10, c + static_cast<int32_t>(r() % 81) - 40);
@@ -96,12 +96,12 @@ void Walk(BarArrayType& b, uint32_t seed, int32_t days) {
   }
 }
 
-struct Case {
+struct YearCase {
   const char* name;
   std::function<void(BarArrayType&)> make;
 };
 
-const Case kCases[] = {
+const YearCase kYearCases[] = {
     {"daily", [](BarArrayType& b) { Walk(b, 1, 1); }},
     {"trading days", [](BarArrayType& b) {
        Walk(b, 2, 1);
@@ -147,7 +147,7 @@ const Case kCases[] = {
 
 TEST(YearRange, TheKernelGivesTheFormerValues) {
   app::ResetAllState();
-  for (const Case& c : kCases) {
+  for (const YearCase& c : kYearCases) {
     auto bars = std::make_unique<BarArrayType>();
     *bars = BarArrayType{};
     c.make(*bars);

@@ -34,7 +34,7 @@ namespace {
 
 using velmora_test::TempDir;
 
-SayaPairRecordType Pair(int32_t code, int32_t tamaNo = 0) {
+SayaPairRecordType CodePair(int32_t code, int32_t tamaNo = 0) {
   SayaPairRecordType p{};
   p.PairCode = code;
   p.TamaNo = tamaNo;
@@ -86,7 +86,7 @@ TEST_F(SayaChartCmdTest, WindowCases) {
   } cases[] = {
       {"former holdings open sorted by position number, highest first, and keep the index",
        [](SayaChartCmdTest& t) {
-         t.Write("鞘元保有", {Pair(13011338, 24003), Pair(23012338, 24009), Pair(43014338, 24001)});
+         t.Write("鞘元保有", {CodePair(13011338, 24003), CodePair(23012338, 24009), CodePair(43014338, 24001)});
          CurSayaIndex = 2;
          t.Open("鞘元保有");
          EXPECT_EQ(2, CurSayaIndex);
@@ -97,7 +97,7 @@ TEST_F(SayaChartCmdTest, WindowCases) {
        }},
       {"any other list starts at pair 1",
        [](SayaChartCmdTest& t) {
-         t.Write("鞘基本", {Pair(13011338), Pair(23012338)});
+         t.Write("鞘基本", {CodePair(13011338), CodePair(23012338)});
          CurSayaIndex = 2;
          t.Open("鞘基本");
          EXPECT_EQ(1, CurSayaIndex);
@@ -105,7 +105,7 @@ TEST_F(SayaChartCmdTest, WindowCases) {
        }},
       {"a missing list goes back to the previous one",
        [](SayaChartCmdTest& t) {
-         t.Write("鞘基本", {Pair(13011338), Pair(23012338), Pair(43014338)});
+         t.Write("鞘基本", {CodePair(13011338), CodePair(23012338), CodePair(43014338)});
          SayaListPathPrev = SayaListPath;
          t.Open("鞘注目");
          EXPECT_EQ(SayaFolder + "鞘基本.TRY", SayaListPath);
@@ -113,7 +113,7 @@ TEST_F(SayaChartCmdTest, WindowCases) {
        }},
       {"next on the last pair wraps to pair 1",
        [](SayaChartCmdTest& t) {
-         t.Write("鞘基本", {Pair(13011338), Pair(23012338), Pair(43014338)});
+         t.Write("鞘基本", {CodePair(13011338), CodePair(23012338), CodePair(43014338)});
          t.Open("鞘基本");
          for (int k = 0; k < 2; ++k) SayaNextDisp();
          EXPECT_EQ(3, CurSayaIndex);
@@ -123,7 +123,7 @@ TEST_F(SayaChartCmdTest, WindowCases) {
        }},
       {"previous on pair 1 wraps to the last and steps over deleted pairs",
        [](SayaChartCmdTest& t) {
-         t.Write("鞘基本", {Pair(13011338), Pair(23012338), Pair(43014338)});
+         t.Write("鞘基本", {CodePair(13011338), CodePair(23012338), CodePair(43014338)});
          t.Open("鞘基本");
          SayaListTable[3].PairCode = 0;  // deleted in memory
          SayaPrevDisp();
@@ -133,7 +133,7 @@ TEST_F(SayaChartCmdTest, WindowCases) {
        }},
       {"correlation pass: a stored 0.7 does not pass, 0.71 does",
        [](SayaChartCmdTest& t) {
-         t.Write("鞘基本", {Pair(13011338), Pair(23012338), Pair(43014338)});
+         t.Write("鞘基本", {CodePair(13011338), CodePair(23012338), CodePair(43014338)});
          t.Open("鞘基本");
          SayaTeisu.DispFlags |= 0x40;
          SayaListTable[2].Soukan = 0.7f;
@@ -144,7 +144,7 @@ TEST_F(SayaChartCmdTest, WindowCases) {
        }},
       {"left item Day -> Month -> Week -> Day restores each kind's view; a count below 50 gives 150",
        [](SayaChartCmdTest& t) {
-         t.Write("鞘基本", {Pair(13011338)});
+         t.Write("鞘基本", {CodePair(13011338)});
          t.Open("鞘基本");
          CurAshi = AshiType::Day;
          VisibleBarCount = 200;
@@ -166,7 +166,7 @@ TEST_F(SayaChartCmdTest, WindowCases) {
        }},
       {"Year goes to Day with either item",
        [](SayaChartCmdTest& t) {
-         t.Write("鞘基本", {Pair(13011338)});
+         t.Write("鞘基本", {CodePair(13011338)});
          t.Open("鞘基本");
          CurAshi = AshiType::Year;
          SayaAshiRightSet();
@@ -177,8 +177,8 @@ TEST_F(SayaChartCmdTest, WindowCases) {
        }},
       {"registering into a list sorts it by pair code and drops what follows a deleted pair",
        [](SayaChartCmdTest& t) {
-         t.Write("鞘注目", {Pair(43014338), Pair(13011338)});
-         t.Write("鞘基本", {Pair(23012338), Pair(83018638)});
+         t.Write("鞘注目", {CodePair(43014338), CodePair(13011338)});
+         t.Write("鞘基本", {CodePair(23012338), CodePair(83018638)});
          t.Open("鞘基本");
          SayaListAdd(SayaFolder + "鞘注目.TRY");
          EXPECT_EQ((std::vector<int32_t>{13011338, 23012338, 43014338}), t.CodesOf("鞘注目"));
@@ -199,14 +199,14 @@ TEST_F(SayaChartCmdTest, WindowCases) {
        }},
       {"registering into the open list writes nothing",
        [](SayaChartCmdTest& t) {
-         t.Write("鞘基本", {Pair(23012338)});
+         t.Write("鞘基本", {CodePair(23012338)});
          t.Open("鞘基本");
          SayaListAdd(SayaListPath);
          EXPECT_EQ((std::vector<int32_t>{23012338}), t.CodesOf("鞘基本"));
        }},
       {"Esc with the entry form open closes only the entry form; the next closes the chart",
        [](SayaChartCmdTest& t) {
-         t.Write("鞘基本", {Pair(13011338)});
+         t.Write("鞘基本", {CodePair(13011338)});
          t.Open("鞘基本");
          static int released, titles;
          released = titles = 0;
@@ -238,7 +238,7 @@ TEST_F(SayaChartCmdTest, WindowCases) {
        }},
       {"a list whose current pair has code 0 opens without a build",
        [](SayaChartCmdTest& t) {
-         t.Write("鞘基本", {Pair(13011338)});
+         t.Write("鞘基本", {CodePair(13011338)});
          t.Open("鞘基本");
          SayaListTable[1].PairCode = 0;
          SayaValidBarCount = 5;
@@ -259,8 +259,8 @@ TEST_F(SayaChartCmdTest, WindowCases) {
 // ones (same position number, codes in either order) are not doubled, the
 // target is written whole with its new count in the header and end record.
 TEST_F(SayaChartCmdTest, CopyAllSkipsPairsTheTargetHolds) {
-  Write("鞘注目", {Pair(13011338, 24001), Pair(43014338, 0)});
-  Write("鞘基本", {Pair(13381301, 24001), Pair(43014338, 24002), Pair(23012338, 0), Pair(43014338, 0)});
+  Write("鞘注目", {CodePair(13011338, 24001), CodePair(43014338, 0)});
+  Write("鞘基本", {CodePair(13381301, 24001), CodePair(43014338, 24002), CodePair(23012338, 0), CodePair(43014338, 0)});
   Open("鞘基本");
   ASSERT_TRUE(SayaListAllTouroku(SayaFolder + "鞘注目.TRY"));
   // 1338/1301 with 24001 is held (reversed codes); 4301/4338 without a number is held;
@@ -289,8 +289,8 @@ TEST_F(SayaChartCmdTest, CopyAllSkipsPairsTheTargetHolds) {
 // is a failure that names it: the copy never rewrites it with the pairs read
 // before the error.
 TEST_F(SayaChartCmdTest, CopyAllRefusesATargetItCannotReadWhole) {
-  Write("鞘注目", {Pair(13011338, 24001), Pair(43014338, 0), Pair(23012338, 0)});
-  Write("鞘基本", {Pair(72039984, 24003)});
+  Write("鞘注目", {CodePair(13011338, 24001), CodePair(43014338, 0), CodePair(23012338, 0)});
+  Write("鞘基本", {CodePair(72039984, 24003)});
   Open("鞘基本");
   const std::string target = SayaFolder + "鞘注目.TRY";
   std::string before;
@@ -316,8 +316,8 @@ TEST_F(SayaChartCmdTest, FailedRegisterChangesNothing) {
     MeigaraList[i].RecNo = static_cast<uint16_t>(i);
   }
   ASSERT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
-  Write("鞘保有", {Pair(43014338)});
-  Write("鞘基本", {Pair(13011338), Pair(23012338)});
+  Write("鞘保有", {CodePair(43014338)});
+  Write("鞘基本", {CodePair(13011338), CodePair(23012338)});
   Open("鞘基本");
   auto unchanged = [&](const char* what) {
     SCOPED_TRACE(what);
@@ -345,7 +345,7 @@ TEST_F(SayaChartCmdTest, FailedRegisterChangesNothing) {
 
   // a target that would pass the list size
   std::vector<SayaPairRecordType> many;
-  for (int32_t k = 0; k < SayaListMax - 1; ++k) many.push_back(Pair(10021001 + k, 24000 + k));
+  for (int32_t k = 0; k < SayaListMax - 1; ++k) many.push_back(CodePair(10021001 + k, 24000 + k));
   Write("鞘任意", many);
   Open("鞘基本");
   const platform::Status refused = SayaListAllTouroku(SayaFolder + "鞘任意.TRY");
@@ -376,7 +376,7 @@ struct YesAsker : platform::Asker {
 };
 
 SayaPairRecordType Entered(int32_t code, int32_t day) {
-  SayaPairRecordType p = Pair(code, 24000 + day);
+  SayaPairRecordType p = CodePair(code, 24000 + day);
   p.ShikakeDate = 45000 + day;
   p.ShikakeKabukaA = 100000 + day;
   p.ShikakeKabukaB = 200000 + day;

@@ -385,7 +385,7 @@ TEST_F(SayaKeyMapTest, CursorStepsOneBarAndFeedsBlindMode) {
 }
 
 TEST_F(SayaKeyMapTest, ReverseAsksWheneverTheDataAreFixed) {
-  std::vector<SayaPairRecordType> pairs = {Pair(13011338), Pair(23012338)};
+  std::vector<SayaPairRecordType> pairs = {PairOfCode(13011338), PairOfCode(23012338)};
   pairs[1].Flags = 0x40;  // fixed, without an entry
   Write("鞘基本", pairs);
   saya_test::ShowPair(2);
@@ -409,7 +409,7 @@ TEST_F(SayaKeyMapTest, ReverseAsksWheneverTheDataAreFixed) {
 }
 
 TEST_F(SayaKeyMapTest, QuotePagesOfEachLeg) {
-  Write("鞘基本", {Pair(13011338)});
+  Write("鞘基本", {PairOfCode(13011338)});
   saya_test::ShowPair(1);
   dialogs_.AllowUnexpected(true);
   SayaKBRButtonPress("ButtonInterNetA");
@@ -419,8 +419,8 @@ TEST_F(SayaKeyMapTest, QuotePagesOfEachLeg) {
 }
 
 TEST_F(SayaKeyMapTest, HeldListScreeningsAndTheWayBack) {
-  Write("鞘保有", {Pair(13011338), Pair(23012338)});
-  Write("鞘基本", {Pair(43014338)});
+  Write("鞘保有", {PairOfCode(13011338), PairOfCode(23012338)});
+  Write("鞘基本", {PairOfCode(43014338)});
   open_ = true;
   SayaKBRButtonPress("BottunSayaHoyu");
   EXPECT_FALSE(open_);

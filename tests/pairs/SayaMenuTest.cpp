@@ -93,8 +93,8 @@ TEST_F(SayaMenuTest, AnItemRunsItsHandlerElseItsCommand) {
 }
 
 TEST_F(SayaMenuTest, AcceleratorsRunTheFirstItemThatCarriesThem) {
-  Write("日経TPX", {Pair(13011338), Pair(23012338)});
-  Write("鞘基本", {Pair(43014338), Pair(53015338), Pair(63016338)});
+  Write("日経TPX", {PairOfCode(13011338), PairOfCode(23012338)});
+  Write("鞘基本", {PairOfCode(43014338), PairOfCode(53015338), PairOfCode(63016338)});
   CurSayaIndex = 2;
   CommandFakes fakes{"SayaNextDisp", "SayaIraseClick", "SayaMemoOpen"};
   const struct {
@@ -179,7 +179,7 @@ TEST_F(SayaMenuTest, SizeCycleThroughThreeSizesCaptionNamesTheNext) {
 }
 
 TEST_F(SayaMenuTest, SortsByNumberAndSimProfitInMemoryOnly) {
-  std::vector<SayaPairRecordType> pairs = {Pair(13011338, 3), Pair(23012338, 1), Pair(43014338, 2)};
+  std::vector<SayaPairRecordType> pairs = {PairOfCode(13011338, 3), PairOfCode(23012338, 1), PairOfCode(43014338, 2)};
   pairs[0].TanriBairitsu = 0.5f, pairs[1].TanriBairitsu = 2.25f, pairs[2].TanriBairitsu = -1.0f;
   Write("鞘基本", pairs);
   auto numbers = [] {
@@ -200,8 +200,8 @@ TEST_F(SayaMenuTest, SortsByNumberAndSimProfitInMemoryOnly) {
 }
 
 TEST_F(SayaMenuTest, ListItemsOpenTheirFilesAndRegister) {
-  Write("鞘成績", {Pair(73017338)});
-  Write("鞘基本", {Pair(13011338), Pair(23012338)});
+  Write("鞘成績", {PairOfCode(73017338)});
+  Write("鞘基本", {PairOfCode(13011338), PairOfCode(23012338)});
   SayaListTitle = "Ｆ4";
   saya_test::ShowPair(2);
   SayaMenuItemRun("SayaSeisekiSave");  // the current pair registered in 鞘成績.TRY
@@ -222,7 +222,7 @@ TEST_F(SayaMenuTest, ListItemsOpenTheirFilesAndRegister) {
 }
 
 TEST_F(SayaMenuTest, EntryDateChangeWritesOnlyTheCurrentPair) {
-  std::vector<SayaPairRecordType> pairs = {Pair(13011338), Pair(23012338)};
+  std::vector<SayaPairRecordType> pairs = {PairOfCode(13011338), PairOfCode(23012338)};
   pairs[1].ShikakeDate = EncodeDay(2024, 4, 1);
   Write("鞘基本", pairs);
   SayaListTable[1].UnitA = 9;  // an unsaved change of another pair
@@ -254,7 +254,7 @@ TEST_F(SayaMenuTest, EntryDateChangeWritesOnlyTheCurrentPair) {
 // The list in memory is sorted (memory only): each change lands on the pair's
 // own record, found by pair code and number, one pair held twice included.
 TEST_F(SayaMenuTest, EntryDateChangeAfterASortLandsOnTheSamePair) {
-  Write("鞘基本", {Pair(13011338, 2024003), Pair(23012338, 2024001), Pair(13011338, 2024002)});
+  Write("鞘基本", {PairOfCode(13011338, 2024003), PairOfCode(23012338, 2024001), PairOfCode(13011338, 2024002)});
   SayaMenuItemRun("SortBySayaNbr");
   ASSERT_EQ(2024001, SayaListTable[1].TamaNo);  // memory order no longer the file's
   for (int32_t i = 1; i <= 3; ++i) {
@@ -279,7 +279,7 @@ TEST_F(SayaMenuTest, EntryDateChangeAfterASortLandsOnTheSamePair) {
 // A deleted slot in the file is skipped by the loader, so memory slot 2 is file
 // record 3; a pair the file no longer holds is refused and left unchanged.
 TEST_F(SayaMenuTest, EntryDateChangeBehindADeletedSlotAndOfAMissingPair) {
-  Write("鞘基本", {Pair(13011338, 2024001), Pair(0), Pair(23012338, 2024002)});
+  Write("鞘基本", {PairOfCode(13011338, 2024001), PairOfCode(0), PairOfCode(23012338, 2024002)});
   ASSERT_TRUE(SayaListLoad());
   ASSERT_EQ(2, SayaListCount);
   saya_test::ShowPair(2);

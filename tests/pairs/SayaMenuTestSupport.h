@@ -57,7 +57,7 @@ class NavFake {
   nav::Key<Sig> key_;
 };
 
-inline SayaPairRecordType Pair(int32_t code, int32_t tamaNo = 0) {
+inline SayaPairRecordType PairOfCode(int32_t code, int32_t tamaNo = 0) {
   SayaPairRecordType p{};
   p.PairCode = code;
   p.TamaNo = tamaNo;

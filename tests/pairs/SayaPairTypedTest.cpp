@@ -25,7 +25,7 @@ using velmora_test::ScriptedDialogs;
 
 namespace {
 
-velmora_test::DialogsAsker ask;
+velmora_test::DialogsAsker typedAsk;
 
 std::vector<SayaPairRecordType> ThreePairs() {
   std::vector<SayaPairRecordType> pairs = {Pair(6758, 7203), Pair(7203, 9984), Pair(8306, 9984)};
@@ -37,13 +37,13 @@ std::vector<SayaPairRecordType> ThreePairs() {
   return pairs;
 }
 
-bool Same(const SayaPairRecordType& a, const SayaPairRecordType& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBytes(const SayaPairRecordType& a, const SayaPairRecordType& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // A price typed into leg A's box of the form on the entry tab: 999 yen.
 void PriceTyped(ScriptedDialogs& d) {
   ShikakeFace.Tab = 1;
   d.Input("999");
-  ShikakePriceEdit(ask, true);
+  ShikakePriceEdit(typedAsk, true);
 }
 
 // The form filled for pair k of the list in hand, as the chart's ↓ leaves it.
@@ -79,7 +79,7 @@ TEST(SayaPairTyped, AnotherPairsSaveAndTheWholeListsSavesWriteThePairAsItsFileHo
     ASSERT_TRUE(s.save());
     const std::vector<SayaPairRecordType> after = PairListOnDisk(SayaListPath);
     ASSERT_EQ(3u, after.size());
-    EXPECT_TRUE(Same(atStart[0], after[0])) << "pair 1 written with its typing: " << after[0].ShikakeKabukaA;
+    EXPECT_TRUE(SameBytes(atStart[0], after[0])) << "pair 1 written with its typing: " << after[0].ShikakeKabukaA;
     EXPECT_EQ(24007, after[1].TamaNo);
     EXPECT_EQ(99900, SayaListTable[1].ShikakeKabukaA) << "the typing left memory";
     EXPECT_TRUE(SayaPairsTypedUnsaved());
@@ -129,7 +129,7 @@ TEST(SayaPairTyped, AFieldChangedSinceByAnotherCommandIsWrittenByItsSave) {
   const SayaPairRecordType first = PairListOnDisk(SayaListPath)[0];
   PriceTyped(d);
   d.Input("777");
-  ShikakePriceEdit(ask, false);  // leg B typed too
+  ShikakePriceEdit(typedAsk, false);  // leg B typed too
   FormOn(2);
   SayaListTable[1].ShikakeDate = EncodeDay(2024, 3, 29);  // the entry date corrected elsewhere
   SayaListTable[1].ShikakeKabukaB = 55500;                // and leg B's price
@@ -155,13 +155,13 @@ TEST(SayaPairTyped, StopUndoesTheTypingInMemory) {
   ScriptedDialogs d;
   const SayaPairRecordType first = PairListOnDisk(SayaListPath)[0];
   PriceTyped(d);
-  ASSERT_FALSE(Same(first, SayaListTable[1]));
+  ASSERT_FALSE(SameBytes(first, SayaListTable[1]));
   ShikakeStop();
-  EXPECT_TRUE(Same(first, SayaListTable[1]));
+  EXPECT_TRUE(SameBytes(first, SayaListTable[1]));
   EXPECT_FALSE(SayaPairsTypedUnsaved());
   EXPECT_FALSE(ShikakeUnsaved());
   ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
-  EXPECT_TRUE(Same(first, PairListOnDisk(SayaListPath)[0]));
+  EXPECT_TRUE(SameBytes(first, PairListOnDisk(SayaListPath)[0]));
 }
 
 // Unsaved is judged against the file: the price typed back as it was is no
@@ -173,7 +173,7 @@ TEST(SayaPairTyped, UnsavedIsJudgedAgainstTheFile) {
     PriceTyped(d);
     ASSERT_TRUE(SayaPairsTypedUnsaved());
     d.Input("1000");  // pair 1's entry price on disk: 1,000 yen
-    ShikakePriceEdit(ask, true);
+    ShikakePriceEdit(typedAsk, true);
     EXPECT_FALSE(SayaPairsTypedUnsaved());
     EXPECT_FALSE(ShikakeUnsaved());
   }
@@ -224,9 +224,9 @@ TEST(SayaPairTyped, TheSaveOfTheTypingWritesItIntoItsOwnFileAndNothingElse) {
   EXPECT_EQ(99900, aAfter[0].ShikakeKabukaA);
   SayaPairRecordType expected = aBefore[0];
   expected.ShikakeKabukaA = 99900;
-  EXPECT_TRUE(Same(expected, aAfter[0]));
-  EXPECT_TRUE(Same(aBefore[1], aAfter[1])) << "a change that is no typing was written";
-  EXPECT_TRUE(Same(aBefore[2], aAfter[2]));
+  EXPECT_TRUE(SameBytes(expected, aAfter[0]));
+  EXPECT_TRUE(SameBytes(aBefore[1], aAfter[1])) << "a change that is no typing was written";
+  EXPECT_TRUE(SameBytes(aBefore[2], aAfter[2]));
   EXPECT_EQ(99900, bAfter[0].ShikakeKabukaA);
   EXPECT_FALSE(SayaPairsTypedUnsaved());
 }

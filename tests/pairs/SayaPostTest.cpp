@@ -22,7 +22,7 @@ using namespace shikake_test;
 using velmora_test::ScriptedDialogs;
 
 namespace {
-velmora_test::DialogsAsker ask;
+velmora_test::DialogsAsker postAsk;
 }  // namespace
 
 namespace {
@@ -99,7 +99,7 @@ TEST(SayaTamaPost, APostingRenumbersTheBookTheListsAndTheStocksInOneSave) {
   PutBook({Entry(1, 6758, 0, 24001), Entry(2, 8306, 3, 24001), Entry(3, 6758, 0, 24003), Entry(4, 8306, 3, 24003)});
   ScriptedDialogs d;
   EntryTab("現物買", "信用売", EncodeDay(2024, 5, 9));
-  ASSERT_TRUE(SayaTamaPost(ask, true));
+  ASSERT_TRUE(SayaTamaPost(postAsk, true));
   // the new number after the renumbering
   EXPECT_EQ(24004, SayaListTable[1].TamaNo);
   EXPECT_EQ("24", ShikakeFace.SayaYear);
@@ -129,7 +129,7 @@ TEST(SayaTamaPost, AFailedSaveLeavesEverythingAsItWas) {
   }();
   ScriptedDialogs d;
   EntryTab("現物買", "信用売", EncodeDay(2024, 5, 9));
-  EXPECT_FALSE(SayaTamaPost(ask, true));
+  EXPECT_FALSE(SayaTamaPost(postAsk, true));
   std::string after;
   ASSERT_TRUE(platform::ReadWholeFile(TamaFilePath, after));
   EXPECT_EQ(before, after);
@@ -173,7 +173,7 @@ TEST(SayaTamaPost, APostingKilledInItsSaveIsRolledBackInTheFolderItIsIn) {
     d.AllowUnexpected(true);
     EntryTab("現物買", "信用売", EncodeDay(2024, 5, 9));
     platform::CrashNextCommitAfterWrites();
-    (void)SayaTamaPost(ask, true);
+    (void)SayaTamaPost(postAsk, true);
     ::raise(SIGKILL);  // killed with the save's journal on the disk
     _exit(3);
   }
@@ -229,7 +229,7 @@ TEST(SayaTamaPost, StampsAreReplacedNumbersKept) {
     ShikakeFixture f({Pair(7203, 9984, 0, c.tamaNo)});
     ScriptedDialogs d;
     EntryTab("信用買", "信用売", EncodeDay(2024, 5, 9));
-    ASSERT_TRUE(SayaTamaPost(ask, false));
+    ASSERT_TRUE(SayaTamaPost(postAsk, false));
     const auto book = ShikakeFixture::BookOnDisk();
     ASSERT_EQ(1u, book.size());
     // read back unsigned: numbers of 2033 on stay whole
@@ -244,8 +244,8 @@ TEST(SayaTamaPost, EntryFields) {
   const int32_t date = EncodeDay(2024, 5, 9);
   EntryTab("現物買", "信用売", date);
   ShikakeFace.A.Unit = "2";
-  ASSERT_TRUE(SayaTamaPost(ask, true));
-  ASSERT_TRUE(SayaTamaPost(ask, false));
+  ASSERT_TRUE(SayaTamaPost(postAsk, true));
+  ASSERT_TRUE(SayaTamaPost(postAsk, false));
   const auto book = ShikakeFixture::BookOnDisk();
   ASSERT_EQ(2u, book.size());
   const TamaRecordType& a = book[0];
@@ -294,7 +294,7 @@ TEST(SayaTamaPost, TheLegsNumberBoxesAreReadStrictly) {
     EntryTab("現物買", "信用売", EncodeDay(2024, 5, 9));
     SayaLegBoxesType& l = ShikakeFace.A;
     (std::string(c.box) == "Code" ? l.Code : std::string(c.box) == "Unit" ? l.Unit : l.Tani) = c.typed;
-    const platform::Status st = SayaTamaPost(ask, true);
+    const platform::Status st = SayaTamaPost(postAsk, true);
     const auto book = ShikakeFixture::BookOnDisk();
     if (c.taken) {
       ASSERT_TRUE(st) << st.Text();
@@ -316,27 +316,27 @@ TEST(SayaTamaPost, RefusalsPostNothing) {
   ShikakeFixture f;
   ScriptedDialogs d;
   SayaShikakeTabSet(0);
-  ASSERT_TRUE(SayaTamaPost(ask, true));
+  ASSERT_TRUE(SayaTamaPost(postAsk, true));
   EXPECT_TRUE(d.Saw("鞘玉記帳は、仕掛・決裁・増玉タブで行ないます。"));
   EntryTab("買保有", "信用売", EncodeDay(2024, 5, 9));
-  ASSERT_TRUE(SayaTamaPost(ask, true));
+  ASSERT_TRUE(SayaTamaPost(postAsk, true));
   EXPECT_TRUE(d.Saw("銘柄Ａの売買区分を指定して下さい。"));
   ShikakeFace.B.Kabuka.clear();
-  ASSERT_TRUE(SayaTamaPost(ask, false));
+  ASSERT_TRUE(SayaTamaPost(postAsk, false));
   EXPECT_TRUE(d.Saw("銘柄Ｂの株価を記入してください。"));
   // a leg priced 0, or below 0 (its price label turns the sign round), is no trade to book
   ShikakeFace.A.Kubun = "現物買";
   for (const char* price : {"0", "-3,000"}) {
     d.Clear();
     ShikakeFace.A.Kabuka = price;
-    ASSERT_TRUE(SayaTamaPost(ask, true));
+    ASSERT_TRUE(SayaTamaPost(postAsk, true));
     EXPECT_TRUE(d.Saw("銘柄Ａの株価は 0 より大きくなければなりません。")) << price;
   }
   // nor a leg of no shares (no units, or none below 0): refused naming the box
   ShikakeFace.A.Kabuka = "3,000";
   for (const char* units : {"0", "", "-2"}) {
     ShikakeFace.A.Unit = units;
-    const platform::Status st = SayaTamaPost(ask, true);
+    const platform::Status st = SayaTamaPost(postAsk, true);
     ASSERT_FALSE(st) << units;
     EXPECT_NE(st.Text().find("銘柄Ａの仕掛数"), std::string::npos) << units << ": " << st.Text();
   }
@@ -351,7 +351,7 @@ TEST(SayaTamaPost, ALegTheBookCannotHoldPostsNothing) {
   ScriptedDialogs d;
   EntryTab("現物買", "信用売", EncodeDay(2024, 5, 9));
   ShikakeFace.Picker = 0;
-  const platform::Status st = SayaTamaPost(ask, true);
+  const platform::Status st = SayaTamaPost(postAsk, true);
   ASSERT_FALSE(st);
   EXPECT_NE(st.Text().find("約定日がありません"), std::string::npos) << st.Text();
   EXPECT_TRUE(ShikakeFixture::BookOnDisk().empty());
@@ -371,8 +371,8 @@ TEST(SayaTamaPost, DeliveryAndPartialSalesLinkTheHeldEntries) {
   ShikakeFace.B.Kabuka = "7,900";
   // two partial sales of 100 fill the held buy's slots 1 and 2
   ShikakeFace.A.Kubun = "現物売";
-  ASSERT_TRUE(SayaTamaPost(ask, true));
-  ASSERT_TRUE(SayaTamaPost(ask, true));
+  ASSERT_TRUE(SayaTamaPost(postAsk, true));
+  ASSERT_TRUE(SayaTamaPost(postAsk, true));
   TamaRecordType held = TamaRec(TamaPstnFind(1));
   EXPECT_EQ(100, held.KesaiVol[0]);
   EXPECT_EQ(100, held.KesaiVol[1]);
@@ -380,7 +380,7 @@ TEST(SayaTamaPost, DeliveryAndPartialSalesLinkTheHeldEntries) {
   EXPECT_NE(held.KesaiNo[0], held.KesaiNo[1]);
   // the short leg's buy-back settles the held margin sell
   ShikakeFace.B.Kubun = "信用買埋";
-  ASSERT_TRUE(SayaTamaPost(ask, false));
+  ASSERT_TRUE(SayaTamaPost(postAsk, false));
   const TamaRecordType& back = TamaRec(TamaRecCount);
   EXPECT_EQ(9, back.Kubun);
   EXPECT_EQ(2, back.KesaiNo[0]);
@@ -397,7 +397,7 @@ TEST(SayaTamaPost, DeliveryOfAHeldBuy) {
   SayaShikakeFill();
   ShikakeFace.A.Kabuka = "3,100";
   ShikakeFace.A.Kubun = "信売品渡";
-  ASSERT_TRUE(SayaTamaPost(ask, true));
+  ASSERT_TRUE(SayaTamaPost(postAsk, true));
   const auto book = ShikakeFixture::BookOnDisk();
   ASSERT_EQ(3u, book.size());
   const TamaRecordType& sell = book[1];
@@ -428,19 +428,19 @@ TEST(SayaDoten, AWholeReversal) {
   SayaShikakeFill();
   ShikakeFace.Picker = p.KessaiDate;
   d.Yes();
-  SayaDotenArm(ask);
+  SayaDotenArm(postAsk);
   EXPECT_EQ("ドテン実行", ShikakeFace.DotenCaption);
   EXPECT_EQ("信売品渡", ShikakeFace.A.Kubun);
   EXPECT_EQ("信買受渡", ShikakeFace.B.Kubun);
   // long leg (A): a margin sell of twice the shares, a delivery under the current number
-  ASSERT_TRUE(SayaTamaPost(ask, true));
+  ASSERT_TRUE(SayaTamaPost(postAsk, true));
   EXPECT_EQ(24002, SayaDotenNo);
   // a second press of the same leg is refused
-  ASSERT_TRUE(SayaTamaPost(ask, true));
+  ASSERT_TRUE(SayaTamaPost(postAsk, true));
   EXPECT_TRUE(d.Saw("この銘柄のドテンは記帳済みです。"));
   EXPECT_EQ(4, TamaRecCount);
   // short leg (B): margin buy and receipt of twice the shares, a delivery under the current number
-  ASSERT_TRUE(SayaTamaPost(ask, false));
+  ASSERT_TRUE(SayaTamaPost(postAsk, false));
   const auto book = ShikakeFixture::BookOnDisk();
   ASSERT_EQ(7u, book.size());
   auto byId = [&](int32_t id) {
@@ -513,7 +513,7 @@ void ArmedReversal(ScriptedDialogs& d, int32_t tamaNo) {
   SayaShikakeFill();
   ShikakeFace.Picker = p.KessaiDate;
   d.Yes();
-  SayaDotenArm(ask);
+  SayaDotenArm(postAsk);
   ASSERT_EQ("ドテン実行", ShikakeFace.DotenCaption);
 }
 
@@ -532,7 +532,7 @@ TEST(SayaDoten, APairWithoutANumberIsNotReversed) {
     ScriptedDialogs d;
     ArmedReversal(d, tamaNo);
     const std::string book = FileBytes(TamaFilePath);
-    ASSERT_TRUE(SayaTamaPost(ask, true));
+    ASSERT_TRUE(SayaTamaPost(postAsk, true));
     EXPECT_TRUE(d.Saw("鞘玉番号が未設定の鞘取組みはドテンできません。")) << tamaNo;
     EXPECT_EQ(2, TamaRecCount);
     EXPECT_EQ(book, FileBytes(TamaFilePath));
@@ -545,14 +545,14 @@ TEST(SayaDoten, TheEndOfAReversalIsSavedWithItsLastPostingOrNotAtAll) {
   ShikakeFixture f;
   ScriptedDialogs d;
   ArmedReversal(d, 24001);
-  ASSERT_TRUE(SayaTamaPost(ask, true));  // the long leg
+  ASSERT_TRUE(SayaTamaPost(postAsk, true));  // the long leg
   ASSERT_EQ(1, SayaDotenLongDone);
   const std::string book = FileBytes(TamaFilePath);
   const std::string list = FileBytes(SayaListPath);
   // the list of former holdings cannot be made
   const std::string moto = SayaMotoHoyuPath();
   ASSERT_TRUE(platform::ForceDirectories(moto));
-  EXPECT_FALSE(SayaTamaPost(ask, false));
+  EXPECT_FALSE(SayaTamaPost(postAsk, false));
   // nothing of the short leg nor of the end: the book, the list, the flags
   EXPECT_EQ(book, FileBytes(TamaFilePath));
   EXPECT_EQ(list, FileBytes(SayaListPath));
@@ -566,7 +566,7 @@ TEST(SayaDoten, TheEndOfAReversalIsSavedWithItsLastPostingOrNotAtAll) {
   EXPECT_EQ("ドテン実行", ShikakeFace.DotenCaption);
   // once the way is clear the same press ends the reversal
   ASSERT_TRUE(std::filesystem::remove(moto));
-  ASSERT_TRUE(SayaTamaPost(ask, false));
+  ASSERT_TRUE(SayaTamaPost(postAsk, false));
   EXPECT_EQ(7u, ShikakeFixture::BookOnDisk().size());
   const auto held = ShikakeFixture::ReadList(moto);
   ASSERT_EQ(1u, held.size());
@@ -582,12 +582,12 @@ TEST(SayaTamaPost, AFailedPostingLeavesNoNumberForTheNextSave) {
   ASSERT_TRUE(platform::ForceDirectories(SayaFolder + "壊れ.TRY"));
   ScriptedDialogs d;
   EntryTab("現物買", "信用売", EncodeDay(2024, 5, 9));
-  EXPECT_FALSE(SayaTamaPost(ask, true));
+  EXPECT_FALSE(SayaTamaPost(postAsk, true));
   EXPECT_EQ("", ShikakeFace.SayaYear);
   EXPECT_EQ("", ShikakeFace.SayaNbr);
   EXPECT_EQ("日付", ShikakeFace.NbrButton);
   // the update save that follows keeps the pair without a number
-  ASSERT_TRUE(ShikakeKousinSave(ask));
+  ASSERT_TRUE(ShikakeKousinSave(postAsk));
   EXPECT_EQ(0, ShikakeFixture::ReadList(SayaListPath)[0].TamaNo);
   EXPECT_EQ(0, MeigaraList[2].SayaNo);  // 7203
 }
@@ -608,7 +608,7 @@ TEST(SayaTamaPost, NumbersBeyondTheBooksSixteenBitsAreRefused) {
     ShikakeFixture f({Pair(7203, 9984, 0, c.tamaNo)});
     ScriptedDialogs d;
     EntryTab("信用買", "信用売", EncodeDay(c.entryYear, 5, 9));
-    ASSERT_TRUE(SayaTamaPost(ask, false));
+    ASSERT_TRUE(SayaTamaPost(postAsk, false));
     const auto book = ShikakeFixture::BookOnDisk();
     if (c.posted) {
       ASSERT_EQ(1u, book.size()) << c.tamaNo;
@@ -660,7 +660,7 @@ TEST(SayaTamaPost, APostingCutShortWithTheBookOutsideIsUndoneAtTheNextStart) {
     d.AllowUnexpected(true);
     EntryTab("現物買", "信用売", EncodeDay(2024, 5, 9));
     platform::FailNextCommitApplyAfter(after, true);  // as if the process died there
-    if (SayaTamaPost(ask, true)) break;                // the save ran to its end
+    if (SayaTamaPost(postAsk, true)) break;           // the save ran to its end
     ++points;
     ASSERT_EQ(1u, platform::FindFiles(root, "*.jnl").size());
     // the next start: nothing of the process is left but its files
@@ -697,7 +697,7 @@ TEST(SayaTamaPost, APairFolderThatCannotBeListedPostsNothing) {
   ScriptedDialogs d;
   EntryTab("現物買", "信用売", EncodeDay(2024, 5, 9));
   platform::FailListingsOf(SayaFolder);
-  const platform::Status st = SayaTamaPost(ask, true);
+  const platform::Status st = SayaTamaPost(postAsk, true);
   platform::FailListingsOf("");
   ASSERT_FALSE(st);
   EXPECT_NE(std::string::npos, st.Text().find("鞘")) << st.Text();

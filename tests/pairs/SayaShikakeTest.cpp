@@ -16,7 +16,7 @@ using namespace shikake_test;
 using velmora_test::ScriptedDialogs;
 
 namespace {
-velmora_test::DialogsAsker ask;
+velmora_test::DialogsAsker shikakeAsk;
 }  // namespace
 
 TEST(SayaLegFigures, ValuesAndTexts) {
@@ -99,7 +99,7 @@ TEST(SayaShikakeForm, APriceForShownLegAOfASwappedPairLandsInTheBField) {
   SayaShikakeFill();
   ShikakeFace.Picker = EncodeDay(2024, 5, 9);
   d.Input("８，１２０");  // full-width answer
-  ShikakePriceEdit(ask, true);
+  ShikakePriceEdit(shikakeAsk, true);
   const SayaPairRecordType& p = SayaListTable[1];
   EXPECT_EQ(812000, p.ShikakeKabukaB);
   EXPECT_EQ(0, p.ShikakeKabukaA);
@@ -119,12 +119,12 @@ TEST(SayaShikakeForm, APriceThatIsNoNumberInRangeIsRefusedAndChangesNothing) {
   SayaShikakeFill();
   ShikakeFace.Picker = EncodeDay(2024, 5, 9);
   d.Input("7,304");
-  ShikakePriceEdit(ask, true);
+  ShikakePriceEdit(shikakeAsk, true);
   ASSERT_EQ(730400, SayaListTable[1].ShikakeKabukaA);
   const auto face = ShikakeFace;
   for (const char* typed : {"abc", "99999999", "-500", "－５００"}) {
     d.Input(typed);
-    ShikakePriceEdit(ask, true);
+    ShikakePriceEdit(shikakeAsk, true);
     EXPECT_TRUE(d.Saw("株価は 0～9,999,999 の範囲")) << typed;
     EXPECT_EQ(face.A.Kabuka, ShikakeFace.A.Kabuka) << typed;
     EXPECT_EQ(face.A.UnitKingaku, ShikakeFace.A.UnitKingaku) << typed;
@@ -142,12 +142,12 @@ TEST(SayaShikakeForm, TheDateRule) {
   EXPECT_EQ(EncodeDay(2024, 5, 1), ShikakeDateClamp(EncodeDay(2024, 5, 1)));
   // stored on the tab's date field and the list written
   SayaShikakeTabSet(0);
-  ASSERT_TRUE(ShikakeDateChange(ask, EncodeDay(2024, 5, 20)));
+  ASSERT_TRUE(ShikakeDateChange(shikakeAsk, EncodeDay(2024, 5, 20)));
   EXPECT_EQ(EncodeDay(2024, 5, 10), SayaListTable[1].KariShikakeDate);
   EXPECT_EQ(EncodeDay(2024, 5, 10), ShikakeFixture::ReadList(SayaListPath)[0].KariShikakeDate);
   // the exit tab without an entry stores nothing
   ShikakeFace.Tab = 2;
-  ASSERT_TRUE(ShikakeDateChange(ask, EncodeDay(2024, 5, 8)));
+  ASSERT_TRUE(ShikakeDateChange(shikakeAsk, EncodeDay(2024, 5, 8)));
   EXPECT_EQ(0, SayaListTable[1].KessaiDate);
 }
 
@@ -173,7 +173,7 @@ TEST(SayaShikakeForm, KindCycles) {
     ShikakeFace.Tab = c.tab;
     ShikakeFace.DotenCaption = c.armed ? "ドテン実行" : "仕掛ドテン";
     (c.legA ? ShikakeFace.A : ShikakeFace.B).Kubun = c.before;
-    ShikakeKubunCycle(ask, c.legA);
+    ShikakeKubunCycle(shikakeAsk, c.legA);
     EXPECT_EQ(c.after, (c.legA ? ShikakeFace.A : ShikakeFace.B).Kubun) << c.tab << c.armed << c.before;
   }
 }
@@ -188,12 +188,12 @@ TEST(SayaShikakeForm, AFixedPairAsksBeforeAnEditAndNoChangesNothing) {
   SayaShikakeFill();
   const auto face = ShikakeFace.A.Kabuka;
   d.No();
-  ShikakePriceEdit(ask, true);
+  ShikakePriceEdit(shikakeAsk, true);
   EXPECT_TRUE(d.Saw("鞘データーが固定されています。\r\r実行しますか？"));
   EXPECT_EQ(face, ShikakeFace.A.Kabuka);
   EXPECT_EQ(300000, SayaListTable[1].ShikakeKabukaA);
   // price capture is refused outright
-  ASSERT_TRUE(ShikakeKabukaSairoku(ask));
+  ASSERT_TRUE(ShikakeKabukaSairoku(shikakeAsk));
   EXPECT_TRUE(d.Saw("鞘データーが固定されています。"));
 }
 
@@ -244,11 +244,11 @@ TEST(SayaShikakeForm, CodeAndUnitPromptsTakeFullWidthAndRefuseAMisplacedSeparato
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     d.Input(c.wide);
-    ASSERT_TRUE(c.edit(ask));
+    ASSERT_TRUE(c.edit(shikakeAsk));
     EXPECT_EQ(c.shown, Trim(ShikakeFace.A.*c.box));
     d.Clear();
     d.Input(c.misplaced);
-    const platform::Status st = c.edit(ask);
+    const platform::Status st = c.edit(shikakeAsk);
     EXPECT_EQ(c.shown, Trim(ShikakeFace.A.*c.box));
     const std::string told = st.Text() + testing::PrintToString(d.Texts());
     EXPECT_NE(std::string::npos, told.find(std::string("「") + c.misplaced + "」")) << told;
@@ -263,21 +263,21 @@ TEST(SayaShikakeForm, CodeEditMakesANewPairSavedInCodeOrderWithUnitsExchanged) {
   SayaShikakeFill();
   // leg A 9984, leg B 7203
   d.Input("9984");
-  ASSERT_TRUE(ShikakeCodeEdit(ask, true, false));
+  ASSERT_TRUE(ShikakeCodeEdit(shikakeAsk, true, false));
   EXPECT_EQ(2, CurSayaIndex);
   EXPECT_EQ(1, ShikakeNewFlag);
   EXPECT_EQ("新規保存", ShikakeFace.SaveCaption);
   d.Input("7203");
-  ASSERT_TRUE(ShikakeCodeEdit(ask, false, false));
+  ASSERT_TRUE(ShikakeCodeEdit(shikakeAsk, false, false));
   ShikakeFace.A.Unit = "3";
   ShikakeFace.B.Unit = "2";
   // No to the add question: nothing counted, nothing written
   d.No();
-  ASSERT_TRUE(ShikakeKousinSave(ask));
+  ASSERT_TRUE(ShikakeKousinSave(shikakeAsk));
   EXPECT_EQ(1, SayaListCount);
   EXPECT_EQ(1u, ShikakeFixture::ReadList(SayaListPath).size());
   d.Yes();
-  ASSERT_TRUE(ShikakeKousinSave(ask));
+  ASSERT_TRUE(ShikakeKousinSave(shikakeAsk));
   EXPECT_TRUE(ShikakeFace.Released);
   EXPECT_EQ("更新保存", ShikakeFace.SaveCaption);
   const auto pairs = ShikakeFixture::ReadList(SayaListPath);
@@ -292,12 +292,12 @@ TEST(SayaShikakeForm, CodeEditMakesANewPairSavedInCodeOrderWithUnitsExchanged) {
   SayaShikakeTabSet(0);
   SayaShikakeFill();
   d.Input("7203");
-  ASSERT_TRUE(ShikakeCodeEdit(ask, true, false));
+  ASSERT_TRUE(ShikakeCodeEdit(shikakeAsk, true, false));
   EXPECT_TRUE(d.Saw("銘柄Ａと同じです"));
   EXPECT_EQ(0, ShikakeNewFlag);
   EXPECT_EQ(1, CurSayaIndex);
   d.Input("1234");
-  ASSERT_TRUE(ShikakeCodeEdit(ask, true, false));
+  ASSERT_TRUE(ShikakeCodeEdit(shikakeAsk, true, false));
   EXPECT_TRUE(d.Saw("銘柄Ｃｏｄｅ1234は銘柄リストにありません。"));
 }
 
@@ -322,11 +322,11 @@ TEST(SayaShikakeForm, TheSaveReadsTheLegsNumberBoxesStrictly) {
     SayaShikakeTabSet(0);
     SayaShikakeFill();
     d.Input("9984");
-    ASSERT_TRUE(ShikakeCodeEdit(ask, true, false));
+    ASSERT_TRUE(ShikakeCodeEdit(shikakeAsk, true, false));
     ShikakeFace.B.Code = c.codeB;
     ShikakeFace.B.Unit = c.unitB;
     if (c.taken) d.Yes();
-    const platform::Status st = ShikakeKousinSave(ask);
+    const platform::Status st = ShikakeKousinSave(shikakeAsk);
     const auto pairs = ShikakeFixture::ReadList(SayaListPath);
     if (c.taken) {
       ASSERT_TRUE(st) << st.Text();
@@ -352,9 +352,9 @@ TEST(SayaShikakeForm, ANewPairStartsFromACleanSlot) {
   SayaShikakeTabSet(0);
   SayaShikakeFill();
   d.Input("9984");
-  ASSERT_TRUE(ShikakeCodeEdit(ask, true, false));
+  ASSERT_TRUE(ShikakeCodeEdit(shikakeAsk, true, false));
   d.Yes();
-  ASSERT_TRUE(ShikakeKousinSave(ask));
+  ASSERT_TRUE(ShikakeKousinSave(shikakeAsk));
   const auto pairs = ShikakeFixture::ReadList(SayaListPath);
   ASSERT_EQ(2u, pairs.size());
   EXPECT_EQ(83069984, pairs[1].PairCode);
@@ -374,7 +374,7 @@ TEST(SayaShikakeForm, PriceCaptureFromTheSeriesRow) {
   SayaShikakeTabSet(1);
   SayaShikakeFill();
   ShikakeFace.Picker = EncodeDay(2024, 5, 9);
-  ASSERT_TRUE(ShikakeKabukaSairoku(ask));
+  ASSERT_TRUE(ShikakeKabukaSairoku(shikakeAsk));
   const SayaPairRecordType& p = SayaListTable[1];
   EXPECT_EQ(EncodeDay(2024, 5, 9), p.ShikakeDate);
   EXPECT_EQ(290000, p.ShikakeKabukaA);  // 7203, the first code
@@ -450,9 +450,9 @@ TEST(SayaShikakeForm, TheNumberPanelsBoxes) {
     SayaShikakeFill();
     d.Input(c.answer);
     if (std::string(c.box) == "nbr")
-      ShikakeNbrEdit(ask);
+      ShikakeNbrEdit(shikakeAsk);
     else
-      ShikakeYearEdit(ask);
+      ShikakeYearEdit(shikakeAsk);
     EXPECT_EQ(c.year, ShikakeFace.SayaYear) << c.box << " " << c.answer;
     EXPECT_EQ(c.nbr, ShikakeFace.SayaNbr) << c.box << " " << c.answer;
     EXPECT_EQ(c.after, SayaListTable[1].TamaNo) << c.box << " " << c.answer;
@@ -468,11 +468,11 @@ TEST(SayaShikakeForm, TheNumberPanelsBoxes) {
   SayaShikakeTabSet(1);
   SayaShikakeFill();
   d.InputCancel();
-  ShikakeNbrEdit(ask);
+  ShikakeNbrEdit(shikakeAsk);
   EXPECT_EQ("04", ShikakeFace.SayaNbr);
   // a fixed pair refuses the number box
   SayaListTable[1].Flags |= sayaflag::Fixed;
-  ShikakeNbrEdit(ask);
+  ShikakeNbrEdit(shikakeAsk);
   EXPECT_TRUE(d.Saw("鞘データーが固定されています。"));
 }
 
@@ -482,9 +482,9 @@ TEST(SayaShikakeForm, AFailedNewPairSaveChangesNothing) {
   SayaShikakeTabSet(0);
   SayaShikakeFill();
   d.Input("9984");
-  ASSERT_TRUE(ShikakeCodeEdit(ask, true, false));
+  ASSERT_TRUE(ShikakeCodeEdit(shikakeAsk, true, false));
   d.Input("7203");
-  ASSERT_TRUE(ShikakeCodeEdit(ask, false, false));
+  ASSERT_TRUE(ShikakeCodeEdit(shikakeAsk, false, false));
   ShikakeFace.SayaYear = "24";
   ShikakeFace.SayaNbr = "05";
   const std::string list = [] {
@@ -494,7 +494,7 @@ TEST(SayaShikakeForm, AFailedNewPairSaveChangesNothing) {
   }();
   d.Yes();
   platform::FailNextCommitApplyAfter(0);
-  EXPECT_FALSE(ShikakeKousinSave(ask));
+  EXPECT_FALSE(ShikakeKousinSave(shikakeAsk));
   platform::FailNextCommitApplyAfter(-1);
   EXPECT_EQ(1, SayaListCount);
   EXPECT_EQ(2, CurSayaIndex);
@@ -509,7 +509,7 @@ TEST(SayaShikakeForm, AFailedNewPairSaveChangesNothing) {
   EXPECT_EQ(0, MeigaraList[2].SayaNo);
   // the same save again adds the pair once
   d.Yes();
-  ASSERT_TRUE(ShikakeKousinSave(ask));
+  ASSERT_TRUE(ShikakeKousinSave(shikakeAsk));
   const auto pairs = ShikakeFixture::ReadList(SayaListPath);
   ASSERT_EQ(2u, pairs.size());
   EXPECT_EQ(72039984, pairs[1].PairCode);
@@ -535,13 +535,13 @@ TEST(SayaShikakeForm, AnOrderCommandsLinesAreSavedTogether) {
   SayaShikakeFill();
   ShikakeFace.A.Kubun = "信買品受";  // a margin buy and its receipt: two lines
   platform::FailNextCommitApplyAfter(0);
-  EXPECT_FALSE(ShikakeOrder(ask, true));
+  EXPECT_FALSE(ShikakeOrder(shikakeAsk, true));
   platform::FailNextCommitApplyAfter(-1);
   EXPECT_EQ(0, OrderLineCount);
   std::string after;
   ASSERT_TRUE(platform::ReadWholeFile(OrderFilePath(), after));
   EXPECT_EQ(before, after);
-  ASSERT_TRUE(ShikakeOrder(ask, true));
+  ASSERT_TRUE(ShikakeOrder(shikakeAsk, true));
   EXPECT_EQ(2, OrderLineCount);
   ASSERT_TRUE(OrderLoad());
   EXPECT_EQ(2, OrderLineCount);
@@ -558,7 +558,7 @@ TEST(SayaShikakeForm, OtherListSaveIntoTheOpenListKeepsThePairInHand) {
   ShikakeSubjectTake();
   SayaShikakeFill();
   std::string told;
-  ASSERT_TRUE(ShikakeOtherListSave(ask, SayaListPath, told));
+  ASSERT_TRUE(ShikakeOtherListSave(shikakeAsk, SayaListPath, told));
   EXPECT_NE(std::string::npos, told.find("鞘任意に記録しました。")) << told;
   EXPECT_EQ(-1, CurSayaIndex);
   EXPECT_EQ(67587203, SayaListTable[-1].PairCode);

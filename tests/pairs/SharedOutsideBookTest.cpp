@@ -29,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-velmora_test::DialogsAsker ask;
+velmora_test::DialogsAsker bookAsk;
 
 // The entry form of the current pair with both legs priced, the legs bought and sold.
 void EntryTab(int32_t date) {
@@ -104,7 +104,7 @@ char PostOnX(const std::string& root, const std::function<void()>& cut) {
   d.AllowUnexpected(true);
   EntryTab(EncodeDay(2024, 5, 9));
   cut();
-  if (SayaTamaPost(ask, true)) return 'd';
+  if (SayaTamaPost(bookAsk, true)) return 'd';
   ::raise(SIGKILL);  // killed with the save's journal on the disk
   return 'x';
 }
@@ -126,7 +126,7 @@ char PostOnZ(const std::string& book) {
       } else {
         TamaSubjectFill(TamaViewState.Shown);
         EntryTab(EncodeDay(2024, 5, 8));
-        answer = SayaTamaPost(ask, true) ? 'S' : 'F';
+        answer = SayaTamaPost(bookAsk, true) ? 'S' : 'F';
       }
     }
     platform::FolderLockSideRelease();

@@ -32,7 +32,7 @@ inline SayaPairRecordType Pair(int32_t first, int32_t second, uint8_t flags = 0,
   return p;
 }
 
-struct Stock {
+struct StockRow {
   uint16_t code;
   const char* name;
   uint16_t tani;
@@ -48,9 +48,10 @@ struct ShikakeFixture {
     EXPECT_TRUE(platform::ForceDirectories(SayaFolder));
     EXPECT_TRUE(platform::ForceDirectories(TamaKirokuFolder));
     // the stock list
-    const Stock stocks[] = {{6758, "ソニー", 100}, {7203, "トヨタ", 100}, {8306, "三菱", 100}, {9984, "ソフトB", 100}};
+    const StockRow stocks[] = {
+        {6758, "ソニー", 100}, {7203, "トヨタ", 100}, {8306, "三菱", 100}, {9984, "ソフトB", 100}};
     int32_t i = 0;
-    for (const Stock& s : stocks) {
+    for (const StockRow& s : stocks) {
       MeigaraRecordType& r = MeigaraList[++i];
       r = MeigaraRecordType{};
       r.Code = s.code;

@@ -20,7 +20,7 @@ using namespace prices_test;
 namespace {
 
 // The answer of a stock change that must not fail.
-bool Went(const platform::Result<bool>& r) {
+bool StockChangeWent(const platform::Result<bool>& r) {
   EXPECT_TRUE(r.Ok()) << r.status().Text();
   return r.Ok() && r.Value();
 }
@@ -414,7 +414,7 @@ TEST_F(PriceCorrectionTest, NoEditsWhileTheBarsAreAnotherStocksThanTheGridShows)
   Load(AshiType::Day);
   KabukaGridFill(g);
   KabukaCrrctnAllowed = 1;
-  ASSERT_TRUE(Went(KakudaiMeigaraStep(1, nullptr)));
+  ASSERT_TRUE(StockChangeWent(KakudaiMeigaraStep(1, nullptr)));
   ASSERT_EQ(CurMeigaraCode, 1332);
 
   velmora_test::ScriptedDialogs d;  // refused before any prompt

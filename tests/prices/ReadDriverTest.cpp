@@ -9,7 +9,7 @@ using namespace prices_test;
 
 namespace {
 
-std::string L(int32_t date, int32_t code, const std::string& prices) {
+std::string DayLine(int32_t date, int32_t code, const std::string& prices) {
   return DateToYyyymmdd(date) + "," + std::to_string(code) + ",,銘柄,東証PRM," + prices;
 }
 
@@ -21,7 +21,8 @@ class ReadDriverTest : public PriceStoreTest {
     WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
     platform::SetFixedClock(Day(2023, 12, 14), 18, 0);
     for (int32_t d : {Day(2023, 12, 13), Day(2023, 12, 14)})
-      WriteDayFile(d, {L(d, 1001, "100,110,90,105,5"), L(d, 1301, "200,210,190,205,6"), L(d, 9997, "1,1,1,1,1")});
+      WriteDayFile(d, {DayLine(d, 1001, "100,110,90,105,5"), DayLine(d, 1301, "200,210,190,205,6"),
+                       DayLine(d, 9997, "1,1,1,1,1")});
   }
   int32_t JikaOnDisk(int32_t code) {
     EXPECT_TRUE(MeigaraListLoad());
@@ -117,7 +118,8 @@ TEST_F(ReadDriverTest, FailedReadPutsTheLastDayBackToTheStoredOne) {
 
   // Read again with the day's file back: it is stored this time.
   const int32_t d = Day(2023, 12, 14);
-  WriteDayFile(d, {L(d, 1001, "100,110,90,105,5"), L(d, 1301, "200,210,190,205,6"), L(d, 9997, "1,1,1,1,1")});
+  WriteDayFile(
+      d, {DayLine(d, 1001, "100,110,90,105,5"), DayLine(d, 1301, "200,210,190,205,6"), DayLine(d, 9997, "1,1,1,1,1")});
   KabukaCollectors = {};  // the real collectors again
   EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
   EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 14));
@@ -208,7 +210,7 @@ TEST_F(ReadDriverTest, NoSecondReadInsideARunningRead) {
   // Once it has ended a new read runs again.
   platform::SetFixedClock(Day(2023, 12, 15), 18, 0);
   const int32_t d = Day(2023, 12, 15);
-  WriteDayFile(d, {L(d, 1301, "300,310,290,305,6"), L(d, 9997, "2,2,2,2,2")});
+  WriteDayFile(d, {DayLine(d, 1301, "300,310,290,305,6"), DayLine(d, 9997, "2,2,2,2,2")});
   EXPECT_TRUE(KabukaShutokuRun(velmora_test::TestAsker()).Ok());
   EXPECT_EQ(Header(1).LastDate, d);
 }

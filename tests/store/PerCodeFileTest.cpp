@@ -96,6 +96,8 @@ TEST_F(StoreTest, PerCodeFileCounterIsDrawnForTheTurnsThatShowIt) {
     SCOPED_TRACE(i);
     ASSERT_EQ(pump.shown[i].size(), 4u);
     // what the turn shows is the code written last: the file's codes so far
-    if (i > 0) EXPECT_LT(std::stoi(pump.shown[i - 1]), std::stoi(pump.shown[i]));
+    if (i > 0) {
+      EXPECT_LT(std::stoi(pump.shown[i - 1]), std::stoi(pump.shown[i]));
+    }
   }
 }

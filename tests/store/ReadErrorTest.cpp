@@ -17,7 +17,7 @@ struct BadPlace {
   ~BadPlace() { platform::FailReadsFrom("", -1); }
 };
 
-MeigaraRecordType Stock(int code) {
+MeigaraRecordType ListStock(int code) {
   MeigaraRecordType r{};
   r.Code = static_cast<uint16_t>(code);
   r.Name.Set("銘柄" + std::to_string(code));
@@ -30,7 +30,7 @@ void WriteList(const std::string& path, const std::vector<int>& codes) {
   std::string bytes(sizeof(MeigaraRecordType), '\0');
   int n = 0;
   for (int c : codes) {
-    MeigaraRecordType r = Stock(c);
+    MeigaraRecordType r = ListStock(c);
     r.RecNo = static_cast<uint16_t>(++n);
     bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
   }
@@ -46,7 +46,7 @@ std::vector<int> Range(int first, int count) {
   return v;
 }
 
-std::vector<int> Codes() {
+std::vector<int> ListCodes() {
   std::vector<int> v;
   for (int i = 1; i <= MeigaraCount; ++i) v.push_back(MeigaraList[i].Code);
   return v;
@@ -83,11 +83,11 @@ TEST_F(StoreTest, ReadErrorInAStockListIsAFailureAndLeavesTheListInHand) {
     {
       BadPlace bad(c.path, 513 * int64_t(sizeof(MeigaraRecordType)));
       ExpectNamesFile(c.load(), c.path);
-      EXPECT_EQ(Codes(), (std::vector<int>{1301, 2001, 7203}));
+      EXPECT_EQ(ListCodes(), (std::vector<int>{1301, 2001, 7203}));
       EXPECT_EQ(MeigaraList[4].Code, 9999);
     }
     ASSERT_TRUE(c.load());
-    EXPECT_EQ(Codes(), master);
+    EXPECT_EQ(ListCodes(), master);
   }
 }
 

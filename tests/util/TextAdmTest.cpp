@@ -7,8 +7,6 @@
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
-using platform::Utf8ToSjis;
-
 using velmora_test::ScriptedDialogs;
 
 namespace {
@@ -176,6 +174,8 @@ TEST(TextAdm, TrimHtmlHead) {
 }
 
 TEST(TextAdm, PageTextAsShiftJisBytes) {
+  using platform::Utf8ToSjis;
+
   // A page line converted to Shift-JIS: the same cleaning and byte positions.
   std::string s = Utf8ToSjis("\t　&nbsp;<b>】【1234】");
   EXPECT_EQ(TrimHtmlHead(s), Utf8ToSjis("【1234】"));

@@ -42,7 +42,7 @@ using namespace tamacol;
 
 namespace {
 
-BookFile Read(const std::string& path) { return BookFileRead(path); }
+BookFile ReadBook(const std::string& path) { return BookFileRead(path); }
 
 bool SameBook(const BookFile& a, const BookFile& b) {
   if (a.size() != b.size()) return false;
@@ -59,7 +59,7 @@ std::vector<TamaRecordType> Added(const BookFile& before, const BookFile& after)
   return out;
 }
 
-int32_t D(int m, int d) { return EncodeDay(2024, m, d); }
+int32_t Day2024(int m, int d) { return EncodeDay(2024, m, d); }
 
 class KityoOpenedAgain : public ::testing::Test {
  public:
@@ -69,21 +69,23 @@ class KityoOpenedAgain : public ::testing::Test {
     oldDir_ = QDir::currentPath();
     QDir::setCurrent(QString::fromStdString(dir_.path()));
     SetDataFolder(dir_.path());
-    platform::SetFixedClock(D(6, 20), 20, 0);
+    platform::SetFixedClock(Day2024(6, 20), 20, 0);
     RegisterFrameWindows();
     RegisterBookWindows();
     RegisterKityoWindows();
     RegisterTradeWindows();
     TeisuFilePath = DataFolder + "定数List141129.Dat";
     ASSERT_NO_FATAL_FAILURE(StockListWrite({{1301, "極洋水産"}, {1302, "東和水産"}, {7203, "東和自動車"}}, 100));
-    WriteBook(Path(1), Header(4, TamaBookFormatDate, 45000, "玉帳List"),
-              {Make({.pstn = 1, .code = 100, .date = D(1, 5), .kabuka = 2000000, .name = "元金元入"}),
-               Make({.pstn = 2, .code = 7203, .date = D(2, 5), .kabuka = 200000, .kabusu = 100, .name = "東和自動車"}),
-               Make({.pstn = 3, .code = 1301, .date = D(3, 5), .kabuka = 50000, .kabusu = 100, .name = "極洋水産"}),
-               Make({.pstn = 4, .code = 1302, .date = D(4, 5), .kabuka = 40000, .kabusu = 100, .name = "東和水産"})});
-    WriteBook(Path(2), Header(2, TamaBookFormatDate, 45000, "玉帳List_A"),
-              {Make({.pstn = 1, .code = 100, .date = D(1, 6), .kabuka = 900000, .name = "元金元入"}),
-               Make({.pstn = 2, .code = 1301, .date = D(2, 6), .kabuka = 51000, .kabusu = 200, .name = "極洋水産"})});
+    WriteBook(
+        Path(1), Header(4, TamaBookFormatDate, 45000, "玉帳List"),
+        {Make({.pstn = 1, .code = 100, .date = Day2024(1, 5), .kabuka = 2000000, .name = "元金元入"}),
+         Make({.pstn = 2, .code = 7203, .date = Day2024(2, 5), .kabuka = 200000, .kabusu = 100, .name = "東和自動車"}),
+         Make({.pstn = 3, .code = 1301, .date = Day2024(3, 5), .kabuka = 50000, .kabusu = 100, .name = "極洋水産"}),
+         Make({.pstn = 4, .code = 1302, .date = Day2024(4, 5), .kabuka = 40000, .kabusu = 100, .name = "東和水産"})});
+    WriteBook(
+        Path(2), Header(2, TamaBookFormatDate, 45000, "玉帳List_A"),
+        {Make({.pstn = 1, .code = 100, .date = Day2024(1, 6), .kabuka = 900000, .name = "元金元入"}),
+         Make({.pstn = 2, .code = 1301, .date = Day2024(2, 6), .kabuka = 51000, .kabusu = 200, .name = "極洋水産"})});
     CurAccountNo = 1;
     TamaChoOpen();
     ASSERT_TRUE(TamaForm);
@@ -186,7 +188,7 @@ class KityoOpenedAgain : public ::testing::Test {
     TamaRec(w).Pstn = TamaPstnNewGet();
     TamaRec(w).Kabuka = 52000;
     TamaRec(w).Kabusu = 100;
-    TamaRec(w).YakujoDate = D(6, 14);
+    TamaRec(w).YakujoDate = Day2024(6, 14);
     TamaCurLine = TamaRecCount + 1;
     TamaRec(w).LineNo = TamaCurLine;
     nav::Call(nav::KityoDisp);
@@ -230,18 +232,18 @@ TEST_P(KityoOpenedForItsEntry, TheTypingStaysNotStored) {
   else
     EntryTyped();
   if (HasFatalFailure()) return;
-  const BookFile before = Read(Path(1));
+  const BookFile before = ReadBook(Path(1));
   c.open(*this);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(KityoForm);
   EXPECT_EQ(c.newEntry ? "1302" : "7203", Code());
   EXPECT_EQ(c.newEntry ? "450" : "2,100", Price());
-  EXPECT_TRUE(SameBook(before, Read(Path(1)))) << "opened again, the typing was stored";
+  EXPECT_TRUE(SameBook(before, ReadBook(Path(1)))) << "opened again, the typing was stored";
   EXPECT_TRUE(KityoForm->Holds()) << "opened again, the typing counts as stored";
   // the change of data folder's save
   const platform::Status st = KityoForm->FolderSave();
   ASSERT_TRUE(st) << st.Text();
-  const BookFile after = Read(Path(1));
+  const BookFile after = ReadBook(Path(1));
   if (c.newEntry) {
     const std::vector<TamaRecordType> added = Added(before, after);
     ASSERT_EQ(1u, added.size());
@@ -303,13 +305,13 @@ TEST_P(KityoOpenedForAnotherEntry, TheTypingIsStoredIntoItsOwnEntryFirst) {
   else
     EntryTyped();
   if (HasFatalFailure()) return;
-  const BookFile one = Read(Path(1)), two = Read(Path(2));
+  const BookFile one = ReadBook(Path(1)), two = ReadBook(Path(2));
   dialogs_.Clear();
   c.open(*this);
   if (HasFatalFailure()) return;
   EXPECT_FALSE(dialogs_.Saw("記帳できませんでした")) << Told();
   // account 1 holds what was typed, nothing else changed there
-  const BookFile oneAfter = Read(Path(1));
+  const BookFile oneAfter = ReadBook(Path(1));
   if (c.newEntry) {
     const std::vector<TamaRecordType> added = Added(one, oneAfter);
     ASSERT_EQ(1u, added.size()) << Told();
@@ -325,7 +327,7 @@ TEST_P(KityoOpenedForAnotherEntry, TheTypingIsStoredIntoItsOwnEntryFirst) {
                   one.at(id).Kabuka == oneAfter.at(id).Kabuka)
           << "entry " << id;
   }
-  EXPECT_TRUE(SameBook(two, Read(Path(2)))) << "account 2 was written";
+  EXPECT_TRUE(SameBook(two, ReadBook(Path(2)))) << "account 2 was written";
   EXPECT_EQ(c.account2 ? 2 : 1, TamaState.TamaLoadedAccount);
   ASSERT_TRUE(KityoForm);
   EXPECT_EQ(c.shows, Code());
@@ -340,7 +342,7 @@ TEST_F(KityoOpenedAgain, AfterTheBookWindowMovedToAnotherAccountTheWindowHoldsNo
   EntryTyped();
   Key(platform::VK_F2);
   ASSERT_EQ(2, TamaState.TamaLoadedAccount);
-  const BookFile one = Read(Path(1)), two = Read(Path(2));
+  const BookFile one = ReadBook(Path(1)), two = ReadBook(Path(2));
   EXPECT_EQ(210000, one.at(2).Kabuka);
   ASSERT_TRUE(KityoForm);
   EXPECT_FALSE(KityoForm->Holds());
@@ -353,8 +355,8 @@ TEST_F(KityoOpenedAgain, AfterTheBookWindowMovedToAnotherAccountTheWindowHoldsNo
   Click(KityoForm->KabukaEdit);  // refused before it asks
   KityoForm->FormKeyDown(Qt::Key_Return);
   EXPECT_TRUE(dialogs_.Saw("書き込みませんでした")) << Told();
-  EXPECT_TRUE(SameBook(one, Read(Path(1))));
-  EXPECT_TRUE(SameBook(two, Read(Path(2))));
+  EXPECT_TRUE(SameBook(one, ReadBook(Path(1))));
+  EXPECT_TRUE(SameBook(two, ReadBook(Path(2))));
   // back on account 1 it shows its entry again, as stored, and stores again
   Key(platform::VK_F2);
   ASSERT_EQ(1, TamaState.TamaLoadedAccount);
@@ -363,7 +365,7 @@ TEST_F(KityoOpenedAgain, AfterTheBookWindowMovedToAnotherAccountTheWindowHoldsNo
   dialogs_.Input("2300");
   Click(KityoForm->KabukaEdit);
   KityoForm->FormKeyDown(Qt::Key_Return);
-  EXPECT_EQ(230000, Read(Path(1)).at(2).Kabuka) << Told();
+  EXPECT_EQ(230000, ReadBook(Path(1)).at(2).Kabuka) << Told();
 }
 
 // ---- a store that cannot be made ---------------------------------------------------------------
@@ -392,7 +394,7 @@ TEST_P(KityoOpenedRefused, ATypingThatCannotBeStoredRefusesTheOpening) {
   SCOPED_TRACE(c.what);
   HalfTyped();
   if (HasFatalFailure()) return;
-  const BookFile one = Read(Path(1)), two = Read(Path(2));
+  const BookFile one = ReadBook(Path(1)), two = ReadBook(Path(2));
   dialogs_.Clear();
   c.open(*this);
   if (HasFatalFailure()) return;
@@ -405,8 +407,8 @@ TEST_P(KityoOpenedRefused, ATypingThatCannotBeStoredRefusesTheOpening) {
       EXPECT_NE(std::string::npos, d.text.find("記帳できませんでした")) << d.text;
     }
   EXPECT_EQ(1, told) << Told();
-  EXPECT_TRUE(SameBook(one, Read(Path(1))));
-  EXPECT_TRUE(SameBook(two, Read(Path(2))));
+  EXPECT_TRUE(SameBook(one, ReadBook(Path(1))));
+  EXPECT_TRUE(SameBook(two, ReadBook(Path(2))));
   EXPECT_EQ(1, TamaState.TamaLoadedAccount);
   ASSERT_TRUE(KityoForm);
   EXPECT_EQ("1302", Code());
@@ -417,7 +419,7 @@ TEST_P(KityoOpenedRefused, ATypingThatCannotBeStoredRefusesTheOpening) {
   dialogs_.Input("450");
   Click(KityoForm->KabukaEdit);
   KityoForm->FormKeyDown(Qt::Key_Return);
-  const std::vector<TamaRecordType> added = Added(one, Read(Path(1)));
+  const std::vector<TamaRecordType> added = Added(one, ReadBook(Path(1)));
   ASSERT_EQ(1u, added.size()) << Told();
   EXPECT_EQ(1302, added[0].Code);
 }

@@ -55,7 +55,7 @@ void Type(const QPointer<QWidget>& window, Qt::Key key) {
 }
 
 // The entries of a book file by id.
-std::map<int32_t, TamaRecordType> Entries(const std::string& bytes) {
+std::map<int32_t, TamaRecordType> EntriesById(const std::string& bytes) {
   std::map<int32_t, TamaRecordType> out;
   if (bytes.size() < TamaRecordSize) return out;
   TamaHeaderRecordType h;
@@ -139,7 +139,7 @@ TEST_P(BookEntryRefusedCommit, TheEntryTypedIsInTheFolderLeftOnceAfterTheChangeA
   }
   const bool second = SwitchTo(y_);
   ASSERT_TRUE(second) << "the change was refused" << Told(dialogs_);
-  const auto was = Entries(before), now = Entries(DiskBytes(book_));
+  const auto was = EntriesById(before), now = EntriesById(DiskBytes(book_));
   ASSERT_EQ(was.size() + 1, now.size()) << "the entry typed is not in the folder left exactly once\n first:"
                                         << toldFirst << "\n second:" << Told(dialogs_);
   for (const auto& [id, r] : now)
@@ -169,7 +169,7 @@ TEST_F(BookEntryEscAfterRefusal, EscAfterARefusedChangeLeavesTheBookAsOnDisk) {
   KityoForm->Esc1Click();
   Flush();
   EXPECT_TRUE(before == DiskBytes(book_));
-  EXPECT_EQ(Entries(before).size(), size_t(TamaRecCount));
+  EXPECT_EQ(EntriesById(before).size(), size_t(TamaRecCount));
   for (int r = 1; r < TamaGrid.RowCount(); ++r) {
     std::string cell = TamaGrid.Cell(tamacol::Pstn, r);
     cell.erase(0, cell.find_first_not_of(' '));
@@ -185,10 +185,10 @@ INSTANTIATE_TEST_SUITE_P(Commit, BookEntryRefusedCommit, ::testing::Bool(),
 
 // --- a withdrawal picked from the 名称 list, no amount typed ------------------------------
 
-enum class Step { F6, F5, FolderChange };
+enum class NameStep { F6, F5, FolderChange };
 struct NameRow {
   const char* name;
-  Step step;
+  NameStep step;
   const char* amount;  // typed after the pick (nullptr: nothing)
 };
 
@@ -223,13 +223,13 @@ TEST_P(BookEntryNamePicked, OnlyAWholeEntryIsStoredFirstAndTheUserIsTold) {
 
   bool changed = false;
   switch (row.step) {
-    case Step::F6: entry->ExTamaClick(); break;
-    case Step::F5: entry->NextTamaClick(); break;
-    case Step::FolderChange: changed = SwitchTo(y_); break;
+    case NameStep::F6: entry->ExTamaClick(); break;
+    case NameStep::F5: entry->NextTamaClick(); break;
+    case NameStep::FolderChange: changed = SwitchTo(y_); break;
   }
   Flush();
   const std::string told = Told(dialogs_);
-  const auto was = Entries(before), now = Entries(DiskBytes(book_));
+  const auto was = EntriesById(before), now = EntriesById(DiskBytes(book_));
   if (row.amount) {
     ASSERT_EQ(was.size() + 1, now.size()) << "the whole entry was not stored first" << told;
     for (const auto& [id, r] : now)
@@ -242,7 +242,7 @@ TEST_P(BookEntryNamePicked, OnlyAWholeEntryIsStoredFirstAndTheUserIsTold) {
   }
   EXPECT_TRUE(before == DiskBytes(book_)) << "an entry Enter refuses was stored" << told;
   EXPECT_TRUE(dialogs_.Saw("金額が 0 です")) << "nothing said of why it was not stored:" << told;
-  if (row.step == Step::FolderChange) {
+  if (row.step == NameStep::FolderChange) {
     EXPECT_FALSE(changed) << "the folder changed over typing that could not be stored" << told;
     EXPECT_TRUE(dialogs_.Saw("記帳")) << told;
     EXPECT_TRUE(yBefore == DiskBytes(yBook_));
@@ -256,18 +256,18 @@ TEST_P(BookEntryNamePicked, OnlyAWholeEntryIsStoredFirstAndTheUserIsTold) {
   EXPECT_EQ("101", entry->CodeEdit->text().toStdString()) << "the typing is gone";
 }
 
-const NameRow kRows[] = {
-    {"name only, F6", Step::F6, nullptr},
-    {"name only, F5", Step::F5, nullptr},
-    {"name only, F2Dir設定", Step::FolderChange, nullptr},
-    {"name and 5000, F6", Step::F6, "5000"},
+const NameRow kNameRows[] = {
+    {"name only, F6", NameStep::F6, nullptr},
+    {"name only, F5", NameStep::F5, nullptr},
+    {"name only, F2Dir設定", NameStep::FolderChange, nullptr},
+    {"name and 5000, F6", NameStep::F6, "5000"},
 };
 
-std::string RowName(const ::testing::TestParamInfo<NameRow>& i) {
+std::string NameRowName(const ::testing::TestParamInfo<NameRow>& i) {
   static const char* const names[] = {"NameOnly_F6", "NameOnly_F5", "NameOnly_FolderChange", "WithAmount_F6"};
   return names[i.index];
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, BookEntryNamePicked, ::testing::ValuesIn(kRows), RowName);
+INSTANTIATE_TEST_SUITE_P(Steps, BookEntryNamePicked, ::testing::ValuesIn(kNameRows), NameRowName);
 
 }  // namespace

@@ -55,7 +55,7 @@ using velmora_test::Framed;
 using velmora_test::VirtualDisplay;
 
 // What the parent hands its child: the data folder, its prices read.
-constexpr const char* kFolderVar = "VELMORA_KEYS_ON_DISPLAY_FOLDER";
+constexpr const char* kKeysFolderVar = "VELMORA_KEYS_ON_DISPLAY_FOLDER";
 
 // Serves the event queue until `done` holds; false when it does not within
 // five seconds.
@@ -102,7 +102,7 @@ std::string CodeA() { return SayaShikakeForm ? SayaShikakeForm->A.Code->text().t
 // made. Run only by the test below (a disabled test is not run otherwise).
 TEST(KeysOnDisplay, DISABLED_TypeOnTheEntryFormsControls) {
   velmora_test::ScriptedDialogs dialogs;
-  ASSERT_NO_FATAL_FAILURE(velmora_test::ChildProgramStart(kFolderVar, "TheEntryFormTakesItsKeysWhateverControlHasTheFocus", dialogs));
+  ASSERT_NO_FATAL_FAILURE(velmora_test::ChildProgramStart(kKeysFolderVar, "TheEntryFormTakesItsKeysWhateverControlHasTheFocus", dialogs));
   ASSERT_TRUE(VelmoraForm);
   // F8鞘チャート: 鞘基本, each pair given an entry of its own in the file
   ASSERT_NO_FATAL_FAILURE(velmora_test::DemoSpreadChartOpen());
@@ -191,14 +191,14 @@ TEST(KeysOnDisplay, TheEntryFormTakesItsKeysWhateverControlHasTheFocus) {
   const std::string folder = dir.path() + "/data/";
   ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderRead(folder));
   ASSERT_NO_FATAL_FAILURE(
-      velmora_test::RunOnDisplay(display, "KeysOnDisplay.DISABLED_TypeOnTheEntryFormsControls", {{kFolderVar, folder}}));
+      velmora_test::RunOnDisplay(display, "KeysOnDisplay.DISABLED_TypeOnTheEntryFormsControls", {{kKeysFolderVar, folder}}));
 }
 
 // The child: 記帳 opened by the book window's F9, its 名称 arrow clicked and
 // ↓ ↓ Return typed on the list, then the list opened again and Esc typed.
 TEST(KeysOnDisplay, DISABLED_TypeOnTheEntrysNameList) {
   velmora_test::ScriptedDialogs dialogs;
-  ASSERT_NO_FATAL_FAILURE(velmora_test::ChildProgramStart(kFolderVar, "TheEntrysNameListKeepsItsKeys", dialogs));
+  ASSERT_NO_FATAL_FAILURE(velmora_test::ChildProgramStart(kKeysFolderVar, "TheEntrysNameListKeepsItsKeys", dialogs));
   ASSERT_TRUE(VelmoraForm);
   AppMode = 0;
   VelmoraForm->MenuChartDirectClick();
@@ -251,7 +251,7 @@ TEST(KeysOnDisplay, TheEntrysNameListKeepsItsKeys) {
   const std::string folder = dir.path() + "/data/";
   ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderRead(folder));
   ASSERT_NO_FATAL_FAILURE(
-      velmora_test::RunOnDisplay(display, "KeysOnDisplay.DISABLED_TypeOnTheEntrysNameList", {{kFolderVar, folder}}));
+      velmora_test::RunOnDisplay(display, "KeysOnDisplay.DISABLED_TypeOnTheEntrysNameList", {{kKeysFolderVar, folder}}));
 }
 
 }  // namespace

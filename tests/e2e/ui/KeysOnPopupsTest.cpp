@@ -81,14 +81,14 @@ std::set<QWidget*> ShownWindows() {
 
 // Where the platform sends a key: to the pop-up's own window while it holds
 // the keyboard (X11), or always to the window that has the focus.
-enum class Road { ToThePopup, ToTheFocusWindow };
+enum class KeyRoad { ToThePopup, ToTheFocusWindow };
 
 // A key typed on `window` or its pop-up: the press and the release each
 // where the platform sends it then.
-void Type(const QPointer<QWidget>& window, Qt::Key key, Road road) {
+void Type(const QPointer<QWidget>& window, Qt::Key key, KeyRoad road) {
   auto target = [&]() -> QWindow* {
     QWidget* popup = QApplication::activePopupWidget();
-    if (popup && road == Road::ToThePopup) return popup->windowHandle();
+    if (popup && road == KeyRoad::ToThePopup) return popup->windowHandle();
     return window ? window->windowHandle() : nullptr;
   };
   if (QWindow* to = target()) QTest::keyPress(to, key);
@@ -136,14 +136,14 @@ std::vector<Popup> PopupsOf(QWidget* window) {
 
 class KeysOnPopups;
 
-struct WindowCase {
+struct PopupCase {
   const char* name;
   std::function<QWidget*(KeysOnPopups&)> open;  // the window opened (most over the chart of the first stock)
   // the date is written at once (the pair entry form's trade date): its calendar gets no ↓ Return
   bool pickWrites = false;
 };
 
-class KeysOnPopups : public velmora_test::DemoChartTest<::testing::TestWithParam<WindowCase>> {
+class KeysOnPopups : public velmora_test::DemoChartTest<::testing::TestWithParam<PopupCase>> {
  protected:
   void SetUp() override {
     DemoChartTest::SetUp();
@@ -155,7 +155,7 @@ class KeysOnPopups : public velmora_test::DemoChartTest<::testing::TestWithParam
     DemoChartTest::TearDown();
   }
  public:
-  void Type(Qt::Key key, Road road) { ::Type(window_, key, road); }
+  void Type(Qt::Key key, KeyRoad road) { ::Type(window_, key, road); }
   void Chart() { ChartOn(StockAt(1)); }
   QPointer<QWidget> window_;
 };
@@ -168,9 +168,9 @@ TEST_P(KeysOnPopups, TheOpenPopupPicksOrClosesAndTheWindowRunsNothing) {
   ASSERT_TRUE(window_->isVisible());
   const std::vector<Popup> popups = PopupsOf(window_);
   ASSERT_FALSE(popups.empty()) << "the window shows no drop-down list, calendar or menu";
-  for (Road road : {Road::ToThePopup, Road::ToTheFocusWindow})
+  for (KeyRoad road : {KeyRoad::ToThePopup, KeyRoad::ToTheFocusWindow})
     for (const Popup& p : popups) {
-      SCOPED_TRACE(p.name + (road == Road::ToThePopup ? ", keys to the pop-up" : ", keys to the focus window"));
+      SCOPED_TRACE(p.name + (road == KeyRoad::ToThePopup ? ", keys to the pop-up" : ", keys to the focus window"));
       ASSERT_TRUE(window_ && window_->isVisible());
       // what is there once the pop-up is open (a menu may act as it opens)
       std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> files;
@@ -226,7 +226,7 @@ QWidget* Entry() {
 // ↓ ↓ Return sets 元金引出 in the entry and stores nothing (the book file and
 // 行/総数 as they were); Esc on the list opened again closes the list, and
 // the window stays with its entry; a click on an item sets that name alone.
-class EntryNameList : public velmora_test::DemoChartTest<::testing::TestWithParam<Road>> {};
+class EntryNameList : public velmora_test::DemoChartTest<::testing::TestWithParam<KeyRoad>> {};
 
 TEST_P(EntryNameList, DownDownReturnSetsTheNameAndStoresNothingEscClosesOnlyTheList) {
   dialogs_.AllowUnexpected(true);
@@ -274,12 +274,12 @@ TEST_P(EntryNameList, DownDownReturnSetsTheNameAndStoresNothingEscClosesOnlyTheL
   EXPECT_EQ(total, entry->EditTamaNbr->text());
 }
 
-INSTANTIATE_TEST_SUITE_P(BothRoads, EntryNameList, ::testing::Values(Road::ToThePopup, Road::ToTheFocusWindow),
-                         [](const ::testing::TestParamInfo<Road>& i) {
-                           return std::string(i.param == Road::ToThePopup ? "KeysToThePopup" : "KeysToTheFocusWindow");
+INSTANTIATE_TEST_SUITE_P(BothRoads, EntryNameList, ::testing::Values(KeyRoad::ToThePopup, KeyRoad::ToTheFocusWindow),
+                         [](const ::testing::TestParamInfo<KeyRoad>& i) {
+                           return std::string(i.param == KeyRoad::ToThePopup ? "KeysToThePopup" : "KeysToTheFocusWindow");
                          });
 
-const WindowCase kCases[] = {
+const PopupCase kPopupCases[] = {
     {"Title", [](KeysOnPopups&) { return static_cast<QWidget*>(VelmoraForm); }},
     {"Chart",
      [](KeysOnPopups& t) {
@@ -363,7 +363,7 @@ const WindowCase kCases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(EveryWindow, KeysOnPopups, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<WindowCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryWindow, KeysOnPopups, ::testing::ValuesIn(kPopupCases),
+                         [](const ::testing::TestParamInfo<PopupCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -103,7 +103,7 @@ class MemoOpeners;
 
 // One road: the window it starts on, the memo window opened on a first file
 // and typed into, a move, and the window opened on a second file.
-struct Road {
+struct MemoRoad {
   const char* name;
   const char* what;
   bool overPairs;  // starts on the spread chart, else on the stock chart of the list's first stock
@@ -117,10 +117,10 @@ struct Road {
   std::function<void(MemoOpeners&)> openSecond;
 };
 
-class MemoOpeners : public velmora_test::DemoChartTest<::testing::TestWithParam<Road>> {
+class MemoOpeners : public velmora_test::DemoChartTest<::testing::TestWithParam<MemoRoad>> {
  public:
   void SetUp() override {
-    velmora_test::DemoChartTest<::testing::TestWithParam<Road>>::SetUp();
+    velmora_test::DemoChartTest<::testing::TestWithParam<MemoRoad>>::SetUp();
     dialogs_.AllowUnexpected(true);
   }
 };
@@ -128,7 +128,7 @@ class MemoOpeners : public velmora_test::DemoChartTest<::testing::TestWithParam<
 void MemoShow(MemoOpeners&) { ChartItem("MemoShow"); }  // Insﾒﾓ
 std::string ChartMemo() { return MemoPathOf(BarArray.Owner.Code); }
 
-const Road kRoads[] = {
+const MemoRoad kRoads[] = {
     {"ChartDownThenInsAfterASave", "A's memo saved, more typed; chart ↓; Insﾒﾓ", false, ChartMemo, true, MemoShow, true,
      [](MemoOpeners&) { ChartKey(platform::VK_DOWN); }, ChartMemo, true, MemoShow},
     {"ChartDownThenIns", "A's memo typed; chart ↓; Insﾒﾓ", false, ChartMemo, true, MemoShow, false,
@@ -190,7 +190,7 @@ const Road kRoads[] = {
 };
 
 TEST_P(MemoOpeners, TheTypingGoesIntoItsOwnFileAndTheOtherFileStartsFromItsDisk) {
-  const Road& r = GetParam();
+  const MemoRoad& r = GetParam();
   SCOPED_TRACE(r.what);
   if (r.overPairs) {
     ASSERT_NO_FATAL_FAILURE(velmora_test::DemoSpreadChartOpen());
@@ -241,7 +241,7 @@ TEST_P(MemoOpeners, TheTypingGoesIntoItsOwnFileAndTheOtherFileStartsFromItsDisk)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOpener, MemoOpeners, ::testing::ValuesIn(kRoads),
-                         [](const ::testing::TestParamInfo<Road>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<MemoRoad>& i) { return std::string(i.param.name); });
 
 // F2Dir設定 with the memo window open. X is the demo folder the program
 // started on (held), Y a copy. The typing is saved into X's memo it was typed

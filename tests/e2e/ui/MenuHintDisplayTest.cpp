@@ -28,7 +28,7 @@ namespace {
 
 using velmora_test::Framed;
 
-constexpr const char* kFolderVar = "VELMORA_MENU_HINT_FOLDER";
+constexpr const char* kMenuHintFolderVar = "VELMORA_MENU_HINT_FOLDER";
 
 // The hint on the screen now (its text), empty when none shows.
 std::string HintShown() {
@@ -83,7 +83,7 @@ void HintsOf(QWidget* window, QMenuBar* bar,
 // The child: the chart from the stock title, then its stock list window.
 TEST(MenuHintOnDisplay, DISABLED_PointerOnTheItems) {
   velmora_test::ScriptedDialogs dialogs;
-  ASSERT_NO_FATAL_FAILURE(velmora_test::ChildProgramStart(kFolderVar, "HintsOfMenuBarItemsShowWhereThePointerRests", dialogs));
+  ASSERT_NO_FATAL_FAILURE(velmora_test::ChildProgramStart(kMenuHintFolderVar, "HintsOfMenuBarItemsShowWhereThePointerRests", dialogs));
   ASSERT_TRUE(Framed(VelmoraForm));
   AppMode = 0;
   VelmoraForm->MenuChartDirectClick();
@@ -111,7 +111,7 @@ TEST(MenuHintOnDisplay, HintsOfMenuBarItemsShowWhereThePointerRests) {
   const std::string folder = dir.path() + "/data/";
   ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderRead(folder));
   ASSERT_NO_FATAL_FAILURE(
-      velmora_test::RunOnDisplay(display, "MenuHintOnDisplay.DISABLED_PointerOnTheItems", {{kFolderVar, folder}}));
+      velmora_test::RunOnDisplay(display, "MenuHintOnDisplay.DISABLED_PointerOnTheItems", {{kMenuHintFolderVar, folder}}));
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ using velmora_test::ReleaseOn;
 using velmora_test::DiskBytes;
 using velmora_test::Flush;
 
-void SpreadKey(int vk) {
+void SpreadSurfaceKey(int vk) {
   ASSERT_TRUE(SayaChartForm);
   auto down = platform::VkToQKeyEvent(vk, 0, QEvent::KeyPress);
   QApplication::sendEvent(SayaChartForm->Surface(), down.get());
@@ -60,12 +60,12 @@ struct Leave {
 };
 
 const Leave kLeaves[] = {
-    {"FollowsTheChartsDown", [] { SpreadKey(platform::VK_DOWN); }, true},
-    {"ReleasedWithN", [] { SpreadKey('N'); }, true},
+    {"FollowsTheChartsDown", [] { SpreadSurfaceKey(platform::VK_DOWN); }, true},
+    {"ReleasedWithN", [] { SpreadSurfaceKey('N'); }, true},
     {"PairListWindowOpensPair2",
      [] {
-       SpreadKey('L');
-       SpreadKey('L');
+       SpreadSurfaceKey('L');
+       SpreadSurfaceKey('L');
        ASSERT_TRUE(MeigaraListForm);
        MeigaraListForm->MeigaraGridMouseUp(0, 2, 0);
        Flush();
@@ -74,8 +74,8 @@ const Leave kLeaves[] = {
     // no pair window left open at the change: the title shows
     {"FormAndSpreadChartClosedToTheTitle",
      [] {
-       SpreadKey('N');
-       SpreadKey(platform::VK_ESCAPE);
+       SpreadSurfaceKey('N');
+       SpreadSurfaceKey(platform::VK_ESCAPE);
        ASSERT_FALSE(SayaChartForm && SayaChartForm->isVisible()) << "the spread chart stayed";
      },
      true},
@@ -84,8 +84,8 @@ const Leave kLeaves[] = {
        ASSERT_TRUE(SayaShikakeForm);
        SayaShikakeForm->Buttons["ButtonExit"]->click();
        Flush();
-       SpreadKey(platform::VK_DOWN);
-       SpreadKey('N');
+       SpreadSurfaceKey(platform::VK_DOWN);
+       SpreadSurfaceKey('N');
      },
      false},
 };
@@ -100,7 +100,7 @@ class PairTypingFolderChange : public ::testing::TestWithParam<Leave>, public ve
 TEST_P(PairTypingFolderChange, ThePriceLeftOnPair1IsSavedIntoTheFolderItWasTypedFor) {
   const Leave& l = GetParam();
   ASSERT_NO_FATAL_FAILURE(velmora_test::DemoSpreadChartOpen());
-  SpreadKey('N');
+  SpreadSurfaceKey('N');
   ASSERT_TRUE(SayaShikakeForm);
   ASSERT_EQ(1, CurSayaIndex);
   const std::string list = SayaListPath;

@@ -117,7 +117,7 @@ class ProgramEndTyping : public ::testing::TestWithParam<EndCase>, public velmor
   std::string memoFile_;
 };
 
-const EndCase kCases[] = {
+const EndCase kEndCases[] = {
     {"MemoTyped", [](ProgramEndTyping& t) { t.MemoTyped(); }, "メモ",
      [](ProgramEndTyping&) {
        return MemoForm && MemoForm->Unsaved() && MemoForm->MemoText->toPlainText() == QString::fromUtf8("終了前に書いた行");
@@ -158,7 +158,7 @@ TEST_P(ProgramEndTyping, TheEndNamesTheWindowsWhoseTypingItWouldLoseAndNoGoesBac
   EXPECT_TRUE(ended) << "はい did not end the program: " << again;
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, ProgramEndTyping, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Roads, ProgramEndTyping, ::testing::ValuesIn(kEndCases),
                          [](const ::testing::TestParamInfo<EndCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

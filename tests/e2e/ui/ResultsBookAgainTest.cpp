@@ -280,7 +280,7 @@ const BookRow kRows[] = {
      Step::OtherLeg, true, false, true},
 };
 
-std::string RowName(const ::testing::TestParamInfo<BookRow>& i) {
+std::string BookRowName(const ::testing::TestParamInfo<BookRow>& i) {
   static const char* const names[] = {"StockAsOpened",
                                       "StockOpenedAgain",
                                       "StockChartDown",
@@ -304,6 +304,6 @@ std::string RowName(const ::testing::TestParamInfo<BookRow>& i) {
   return names[i.index];
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, ResultsBookAgain, ::testing::ValuesIn(kRows), RowName);
+INSTANTIATE_TEST_SUITE_P(Roads, ResultsBookAgain, ::testing::ValuesIn(kRows), BookRowName);
 
 }  // namespace

@@ -43,7 +43,7 @@ std::vector<SayaPairRecordType> OnDisk(const std::string& list) {
   return velmora_test::PairListOnDisk(SayaFolder + list + ".TRY");
 }
 
-void Settle() {
+void SettleOnce() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QApplication::processEvents();
 }
@@ -58,9 +58,9 @@ void TypeOn(QWidget* window, int vk) {
   QApplication::sendEvent(to, down.get());
   auto up = platform::VkToQKeyEvent(vk, 0, QEvent::KeyRelease);
   if (QWidget* still = QApplication::focusWidget()) QApplication::sendEvent(still, up.get());
-  Settle();
+  SettleOnce();
 }
-void ChartKey(int vk) {
+void SpreadChartKey(int vk) {
   ASSERT_TRUE(SayaChartForm);
   TypeOn(SayaChartForm->Surface(), vk);
 }
@@ -73,7 +73,7 @@ void StartAndF8(ScriptedDialogs& dialogs) {
   ASSERT_TRUE(VelmoraForm);
   ASSERT_EQ(1, AppMode);  // the program starts in pair mode
   VelmoraForm->MenuSayaChartDirectClick();
-  Settle();
+  SettleOnce();
   ASSERT_TRUE(SayaChartForm);
 }
 
@@ -96,7 +96,7 @@ TEST(SpreadListsRestart, F8AfterARestartOpensTheFirstListWithPairsOnItsBarCount)
     ASSERT_EQ(0, SayaListTable[1].TamaNo);
 
     // pair 1: N, I, D on the entry form: the number panel stamped, in memory
-    ChartKey('N');
+    SpreadChartKey('N');
     ASSERT_TRUE(SayaShikakeForm);
     TypeOn(SayaShikakeForm, 'I');
     TypeOn(SayaShikakeForm, 'D');
@@ -107,18 +107,18 @@ TEST(SpreadListsRestart, F8AfterARestartOpensTheFirstListWithPairsOnItsBarCount)
     // 注目鞘へ登録 on the chart: the open list saved, the pair registered in 鞘注目
     ASSERT_TRUE(SayaChartForm->MenuItem("MenuSayaChumokuTouroku"));
     SayaChartForm->MenuItem("MenuSayaChumokuTouroku")->trigger();
-    Settle();
+    SettleOnce();
     EXPECT_FALSE(SayaShikakeForm);
     EXPECT_EQ("鞘基本", SayaListName);
 
     // ↓, N and 他リスト保存 into 鞘注目: pair 2 there as well
-    ChartKey(platform::VK_DOWN);
+    SpreadChartKey(platform::VK_DOWN);
     ASSERT_EQ(2, CurSayaIndex);
-    ChartKey('N');
+    SpreadChartKey('N');
     ASSERT_TRUE(SayaShikakeForm);
     dialogs.File(SayaFolder + "鞘注目.TRY");
     ASSERT_TRUE(SayaShikakeForm->Click("ButtonOtherListSave"));
-    Settle();
+    SettleOnce();
     EXPECT_EQ("鞘基本", SayaListName);
     EXPECT_EQ(2, CurSayaIndex);
     velmora_test::WindowsRelease();

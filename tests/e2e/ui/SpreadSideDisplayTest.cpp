@@ -37,7 +37,7 @@ namespace {
 using velmora_test::Framed;
 using velmora_test::Settle;
 
-constexpr const char* kFolderVar = "VELMORA_SPREAD_SIDE_FOLDER";
+constexpr const char* kSpreadSideFolderVar = "VELMORA_SPREAD_SIDE_FOLDER";
 
 std::string At(const QRect& r) {
   return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
@@ -97,7 +97,7 @@ void StandsBeside(QWidget* w, const char* name) {
 // openings (the position file knows none of them).
 TEST(SpreadSideOnDisplay, DISABLED_FirstOpenings) {
   velmora_test::ScriptedDialogs dialogs;
-  ASSERT_NO_FATAL_FAILURE(velmora_test::ChildProgramStart(kFolderVar, "WindowsBesideTheSpreadChartLeaveItsMenuAndTextsInSight", dialogs));
+  ASSERT_NO_FATAL_FAILURE(velmora_test::ChildProgramStart(kSpreadSideFolderVar, "WindowsBesideTheSpreadChartLeaveItsMenuAndTextsInSight", dialogs));
   ASSERT_TRUE(Framed(VelmoraForm));
   AppMode = 1;
   VelmoraForm->MenuSayaChartDirectClick();
@@ -126,7 +126,7 @@ TEST(SpreadSideOnDisplay, DISABLED_FirstOpenings) {
 
 TEST(SpreadSideOnDisplay, DISABLED_FirstSimulationOpening) {
   velmora_test::ScriptedDialogs dialogs;
-  ASSERT_NO_FATAL_FAILURE(velmora_test::ChildProgramStart(kFolderVar, "WindowsBesideTheSpreadChartLeaveItsMenuAndTextsInSight", dialogs));
+  ASSERT_NO_FATAL_FAILURE(velmora_test::ChildProgramStart(kSpreadSideFolderVar, "WindowsBesideTheSpreadChartLeaveItsMenuAndTextsInSight", dialogs));
   ASSERT_TRUE(Framed(VelmoraForm));
   AppMode = 1;
   VelmoraForm->MenuSayaChartDirectClick();
@@ -152,7 +152,7 @@ TEST(SpreadSideOnDisplay, WindowsBesideTheSpreadChartLeaveItsMenuAndTextsInSight
       // a fresh copy of the read folder: no window has a place there yet
       const std::string folder = dir.path() + "/" + size + "-" + std::to_string(std::hash<std::string>{}(child)) + "/";
       ASSERT_EQ(QProcess::execute("cp", {"-a", QString::fromStdString(read), QString::fromStdString(folder)}), 0);
-      ASSERT_NO_FATAL_FAILURE(velmora_test::RunOnDisplay(display, child, {{kFolderVar, folder}}));
+      ASSERT_NO_FATAL_FAILURE(velmora_test::RunOnDisplay(display, child, {{kSpreadSideFolderVar, folder}}));
     }
   }
 }

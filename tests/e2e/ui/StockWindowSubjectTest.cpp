@@ -80,7 +80,7 @@ using velmora_test::ChartItem;
 using velmora_test::ScriptedDialogs;
 using velmora_test::TempDir;
 
-void KeyOn(QWidget* w, int vk, uint8_t shift = 0) {
+void KeyOnWindow(QWidget* w, int vk, uint8_t shift = 0) {
   ASSERT_TRUE(w);
   auto down = platform::VkToQKeyEvent(vk, shift, QEvent::KeyPress);
   QApplication::sendEvent(w, down.get());
@@ -90,20 +90,20 @@ void KeyOn(QWidget* w, int vk, uint8_t shift = 0) {
 }
 
 // A key typed on the chart while another window may keep the keyboard.
-void ChartKey(int vk, uint8_t shift = 0) {
+void KeyOnChart(int vk, uint8_t shift = 0) {
   ASSERT_TRUE(DremaltForm);
-  KeyOn(DremaltForm->Surface(), vk, shift);
+  KeyOnWindow(DremaltForm->Surface(), vk, shift);
 }
 
 
 // ---- what the files hold, per stock -------------------------------------------------------
 
-using PerStock = std::map<int32_t, std::string>;
+using BytesPerStock = std::map<int32_t, std::string>;
 
 // The stock data records of the codes, as the data file holds them.
-PerStock DataRecords(const std::set<int32_t>& codes) {
+BytesPerStock DataRecords(const std::set<int32_t>& codes) {
   const std::string bytes = velmora_test::DiskBytes(MeigaraDataPath());
-  PerStock out;
+  BytesPerStock out;
   for (int32_t code : codes) {
     if (code < 1000 || code > 9998) continue;
     const size_t at = size_t(code - 1000) * sizeof(MeigaraDataRecordType);
@@ -120,9 +120,9 @@ MeigaraDataRecordType DataRecordOf(int32_t code) {
 }
 
 // The trade-record blocks of the codes, as the trade file holds them.
-PerStock TradeBlocks(const std::set<int32_t>& codes) {
+BytesPerStock TradeBlocks(const std::set<int32_t>& codes) {
   const std::string bytes = velmora_test::DiskBytes(BaibaiPath());
-  PerStock out;
+  BytesPerStock out;
   for (int32_t code : codes) {
     if (code < 1001 || code > 9998) continue;
     const size_t at = (size_t(code - 1001) * BaibaiBlockSize + 1) * sizeof(BaibaiRecordType);
@@ -139,8 +139,8 @@ BaibaiRecordType TradeRecordOf(int32_t code, int k) {
 }
 
 // The order file's lines of the codes, per code.
-PerStock OrderLines(const std::set<int32_t>& codes) {
-  PerStock out;
+BytesPerStock OrderLines(const std::set<int32_t>& codes) {
+  BytesPerStock out;
   for (int32_t code : codes) out[code] = "";
   const std::string bytes = velmora_test::DiskBytes(OrderFilePath());
   if (bytes == "<missing>") return out;
@@ -154,13 +154,13 @@ PerStock OrderLines(const std::set<int32_t>& codes) {
 }
 
 // A stock's plan record and trade block together.
-PerStock PlanAndTrades(const std::set<int32_t>& codes) {
-  PerStock out = DataRecords(codes);
+BytesPerStock PlanAndTrades(const std::set<int32_t>& codes) {
+  BytesPerStock out = DataRecords(codes);
   for (const auto& [code, bytes] : TradeBlocks(codes)) out[code] += "|" + bytes;
   return out;
 }
 
-std::set<int32_t> Changed(const PerStock& before, const PerStock& after) {
+std::set<int32_t> Changed(const BytesPerStock& before, const BytesPerStock& after) {
   std::set<int32_t> out;
   for (const auto& [code, bytes] : after) {
     auto it = before.find(code);
@@ -178,12 +178,12 @@ class StockWindowSubject : public velmora_test::DemoChartTest<::testing::TestWit
 };
 
 // A window filled for the stock the chart shows; gives that stock.
-struct Window {
+struct StockWindow {
   const char* what;
   std::function<int32_t(StockWindowSubject&)> fill;
   std::function<bool()> open;                     // the window still stands
   std::function<void(StockWindowSubject&)> write;  // its write, made as a user makes it
-  std::function<PerStock(const std::set<int32_t>&)> files;
+  std::function<BytesPerStock(const std::set<int32_t>&)> files;
   std::function<void(int32_t subject)> written;   // what the subject's record holds after the write
   bool leg = false;                               // filled on a leg chart of the spread chart
   bool current = false;  // writes for the current stock: the stock the chart shows when the write is made
@@ -204,7 +204,7 @@ void PlanEntered(QWidget* save) {
   QTest::mouseClick(DateKansuForm->Plan[1].VolDown, Qt::LeftButton);
   DateKansuForm->Plan[1].Baibai[0]->setChecked(true);
   if (save) QTest::mouseClick(save, Qt::LeftButton);
-  else KeyOn(DateKansuForm, platform::VK_ESCAPE);
+  else KeyOnWindow(DateKansuForm, platform::VK_ESCAPE);
   Flush();
 }
 
@@ -256,7 +256,7 @@ void TakesEveryAction(int32_t code) {
     }
 }
 
-Window OrderAction(int n, const char* what) {
+StockWindow OrderAction(int n, const char* what) {
   return {
       what,
       [](StockWindowSubject& t) { return OrderWindowOpened(t); },
@@ -274,13 +274,13 @@ Window OrderAction(int n, const char* what) {
 }
 
 int32_t PlanWindowOpened() {
-  ChartKey('O');
+  KeyOnChart('O');
   EXPECT_TRUE(DateKansuForm);
   return DateKansuForm ? DateKansuForm->LabelCode->text().toInt() : 0;
 }
 
-const std::vector<Window>& Windows() {
-  static const std::vector<Window> windows = {
+const std::vector<StockWindow>& StockWindows() {
+  static const std::vector<StockWindow> windows = {
       {"the plan window (O), saved with Esc",
        [](StockWindowSubject& t) {
          t.ChartOn(StockAt(1));
@@ -308,7 +308,7 @@ const std::vector<Window>& Windows() {
            EXPECT_TRUE(BaibaiWrite(velmora_test::StockSubject(MeigaraList[i].Code)).Ok());
          }
          t.ChartOn(StockAt(1));
-         ChartKey(platform::VK_F1);
+         KeyOnChart(platform::VK_F1);
          EXPECT_TRUE(BaibaiForm);
          return BaibaiForm ? BaibaiForm->CodeEdit->text().toInt() : 0;
        },
@@ -324,7 +324,7 @@ const std::vector<Window>& Windows() {
        [](StockWindowSubject&) {
          AppMode = 1;
          velmora_test::DemoSpreadChartOpen();
-         KeyOn(SayaChartForm->Surface(), platform::VK_F1);  // leg A's chart
+         KeyOnWindow(SayaChartForm->Surface(), platform::VK_F1);  // leg A's chart
          EXPECT_TRUE(DremaltForm);
          return DremaltForm ? PlanWindowOpened() : 0;
        },
@@ -388,18 +388,18 @@ const std::vector<Mover>& Movers() {
   static const std::vector<Mover> movers = {
       {"chart ↓",
        [](StockWindowSubject&) {
-         ChartKey(platform::VK_DOWN);
+         KeyOnChart(platform::VK_DOWN);
          return BarArray.Owner.Code;
        }},
       {"chart ↑",
        [](StockWindowSubject&) {
-         ChartKey(platform::VK_UP);
+         KeyOnChart(platform::VK_UP);
          return BarArray.Owner.Code;
        }},
       {"four digits typed on the chart",
        [](StockWindowSubject&) {
          const int32_t other = MeigaraList[StockAt(4)].Code;
-         for (char ch : std::to_string(other)) ChartKey(ch);
+         for (char ch : std::to_string(other)) KeyOnChart(ch);
          EXPECT_EQ(other, BarArray.Owner.Code);
          return other;
        }},
@@ -418,7 +418,7 @@ const std::vector<Mover>& Movers() {
        }},
       {"the results window's 次銘柄 (Home)",
        [](StockWindowSubject&) {
-         ChartKey(platform::VK_HOME);
+         KeyOnChart(platform::VK_HOME);
          EXPECT_TRUE(GyosekiDispForm);
          if (GyosekiDispForm) GyosekiDispForm->NextCodeClick();
          Flush();
@@ -427,7 +427,7 @@ const std::vector<Mover>& Movers() {
       {"the results window's 他銘柄 (Home)",
        [](StockWindowSubject& t) {
          const int32_t other = MeigaraList[StockAt(5)].Code;
-         ChartKey(platform::VK_HOME);
+         KeyOnChart(platform::VK_HOME);
          EXPECT_TRUE(GyosekiDispForm);
          t.dialogs_.Input(std::to_string(other));
          if (GyosekiDispForm) GyosekiDispForm->TaMeigaraClick();
@@ -448,20 +448,20 @@ const std::vector<Mover>& Movers() {
       {"the spread chart stepped on (↓) under the leg chart",
        [](StockWindowSubject&) {
          EXPECT_TRUE(SayaChartForm);
-         if (SayaChartForm) KeyOn(SayaChartForm->Surface(), platform::VK_DOWN);
+         if (SayaChartForm) KeyOnWindow(SayaChartForm->Surface(), platform::VK_DOWN);
          return DremaltForm ? BarArray.Owner.Code : 0;
        },
        true},
       {"the leg chart switched to the other leg (F1)",
        [](StockWindowSubject&) {
-         ChartKey(platform::VK_F1);
+         KeyOnChart(platform::VK_F1);
          return DremaltForm ? BarArray.Owner.Code : 0;
        },
        true},
       {"the settings window over the chart (Ctrl+T), Esc: the account in hand set to 0",
        [](StockWindowSubject&) {
          const int32_t shown = BarArray.Owner.Code;
-         ChartKey('T', platform::ssCtrl);
+         KeyOnChart('T', platform::ssCtrl);
          EXPECT_TRUE(TeisuSetForm);
          if (TeisuSetForm) TeisuSetForm->EscClick();
          Flush();
@@ -485,7 +485,7 @@ const std::vector<Mover>& Movers() {
 
 // Each window that can stay open beside the chart, times each mover, times its write.
 TEST_P(StockWindowSubject, TheWindowWritesOnlyTheStockItWasFilledFor) {
-  const Window& w = Windows()[size_t(std::get<0>(GetParam()))];
+  const StockWindow& w = StockWindows()[size_t(std::get<0>(GetParam()))];
   const Mover& m = Movers()[size_t(std::get<1>(GetParam()))];
   ASSERT_EQ(w.leg, m.leg) << "a leg mover moves only a leg chart";
   SCOPED_TRACE(std::string(w.what) + " / " + m.what);
@@ -496,19 +496,19 @@ TEST_P(StockWindowSubject, TheWindowWritesOnlyTheStockItWasFilledFor) {
   // before the mover
   std::set<int32_t> watched = {subject};
   for (int32_t i = 1; i <= MeigaraCount; ++i) watched.insert(MeigaraList[i].Code);
-  const PerStock beforeMover = w.files(watched);
+  const BytesPerStock beforeMover = w.files(watched);
   const int32_t moved = m.move(*this);
   if (HasFatalFailure()) return;
   // the stocks the write could take for the current one
   std::set<int32_t> candidates = {moved, BarArray.Owner.Code, int32_t(MeigaraData.Code), CurMeigaraCode,
                                   int32_t(BaibaiBlock[14].Hizuke)};
   candidates.insert(watched.begin(), watched.end());
-  const PerStock beforeWrite = w.files(candidates);
+  const BytesPerStock beforeWrite = w.files(candidates);
   const bool standing = w.open();
   dialogs_.Clear();
   if (standing) w.write(*this);
   if (HasFatalFailure()) return;
-  const PerStock after = w.files(candidates);
+  const BytesPerStock after = w.files(candidates);
   if (m.deletes) {
     // its stock gone from the list: nothing written back into its cleared
     // record, nor anywhere else; a window still standing names it
@@ -538,7 +538,7 @@ TEST_P(StockWindowSubject, TheWindowWritesOnlyTheStockItWasFilledFor) {
   w.written(target);
 }
 
-std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+std::string StockCaseName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
   static const char* const windows[] = {"PlanEsc",         "PlanSaveButton",   "TradeRecordPrice", "LegPlanEsc",
                                         "SimTransfer",     "PlanJika",         "OrderGenbutuBuy",  "OrderGenbutuSell",
                                         "OrderSinyoBuy",   "OrderSinyoSell",   "OrderSinyoSettle"};
@@ -550,13 +550,13 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, int>>& info)
 INSTANTIATE_TEST_SUITE_P(BesideTheChart, StockWindowSubject,
                          ::testing::Combine(::testing::Values(0, 1, 2, 4, 5),
                                             ::testing::Values(0, 1, 2, 3, 4, 5, 6, 9, 10)),
-                         CaseName);
+                         StockCaseName);
 INSTANTIATE_TEST_SUITE_P(BesideTheSpreadChart, StockWindowSubject,
-                         ::testing::Combine(::testing::Values(3), ::testing::Range(7, 9)), CaseName);
+                         ::testing::Combine(::testing::Values(3), ::testing::Range(7, 9)), StockCaseName);
 // the order window's five actions, beside the chart, and the settings window over it
 INSTANTIATE_TEST_SUITE_P(OrderBesideTheChart, StockWindowSubject,
                          ::testing::Combine(::testing::Range(6, 11), ::testing::Values(0, 1, 2, 3, 4, 5, 6, 9)),
-                         CaseName);
+                         StockCaseName);
 
 // ---- the chart under the portfolio, and the what-if marker of another stock ----------------
 
@@ -571,13 +571,13 @@ TEST_F(ChartUnderPortfolio, MarkAndDeleteOnAStockNotHeldSayWhy) {
   Hold({MeigaraList[StockAt(2)].Code, MeigaraList[StockAt(3)].Code}, true);
   ChartOn(StockAt(1));
   ListTitle = "総銘柄";  // the master list in hand: the portfolio narrows it to the held stocks
-  ChartKey(platform::VK_F3, platform::ssShift);
+  KeyOnChart(platform::VK_F3, platform::ssShift);
   ASSERT_TRUE(PortFolioForm) << ::testing::PrintToString(dialogs_.Texts());
   const std::string master = velmora_test::DiskBytes(MeigaraListPath());
   dialogs_.Clear();
   ASSERT_TRUE(CurMeigaraIndex < 1 || CurMeigaraIndex > MeigaraCount || MeigaraList[CurMeigaraIndex].Code != shown)
       << "the list in hand holds the stock shown: " << ListTitle;
-  ChartKey('A');
+  KeyOnChart('A');
   EXPECT_TRUE(dialogs_.Saw(std::to_string(shown))) << ::testing::PrintToString(dialogs_.Texts());
   dialogs_.Clear();
   QAction* del = DremaltForm->findChild<QAction*>("KobetuMeigaraSakjyoKey");  // Ctrl+Del
@@ -639,9 +639,9 @@ TEST_F(ChartUnderPortfolio, SpaceAndEscLeaveAnotherStocksWhatIfMarker) {
   SikakeMark.ShikakeDay = BarArray[990].Date;
   SikakeMark.ShikakePrice = BarArray[990].Close * 100;
   SikakeMarkCode = other;
-  ChartKey(platform::VK_SPACE);
+  KeyOnChart(platform::VK_SPACE);
   EXPECT_NE(0, SikakeMark.ShikakeDay) << "Space dropped another stock's marker";
-  ChartKey(platform::VK_ESCAPE);
+  KeyOnChart(platform::VK_ESCAPE);
   EXPECT_NE(0, SikakeMark.ShikakeDay) << "Esc dropped another stock's marker";
   EXPECT_FALSE(DremaltForm) << "Esc did not leave the chart";
 }
@@ -672,7 +672,7 @@ TEST_F(ChartUnderPortfolio, AChartNamedInMemoryReadsItsOwnRecords) {
   EXPECT_EQ(w, MeigaraData.Code);
   EXPECT_EQ(w, BaibaiBlock[14].Hizuke);
   EXPECT_EQ(70000, BaibaiBlock[1].Kabuka);
-  ChartKey(platform::VK_F1);
+  KeyOnChart(platform::VK_F1);
   ASSERT_TRUE(BaibaiForm);
   EXPECT_EQ(w, BaibaiForm->CodeEdit->text().toInt());
 }

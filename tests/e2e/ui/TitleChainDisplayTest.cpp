@@ -34,11 +34,11 @@ namespace {
 
 using velmora_test::Framed;
 
-constexpr const char* kFolderVar = "VELMORA_TITLE_CHAIN_FOLDER";
+constexpr const char* kTitleChainFolderVar = "VELMORA_TITLE_CHAIN_FOLDER";
 
 // The window of the program the window manager has made active, null when it
 // is none of the program's.
-QWidget* ActiveOnDisplay() {
+QWidget* ActiveWindowOnDisplay() {
   QProcess p;
   p.start("xdotool", {"getactivewindow"});
   if (!p.waitForFinished(3000) || p.exitCode() != 0) return nullptr;
@@ -50,29 +50,29 @@ QWidget* ActiveOnDisplay() {
 
 // Waits until `want()` names the window that has the keyboard, for the
 // window manager and for Qt alike; that window, or null after five seconds.
-QWidget* KeyboardWith(const std::function<QWidget*()>& want) {
+QWidget* KeyboardOn(const std::function<QWidget*()>& want) {
   QElapsedTimer t;
   t.start();
   while (t.elapsed() < 5000) {
     QTest::qWait(50);
     QWidget* w = want();
     if (!w || !w->isVisible()) continue;
-    if (ActiveOnDisplay() == w && QApplication::activeWindow() == w && Framed(w)) return w;
+    if (ActiveWindowOnDisplay() == w && QApplication::activeWindow() == w && Framed(w)) return w;
   }
   return nullptr;
 }
 
 // A key typed where the keyboard is, then the window expected to have it.
-void Type(const char* key, const std::function<QWidget*()>& then, const char* what) {
+void TypeThen(const char* key, const std::function<QWidget*()>& then, const char* what) {
   ASSERT_TRUE(velmora_test::Xdotool({"key", key})) << key;
-  ASSERT_TRUE(KeyboardWith(then)) << "after " << key << " " << what << " does not have the keyboard (the window "
+  ASSERT_TRUE(KeyboardOn(then)) << "after " << key << " " << what << " does not have the keyboard (the window "
                                   << "manager's active window: "
-                                  << (ActiveOnDisplay() ? ActiveOnDisplay()->objectName().toStdString() : "none")
+                                  << (ActiveWindowOnDisplay() ? ActiveWindowOnDisplay()->objectName().toStdString() : "none")
                                   << ")";
 }
 
-QWidget* Title() { return VelmoraForm.data(); }
-QWidget* Spread() { return SayaChartForm.data(); }
+QWidget* TitleWindow() { return VelmoraForm.data(); }
+QWidget* SpreadWindow() { return SayaChartForm.data(); }
 QWidget* Book() { return TamaForm.data(); }
 QWidget* Prices() { return KabuGetForm; }
 QWidget* Series() { return KabukaJikeiretuForm; }
@@ -111,8 +111,8 @@ void TitleShows(bool pair) {
 // The child: the program on the display, in the folder the parent made.
 TEST(TitleChainOnDisplay, DISABLED_TypedRoads) {
   velmora_test::ScriptedDialogs dialogs;
-  ASSERT_NO_FATAL_FAILURE(velmora_test::ChildProgramStart(kFolderVar, "TitleComesBackWithTheKeyboardAndItsLabels", dialogs));
-  ASSERT_TRUE(KeyboardWith(Title)) << "the title screen does not have the keyboard at the start";
+  ASSERT_NO_FATAL_FAILURE(velmora_test::ChildProgramStart(kTitleChainFolderVar, "TitleComesBackWithTheKeyboardAndItsLabels", dialogs));
+  ASSERT_TRUE(KeyboardOn(TitleWindow)) << "the title screen does not have the keyboard at the start";
   ASSERT_NO_FATAL_FAILURE(TitleShows(true));
   // and where it started, at its size, after every window of the chain (it
   // grew from 1024 x 748 to 1032 x 756 a few dots up and left after F10)
@@ -123,38 +123,38 @@ TEST(TitleChainOnDisplay, DISABLED_TypedRoads) {
   };
 
   // the switch of modes at once (F10, F10: the title was never hidden yet)
-  ASSERT_NO_FATAL_FAILURE(Type("F10", Title, "the stock title"));
+  ASSERT_NO_FATAL_FAILURE(TypeThen("F10", TitleWindow, "the stock title"));
   ASSERT_NO_FATAL_FAILURE(back(false));
-  ASSERT_NO_FATAL_FAILURE(Type("F10", Title, "the pair title"));
+  ASSERT_NO_FATAL_FAILURE(TypeThen("F10", TitleWindow, "the pair title"));
   ASSERT_NO_FATAL_FAILURE(back(true));
   // the pair context of the spread chart (F8, Esc), the stock title (F10),
   // its book (F3, Esc: the title is made anew), 業績取得 (F2, Esc)
-  ASSERT_NO_FATAL_FAILURE(Type("F8", Spread, "the spread chart"));
-  ASSERT_NO_FATAL_FAILURE(Type("Escape", Title, "the title"));
+  ASSERT_NO_FATAL_FAILURE(TypeThen("F8", SpreadWindow, "the spread chart"));
+  ASSERT_NO_FATAL_FAILURE(TypeThen("Escape", TitleWindow, "the title"));
   ASSERT_NO_FATAL_FAILURE(back(true));
-  ASSERT_NO_FATAL_FAILURE(Type("F10", Title, "the stock title"));
+  ASSERT_NO_FATAL_FAILURE(TypeThen("F10", TitleWindow, "the stock title"));
   ASSERT_NO_FATAL_FAILURE(back(false));
-  ASSERT_NO_FATAL_FAILURE(Type("F3", Book, "the book"));
-  ASSERT_NO_FATAL_FAILURE(Type("Escape", Title, "the title"));
+  ASSERT_NO_FATAL_FAILURE(TypeThen("F3", Book, "the book"));
+  ASSERT_NO_FATAL_FAILURE(TypeThen("Escape", TitleWindow, "the title"));
   ASSERT_NO_FATAL_FAILURE(back(false));
   // 業績取得 (F2, Esc)
-  ASSERT_NO_FATAL_FAILURE(Type("F2", Results, "業績取得"));
-  ASSERT_NO_FATAL_FAILURE(Type("Escape", Title, "the title"));
+  ASSERT_NO_FATAL_FAILURE(TypeThen("F2", Results, "業績取得"));
+  ASSERT_NO_FATAL_FAILURE(TypeThen("Escape", TitleWindow, "the title"));
   ASSERT_NO_FATAL_FAILURE(back(false));
 
   // the walk: F1 株価取得, F6 週月年足作成, Esc (株価取得 again), Esc
   for (const bool pair : {false, true}) {
     SCOPED_TRACE(pair ? "from the pair title" : "from the stock title");
-    ASSERT_NO_FATAL_FAILURE(Type("F1", Prices, "株価取得"));
-    ASSERT_NO_FATAL_FAILURE(Type("F6", Series, "株価更新"));
-    ASSERT_NO_FATAL_FAILURE(Type("Escape", Prices, "株価取得"));
-    ASSERT_NO_FATAL_FAILURE(Type("Escape", Title, "the title"));
+    ASSERT_NO_FATAL_FAILURE(TypeThen("F1", Prices, "株価取得"));
+    ASSERT_NO_FATAL_FAILURE(TypeThen("F6", Series, "株価更新"));
+    ASSERT_NO_FATAL_FAILURE(TypeThen("Escape", Prices, "株価取得"));
+    ASSERT_NO_FATAL_FAILURE(TypeThen("Escape", TitleWindow, "the title"));
     ASSERT_NO_FATAL_FAILURE(back(pair));
     // F1 and Esc alone
-    ASSERT_NO_FATAL_FAILURE(Type("F1", Prices, "株価取得"));
-    ASSERT_NO_FATAL_FAILURE(Type("Escape", Title, "the title"));
+    ASSERT_NO_FATAL_FAILURE(TypeThen("F1", Prices, "株価取得"));
+    ASSERT_NO_FATAL_FAILURE(TypeThen("Escape", TitleWindow, "the title"));
     ASSERT_NO_FATAL_FAILURE(back(pair));
-    if (!pair) { ASSERT_NO_FATAL_FAILURE(Type("F10", Title, "the pair title")); }
+    if (!pair) { ASSERT_NO_FATAL_FAILURE(TypeThen("F10", TitleWindow, "the pair title")); }
   }
   velmora_test::WindowsRelease();
 }
@@ -169,7 +169,7 @@ TEST(TitleChainOnDisplay, TitleComesBackWithTheKeyboardAndItsLabels) {
   const std::string folder = dir.path() + "/data/";
   ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderRead(folder));
   ASSERT_NO_FATAL_FAILURE(
-      velmora_test::RunOnDisplay(display, "TitleChainOnDisplay.DISABLED_TypedRoads", {{kFolderVar, folder}}));
+      velmora_test::RunOnDisplay(display, "TitleChainOnDisplay.DISABLED_TypedRoads", {{kTitleChainFolderVar, folder}}));
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ class Answers : public platform::DialogService {
 
 // ---- what the files hold, per stock, in each folder --------------------------------------------
 
-using PerStock = std::map<int32_t, size_t>;  // folder number x 100000 + code -> fingerprint of its bytes
+using PrintsPerStock = std::map<int32_t, size_t>;  // folder number x 100000 + code -> fingerprint of its bytes
 
 size_t Print(const std::string& bytes) { return std::hash<std::string>{}(bytes); }
 
@@ -152,10 +152,10 @@ std::string FileBytes(const std::string& path) {
 }
 
 // What `pick` takes of each stock of the master list of the data folder in use.
-PerStock EachStock(const std::function<std::string(const MeigaraRecordType&)>& pick) {
+PrintsPerStock EachStock(const std::function<std::string(const MeigaraRecordType&)>& pick) {
   MasterListImage img;
   EXPECT_TRUE(img.Load());
-  PerStock out;
+  PrintsPerStock out;
   img.ForEach([&](MeigaraRecordType& r) {
     if (r.Code > 1000 && r.Code < 9999) out[r.Code] = Print(pick(r));
   });
@@ -163,7 +163,7 @@ PerStock EachStock(const std::function<std::string(const MeigaraRecordType&)>& p
 }
 
 // A stock's 200 result rows (the slot's block of its results file).
-PerStock ResultRows() {
+PrintsPerStock ResultRows() {
   std::map<int32_t, std::string> files;
   return EachStock([&files](const MeigaraRecordType& r) {
     const int32_t group = r.Code / 1000;
@@ -173,23 +173,23 @@ PerStock ResultRows() {
   });
 }
 
-PerStock StockDataRecords() {
+PrintsPerStock StockDataRecords() {
   const std::string file = FileBytes(MeigaraDataPath());
   return EachStock([&file](const MeigaraRecordType& r) {
     return Slice(file, size_t(r.Code - 1000) * sizeof(MeigaraDataRecordType), sizeof(MeigaraDataRecordType));
   });
 }
 
-PerStock ListRecords() {
+PrintsPerStock StockListRecords() {
   return EachStock([](const MeigaraRecordType& r) { return std::string(reinterpret_cast<const char*>(&r), sizeof r); });
 }
 
-PerStock MemoFiles() {
+PrintsPerStock MemoFiles() {
   return EachStock([](const MeigaraRecordType& r) { return FileBytes(MemoPathOf(r.Code)); });
 }
 
 // The daily bars of each stock (its slot's block of its price file).
-PerStock DailyBars() {
+PrintsPerStock DailyBars() {
   const AshiType kept = CurAshi;
   CurAshi = AshiType::Day;
   const std::string folder = KabukaFolderGet();
@@ -206,7 +206,7 @@ PerStock DailyBars() {
 }
 
 // The stocks whose fingerprint changed (folder number x 100000 + code).
-std::set<int32_t> Changed(const PerStock& before, const PerStock& after) {
+std::set<int32_t> Changed(const PrintsPerStock& before, const PrintsPerStock& after) {
   std::set<int32_t> out;
   for (const auto& [key, print] : after) {
     auto it = before.find(key);
@@ -288,9 +288,9 @@ class ViewWindowSubject : public velmora_test::DemoChartTest<::testing::TestWith
 
 
   // The fingerprints of every folder the test has used.
-  PerStock Across(const std::function<PerStock()>& files) {
+  PrintsPerStock Across(const std::function<PrintsPerStock()>& files) {
     const std::string inUse = DataFolder;
-    PerStock out;
+    PrintsPerStock out;
     for (size_t f = 0; f < folders_.size(); ++f) {
       SetDataFolder(folders_[f]);
       for (const auto& [code, print] : files()) out[int32_t(f) * 100000 + code] = print;
@@ -316,7 +316,7 @@ struct ViewWindow {
   const char* what;
   std::function<int32_t(ViewWindowSubject&)> open;
   std::function<bool(ViewWindowSubject&)> write;
-  std::vector<std::function<PerStock()>> files;
+  std::vector<std::function<PrintsPerStock()>> files;
   // Besides the files: what the window's command shows afterwards (the list
   // window's code click opens a chart).
   std::function<void(ViewWindowSubject&, int32_t shown, int32_t chartBefore)> shows;
@@ -325,12 +325,12 @@ struct ViewWindow {
   bool chart = false;
 };
 
-struct Mover {
+struct ViewMover {
   const char* what;
   std::function<void(ViewWindowSubject&)> move;
 };
 
-const std::vector<ViewWindow>& Windows() {
+const std::vector<ViewWindow>& ViewWindows() {
   static const std::vector<ViewWindow> windows = {
       {"the results window (Home): F6 当期 and its six answers",
        [](ViewWindowSubject&) -> int32_t {
@@ -344,7 +344,7 @@ const std::vector<ViewWindow>& Windows() {
          Flush();
          return true;
        },
-       {ResultRows, StockDataRecords, ListRecords},
+       {ResultRows, StockDataRecords, StockListRecords},
        nullptr},
       {"the results window (Home): a click on the summary's 発行株数",
        [](ViewWindowSubject&) -> int32_t {
@@ -357,7 +357,7 @@ const std::vector<ViewWindow>& Windows() {
          GridClick(GyosekiDispForm->KihoGrid, 1, 1);
          return true;
        },
-       {ResultRows, StockDataRecords, ListRecords},
+       {ResultRows, StockDataRecords, StockListRecords},
        nullptr},
       {"the memo (Insﾒﾓ): written, then F2:Save",
        [](ViewWindowSubject&) -> int32_t {
@@ -411,7 +411,7 @@ const std::vector<ViewWindow>& Windows() {
          GridClick(MeigaraListForm->Grid(), 5, t.listRow_);
          return true;
        },
-       {ListRecords},
+       {StockListRecords},
        nullptr},
       {"the list window (L L): a click on a row's code opens its chart",
        [](ViewWindowSubject& t) -> int32_t {
@@ -439,15 +439,15 @@ const std::vector<ViewWindow>& Windows() {
          ChartKey('A');
          return true;
        },
-       {ListRecords},
+       {StockListRecords},
        nullptr,
        true},
   };
   return windows;
 }
 
-const std::vector<Mover>& Movers() {
-  static const std::vector<Mover> movers = {
+const std::vector<ViewMover>& ViewMovers() {
+  static const std::vector<ViewMover> movers = {
       {"nothing moves", [](ViewWindowSubject&) {}},
       {"the chart steps to the next stock (↓)", [](ViewWindowSubject&) { ChartKey(platform::VK_DOWN); }},
       {"the portfolio opened over the chart (Shift+F3: the held list in hand)",
@@ -531,8 +531,8 @@ const std::vector<Mover>& Movers() {
 // Each window beside the chart, each thing that moves the current stock or
 // list underneath it, then the window's write, read back from the files.
 TEST_P(ViewWindowSubject, AWindowWritesOnlyTheRecordItShows) {
-  const ViewWindow& w = Windows()[size_t(std::get<0>(GetParam()))];
-  const Mover& m = Movers()[size_t(std::get<1>(GetParam()))];
+  const ViewWindow& w = ViewWindows()[size_t(std::get<0>(GetParam()))];
+  const ViewMover& m = ViewMovers()[size_t(std::get<1>(GetParam()))];
   SCOPED_TRACE(std::string(w.what) + " / " + m.what);
   ASSERT_NO_FATAL_FAILURE(ChartOn(StockAt(1)));
   const int32_t shown = w.open(*this);
@@ -543,7 +543,7 @@ TEST_P(ViewWindowSubject, AWindowWritesOnlyTheRecordItShows) {
   ASSERT_TRUE(DremaltForm);
   const int32_t chartBefore = BarArray.Owner.Code;
   const int32_t target = w.chart ? ChartDrawn.Code : shown;
-  std::vector<PerStock> before;
+  std::vector<PrintsPerStock> before;
   for (const auto& files : w.files) before.push_back(Across(files));
   const size_t toldBefore = answers_.told.size();
   const bool ran = w.write(*this);
@@ -569,7 +569,7 @@ TEST_P(ViewWindowSubject, AWindowWritesOnlyTheRecordItShows) {
   if (w.shows) w.shows(*this, shown, chartBefore);
 }
 
-std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+std::string ViewCaseName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
   static const char* const windows[] = {"ResultsTouki", "ResultsKiho", "Memo",
                                         "PriceGrid",    "ListMarket",  "ListCode", "ChartTrendMark"};
   static const char* const movers[] = {"None",      "ChartDown",         "Portfolio",   "HeldList",
@@ -579,6 +579,6 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, int>>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(BesideTheChart, ViewWindowSubject,
-                         ::testing::Combine(::testing::Range(0, 7), ::testing::Range(0, 12)), CaseName);
+                         ::testing::Combine(::testing::Range(0, 7), ::testing::Range(0, 12)), ViewCaseName);
 
 }  // namespace

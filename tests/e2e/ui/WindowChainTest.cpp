@@ -46,7 +46,7 @@ namespace {
 using velmora_test::ScriptedDialogs;
 using velmora_test::TempDir;
 
-void Settle() {
+void SettleChain() {
   for (int k = 0; k < 3; ++k) {
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -85,7 +85,7 @@ void Press(int vk, uint8_t shift = 0) {
     auto release = platform::VkToQKeyEvent(vk, shift, QEvent::KeyRelease);
     QApplication::sendEvent(up, release.get());
   }
-  Settle();
+  SettleChain();
 }
 
 class WindowChain : public ::testing::Test {
@@ -94,12 +94,12 @@ class WindowChain : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderEnter(dir_.path() + "/", &oldDir_));
     RegisterAllWindows();
     ASSERT_NO_FATAL_FAILURE(velmora_test::DemoTitleRead(dialogs_));
-    Settle();
+    SettleChain();
     ASSERT_EQ("VelmoraForm", KeyboardWindow());
   }
   void TearDown() override {
     velmora_test::WindowsRelease();
-    Settle();
+    SettleChain();
     QDir::setCurrent(oldDir_);
   }
   // F7 on the title screen: the chart, with the keyboard.
@@ -107,7 +107,7 @@ class WindowChain : public ::testing::Test {
     ASSERT_TRUE(VelmoraForm && VelmoraForm->isVisible());
     AppMode = 0;
     VelmoraForm->MenuChartDirectClick();
-    Settle();
+    SettleChain();
     ASSERT_TRUE(DremaltForm);
     ASSERT_EQ("DremaltForm", KeyboardWindow());
   }
@@ -119,7 +119,7 @@ class WindowChain : public ::testing::Test {
     ASSERT_TRUE(OrderForm);
     ASSERT_GE(OrderLineCount, 1);
     OrderForm->OrderGridMouseUp(ordercol::Name, 1);
-    Settle();
+    SettleChain();
     EXPECT_FALSE(OrderForm);
     ASSERT_TRUE(DremaltForm);
     ASSERT_EQ("DremaltForm", KeyboardWindow());
@@ -137,7 +137,7 @@ class WindowChain : public ::testing::Test {
   static void KeyboardTo(QWidget* w) {
     ASSERT_TRUE(w && w->isVisible());
     platform::GiveKeyboard(w);
-    Settle();
+    SettleChain();
     ASSERT_EQ(w->objectName().toStdString(), KeyboardWindow());
   }
   // 銘柄ＬＩＳＴ作成 (F5 on the stock title screen), then its F10 銘柄区分.
@@ -145,7 +145,7 @@ class WindowChain : public ::testing::Test {
     ASSERT_TRUE(VelmoraForm && VelmoraForm->isVisible());
     AppMode = 0;
     VelmoraForm->MeigaraSakuseiClick();
-    Settle();
+    SettleChain();
     ASSERT_TRUE(ListMakeForm);
     ASSERT_EQ("ListMakeForm", KeyboardWindow());
     Press(platform::VK_F10);
@@ -163,7 +163,7 @@ class WindowChain : public ::testing::Test {
     QMouseEvent release(QEvent::MouseButtonRelease, r.center(), v->viewport()->mapToGlobal(r.center()),
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(v->viewport(), &release);
-    Settle();
+    SettleChain();
     ASSERT_TRUE(DremaltForm);
     ASSERT_EQ("DremaltForm", KeyboardWindow());
   }
@@ -175,7 +175,7 @@ class WindowChain : public ::testing::Test {
                                            .kabuka = 50000, .kabusu = 100, .name = "青葉水産"})});
     AppMode = 0;
     VelmoraForm->TamaDispClick();
-    Settle();
+    SettleChain();
     ASSERT_TRUE(TamaForm);
     ASSERT_EQ("TamaForm", KeyboardWindow());
   }
@@ -187,7 +187,7 @@ class WindowChain : public ::testing::Test {
       if (Trim(TamaGrid.Cell(tamacol::Code, r)) == "1301") row = r;
     ASSERT_GT(row, 0);
     TamaForm->TamaGridMouseDown(tamacol::Name, row);
-    Settle();
+    SettleChain();
     ASSERT_TRUE(DremaltForm);
     ASSERT_EQ("DremaltForm", KeyboardWindow());
   }
@@ -206,7 +206,7 @@ TEST_F(WindowChain, TradeRecordOrderWindowAndItsStocksChartCloseBackToTheTitle) 
   Press(platform::VK_F1);
   ASSERT_EQ("BaibaiForm", KeyboardWindow());
   BaibaiForm->OrderGamenCAll->click();
-  Settle();
+  SettleChain();
   ASSERT_EQ("OrderForm", KeyboardWindow());
   OrderRowChart();
   EscDownTo({"OrderForm", "BaibaiForm", "VelmoraForm"});
@@ -256,7 +256,7 @@ TEST_F(WindowChain, EveryChainClosedByEscEndsWithAWindowThatHasTheKeyboard) {
          QAction* item = DremaltForm->MenuItem("OrderHyouji");  // F10発注 → オーダー表示
          ASSERT_TRUE(item);
          item->trigger();
-         Settle();
+         SettleChain();
          ASSERT_EQ("OrderForm", KeyboardWindow());
          t.OrderRowChart();
        },
@@ -270,7 +270,7 @@ TEST_F(WindowChain, EveryChainClosedByEscEndsWithAWindowThatHasTheKeyboard) {
          Press(platform::VK_F1);
          ASSERT_EQ("BaibaiForm", KeyboardWindow());
          BaibaiForm->OrderGamenCAll->click();
-         Settle();
+         SettleChain();
          ASSERT_EQ("OrderForm", KeyboardWindow());
        },
        {"BaibaiForm", "DremaltForm", "VelmoraForm"}},
@@ -292,7 +292,7 @@ TEST_F(WindowChain, EveryChainClosedByEscEndsWithAWindowThatHasTheKeyboard) {
        [](WindowChain&) {
          AppMode = 1;
          VelmoraForm->MenuSayaChartDirectClick();
-         Settle();
+         SettleChain();
          ASSERT_EQ("SayaChartForm", KeyboardWindow());
          Press('K');
          ASSERT_EQ("SayaKBRForm", KeyboardWindow());
@@ -314,7 +314,7 @@ TEST_F(WindowChain, EveryChainClosedByEscEndsWithAWindowThatHasTheKeyboard) {
 TEST_F(WindowChain, ChartsOfTheListMakersRegistryComeBackToIt) {
   ListMakerKubun();
   ListMakeForm->Button("ListSelct")->click();
-  Settle();
+  SettleChain();
   ASSERT_TRUE(DremaltForm);
   ASSERT_EQ("DremaltForm", KeyboardWindow());
   EscDownTo({"ListMakeForm"});
@@ -351,7 +351,7 @@ TEST_F(WindowChain, AWindowClosedInBetweenIsNotOpenedAgain) {
        [](WindowChain& t) {
          t.ListMakerKubun();
          ListMakeForm->Button("ListSelct")->click();
-         Settle();
+         SettleChain();
          ASSERT_TRUE(DremaltForm);
          ASSERT_EQ("DremaltForm", KeyboardWindow());
        },
@@ -360,10 +360,10 @@ TEST_F(WindowChain, AWindowClosedInBetweenIsNotOpenedAgain) {
        [](WindowChain& t) {
          t.Chart();
          DremaltForm->MenuItem("OrderHyouji")->trigger();
-         Settle();
+         SettleChain();
          t.OrderRowChart();
          DremaltForm->MenuItem("OrderHyouji")->trigger();
-         Settle();
+         SettleChain();
          ASSERT_EQ("OrderForm", KeyboardWindow());
        },
        [] { return static_cast<QWidget*>(OrderForm.data()); }, "DremaltForm", chart},
@@ -385,7 +385,7 @@ TEST_F(WindowChain, AWindowClosedInBetweenIsNotOpenedAgain) {
        [](WindowChain& t) {
          t.Chart();
          DremaltForm->MenuItem("tei1")->trigger();
-         Settle();
+         SettleChain();
          ASSERT_EQ("TeisuSetForm", KeyboardWindow());
        },
        chart, "", [] { return FindWindow("TeisuSetForm"); }},
@@ -393,7 +393,7 @@ TEST_F(WindowChain, AWindowClosedInBetweenIsNotOpenedAgain) {
        [](WindowChain& t) {
          t.Chart();
          ASSERT_TRUE(nav::Call(nav::MeigaraTextoutIn));
-         Settle();
+         SettleChain();
          ASSERT_EQ("ListMakeForm", KeyboardWindow());
        },
        chart, "", [] { return static_cast<QWidget*>(ListMakeForm.data()); }},

@@ -45,7 +45,7 @@ namespace {
 using velmora_test::ScriptedDialogs;
 using velmora_test::TempDir;
 
-constexpr int32_t kDay20231011 = 45210;
+constexpr int32_t kTitleDay20231011 = 45210;
 
 class FrameEndToEnd : public ::testing::Test {
  protected:
@@ -59,7 +59,7 @@ class FrameEndToEnd : public ::testing::Test {
     oldDir_ = QDir::currentPath();
     QDir::setCurrent(QString::fromStdString(dir_.path()));
     df_ = dir_.path() + "/";
-    platform::SetFixedClock(kDay20231011, 10, 0);
+    platform::SetFixedClock(kTitleDay20231011, 10, 0);
   }
   void TearDown() override {
     velmora_test::WindowsRelease();
@@ -170,7 +170,7 @@ TEST_F(FrameEndToEnd, FreshFolderTakesTheDistributionOverAndShowsThePairTitle) {
 
   // the pair-trading title screen
   EXPECT_EQ(1, StartupDone);
-  EXPECT_EQ(kDay20231011, TodayDate);
+  EXPECT_EQ(kTitleDay20231011, TodayDate);
   EXPECT_EQ(1, AppMode);
   EXPECT_TRUE(VelmoraForm->isVisible());
   EXPECT_TRUE(VelmoraForm->MainMenuSaya->isVisible());
@@ -997,11 +997,11 @@ TEST_F(FrameEndToEnd, StartUpPutsTheIndexBackAtSlotOneBeforeItsBarsAreLoaded) {
     platform::RecordFile f(24);
     ASSERT_TRUE(f.OpenOrCreate(df_ + "株日_1.DAY"));
     KabukaHeaderRecordType h{};
-    h.LastDate = static_cast<uint16_t>(kDay20231011 - 1);
+    h.LastDate = static_cast<uint16_t>(kTitleDay20231011 - 1);
     h.DayRingPos = 10;
     ASSERT_TRUE(f.Write(1, &h));
     KabukaBarRecordType b{};
-    b.Date = static_cast<uint16_t>(kDay20231011 - 1);
+    b.Date = static_cast<uint16_t>(kTitleDay20231011 - 1);
     b.Open = b.High = b.Low = b.Close = 33333;
     KabukaDiskRecordType r{};
     KabukaRecEncode(b, r);
@@ -1015,7 +1015,7 @@ TEST_F(FrameEndToEnd, StartUpPutsTheIndexBackAtSlotOneBeforeItsBarsAreLoaded) {
   ASSERT_TRUE(VelmoraForm);
   EXPECT_TRUE(dialogs.Saw("銘柄リストで指数 1001 の株価の位置が 2 番になっています（正しくは 1 番）。"));
   EXPECT_TRUE(dialogs.Saw("1 番に戻しました"));
-  EXPECT_EQ(BarArray[1000].Date, kDay20231011 - 1);
+  EXPECT_EQ(BarArray[1000].Date, kTitleDay20231011 - 1);
   EXPECT_EQ(BarArray[1000].Close, 33333);
   ASSERT_TRUE(MeigaraListLoad());
   EXPECT_EQ(MeigaraList[1].Slot, 1);

@@ -37,7 +37,7 @@ namespace {
 using velmora_test::ScriptedDialogs;
 using velmora_test::TempDir;
 
-void Key(int vk, uint8_t shift = 0) {
+void RoadKey(int vk, uint8_t shift = 0) {
   ASSERT_TRUE(SayaChartForm);
   QWidget* surface = SayaChartForm->Surface();
   auto down = platform::VkToQKeyEvent(vk, shift, QEvent::KeyPress);
@@ -103,12 +103,12 @@ TEST(SayaDemoRoad, F8OpensTheBasicListAndSteps) {
 
   // ↓ five times: through pairs 2 to 5 and back to pair 1
   for (int k = 2; k <= 5; ++k) {
-    Key(platform::VK_DOWN);
+    RoadKey(platform::VK_DOWN);
     EXPECT_EQ(k, CurSayaIndex);
   }
-  Key(platform::VK_DOWN);
+  RoadKey(platform::VK_DOWN);
   EXPECT_EQ(1, CurSayaIndex);
-  Key(platform::VK_UP);
+  RoadKey(platform::VK_UP);
   EXPECT_EQ(5, CurSayaIndex);
 
   // the bar kinds: weekly and monthly, each drawn
@@ -128,7 +128,7 @@ TEST(SayaDemoRoad, F8OpensTheBasicListAndSteps) {
 
   // N and ＠ open the pair entry form on the pair shown; T its constants face
   for (int vk : {78, 192, 84}) {
-    Key(vk);
+    RoadKey(vk);
     ASSERT_TRUE(SayaShikakeForm) << vk;
     EXPECT_TRUE(SayaShikakeForm->isVisible()) << vk;
     nav::Call(nav::SayaShikakeFormRelease);
@@ -138,7 +138,7 @@ TEST(SayaDemoRoad, F8OpensTheBasicListAndSteps) {
   EXPECT_EQ(5, CurSayaIndex);
 
   // a key of later work says so and changes nothing
-  Key(platform::VK_F2);
+  RoadKey(platform::VK_F2);
   EXPECT_EQ(5, CurSayaIndex);
 
   // F1: leg A of the pair shown on the stock chart; Esc there comes back to
@@ -146,7 +146,7 @@ TEST(SayaDemoRoad, F8OpensTheBasicListAndSteps) {
   {
     const SayaPairRecordType& p = SayaListTable[CurSayaIndex];
     const int32_t legA = (p.Flags & 1) ? p.PairCode % 10000 : p.PairCode / 10000;
-    Key(platform::VK_F1);
+    RoadKey(platform::VK_F1);
     ASSERT_TRUE(DremaltForm);
     EXPECT_EQ(ChartKindType::SayaChartA, ChartKind);
     EXPECT_EQ(legA, CurMeigaraCode);
@@ -166,7 +166,7 @@ TEST(SayaDemoRoad, F8OpensTheBasicListAndSteps) {
   }
 
   // Esc: back to the title screen
-  Key(27);
+  RoadKey(27);
   QApplication::processEvents();
   EXPECT_FALSE(SayaChartForm);
   EXPECT_TRUE(VelmoraForm->isVisible());

@@ -59,7 +59,7 @@ void Click(int x, int y) {
   Mouse(QEvent::MouseButtonRelease, x, y, Qt::LeftButton);
 }
 
-void Key(int vk) {
+void MouseDemoKey(int vk) {
   ASSERT_TRUE(SayaChartForm);
   auto down = platform::VkToQKeyEvent(vk, 0, QEvent::KeyPress);
   QApplication::sendEvent(SayaChartForm->Surface(), down.get());
@@ -73,7 +73,7 @@ void Key(int vk) {
 // Pixels of a colour or close to it: the read-out is antialiased text, whose
 // strokes reach the full colour on only a few pixels, fewer or more with the
 // digits of the day's demo prices.
-int Count(const QImage& img, int x1, int y1, int x2, int y2, uint32_t colour) {
+int CountNear(const QImage& img, int x1, int y1, int x2, int y2, uint32_t colour) {
   const int r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
   int n = 0;
   for (int y = std::max(0, y1); y < std::min(y2, img.height()); ++y)
@@ -84,7 +84,7 @@ int Count(const QImage& img, int x1, int y1, int x2, int y2, uint32_t colour) {
   return n;
 }
 
-QImage Buffer() { return SayaChartForm->Surface()->Canvas().Image().copy(); }
+QImage ChartBuffer() { return SayaChartForm->Surface()->Canvas().Image().copy(); }
 
 TEST(SayaMouseDemo, ReadOutCrosshairAndClickEntriesIntoTheBook) {
   TempDir dir;
@@ -111,12 +111,12 @@ TEST(SayaMouseDemo, ReadOutCrosshairAndClickEntriesIntoTheBook) {
   const int x = SayaBarToX(bar), y = (ChartTop + SayaPaneBottom) / 2;
   {
     const int32_t w = SayaWindowWidth();
-    const QImage before = Buffer();
+    const QImage before = ChartBuffer();
     Mouse(QEvent::MouseMove, x, y);
     EXPECT_EQ(SayaMousePoint.X, x);
-    const QImage after = Buffer();
+    const QImage after = ChartBuffer();
     auto more = [&](int x1, int y1, int x2, int y2, uint32_t colour) {
-      return Count(after, x1, y1, x2, y2, colour) - Count(before, x1, y1, x2, y2, colour);
+      return CountNear(after, x1, y1, x2, y2, colour) - CountNear(before, x1, y1, x2, y2, colour);
     };
     EXPECT_GT(more(w - 460, 0, w - 345, 13, TeisuRec.MojiColor), 5);
     EXPECT_GT(more(w - 460, 15, w - 345, 28, TeisuRec.MojiColor), 5);
@@ -129,8 +129,10 @@ TEST(SayaMouseDemo, ReadOutCrosshairAndClickEntriesIntoTheBook) {
   // position panel's lines are written on a cleared ground: moved away and
   // back, the chart and the panel are byte-identical
   {
-    auto chart = [] { return Buffer().copy(0, 0, SayaPanelLeft, Buffer().height()); };
-    auto panel = [] { return Buffer().copy(SayaPanelLeft, 0, Buffer().width() - SayaPanelLeft, Buffer().height()); };
+    auto chart = [] { return ChartBuffer().copy(0, 0, SayaPanelLeft, ChartBuffer().height()); };
+    auto panel = [] {
+      return ChartBuffer().copy(SayaPanelLeft, 0, ChartBuffer().width() - SayaPanelLeft, ChartBuffer().height());
+    };
     ASSERT_GT(SayaPanelLeft, x + 7);
     const QImage here = chart(), herePanel = panel();
     Mouse(QEvent::MouseMove, x + 7, y - 11);
@@ -169,11 +171,11 @@ TEST(SayaMouseDemo, ReadOutCrosshairAndClickEntriesIntoTheBook) {
   EXPECT_FALSE(Trim(SimRecordState.Grid.Cell(sayacol::SonekiKei, 1)).empty());
 
   // Esc: the book closes first, then the chart
-  Key(27);
+  MouseDemoKey(27);
   EXPECT_FALSE(SayaSimRecordForm);
   EXPECT_EQ(SimRecordLinked, 0);
   ASSERT_TRUE(SayaChartForm);
-  Key(27);
+  MouseDemoKey(27);
   EXPECT_FALSE(SayaChartForm);
 
   delete VelmoraForm.data();

@@ -28,13 +28,13 @@ enum class Effect : uint8_t {
   DigitTyped,   // 1 in the units box: typed there, the code entry left alone
 };
 
-struct Key {
+struct KeyCase {
   int vk;
   Effect form;   // with the focus on any other control
   Effect typed;  // with the focus in the units box
 };
 
-const Key kKeys[] = {
+const KeyCase kKeys[] = {
     {platform::VK_LEFT, Effect::MonthlyBars, Effect::CaretMoved},
     {platform::VK_DOWN, Effect::NextPair, Effect::NextPair},
     {platform::VK_SPACE, Effect::EntryLet, Effect::EntryLet},
@@ -86,7 +86,7 @@ TEST_F(ShikakeDemo, EveryControlHandsTheTableKeysToTheFormFirst) {
        true},
   };
   for (const auto& c : controls) {
-    for (const Key& k : kKeys) {
+    for (const KeyCase& k : kKeys) {
       SCOPED_TRACE(std::string(c.what) + ", key " + std::to_string(k.vk));
       ASSERT_NO_FATAL_FAILURE(Restart());
       ASSERT_EQ(1, SayaShikakeForm->TabControlSikake->currentIndex());

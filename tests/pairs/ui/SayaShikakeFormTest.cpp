@@ -44,7 +44,7 @@ using velmora_test::ScriptedDialogs;
 
 namespace {
 
-void ReleaseOn(QWidget* w) {
+void FormReleaseOn(QWidget* w) {
   QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
                  Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(w, &up);
@@ -95,9 +95,9 @@ TEST_F(FormTest, ADemoPairSetUpSavedPostedAndOrdered) {
   EXPECT_EQ("6758", Form().A.Code->text().toStdString());
   // a code edit of each leg: leg A 9984, leg B 7203
   d.Input("9984");
-  ReleaseOn(Form().A.Code);
+  FormReleaseOn(Form().A.Code);
   d.Input("7203");
-  ReleaseOn(Form().B.Code);
+  FormReleaseOn(Form().B.Code);
   EXPECT_EQ("新規保存", Form().Buttons["ButtonKousinSave"]->text().toStdString());
   EXPECT_EQ("9984", Form().A.Code->text().toStdString());
   // 株価採録 on the newest day
@@ -166,7 +166,7 @@ TEST_F(FormTest, KeysAndFaces) {
   ASSERT_TRUE(nav::Call(nav::SayaTeisuDisp));
   EXPECT_TRUE(Form().PanelTeisu->isVisible());
   d.Input("14");
-  ReleaseOn(Form().TeisuEdits["EditQVZShort"]);
+  FormReleaseOn(Form().TeisuEdits["EditQVZShort"]);
   EXPECT_EQ("14", Form().TeisuEdits["EditQVZShort"]->text().toStdString());
   const int32_t kept = SayaTeisu.QvzShort;
   ASSERT_TRUE(SayaTeisuLoad());
@@ -221,10 +221,10 @@ TEST_F(FormTest, ConditionBoxesTakeFullWidthAndRefuseAMisplacedSeparator) {
     ASSERT_TRUE(e);
     d.Clear();
     d.Input("１，２００");
-    ReleaseOn(SayaSimCndtnForm->Edits[name]);
+    FormReleaseOn(SayaSimCndtnForm->Edits[name]);
     EXPECT_EQ(1200, SayaTeisu.*e->Field);
     d.Input("1,5");
-    ReleaseOn(SayaSimCndtnForm->Edits[name]);
+    FormReleaseOn(SayaSimCndtnForm->Edits[name]);
     EXPECT_EQ(1200, SayaTeisu.*e->Field);
     EXPECT_TRUE(d.Saw("「1,5」")) << testing::PrintToString(d.Texts());
     EXPECT_TRUE(d.Saw(std::string(e->Caption) + "は")) << testing::PrintToString(d.Texts());
@@ -247,12 +247,12 @@ TEST_F(FormTest, TheNumberBoxesAskOnAClick) {
   ScriptedDialogs d;
   ASSERT_TRUE(nav::Call(nav::SayaShikakeOpen));
   d.Input("12");
-  ReleaseOn(Form().EditSayaNbr);
+  FormReleaseOn(Form().EditSayaNbr);
   EXPECT_EQ("12", Form().EditSayaNbr->text().toStdString());
   EXPECT_EQ("24", Form().EditSayaYear->text().toStdString());
   EXPECT_EQ(24012, SayaListTable[1].TamaNo);
   d.Input("23");
-  ReleaseOn(Form().EditSayaYear);
+  FormReleaseOn(Form().EditSayaYear);
   EXPECT_EQ("23", Form().EditSayaYear->text().toStdString());
   EXPECT_EQ(23012, SayaListTable[1].TamaNo);
 }
@@ -264,7 +264,7 @@ TEST_F(FormTest, TheUnitsBoxTypedInFullWidthPostsThoseUnits) {
   ASSERT_TRUE(nav::Call(nav::SayaShikakeOpen));
   // leg A's code, typed in full width at its prompt
   d.Input("９９８４");
-  ReleaseOn(Form().A.Code);
+  FormReleaseOn(Form().A.Code);
   ASSERT_EQ("9984", Form().A.Code->text().toStdString());
   d.Clear();
   ShikakeFace.Picker = EncodeDay(2024, 5, 9);

@@ -55,7 +55,7 @@ using velmora_test::TempDir;
 
 // The screening face on the entry form, while it shows (found as the form's
 // own key hook finds it).
-TSayaSentakuPanel* ShownFace() {
+TSayaSentakuPanel* ShownSentakuFace() {
   auto* face = SayaShikakeForm ? SayaShikakeForm->findChild<TSayaSentakuPanel*>("PanelMeigaraSentaku") : nullptr;
   return face && face->isVisible() ? face : nullptr;
 }
@@ -102,7 +102,7 @@ TEST(SayaToriWalk, EligibleStocksThenPairsThenTheBasicListOnTheDemoData) {
   QApplication::processEvents();
   ASSERT_TRUE(SayaToriForm);
   ASSERT_TRUE(SayaShikakeForm);
-  TSayaSentakuPanel* face = ShownFace();
+  TSayaSentakuPanel* face = ShownSentakuFace();
   ASSERT_NE(face, nullptr);
   EXPECT_EQ(SayaToriForm->windowTitle().toStdString(), "鞘適格銘柄");
   EXPECT_EQ(SayaShikakeForm->windowTitle().toStdString(), "鞘銘柄選択");
@@ -140,7 +140,7 @@ TEST(SayaToriWalk, EligibleStocksThenPairsThenTheBasicListOnTheDemoData) {
   // F3鞘組合 from the launcher's menu, then 組合実行 (method 選出鞘銘柄)
   ASSERT_TRUE(SayaToriForm->Command("F3鞘組合"));
   QApplication::processEvents();
-  face = ShownFace();
+  face = ShownSentakuFace();
   ASSERT_NE(face, nullptr);
   EXPECT_EQ(SayaToriForm->windowTitle().toStdString(), "鞘組合");
   EXPECT_TRUE(face->Kumiawase());

@@ -54,7 +54,7 @@ class FontProbe : public TextProbe {
   }
 };
 
-bool MonthLabel(const TextProbe::Box& b) {
+bool AxisMonthLabel(const TextProbe::Box& b) {
   static const std::regex month(R"(^\d{1,2}(/\d{1,2})?$)");
   return std::regex_match(b.text, month) && (b.top == SayaPaneBottom || b.top == ChartBottom);
 }
@@ -131,7 +131,7 @@ TEST_F(SpreadMonthLabelRing, NoLineComesNearTheLettersOfAMonthLabel) {
     const QRgb ground = platform::ToQColor(TeisuRec.GamenColor).rgb();
     int labels = 0;
     for (const TextProbe::Box& b : probe.texts) {
-      if (!MonthLabel(b)) continue;
+      if (!AxisMonthLabel(b)) continue;
       ++labels;
       const auto font = probe.fonts.find({b.left, b.top, b.text});
       ASSERT_NE(font, probe.fonts.end()) << b.text;

@@ -29,7 +29,7 @@
 namespace results_test {
 namespace {
 
-void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void FlushDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 class ResultsWindowsTest : public ResultsTest {
  protected:
@@ -93,11 +93,11 @@ TEST_F(ResultsWindowsTest, HomeOpensOnTheChartsStockAndViewsSwitch) {
 
   // Esc gives the chart back; End also opens the price table.
   QTest::keyClick(f->GyosekiGrid, Qt::Key_Escape);
-  Flush();
+  FlushDeferredDeletes();
   EXPECT_FALSE(GyosekiDispForm);
   ASSERT_TRUE(nav::Call(nav::GyosekiHyojiOpen));
   QTest::keyClick(GyosekiDispForm.data(), Qt::Key_End);
-  Flush();
+  FlushDeferredDeletes();
   EXPECT_FALSE(GyosekiDispForm);
   EXPECT_EQ(priceTables_, 1);
 }
@@ -129,7 +129,7 @@ TEST_F(ResultsWindowsTest, NextStockReleasesTheWindowAndClearsTheBaseDate) {
   ASSERT_TRUE(nav::Call(nav::GyosekiHyojiOpen));
   GyosekiKijunDate = D16(2024, 1, 1);
   GyosekiDispForm->findChild<QAction*>("NextCode")->trigger();
-  Flush();
+  FlushDeferredDeletes();
   EXPECT_EQ(nexts_, 1);
   EXPECT_EQ(GyosekiKijunDate, 0);
   EXPECT_FALSE(GyosekiDispForm);
@@ -451,7 +451,7 @@ TEST_F(ResultsWindowsTest, ImportWindowMenuAndKeys) {
   }
   Save(f, "results_import_window.png");
   QTest::keyClick(f, Qt::Key_Space);
-  Flush();
+  FlushDeferredDeletes();
   EXPECT_FALSE(GyskGetForm);
   EXPECT_EQ(titles_, 1);
 }
@@ -542,7 +542,7 @@ TEST_F(ResultsWindowsTest, HiddenDownloadItemsShowTheirPanelsAndTheInertButtonsS
 // open, so Esc is seen at the last line of the first stock's page (the parser
 // pumps at a line that is no rule); that stock is whole and written, the run
 // stops before the next, and the released window is not drawn on.
-struct EscPump : platform::EventPump {
+struct EscBatchPump : platform::EventPump {
   int calls = 0;
   bool outside = true;  // no pump ran inside a transaction
   void ProcessMessages() override {
@@ -560,13 +560,13 @@ TEST_F(ResultsWindowsTest, EscMidImportIsSafe) {
     ASSERT_TRUE(platform::WriteTextLines(folder + KihoTextName(code), {"会社四季報ー【" + std::to_string(code) + "】銘柄／業績誌",
                                                                        "2024年5月15日更新", "見出しでない行"}));
   ASSERT_TRUE(nav::Call(nav::GyskGetForm));
-  EscPump pump;
+  EscBatchPump pump;
   platform::SetEventPump(&pump);
   velmora_test::ScriptedDialogs d;
   d.AllowUnexpected(true);
   d.File(folder + KihoTextName(1301));
   GyskGetForm->ButtonBrokerSaiYomikomi->click();
-  Flush();
+  FlushDeferredDeletes();
   EXPECT_FALSE(GyskGetForm);
   EXPECT_EQ(RunFlag, 0);
   EXPECT_TRUE(pump.outside);
