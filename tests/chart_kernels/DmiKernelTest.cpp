@@ -104,7 +104,7 @@ struct DmiRng {
 };
 
 // A random walk around `base` with moves of up to `spread`, every bar dated.
-std::unique_ptr<BarArrayType> Walk(uint32_t seed, int32_t base, int32_t spread, int32_t bars = 1001) {
+std::unique_ptr<BarArrayType> DmiWalk(uint32_t seed, int32_t base, int32_t spread, int32_t bars = 1001) {
   auto a = std::make_unique<BarArrayType>();
   *a = BarArrayType{};
   DmiRng g{seed};
@@ -133,24 +133,24 @@ struct SeriesCase {
 
 std::vector<SeriesCase> SeriesCases() {
   std::vector<SeriesCase> c;
-  c.push_back({"walk", [] { return Walk(11, 2000, 30); }, 1000});
-  c.push_back({"walk with the live quote", [] { return Walk(12, 2000, 30); }, 1001});
+  c.push_back({"walk", [] { return DmiWalk(11, 2000, 30); }, 1000});
+  c.push_back({"walk with the live quote", [] { return DmiWalk(12, 2000, 30); }, 1001});
   c.push_back({"undated bars here and there", [] {
-                 auto a = Walk(13, 1500, 25);
+                 auto a = DmiWalk(13, 1500, 25);
                  for (int32_t i = 7; i <= 1001; i += 37) (*a)[i] = KabukaBarRecordType{};
                  (*a)[500] = (*a)[501] = (*a)[502] = KabukaBarRecordType{};
                  return a;
                },
                1000});
   c.push_back({"undated first bars and a long halt", [] {
-                 auto a = Walk(14, 800, 12);
+                 auto a = DmiWalk(14, 800, 12);
                  for (int32_t i = 1; i <= 30; ++i) (*a)[i] = KabukaBarRecordType{};
                  for (int32_t i = 400; i <= 470; ++i) (*a)[i] = KabukaBarRecordType{};
                  return a;
                },
                1000});
   c.push_back({"bars without range and repeated bars", [] {
-                 auto a = Walk(15, 300, 3);
+                 auto a = DmiWalk(15, 300, 3);
                  for (int32_t i = 1; i <= 1001; ++i) {
                    KabukaBarRecordType& b = (*a)[i];
                    if (i % 3 == 0) b.High = b.Low = b.Open = b.Close;
@@ -167,7 +167,7 @@ std::vector<SeriesCase> SeriesCases() {
                },
                1000});
   c.push_back({"closes of 0", [] {
-                 auto a = Walk(16, 50, 5);
+                 auto a = DmiWalk(16, 50, 5);
                  for (int32_t i = 1; i <= 1001; i += 5) {
                    KabukaBarRecordType& b = (*a)[i];
                    b.Close = 0;
@@ -176,16 +176,16 @@ std::vector<SeriesCase> SeriesCases() {
                  return a;
                },
                1000});
-  c.push_back({"prices near the int32 limit", [] { return Walk(17, 2000000000, 40000000); }, 1000});
-  c.push_back({"prices of a few yen", [] { return Walk(18, 3, 2); }, 1000});
+  c.push_back({"prices near the int32 limit", [] { return DmiWalk(17, 2000000000, 40000000); }, 1000});
+  c.push_back({"prices of a few yen", [] { return DmiWalk(18, 3, 2); }, 1000});
   c.push_back({"high below close and low above it", [] {
-                 auto a = Walk(19, 5000, 80);
+                 auto a = DmiWalk(19, 5000, 80);
                  for (int32_t i = 2; i <= 1001; i += 4) std::swap((*a)[i].High, (*a)[i].Low);
                  return a;
                },
                1000});
   c.push_back({"splits", [] {
-                 auto a = Walk(20, 4000, 60);
+                 auto a = DmiWalk(20, 4000, 60);
                  (*a)[200].SplitFactor = 2000;
                  (*a)[450].SplitFactor = -3;
                  (*a)[451].SplitFactor = 1000;
@@ -194,8 +194,8 @@ std::vector<SeriesCase> SeriesCases() {
                },
                1000});
   for (int32_t len : {1, 2, 3, 5, 13, 14, 15, 49, 50, 51})
-    c.push_back({"short series", [len] { return Walk(21 + len, 1000, 20, len); }, len});
-  c.push_back({"no bars", [] { return Walk(40, 1000, 20, 0); }, 0});
+    c.push_back({"short series", [len] { return DmiWalk(21 + len, 1000, 20, len); }, len});
+  c.push_back({"no bars", [] { return DmiWalk(40, 1000, 20, 0); }, 0});
   return c;
 }
 
@@ -267,7 +267,7 @@ TEST_P(DmiKernel, DmiMatchesItsOneBarForm) {
 
 TEST_P(DmiKernel, DmiPeriodZeroAndNegativeWriteNothing) {
   const PlainOnly plain(GetParam());
-  const auto bars = Walk(3, 900, 10);
+  const auto bars = DmiWalk(3, 900, 10);
   auto t = std::make_unique<IndicatorTables>();
   FillStale(*t, 5);
   auto before = std::make_unique<IndicatorTables>(*t);

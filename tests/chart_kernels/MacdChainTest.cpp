@@ -53,7 +53,7 @@ struct MacdRun {
   IndicatorKernels k;
 };
 
-void Prepare(MacdRun& r, const MacdCase& c) {
+void PrepareMacd(MacdRun& r, const MacdCase& c) {
   *r.bars = BarArrayType{};
   uint32_t x = c.seed;
   auto next = [&x] {
@@ -87,10 +87,10 @@ TEST(MacdChain, ChainsGiveTheGeneralLoopsBits) {
       SCOPED_TRACE(std::string(c.name) + ", width " + std::to_string(width));
       MacdRun plain, fast;
       chartcal::LimitKernelVectorWidth(0);
-      Prepare(plain, c);
+      PrepareMacd(plain, c);
       plain.k.MacdCalc(c.shortPeriod, c.longPeriod);
       chartcal::LimitKernelVectorWidth(width);
-      Prepare(fast, c);
+      PrepareMacd(fast, c);
       // an exponential line first leaves its values in the object's work
       // rows, as a chart computing its panes one after another does
       fast.k.QvzLineCalc(7, 5, 0, 1);

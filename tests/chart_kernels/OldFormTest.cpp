@@ -387,7 +387,7 @@ struct ShapeCase {
 };
 
 // A random walk shaped by the case; the same every run.
-std::unique_ptr<BarArrayType> MakeBars(BarShape shape, int32_t loaded, uint32_t seed) {
+std::unique_ptr<BarArrayType> MakeShapeBars(BarShape shape, int32_t loaded, uint32_t seed) {
   auto bars = std::make_unique<BarArrayType>();
   *bars = BarArrayType{};
   uint32_t x = seed;
@@ -483,7 +483,7 @@ class OldFormTest : public ::testing::Test {
   void Compare(const char* what, Old old, New now) {
     int checked = 0;
     for (const ShapeCase& c : kShapeCases) {
-      const auto bars = MakeBars(c.shape, c.loaded, 977u + static_cast<uint32_t>(c.shape));
+      const auto bars = MakeShapeBars(c.shape, c.loaded, 977u + static_cast<uint32_t>(c.shape));
       for (const View& v : kViews) {
         KernelParams p;
         p.CalcWholeRange = v.whole;

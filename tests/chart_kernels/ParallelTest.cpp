@@ -20,7 +20,7 @@ using namespace kernels_test;
 namespace {
 
 // A stock's bars: the random walk of the fixture with a few undated bars.
-std::unique_ptr<BarArrayType> MakeBars(uint32_t seed) {
+std::unique_ptr<BarArrayType> MakeParallelBars(uint32_t seed) {
   const Series s = MakeSeries(seed);
   auto bars = std::make_unique<BarArrayType>();
   *bars = BarArrayType{};
@@ -93,7 +93,7 @@ class ParallelTest : public KernelTest {};
 
 TEST_F(ParallelTest, TwoStocksOnTwoThreadsGiveTheSingleThreadedTables) {
   const KernelParams p = DailyParams();
-  const auto a = MakeBars(101), b = MakeBars(202), index = MakeBars(303);
+  const auto a = MakeParallelBars(101), b = MakeParallelBars(202), index = MakeParallelBars(303);
   const KernelSeries indexSeries{index.get(), 1000};
   const auto wantA = SerialTables(*a, p, &indexSeries);
   const auto wantB = SerialTables(*b, p, &indexSeries);
@@ -124,7 +124,7 @@ TEST_F(ParallelTest, TwoStocksOnTwoThreadsGiveTheSingleThreadedTables) {
 
 TEST_F(ParallelTest, ChartKernelsAreTheObjectKernelsOnTheBarArray) {
   const KernelParams p = DailyParams();
-  const auto a = MakeBars(101);
+  const auto a = MakeParallelBars(101);
   const auto want = SerialTables(*a, p, nullptr);
   // The chart's tables through the chart's names, with the same state.
   BarArray = *a;
@@ -153,9 +153,9 @@ TEST_F(ParallelTest, WholeListRunFromThePriceStoreMatchesTheSerialRun) {
   velmora_test::TempDir dir;
   constexpr int32_t kCount = 60;
   std::vector<std::unique_ptr<BarArrayType>> stocks;
-  for (int32_t i = 0; i < kCount; ++i) stocks.push_back(MakeBars(2000 + 13 * i));
+  for (int32_t i = 0; i < kCount; ++i) stocks.push_back(MakeParallelBars(2000 + 13 * i));
   WriteStore(dir.path(), stocks);
-  const auto index = MakeBars(7);
+  const auto index = MakeParallelBars(7);
   const KernelSeries indexSeries{index.get(), 1000};
   // Each stock's tables from the chart's load of it on one object.
   std::vector<uint64_t> want(kCount);
@@ -202,7 +202,7 @@ TEST_F(ParallelTest, AnErrorOfAPickOrAComputationReachesTheCaller) {
   const KernelParams p = DailyParams();
   velmora_test::TempDir dir;
   std::vector<std::unique_ptr<BarArrayType>> stocks;
-  for (int32_t i = 0; i < 4; ++i) stocks.push_back(MakeBars(11 + i));
+  for (int32_t i = 0; i < 4; ++i) stocks.push_back(MakeParallelBars(11 + i));
   WriteStore(dir.path(), stocks);
   std::vector<int32_t> picks;
   auto pickAll = [&](int32_t i, KabukaStockRef& stock) -> platform::Result<bool> {
@@ -283,7 +283,7 @@ TEST_F(ParallelTest, StoreLoaderGivesTheChartLoadAndLeavesTheCurrentStock) {
   const BarArrayType chartLoad = BarArray;
 
   // The chart's current stock, which the run must leave in place.
-  BarArray = *MakeBars(55);
+  BarArray = *MakeParallelBars(55);
   BarArray[1001] = BarArray[1000];
   LoadedBarCount = 1000;
   ValidBarCount = 990;

@@ -92,7 +92,7 @@ struct SmaCase {
   int32_t viewFirst, viewLast;
 };
 
-std::unique_ptr<BarArrayType> MakeBars(const SmaCase& c, uint32_t seed) {
+std::unique_ptr<BarArrayType> MakeSmaBars(const SmaCase& c, uint32_t seed) {
   auto bars = std::make_unique<BarArrayType>();
   *bars = BarArrayType{};
   std::mt19937 rng(seed);
@@ -214,7 +214,7 @@ TEST(SmaLine, EveryWidthGivesThePlainFormBitForBit) {
   IndicatorKernels k;
   for (const SmaCase& c : kSmaCases) {
     for (uint32_t seed : {1u, 2u, 3u}) {
-      const std::unique_ptr<BarArrayType> bars = MakeBars(c, seed);
+      const std::unique_ptr<BarArrayType> bars = MakeSmaBars(c, seed);
       KernelParams p;
       p.CalcWholeRange = c.whole ? 1 : 0;
       p.ViewFirstBar = c.viewFirst;

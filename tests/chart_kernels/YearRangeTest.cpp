@@ -82,7 +82,7 @@ struct YearRng {
 };
 
 // Bars 1..1000 `days` apart, prices and volumes of a random walk.
-void Walk(BarArrayType& b, uint32_t seed, int32_t days) {
+void YearWalk(BarArrayType& b, uint32_t seed, int32_t days) {
   YearRng r{seed};
   int32_t c = 3000;
   for (int32_t i = 1; i <= 1000; ++i) {
@@ -102,24 +102,24 @@ struct YearCase {
 };
 
 const YearCase kYearCases[] = {
-    {"daily", [](BarArrayType& b) { Walk(b, 1, 1); }},
+    {"daily", [](BarArrayType& b) { YearWalk(b, 1, 1); }},
     {"trading days", [](BarArrayType& b) {
-       Walk(b, 2, 1);
+       YearWalk(b, 2, 1);
        for (int32_t i = 1; i <= 1000; ++i) b[i].Date = static_cast<uint16_t>(20000 + i * 7 / 5);
      }},
-    {"weekly", [](BarArrayType& b) { Walk(b, 3, 7); }},
-    {"monthly", [](BarArrayType& b) { Walk(b, 4, 30); }},
+    {"weekly", [](BarArrayType& b) { YearWalk(b, 3, 7); }},
+    {"monthly", [](BarArrayType& b) { YearWalk(b, 4, 30); }},
     {"days without trades", [](BarArrayType& b) {
-       Walk(b, 5, 1);
+       YearWalk(b, 5, 1);
        for (int32_t i = 700; i <= 1000; i += 13) b[i].Volume = 0;
      }},
     {"undated bars in the year", [](BarArrayType& b) {
-       Walk(b, 6, 1);
+       YearWalk(b, 6, 1);
        for (int32_t i = 650; i <= 1000; i += 17) b[i].Date = 0;
        for (int32_t i = 660; i <= 1000; i += 29) b[i].Volume = 0;
      }},
     {"splits in the year", [](BarArrayType& b) {
-       Walk(b, 7, 1);
+       YearWalk(b, 7, 1);
        b[700].SplitFactor = 2000;
        b[800].SplitFactor = -3;
        b[900].SplitFactor = 500;
@@ -127,19 +127,19 @@ const YearCase kYearCases[] = {
        b[990].Volume = 0;
      }},
     {"a young stock", [](BarArrayType& b) {
-       Walk(b, 8, 1);
+       YearWalk(b, 8, 1);
        for (int32_t i = 1; i < 930; ++i) b[i] = KabukaBarRecordType{};
      }},
     {"a gap of years", [](BarArrayType& b) {
-       Walk(b, 9, 1);
+       YearWalk(b, 9, 1);
        for (int32_t i = 990; i <= 1000; ++i) b[i].Date = static_cast<uint16_t>(b[i].Date + 1500);
      }},
     {"lows of 0", [](BarArrayType& b) {
-       Walk(b, 10, 1);
+       YearWalk(b, 10, 1);
        for (int32_t i = 800; i <= 1000; i += 7) b[i].Low = 0;
      }},
     {"no trade at all", [](BarArrayType& b) {
-       Walk(b, 11, 1);
+       YearWalk(b, 11, 1);
        for (int32_t i = 1; i <= 1000; ++i) b[i].Volume = 0;
      }},
     {"no bars", [](BarArrayType&) {}},
@@ -174,7 +174,7 @@ TEST(YearRange, DaysWithoutTradesAreCountedOverTheDatedBars) {
   app::ResetAllState();
   auto bars = std::make_unique<BarArrayType>();
   *bars = BarArrayType{};
-  Walk(*bars, 12, 1);
+  YearWalk(*bars, 12, 1);
   for (const int32_t i : {640, 700, 800, 999}) (*bars)[i].Volume = 0;
   (*bars)[500].Volume = 0;  // more than a year back: not counted
   KernelParams p;

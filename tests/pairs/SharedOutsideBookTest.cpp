@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 velmora_test::DialogsAsker bookAsk;
 
 // The entry form of the current pair with both legs priced, the legs bought and sold.
-void EntryTab(int32_t date) {
+void OutsideEntryTab(int32_t date) {
   SayaListTable[CurSayaIndex].ShikakeDate = date;
   SayaShikakeTabSet(1);
   SayaShikakeFill();
@@ -102,7 +102,7 @@ char PostOnX(const std::string& root, const std::function<void()>& cut) {
   TamaSubjectFill(TamaViewState.Shown);  // the book window shows it: the posting goes there
   velmora_test::ScriptedDialogs d;
   d.AllowUnexpected(true);
-  EntryTab(EncodeDay(2024, 5, 9));
+  OutsideEntryTab(EncodeDay(2024, 5, 9));
   cut();
   if (SayaTamaPost(bookAsk, true)) return 'd';
   ::raise(SIGKILL);  // killed with the save's journal on the disk
@@ -125,7 +125,7 @@ char PostOnZ(const std::string& book) {
         answer = 'R';
       } else {
         TamaSubjectFill(TamaViewState.Shown);
-        EntryTab(EncodeDay(2024, 5, 8));
+        OutsideEntryTab(EncodeDay(2024, 5, 8));
         answer = SayaTamaPost(bookAsk, true) ? 'S' : 'F';
       }
     }

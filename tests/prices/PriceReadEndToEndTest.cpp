@@ -58,8 +58,8 @@ KabukaBarRecordType Aggregate(const std::vector<Line>& lines) {
   return b;
 }
 
-void ExpectBar(const KabukaBarRecordType& got, const KabukaBarRecordType& want, int32_t date,
-               const std::string& what) {
+void ExpectReadBar(const KabukaBarRecordType& got, const KabukaBarRecordType& want, int32_t date,
+                   const std::string& what) {
   SCOPED_TRACE(what);
   EXPECT_EQ(got.Date, date);
   EXPECT_EQ(got.Open, want.Open);
@@ -144,7 +144,7 @@ TEST_F(PriceReadEndToEnd, StoreHoldsExactlyTheBarsOfTheDayFiles) {
       want.Open = x.o, want.High = x.h, want.Low = x.l, want.Close = x.c;
       want.Volume = static_cast<float>(x.vol);
       want.SplitFactor = static_cast<int16_t>(x.split);
-      ExpectBar(Bar(1, code, slot, pos), want, x.date, "day " + std::to_string(code) + " " + DateToYymmdd(x.date));
+      ExpectReadBar(Bar(1, code, slot, pos), want, x.date, "day " + std::to_string(code) + " " + DateToYymmdd(x.date));
     }
     // Weekly and monthly records.
     std::map<int32_t, std::vector<Line>> weeks, months;
@@ -154,11 +154,13 @@ TEST_F(PriceReadEndToEnd, StoreHoldsExactlyTheBarsOfTheDayFiles) {
     }
     for (auto& [wd, wl] : weeks) {
       const int32_t pos = 500 + (WeekFriday(wd) - WeekFriday(Day(2023, 11, 24))) / 7;
-      ExpectBar(Bar(2, code, slot, pos), Aggregate(wl), wd, "week " + std::to_string(code) + " " + DateToYymmdd(wd));
+      ExpectReadBar(Bar(2, code, slot, pos), Aggregate(wl), wd,
+                    "week " + std::to_string(code) + " " + DateToYymmdd(wd));
     }
     for (auto& [md, ml] : months) {
       const int32_t pos = MonthOf(md) == 11 ? 1000 : 1;
-      ExpectBar(Bar(3, code, slot, pos), Aggregate(ml), md, "month " + std::to_string(code) + " " + DateToYymmdd(md));
+      ExpectReadBar(Bar(3, code, slot, pos), Aggregate(ml), md,
+                    "month " + std::to_string(code) + " " + DateToYymmdd(md));
     }
   }
   // The split week of 7203 was adjusted: its open before the split halved.

@@ -76,7 +76,7 @@ Plans PlansOnDisk(const std::string& folder, int32_t code) {
 
 // A key as the user types it: into the control that has the keyboard, in
 // the active window.
-void Type(Qt::Key key) {
+void TypeOnRoad(Qt::Key key) {
   QWidget* w = QApplication::activeWindow();
   ASSERT_TRUE(w) << "no window has the keyboard";
   QWidget* f = QApplication::focusWidget();
@@ -419,13 +419,13 @@ TEST_F(FolderChangeRoads, AfterAChangeFromALegChartTheUserStaysOnTheSettingsWind
   // the next F2, as the user types it: F2Dir設定 back to X
   dialogs_.Clear();
   dialogs_.File(x_ + "銘柄Data.dat");
-  ASSERT_NO_FATAL_FAILURE(Type(Qt::Key_F2));
+  ASSERT_NO_FATAL_FAILURE(TypeOnRoad(Qt::Key_F2));
   EXPECT_EQ(x_, DataFolder) << "F2 did not reach the settings window" << Told(dialogs_);
   ASSERT_TRUE(TeisuSetForm && TeisuSetForm->isVisible());
   EXPECT_EQ(static_cast<QWidget*>(TeisuSetForm), QApplication::activeWindow());
   // Esc: down to the title screen, with the keyboard
   dialogs_.Clear();
-  ASSERT_NO_FATAL_FAILURE(Type(Qt::Key_Escape));
+  ASSERT_NO_FATAL_FAILURE(TypeOnRoad(Qt::Key_Escape));
   EXPECT_FALSE(TeisuSetForm && TeisuSetForm->isVisible());
   EXPECT_FALSE(DremaltForm && DremaltForm->isVisible()) << "Esc opened a chart the user did not have: "
                                                          << (DremaltForm ? DremaltForm->windowTitle().toStdString() : "");
@@ -483,7 +483,7 @@ TEST_F(FolderChangeRoads, AfterAChangeTheSettingsWindowKeepsTheKeyboardAndEscGoe
     ASSERT_TRUE(TeisuSetForm && TeisuSetForm->isVisible());
     EXPECT_EQ(static_cast<QWidget*>(TeisuSetForm), QApplication::activeWindow());
     EXPECT_FALSE(TamaForm && TamaForm->isVisible());
-    ASSERT_NO_FATAL_FAILURE(Type(Qt::Key_Escape));
+    ASSERT_NO_FATAL_FAILURE(TypeOnRoad(Qt::Key_Escape));
     EXPECT_FALSE(TeisuSetForm && TeisuSetForm->isVisible());
     if (c.chartBelow) {
       ASSERT_TRUE(DremaltForm && DremaltForm->isVisible());

@@ -72,7 +72,7 @@ bool Until(const std::function<bool()>& done) {
 // xdotool on the display of this process.
 bool XDo(const QStringList& args) { return QProcess::execute("xdotool", args) == 0; }
 // A key typed on the display (xdotool's key name).
-void Type(const char* key) { ASSERT_TRUE(XDo({"key", key})) << key; }
+void TypeOnDisplay(const char* key) { ASSERT_TRUE(XDo({"key", key})) << key; }
 // A click of the display's mouse on a control, `at` in its coordinates.
 void ClickAt(QWidget* w, QPoint at) {
   ASSERT_TRUE(w);
@@ -125,7 +125,7 @@ TEST(KeysOnDisplay, DISABLED_TypeOnTheEntryFormsControls) {
   // N typed on the chart: the entry form, the keyboard on its tab bar
   ASSERT_TRUE(XDo({"windowactivate", "--sync", QString::number(SayaChartForm->winId())}));
   ASSERT_TRUE(Until([] { return QApplication::activeWindow() == SayaChartForm.data(); }));
-  Type("n");
+  TypeOnDisplay("n");
   ASSERT_TRUE(Until([] { return SayaShikakeForm && SayaShikakeForm->isVisible(); }));
   ASSERT_TRUE(Framed(SayaShikakeForm));
   ASSERT_TRUE(Until([] { return SayaShikakeForm && Focus() == SayaShikakeForm->TabControlSikake; }))
@@ -133,17 +133,17 @@ TEST(KeysOnDisplay, DISABLED_TypeOnTheEntryFormsControls) {
   ASSERT_EQ(1, SayaShikakeForm->TabControlSikake->currentIndex());
 
   // ← on the tab bar: the chart's bar kind, not the form's tab
-  Type("Left");
+  TypeOnDisplay("Left");
   EXPECT_TRUE(Until([] { return CurAshi == AshiType::Month; })) << "← on the tab bar did not reach the chart";
   ASSERT_TRUE(SayaShikakeForm);
   EXPECT_EQ(1, SayaShikakeForm->TabControlSikake->currentIndex());
-  Type("Right");
+  TypeOnDisplay("Right");
   EXPECT_TRUE(Until([] { return CurAshi == AshiType::Day; }));
 
   // ↓ after a click on 本日: the next pair
   ClickAt(SayaShikakeForm->Buttons["ButtonHonjitu"], QPoint(8, 8));
   ASSERT_TRUE(Until([] { return SayaShikakeForm && Focus() == SayaShikakeForm->Buttons["ButtonHonjitu"]; }));
-  Type("Down");
+  TypeOnDisplay("Down");
   EXPECT_TRUE(Until([&] { return CurSayaIndex == 2 && CodeA() == codeAOf(2); })) << "↓ on 本日 did not step the pair";
 
   // Space after a click on 銘柄入替: the entry released, the legs not swapped back
@@ -151,7 +151,7 @@ TEST(KeysOnDisplay, DISABLED_TypeOnTheEntryFormsControls) {
   ClickAt(SayaShikakeForm->Buttons["ButtonMeigaraIrekae"], QPoint(8, 8));
   ASSERT_TRUE(Until([] { return SayaShikakeForm && Focus() == SayaShikakeForm->Buttons["ButtonMeigaraIrekae"]; }));
   ASSERT_TRUE(Until([] { return KihonOnDisk().size() == 5 && (KihonOnDisk()[1].Flags & 7) == 7; }));
-  Type("space");
+  TypeOnDisplay("space");
   EXPECT_TRUE(Until([] { return KihonOnDisk().at(1).ShikakeDate == 0; })) << "Space on 銘柄入替 did not release the entry";
   EXPECT_EQ(7, KihonOnDisk().at(1).Flags & 7) << "銘柄入替 ran again";
 
@@ -161,7 +161,7 @@ TEST(KeysOnDisplay, DISABLED_TypeOnTheEntryFormsControls) {
   ClickAt(picker, QPoint(6, picker->height() / 2));
   ASSERT_TRUE(Until([] { return SayaShikakeForm && Focus() == SayaShikakeForm->DateTimePicker; }));
   const std::string before = KihonBytes();
-  Type("Down");
+  TypeOnDisplay("Down");
   EXPECT_TRUE(Until([&] { return CurSayaIndex == 3 && CodeA() == codeAOf(3); })) << "↓ on the picker did not step the pair";
   EXPECT_EQ(before, KihonBytes()) << "the picker's ↓ wrote a date";
 
@@ -172,8 +172,8 @@ TEST(KeysOnDisplay, DISABLED_TypeOnTheEntryFormsControls) {
   ASSERT_TRUE(Until([&] { return Focus() == units; }));
   SayaKeyInValue = 0;
   const QString typed = units->text() + "2";
-  Type("End");
-  Type("2");
+  TypeOnDisplay("End");
+  TypeOnDisplay("2");
   EXPECT_TRUE(Until([&] { return units->text() == typed; })) << units->text().toStdString();
   EXPECT_EQ(0, SayaKeyInValue);
   EXPECT_EQ(3, CurSayaIndex);
@@ -219,9 +219,9 @@ TEST(KeysOnDisplay, DISABLED_TypeOnTheEntrysNameList) {
 
   ASSERT_NO_FATAL_FAILURE(arrow());
   ASSERT_TRUE(Until([] { return QApplication::activePopupWidget() != nullptr; })) << "the name list did not open";
-  Type("Down");
-  Type("Down");
-  Type("Return");
+  TypeOnDisplay("Down");
+  TypeOnDisplay("Down");
+  TypeOnDisplay("Return");
   ASSERT_TRUE(Until([] { return !QApplication::activePopupWidget(); })) << "Return did not close the list";
   QTest::qWait(300);  // whatever the keys left behind has arrived
   ASSERT_TRUE(KityoForm && KityoForm->isVisible()) << "the pick closed 記帳";
@@ -232,7 +232,7 @@ TEST(KeysOnDisplay, DISABLED_TypeOnTheEntrysNameList) {
 
   ASSERT_NO_FATAL_FAILURE(arrow());
   ASSERT_TRUE(Until([] { return QApplication::activePopupWidget() != nullptr; })) << "the name list did not open again";
-  Type("Escape");
+  TypeOnDisplay("Escape");
   ASSERT_TRUE(Until([] { return !QApplication::activePopupWidget(); })) << "Esc did not close the list";
   QTest::qWait(300);
   ASSERT_TRUE(KityoForm && KityoForm->isVisible()) << "Esc on the list closed 記帳";

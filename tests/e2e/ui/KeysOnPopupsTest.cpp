@@ -61,7 +61,7 @@ std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> FolderFiles() {
     if (e.is_regular_file()) files[e.path().string()] = {e.file_size(), e.last_write_time()};
   return files;
 }
-std::vector<std::string> Changed(const std::map<std::string, std::pair<uintmax_t, fs::file_time_type>>& before) {
+std::vector<std::string> ChangedOnPopup(const std::map<std::string, std::pair<uintmax_t, fs::file_time_type>>& before) {
   std::vector<std::string> changed;
   const auto now = FolderFiles();
   for (const auto& [path, stamp] : now)
@@ -85,7 +85,7 @@ enum class KeyRoad { ToThePopup, ToTheFocusWindow };
 
 // A key typed on `window` or its pop-up: the press and the release each
 // where the platform sends it then.
-void Type(const QPointer<QWidget>& window, Qt::Key key, KeyRoad road) {
+void TypeOnPopup(const QPointer<QWidget>& window, Qt::Key key, KeyRoad road) {
   auto target = [&]() -> QWindow* {
     QWidget* popup = QApplication::activePopupWidget();
     if (popup && road == KeyRoad::ToThePopup) return popup->windowHandle();
@@ -155,7 +155,7 @@ class KeysOnPopups : public velmora_test::DemoChartTest<::testing::TestWithParam
     DemoChartTest::TearDown();
   }
  public:
-  void Type(Qt::Key key, KeyRoad road) { ::Type(window_, key, road); }
+  void TypeOnPopup(Qt::Key key, KeyRoad road) { ::TypeOnPopup(window_, key, road); }
   void Chart() { ChartOn(StockAt(1)); }
   QPointer<QWidget> window_;
 };
@@ -186,27 +186,27 @@ TEST_P(KeysOnPopups, TheOpenPopupPicksOrClosesAndTheWindowRunsNothing) {
       auto nothingRan = [&](const char* keys) {
         ASSERT_TRUE(window_ && window_->isVisible()) << keys << " closed the window";
         EXPECT_EQ(shown, ShownWindows()) << keys << " opened or closed a window";
-        EXPECT_EQ(std::vector<std::string>{}, Changed(files)) << keys << " wrote";
+        EXPECT_EQ(std::vector<std::string>{}, ChangedOnPopup(files)) << keys << " wrote";
       };
       open();
       ASSERT_TRUE(QApplication::activePopupWidget()) << "it did not open";
       if (!p.menu) {
         for (Qt::Key f : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8,
                           Qt::Key_F9, Qt::Key_F10, Qt::Key_F11, Qt::Key_F12})
-          Type(f, road);
+          TypeOnPopup(f, road);
         EXPECT_TRUE(QApplication::activePopupWidget()) << "an F-key closed it";
         EXPECT_EQ(told, dialogs_.Shown().size()) << "an F-key asked or told something";
         ASSERT_NO_FATAL_FAILURE(nothingRan("F1 to F12"));
         if (!GetParam().pickWrites) {
-          Type(Qt::Key_Down, road);
-          Type(Qt::Key_Return, road);
+          TypeOnPopup(Qt::Key_Down, road);
+          TypeOnPopup(Qt::Key_Return, road);
           EXPECT_FALSE(QApplication::activePopupWidget()) << "Return did not pick";
           ASSERT_NO_FATAL_FAILURE(nothingRan("↓ Return"));
           open();
           ASSERT_TRUE(QApplication::activePopupWidget()) << "it did not open again";
         }
       }
-      Type(Qt::Key_Escape, road);
+      TypeOnPopup(Qt::Key_Escape, road);
       EXPECT_FALSE(QApplication::activePopupWidget()) << "Esc did not close it";
       ASSERT_NO_FATAL_FAILURE(nothingRan("Esc"));
       // offscreen, a pop-up closed leaves no window active
@@ -237,7 +237,7 @@ TEST_P(EntryNameList, DownDownReturnSetsTheNameAndStoresNothingEscClosesOnlyTheL
   const QString line = entry->EditLineNbr->text(), total = entry->EditTamaNbr->text();
   ArrowClick(entry->ConameEdit);
   ASSERT_TRUE(QApplication::activePopupWidget());
-  for (Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}) Type(entry.data(), k, GetParam());
+  for (Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}) TypeOnPopup(entry.data(), k, GetParam());
   ASSERT_TRUE(entry) << "the pick closed the window";
   EXPECT_FALSE(QApplication::activePopupWidget());
   EXPECT_EQ("元金引出", entry->ConameEdit->currentText().toStdString());
@@ -248,7 +248,7 @@ TEST_P(EntryNameList, DownDownReturnSetsTheNameAndStoresNothingEscClosesOnlyTheL
 
   ArrowClick(entry->ConameEdit);
   ASSERT_TRUE(QApplication::activePopupWidget());
-  Type(entry.data(), Qt::Key_Escape, GetParam());
+  TypeOnPopup(entry.data(), Qt::Key_Escape, GetParam());
   Flush();
   ASSERT_TRUE(entry && entry->isVisible()) << "Esc on the list closed the window";
   EXPECT_FALSE(QApplication::activePopupWidget());

@@ -112,7 +112,7 @@ std::string Where() {
   return s;
 }
 
-void Type(const char* key, const std::function<QWidget*()>& then, const char* what, bool overTitle = false) {
+void TypeInSettings(const char* key, const std::function<QWidget*()>& then, const char* what, bool overTitle = false) {
   ASSERT_TRUE(velmora_test::Xdotool({"key", key})) << key;
   ASSERT_TRUE(KeyboardWith(then, overTitle)) << "after " << key << " " << what << " does not have the keyboard"
                                              << (overTitle ? " in front of the title" : "") << " (" << Where()
@@ -132,19 +132,19 @@ TEST(SettingsFolderChangeOnDisplay, DISABLED_FromALegChart) {
   ASSERT_TRUE(KeyboardWith(Title)) << "the title screen does not have the keyboard at the start";
   for (const std::string& to : folders) {
     SCOPED_TRACE("to " + to);
-    ASSERT_NO_FATAL_FAILURE(Type("F8", Spread, "the spread chart"));
-    ASSERT_NO_FATAL_FAILURE(Type("F1", Leg, "the leg chart"));
+    ASSERT_NO_FATAL_FAILURE(TypeInSettings("F8", Spread, "the spread chart"));
+    ASSERT_NO_FATAL_FAILURE(TypeInSettings("F1", Leg, "the leg chart"));
     ASSERT_TRUE(IsSayaLegKind(ChartKind));
-    ASSERT_NO_FATAL_FAILURE(Type("ctrl+t", Settings, "the settings window"));
+    ASSERT_NO_FATAL_FAILURE(TypeInSettings("ctrl+t", Settings, "the settings window"));
     dialogs.Clear();
     dialogs.File(to + "WebHosts.txt");
-    ASSERT_NO_FATAL_FAILURE(Type("F2", Settings, "the settings window", true));
+    ASSERT_NO_FATAL_FAILURE(TypeInSettings("F2", Settings, "the settings window", true));
     EXPECT_EQ(to, DataFolder) << ::testing::PrintToString(dialogs.Texts());
     EXPECT_FALSE(SayaChartForm && SayaChartForm->isVisible());
     EXPECT_FALSE(DremaltForm && DremaltForm->isVisible());
     // Esc: the settings window closes down to the title, which has the keyboard
     dialogs.Clear();
-    ASSERT_NO_FATAL_FAILURE(Type("Escape", Title, "the title"));
+    ASSERT_NO_FATAL_FAILURE(TypeInSettings("Escape", Title, "the title"));
     EXPECT_FALSE(TeisuSetForm && TeisuSetForm->isVisible());
     EXPECT_FALSE(dialogs.Saw("終了しますか")) << "Esc asked to quit";
   }

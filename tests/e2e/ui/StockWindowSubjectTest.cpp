@@ -112,7 +112,7 @@ BytesPerStock DataRecords(const std::set<int32_t>& codes) {
   return out;
 }
 
-MeigaraDataRecordType DataRecordOf(int32_t code) {
+MeigaraDataRecordType StockDataRecordOf(int32_t code) {
   MeigaraDataRecordType r{};
   const std::string rec = DataRecords({code})[code];
   if (rec.size() == sizeof r) std::memcpy(static_cast<void*>(&r), rec.data(), sizeof r);
@@ -139,7 +139,7 @@ BaibaiRecordType TradeRecordOf(int32_t code, int k) {
 }
 
 // The order file's lines of the codes, per code.
-BytesPerStock OrderLines(const std::set<int32_t>& codes) {
+BytesPerStock StockOrderLines(const std::set<int32_t>& codes) {
   BytesPerStock out;
   for (int32_t code : codes) out[code] = "";
   const std::string bytes = velmora_test::DiskBytes(OrderFilePath());
@@ -160,7 +160,7 @@ BytesPerStock PlanAndTrades(const std::set<int32_t>& codes) {
   return out;
 }
 
-std::set<int32_t> Changed(const BytesPerStock& before, const BytesPerStock& after) {
+std::set<int32_t> ChangedStocks(const BytesPerStock& before, const BytesPerStock& after) {
   std::set<int32_t> out;
   for (const auto& [code, bytes] : after) {
     auto it = before.find(code);
@@ -209,7 +209,7 @@ void PlanEntered(QWidget* save) {
 }
 
 void PlanWritten(int32_t subject) {
-  const MeigaraDataRecordType d = DataRecordOf(subject);
+  const MeigaraDataRecordType d = StockDataRecordOf(subject);
   EXPECT_EQ(d.Code, subject);
   EXPECT_NE(d.Shikake1Date, 0);
   EXPECT_GT(d.Shikake1Kabusu, 0);
@@ -267,7 +267,7 @@ StockWindow OrderAction(int n, const char* what) {
         OrderForm->Command("Action" + std::to_string(n));
         Flush();
       },
-      [](const std::set<int32_t>& c) { return OrderLines(c); },
+      [](const std::set<int32_t>& c) { return StockOrderLines(c); },
       [](int32_t stock) { EXPECT_EQ(std::to_string(stock), Trim(OrderGrid.Cell(ordercol::Code, OrderLineCount))); },
       false,
       true};
@@ -347,7 +347,7 @@ const std::vector<StockWindow>& StockWindows() {
        },
        PlanAndTrades,
        [](int32_t subject) {
-         EXPECT_EQ(123400, DataRecordOf(subject).Shikake1Kabuka);
+         EXPECT_EQ(123400, StockDataRecordOf(subject).Shikake1Kabuka);
          bool traded = false;
          for (int k = 1; k <= 5; ++k) traded |= TradeRecordOf(subject, k).Kabuka == 123400;
          EXPECT_TRUE(traded) << "no buy of 1,234 in its trade records";
@@ -371,7 +371,7 @@ const std::vector<StockWindow>& StockWindows() {
        [](const std::set<int32_t>& c) { return DataRecords(c); },
        [](int32_t subject) {
          // the same day's close of its own bars, however the bars in memory moved
-         const MeigaraDataRecordType d = DataRecordOf(subject);
+         const MeigaraDataRecordType d = StockDataRecordOf(subject);
          EXPECT_NE(0, d.Shikake2Kabuka);
          EXPECT_EQ(d.Shikake2Kabuka, d.Shikake1Kabuka) << "仕掛１ took another stock's close";
        }},
@@ -512,9 +512,9 @@ TEST_P(StockWindowSubject, TheWindowWritesOnlyTheStockItWasFilledFor) {
   if (m.deletes) {
     // its stock gone from the list: nothing written back into its cleared
     // record, nor anywhere else; a window still standing names it
-    EXPECT_EQ(std::set<int32_t>{}, Changed(beforeWrite, after));
-    EXPECT_EQ(0, DataRecordOf(subject).Code) << "the record of the stock deleted is not cleared";
-    for (int32_t code : Changed(beforeMover, after)) EXPECT_EQ(subject, code);
+    EXPECT_EQ(std::set<int32_t>{}, ChangedStocks(beforeWrite, after));
+    EXPECT_EQ(0, StockDataRecordOf(subject).Code) << "the record of the stock deleted is not cleared";
+    for (int32_t code : ChangedStocks(beforeMover, after)) EXPECT_EQ(subject, code);
     if (standing) {
       EXPECT_TRUE(dialogs_.Saw(std::to_string(subject))) << ::testing::PrintToString(dialogs_.Texts());
     }
@@ -522,11 +522,11 @@ TEST_P(StockWindowSubject, TheWindowWritesOnlyTheStockItWasFilledFor) {
   }
   // the mover's own writes (the chart or the results window writing the
   // stock it shows) touch only the stock shown before or after it
-  for (int32_t code : Changed(beforeMover, beforeWrite))
+  for (int32_t code : ChangedStocks(beforeMover, beforeWrite))
     EXPECT_TRUE(code == subject || code == moved) << code << " written by the mover, moved to " << moved;
   if (!standing) {
     // the mover closed the window: nothing of it is written anywhere
-    EXPECT_EQ(std::set<int32_t>{}, Changed(beforeWrite, after));
+    EXPECT_EQ(std::set<int32_t>{}, ChangedStocks(beforeWrite, after));
     return;
   }
   // the current stock's window writes for the stock the chart shows now
@@ -534,7 +534,7 @@ TEST_P(StockWindowSubject, TheWindowWritesOnlyTheStockItWasFilledFor) {
   if (w.current) {
     EXPECT_EQ(moved, target) << "the chart does not show the stock the mover went to";
   }
-  EXPECT_EQ(std::set<int32_t>{target}, Changed(beforeWrite, after)) << "moved to " << moved;
+  EXPECT_EQ(std::set<int32_t>{target}, ChangedStocks(beforeWrite, after)) << "moved to " << moved;
   w.written(target);
 }
 

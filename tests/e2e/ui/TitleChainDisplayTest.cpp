@@ -73,7 +73,7 @@ void TypeThen(const char* key, const std::function<QWidget*()>& then, const char
 
 QWidget* TitleWindow() { return VelmoraForm.data(); }
 QWidget* SpreadWindow() { return SayaChartForm.data(); }
-QWidget* Book() { return TamaForm.data(); }
+QWidget* BookWindow() { return TamaForm.data(); }
 QWidget* Prices() { return KabuGetForm; }
 QWidget* Series() { return KabukaJikeiretuForm; }
 QWidget* Results() { return GyskGetForm.data(); }
@@ -134,7 +134,7 @@ TEST(TitleChainOnDisplay, DISABLED_TypedRoads) {
   ASSERT_NO_FATAL_FAILURE(back(true));
   ASSERT_NO_FATAL_FAILURE(TypeThen("F10", TitleWindow, "the stock title"));
   ASSERT_NO_FATAL_FAILURE(back(false));
-  ASSERT_NO_FATAL_FAILURE(TypeThen("F3", Book, "the book"));
+  ASSERT_NO_FATAL_FAILURE(TypeThen("F3", BookWindow, "the book"));
   ASSERT_NO_FATAL_FAILURE(TypeThen("Escape", TitleWindow, "the title"));
   ASSERT_NO_FATAL_FAILURE(back(false));
   // 業績取得 (F2, Esc)

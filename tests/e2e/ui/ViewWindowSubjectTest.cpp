@@ -206,7 +206,7 @@ PrintsPerStock DailyBars() {
 }
 
 // The stocks whose fingerprint changed (folder number x 100000 + code).
-std::set<int32_t> Changed(const PrintsPerStock& before, const PrintsPerStock& after) {
+std::set<int32_t> ChangedViews(const PrintsPerStock& before, const PrintsPerStock& after) {
   std::set<int32_t> out;
   for (const auto& [key, print] : after) {
     auto it = before.find(key);
@@ -553,7 +553,7 @@ TEST_P(ViewWindowSubject, AWindowWritesOnlyTheRecordItShows) {
   for (size_t k = toldBefore; k < answers_.told.size(); ++k) told += " [" + answers_.told[k] + "]";
   std::set<int32_t> changed;
   for (size_t k = 0; k < w.files.size(); ++k)
-    for (int32_t key : Changed(before[k], Across(w.files[k]))) changed.insert(key);
+    for (int32_t key : ChangedViews(before[k], Across(w.files[k]))) changed.insert(key);
   if (folderLeft_) {
     // filled from a folder the program has left: nothing written, in either folder
     EXPECT_EQ(std::set<int32_t>{}, changed);

@@ -182,7 +182,7 @@ TEST(TextGridView, ShowEndKeepsTheEndInViewAsTheViewChangesSize) {
 }
 
 // Dark pixels of a cell as drawn: the text's ink.
-int Ink(const QImage& img, const QRect& r) {
+int GridInk(const QImage& img, const QRect& r) {
   int n = 0;
   for (int y = r.top(); y <= r.bottom(); ++y)
     for (int x = r.left(); x <= r.right(); ++x)
@@ -259,7 +259,7 @@ TEST(TextGridView, ColumnsWidenToTheirWidestTextSoNoFigureIsCut) {
     };
     ref.SetGrid(&wide);
     ref.resize(400, 100);
-    EXPECT_EQ(Ink(img, cell), Ink(ref.RenderImage(), ref.CellRect(0, 1)));
+    EXPECT_EQ(GridInk(img, cell), GridInk(ref.RenderImage(), ref.CellRect(0, 1)));
   }
   EXPECT_TRUE(view.CellRect(n, 1).isEmpty());
   EXPECT_EQ(view.ColWidth(n), 0);

@@ -16,7 +16,7 @@ using namespace prices_test;
 
 namespace {
 
-std::string L(int32_t date, int32_t code, const std::string& prices) {
+std::string PriceLine(int32_t date, int32_t code, const std::string& prices) {
   return DateToYyyymmdd(date) + "," + std::to_string(code) + ",,銘柄,東証PRM," + prices;
 }
 
@@ -181,7 +181,8 @@ class ReadWindowTest : public PriceStoreTest {
     KabuGetWindow.Canvas = [this]() -> platform::Canvas* { return &canvas; };
   }
   void WriteGood(int32_t d) {
-    WriteDayFile(d, {L(d, 1001, "100,110,90,105,5"), L(d, 1301, "200,210,190,205,6"), L(d, 9997, "1,1,1,1,1")});
+    WriteDayFile(d, {PriceLine(d, 1001, "100,110,90,105,5"), PriceLine(d, 1301, "200,210,190,205,6"),
+                     PriceLine(d, 9997, "1,1,1,1,1")});
   }
   std::vector<std::string> DaysLog(int32_t today) {
     std::vector<std::string> lines;
@@ -202,7 +203,7 @@ TEST_F(ReadWindowTest, DaysThatCannotBeReadAreNamed) {
   WriteDayFile(columns, {"1001," + DateToYyyymmdd(columns) + ",,日経平均,国内指数,100,110,90,105,5",
                          "9997," + DateToYyyymmdd(columns) + ",,ベルーナ,東証PRM,1,1,1,1,1"});
   WriteGood(good);
-  WriteDayFile(cut, {L(cut, 1001, "100,110,90,105,5"), L(cut, 1301, "200,210,190,205,6")});
+  WriteDayFile(cut, {PriceLine(cut, 1001, "100,110,90,105,5"), PriceLine(cut, 1301, "200,210,190,205,6")});
   int collected = 0;
   KabukaCollectors.Latest = [&](platform::Asker&, uint8_t&) {  // writes nothing
     ++collected;
@@ -270,7 +271,8 @@ TEST_F(ReadWindowTest, NothingReadIsNotReportedAsRead) {
 TEST_F(ReadWindowTest, RefusedLinesAreListedAtTheEnd) {
   const int32_t d = Day(2023, 12, 13);
   platform::SetFixedClock(d, 18, 0);
-  WriteDayFile(d, {L(d, 1001, "100,110,90,105,5"), L(d, 1301, "2O0,210,190,205,6"), L(d, 9997, "1,1,1,1,1")});
+  WriteDayFile(d, {PriceLine(d, 1001, "100,110,90,105,5"), PriceLine(d, 1301, "2O0,210,190,205,6"),
+                   PriceLine(d, 9997, "1,1,1,1,1")});
   EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
   EXPECT_EQ(KabukaReadDone, 1);
   EXPECT_EQ(Header(1).LastDate, d);
@@ -375,8 +377,8 @@ TEST_F(ReadWindowTest, StatusTextsAreWholeOrGone) {
   const int32_t d = Day(2023, 12, 13), today = Day(2023, 12, 14);
   platform::SetFixedClock(today, 9, 41);
   TeisuRec.KabukaGetFlags = 0;  // today's archive is asked for (no service configured: none comes)
-  WriteDayFile(d, {L(d, 1001, "100,110,90,105,5"), L(d, 1301, "200,210,190,205,6,2000"),
-                   DateToYyyymmdd(d) + ",1375,,朝霧水産,東証GRT,500,510,490,505,7", L(d, 9997, "1,1,1,1,1")});
+  WriteDayFile(d, {PriceLine(d, 1001, "100,110,90,105,5"), PriceLine(d, 1301, "200,210,190,205,6,2000"),
+                   DateToYyyymmdd(d) + ",1375,,朝霧水産,東証GRT,500,510,490,505,7", PriceLine(d, 9997, "1,1,1,1,1")});
   LookingAsker ask;
   std::vector<std::string> cutAtMessage{"(no message)"};
   ask.look = [&] {
@@ -399,8 +401,9 @@ TEST_F(ReadWindowTest, StatusTextsAreWholeOrGone) {
 TEST_F(ReadWindowTest, NewListingRowsShowTheCodeWhole) {
   const int32_t d = Day(2023, 12, 13);
   platform::SetFixedClock(d, 18, 0);
-  WriteDayFile(d, {L(d, 1001, "100,110,90,105,5"), DateToYyyymmdd(d) + ",1375,,朝霧水産,東証GRT,500,510,490,505,7",
-                   DateToYyyymmdd(d) + ",2712,,若松製菓,東証PRM,800,810,790,805,9", L(d, 9997, "1,1,1,1,1")});
+  WriteDayFile(d,
+               {PriceLine(d, 1001, "100,110,90,105,5"), DateToYyyymmdd(d) + ",1375,,朝霧水産,東証GRT,500,510,490,505,7",
+                DateToYyyymmdd(d) + ",2712,,若松製菓,東証PRM,800,810,790,805,9", PriceLine(d, 9997, "1,1,1,1,1")});
   ASSERT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
   canvas.Save("read-new-listings.png");
   EXPECT_TRUE(canvas.CutTexts().empty()) << ::testing::PrintToString(canvas.CutTexts());
@@ -451,8 +454,9 @@ TEST_F(ReadWindowTest, TheEndShowsTheSplitBesideTheNewListing) {
     WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
     const int32_t dl = k.splitFirst ? d2 : d1, ds = k.splitFirst ? d1 : d2;
     const std::string listed = DateToYyyymmdd(dl) + ",1375,,朝霧水産,東証GRT,500,510,490,505,7";
-    WriteDayFile(dl, {L(dl, 1001, "100,110,90,105,5"), listed, L(dl, 9997, "1,1,1,1,1")});
-    WriteDayFile(ds, {L(ds, 1001, "100,110,90,105,5"), L(ds, 1301, "200,210,190,205,6,2000"), L(ds, 9997, "1,1,1,1,1")});
+    WriteDayFile(dl, {PriceLine(dl, 1001, "100,110,90,105,5"), listed, PriceLine(dl, 9997, "1,1,1,1,1")});
+    WriteDayFile(ds, {PriceLine(ds, 1001, "100,110,90,105,5"), PriceLine(ds, 1301, "200,210,190,205,6,2000"),
+                      PriceLine(ds, 9997, "1,1,1,1,1")});
     // the evening of the split's and listing's second day, or the morning after it
     const bool morning = k.hour < 15;
     platform::SetFixedClock(morning ? today : d2, k.hour, 41);
