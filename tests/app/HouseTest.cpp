@@ -1228,4 +1228,185 @@ TEST(House, TheWritesByCodeAloneStayInTheStores) {
   EXPECT_GT(stores, 4);
 }
 
+// ---- a test program's files share one unit
+
+// The names a file defines for itself alone: at the top of an anonymous
+// namespace (types, functions, variables) or `static` outside any
+// namespace, each with the named namespaces round it ("a::Name"). A test
+// program's files compile as one unit, where such a name of one file meets
+// every other file's. Aliases are left out: two files may name one type
+// alike, and two that name different types do not build.
+std::set<std::string> FileOwnNames(const std::string& src) {
+  std::string code = CodeOnly(src);
+  for (size_t i = 0; i < code.size();) {  // preprocessor lines out
+    const size_t e = std::min(code.find('\n', i), code.size());
+    const size_t f = code.find_first_not_of(" \t", i);
+    if (f < e && code[f] == '#') std::fill(code.begin() + f, code.begin() + e, ' ');
+    i = e + 1;
+  }
+  static const std::regex anonNs(R"re((?:^|[;{}\s])(?:inline\s+)?namespace\s*$)re");
+  static const std::regex namedNs(R"re((?:^|[;{}\s])namespace\s+([A-Za-z_][\w:]*)\s*$)re");
+  static const std::regex type(
+      R"re(^(?:template\s*<.*>\s*)?(?:struct|class|union|enum(?:\s+(?:class|struct))?)\s+([A-Za-z_]\w*))re");
+  static const std::regex lastName(R"re(([A-Za-z_]\w*)\s*(?:\[[^\]]*\]\s*)*$)re");
+  enum Kind { kAnon, kNamed, kOther };
+  std::vector<std::pair<Kind, std::string>> scopes;  // the braces open, with a named namespace's name
+  std::set<std::string> names;
+  auto nameOf = [&](std::string st) -> std::string {
+    st = std::regex_replace(st, std::regex(R"(\s+)"), " ");
+    while (!st.empty() && st.front() == ' ') st.erase(0, 1);
+    std::smatch m;
+    if (std::regex_search(st, m, type)) return m[1];
+    if (st.rfind("using ", 0) == 0 || st.rfind("static_assert", 0) == 0 || st.rfind("namespace", 0) == 0) return {};
+    int depth = 0;
+    for (size_t i = 0; i < st.size(); ++i) {  // a function's name is before its first '(', a variable's before '='
+      const char c = st[i];
+      if (c == '<') ++depth;
+      if (c == '>' && depth > 0) --depth;
+      if (depth == 0 && (c == '(' || c == '=' || c == '{')) {
+        if (c == '(' && st.compare(0, 8, "operator") == 0) return {};
+        const std::string head = st.substr(0, i);
+        if (std::regex_search(head, m, lastName) && m[1] != "operator") return m[1];
+        return {};
+      }
+    }
+    return std::regex_search(st, m, lastName) ? std::string(m[1]) : std::string();
+  };
+  auto at = [&]() {
+    std::string path;
+    for (const auto& [k, n] : scopes)
+      if (k == kNamed) path += n + "::";
+    return path;
+  };
+  // Outside every namespace counts as a named namespace's top: only what is
+  // `static` there is a file's own.
+  auto top = [&]() { return scopes.empty() ? kNamed : scopes.back().first; };
+  auto keep = [&](const std::string& st) {
+    const std::string n = nameOf(st);
+    // Google Test's macros, and PrintTo, which it finds by each type's overload
+    static const std::regex testMacro(R"(^(TEST|TYPED_TEST|INSTANTIATE_|MATCHER|ACTION|GTEST_|FRIEND_TEST|PrintTo$))");
+    static const std::regex isStatic(R"(^\s*static\s)");
+    if (!n.empty() && !std::regex_search(n, testMacro) && (top() == kAnon || std::regex_search(st, isStatic)))
+      names.insert(at() + n);
+  };
+  std::string st;
+  int parens = 0;
+  for (char c : code) {
+    if (c == '(') ++parens;
+    if (c == ')') --parens;
+    if (parens > 0 || (c != '{' && c != '}' && c != ';')) {
+      st += c;
+      continue;
+    }
+    if (c == '{') {
+      std::smatch m;
+      Kind k = kOther;
+      std::string nsName;
+      if (top() != kOther && std::regex_search(st, anonNs)) {
+        k = kAnon;
+      } else if (top() != kOther && std::regex_search(st, m, namedNs)) {
+        k = kNamed;
+        nsName = m[1];
+      } else if (top() != kOther) {
+        keep(st);
+      }
+      scopes.emplace_back(k, nsName);
+    } else if (c == '}') {
+      if (!scopes.empty()) scopes.pop_back();
+    } else if (top() != kOther) {  // ';' ends a declaration at this level
+      keep(st);
+    }
+    st.clear();
+  }
+  return names;
+}
+
+// Names two files of one program define for themselves: "Name: a.cpp, b.cpp".
+std::vector<std::string> SharedOwnNames(const std::map<std::string, std::string>& files) {
+  std::map<std::string, std::vector<std::string>> where;
+  for (const auto& [file, text] : files)
+    for (const auto& n : FileOwnNames(text)) where[n].push_back(file);
+  std::vector<std::string> out;
+  for (const auto& [n, fs] : where) {
+    if (fs.size() < 2) continue;
+    std::string line = n + ":";
+    for (size_t i = 0; i < fs.size(); ++i) line += (i ? ", " : " ") + fs[i];
+    out.push_back(line);
+  }
+  return out;
+}
+
+TEST(House, TheOwnNameCheckerSeesWhatTwoFilesShare) {
+  const std::string a = R"(#include <x>
+namespace {
+// struct Commented {};
+struct Case { int n; };
+const Case kCases[] = {{1}, {2}};
+using Rows = std::vector<int>;
+void PrintTo(const Case& c, std::ostream* os) { *os << c.n; }
+enum class Shape { kWalk };
+template <typename T>
+T Twice(T v) { return v + v; }
+std::string At(int col, int row) { return Grid(col, row, "a;b{"); }
+int64_t Num(const std::string& s) {
+  struct Local { int x; };
+  int inner = 0;
+  return std::stoll(s) + inner;
+}
+class Fixture : public ::testing::Test { void SetUp() override { int y = 1; } };
+constexpr int kDay = 5, kOther = 6;
+TEST(Planted, Inside) { int q = kDay; }
+}  // namespace
+static void Flush() {}
+void Global() {}
+namespace results_test {
+namespace {
+struct EscPump {};
+}
+}
+TEST_F(Fixture, Runs) { int z = kDay; }
+)";
+  EXPECT_EQ(FileOwnNames(a), (std::set<std::string>{"At", "Case", "Fixture", "Flush", "Num", "Shape", "Twice", "kCases",
+                                                    "kDay", "results_test::EscPump"}));
+  const std::string b = R"(namespace {
+struct Case { std::string s; };
+std::string At(const std::string& s) { return s; }
+using Rows = std::vector<int>;
+void PrintTo(const Case& c, std::ostream* os) { *os << c.s; }
+TEST(Planted, AlsoInside) {}
+}
+namespace other { namespace { struct EscPump {}; } }
+static int Flush = 1;
+)";
+  EXPECT_EQ(SharedOwnNames({{"a.cpp", a}, {"b.cpp", b}}),
+            (std::vector<std::string>{"At: a.cpp, b.cpp", "Case: a.cpp, b.cpp", "Flush: a.cpp, b.cpp"}));
+}
+
+// A test program's files compile as one unit (CMakeLists.txt): a helper a file
+// keeps for itself meets every other file's there, and two of one name either
+// do not build or, worse, let a call find the other file's. So no two files of
+// a program define one such name. (A file that takes in a program's source by
+// renaming its main is compiled alone.)
+TEST(House, NoTwoFilesOfATestProgramDefineOneOwnName) {
+  int programs = 0;
+  for (const auto& d : fs::directory_iterator(kRoot / "tests")) {
+    const std::string area = d.path().filename().string();
+    if (!d.is_directory() || area == "support" || area == "fixtures" || area == "fuzz") continue;
+    for (const fs::path& dir : {d.path(), d.path() / "ui"}) {
+      if (!fs::is_directory(dir)) continue;
+      std::map<std::string, std::string> files;
+      for (const auto& f : fs::directory_iterator(dir)) {
+        if (f.path().extension() != ".cpp") continue;
+        std::string text = ReadFile(f.path());
+        if (std::regex_search(text, std::regex(R"((^|\n)#define main )"))) continue;
+        files[fs::relative(f.path(), kRoot).generic_string()] = std::move(text);
+      }
+      if (files.empty()) continue;
+      ++programs;
+      for (const auto& line : SharedOwnNames(files)) ADD_FAILURE() << line << "   (give each file's its own name)";
+    }
+  }
+  EXPECT_GT(programs, 30);
+}
+
 }  // namespace
