@@ -1253,7 +1253,8 @@ std::set<std::string> FileOwnNames(const std::string& src) {
   std::vector<std::pair<Kind, std::string>> scopes;  // the braces open, with a named namespace's name
   std::set<std::string> names;
   auto nameOf = [&](std::string st) -> std::string {
-    st = std::regex_replace(st, std::regex(R"(\s+)"), " ");
+    static const std::regex spaces(R"(\s+)");
+    st = std::regex_replace(st, spaces, " ");
     while (!st.empty() && st.front() == ' ') st.erase(0, 1);
     std::smatch m;
     if (std::regex_search(st, m, type)) return m[1];
@@ -1398,7 +1399,8 @@ TEST(House, NoTwoFilesOfATestProgramDefineOneOwnName) {
       for (const auto& f : fs::directory_iterator(dir)) {
         if (f.path().extension() != ".cpp") continue;
         std::string text = ReadFile(f.path());
-        if (std::regex_search(text, std::regex(R"((^|\n)#define main )"))) continue;
+        static const std::regex takesMain(R"((^|\n)#define main )");
+        if (std::regex_search(text, takesMain)) continue;
         files[fs::relative(f.path(), kRoot).generic_string()] = std::move(text);
       }
       if (files.empty()) continue;
