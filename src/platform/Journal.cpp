@@ -763,7 +763,10 @@ int SealHolds(const JournalSeal& seal, const ParsedJournal& j, int fd, int64_t s
   if (size > seal.newSize) return 0;
   // Each write of the save: the bytes there are the new ones, or the old
   // ones the journal keeps (not written yet), where the file reaches.
-  for (const auto& [off, bytes] : seal.writes) {
+  for (const auto& write : seal.writes) {
+    // named copies: a lambda below takes them (clang 14 takes no structured binding into a lambda)
+    const int64_t off = write.first;
+    const std::string& bytes = write.second;
     const int64_t end = std::min(off + int64_t(bytes.size()), size);
     if (off >= end) continue;
     std::string old(static_cast<size_t>(end - off), '\0');
