@@ -465,6 +465,9 @@ platform::Result<bool> ReadRun::YPass() {
   int32_t newListings = 0;
   KabukaText(o.Left + 50, o.TextTop + 5, "日足データ読込          ");
   int32_t D = mode == 1 ? startDate : HiashiLastDate + 1;
+  // The files of days stored before a read ended short of keeping them are
+  // kept now; the days are not read again.
+  KabukaStoredDayFilesKeep(D);
   while (D <= E) {
     if (RunFlag == 0) return false;
     while (!IsTradingDay(D)) ++D;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -223,6 +224,57 @@ void MoveToFolder(const std::string& file, const std::string& folder) {
   KeepingFailed(st);
 }
 
+// The files of a stored day into their keeping folders: the day's archive
+// into 株価待避/, then the day file into 株価解凍/. The day file goes last:
+// while it is in the prices folder the day's keeping is still to be done
+// (KabukaStoredDayFilesKeep finds it there), whenever the process ends.
+void DayFilesKeep(uint8_t pass, int32_t day, const std::string& dayFile) {
+  const bool n = pass == 8;
+  const std::string yy = DateToYy(day);
+  MoveToFolder(DataFolder + DayArchiveName(n ? 'N' : 'Y', day),
+               DataFolder + (n ? "株価待避/ＬＺＨＮ" : "株価待避/ＬＺＨＹ") + yy + "/");
+  MoveToFolder(dayFile, DataFolder + (n ? "株価解凍/Ｎ" : "株価解凍/Ｙ") + yy + "/");
+}
+
+// The code of a day file's last line that has one, as the import reads the
+// lines (CurMeigaraCode after the last of them); 0 when none has.
+int32_t LastLineCode(const std::vector<std::string>& lines) {
+  for (auto l = lines.rbegin(); l != lines.rend(); ++l) {
+    const size_t c1 = l->find(',');
+    if (l->empty() || c1 == 0 || c1 == std::string::npos || Trim(l->substr(0, c1)).empty()) continue;
+    const size_t c2 = l->find(',', c1 + 1);
+    int32_t code = 0;
+    if (TryStrToInt(Trim(l->substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1)), code))
+      return code;
+  }
+  return 0;
+}
+
+// Whether the store holds the day of this day file whole: the file ends with
+// the end code the import takes a file as whole by, and that stock's daily
+// record of the day is in the store with its prices (not the date alone,
+// which fills a day a stock missed). A file, or a record, that cannot be
+// read holds nothing known: the file stays.
+bool DayStoredWhole(int32_t day, const std::string& path) {
+  std::vector<std::string> lines;
+  if (platform::FileSize(path) > DayFileMaxBytes || !platform::ReadTextLines(path, lines)) return false;
+  const int32_t code = LastLineCode(lines);
+  if (code < 9997 || code > 9998) return false;
+  const int32_t i = MeigaraIndexFind(code);
+  if (i == MeigaraNotFound || MeigaraList[i].Slot < 1) return false;
+  const int32_t pos = KabukaImportPositionsGet(day).Day;
+  if (pos == 0) return false;
+  platform::Status st;
+  platform::RecordFile* f = SetFile(kDay, code / 1000, st);
+  if (!f) return false;
+  KabukaDiskRecordType r{};
+  const auto read = f->ReadOrEnd(BlockBase(MeigaraList[i].Slot, 1000) + pos, &r);
+  if (!read || !read.Value() || r.Date != day) return false;
+  KabukaDiskRecordType dateOnly{};
+  dateOnly.Date = r.Date;
+  return std::memcmp(&r, &dateOnly, sizeof r) != 0;
+}
+
 // The stock line and the time elapsed are drawn a few times a second, not
 // for every line: nobody reads a thousand lines a second, and drawing them
 // cost more than storing them.
@@ -325,7 +377,7 @@ struct DayImport {
   platform::Result<KabukaImportResult> EndOfFile();
   platform::Status Header();
   platform::Status PastYearCopies(const std::string& yy);
-  void Keeping(const std::string& yy);
+  void Keeping();
   void StatusBlank() {
     for (int32_t row : {70, 80, 90, 100, 150}) KabukaBlank(o.Left + 50, o.TextTop + row, 200);
   }
@@ -638,7 +690,7 @@ platform::Result<KabukaImportResult> DayImport::EndOfFile() {
   const std::string yy = DateToYy(D);
   if (pass == 1 && MonthOf(D) == 12 && D == YearLastTradingDay(D))
     if (platform::Status copied = PastYearCopies(yy); !copied) return copied;
-  Keeping(yy);
+  Keeping();
   if (platform::Status committed = day.Commit(); !committed) return committed;
   StatusBlank();
   return KabukaImportResult::Complete;
@@ -717,12 +769,11 @@ platform::Status DayImport::PastYearCopies(const std::string& yy) {
 // Keeping folders: only once the day is in the files (after the commit of
 // the read's transaction that holds it), so that a day that did not reach
 // them is read again from its file.
-void DayImport::Keeping(const std::string& yy) {
+void DayImport::Keeping() {
   const char letter = pass == 8 ? 'N' : 'Y';
   KabukaArchivePath = DataFolder + DayArchiveName(letter, D);
-  day.AfterCommit([path = path, archive = KabukaArchivePath, pass = pass, yy] {
-    MoveToFolder(path, DataFolder + (pass == 8 ? "株価解凍/Ｎ" : "株価解凍/Ｙ") + yy + "/");
-    MoveToFolder(archive, DataFolder + (pass == 8 ? "株価待避/ＬＺＨＮ" : "株価待避/ＬＺＨＹ") + yy + "/");
+  day.AfterCommit([path = path, pass = pass, D = D] {
+    DayFilesKeep(pass, D, path);
     for (const char* leftover : {"株価/ZDayStock.txt", "ZDayStock.txt", "株価/株価日経1.txt"}) {
       const std::string p = ExistingFile(DataFolder + leftover);
       if (!p.empty()) KeepingFailed(platform::DeleteFile(p));
@@ -752,6 +803,34 @@ platform::Result<KabukaImportResult> KabukaDayFileImport(int32_t reReadStart, ui
     if (note.Accepted != stored) KabukaPump();  // after each stock line stored
   }
   return run.EndOfFile();
+}
+
+void KabukaStoredDayFilesKeep(int32_t firstRead) {
+  if (HiashiLastDate <= 0) return;
+  const std::string folder = DataFolder + "株価/";
+  if (!platform::DirectoryExists(folder)) return;
+  platform::Result<std::vector<std::string>> names = platform::ListFiles(folder, "Y*.csv");
+  if (!names) {
+    KeepingFailed(names.status());
+    return;
+  }
+  if (names.Value().empty()) return;
+  // The day files' names of the days the daily ring can hold, before the
+  // first day this read reads (the letters in either case).
+  auto lower = [](std::string t) {
+    for (char& c : t)
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return t;
+  };
+  std::map<std::string, int32_t> dayOf;
+  int32_t d = HiashiLastDate;
+  for (int32_t k = 0; k < 1000 && d > 0; ++k, d = PrevTradingDay(d))
+    if (d < firstRead) dayOf[lower(platform::ExtractFileName(DayFileName('Y', d)))] = d;
+  for (const std::string& name : names.Value()) {
+    const auto at = dayOf.find(lower(name));
+    if (at == dayOf.end() || !DayStoredWhole(at->second, folder + name)) continue;
+    DayFilesKeep(1, at->second, folder + name);
+  }
 }
 
 platform::Status KabukaKakoArchive(int32_t dayRingPos, int32_t weekRingPos, int32_t fromDate, const std::string& folder,
