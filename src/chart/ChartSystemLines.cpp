@@ -493,13 +493,15 @@ bool WhatIfLinesDraw() {
   const std::string folder = WorkFolder.empty() ? DataFolder + "ＳＩＭ成績Ｂ/" : WorkFolder;
   const std::string path = folder + std::to_string(CurMeigaraCode) + "B.CSV";
   std::vector<std::string> lines;
-  const SimFileRead read = SimSeisekiLines(path, lines);
+  platform::Status failure;
+  const SimFileRead read = SimSeisekiLines(path, lines, &failure);
   if (read == SimFileRead::Missing) return true;
   if (read == SimFileRead::Unreadable) {
-    // said on the chart rather than in a box, so that a repaint never waits on the user
+    // said on the chart rather than in a box, so that a repaint never waits
+    // on the user: the file and the cause, on one line
     SystemLinesState.WhatIfUnreadable = path;
     Cv().SetFontColor(0x0000FF);
-    ChartTextOut(ChartLeft + 5, ChartTop + 2, path + "は使用中です。連続読込みは出来ません。");
+    ChartTextOut(ChartLeft + 5, ChartTop + 2, failure.Message() + " " + failure.Detail());
     return false;
   }
   if (lines.empty() || lines[0].empty()) return false;

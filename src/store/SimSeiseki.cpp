@@ -43,11 +43,12 @@ bool SimHeaderMark(const std::string& field1) {
   return field1.find("ＳＩＭ") != std::string::npos || field1.find("ＳＹＭ") != std::string::npos;
 }
 
-SimFileRead SimSeisekiLines(const std::string& path, std::vector<std::string>& lines) {
+SimFileRead SimSeisekiLines(const std::string& path, std::vector<std::string>& lines, platform::Status* failure) {
   lines.clear();
   if (!platform::FileExists(path)) return SimFileRead::Missing;
-  if (!platform::ReadTextLines(path, lines)) {
+  if (platform::Status read = platform::ReadTextLines(path, lines); !read) {
     lines.clear();
+    if (failure) *failure = std::move(read);
     return SimFileRead::Unreadable;
   }
   return SimFileRead::Ok;
@@ -119,10 +120,10 @@ std::string SimBaseButtonText() {
 namespace {
 bool Has(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
-SimLoadResult ReadLines(const std::string& path, std::vector<std::string>& lines) {
-  switch (SimSeisekiLines(path, lines)) {
+SimLoadResult ReadLines(const std::string& path, std::vector<std::string>& lines, platform::Status& failure) {
+  switch (SimSeisekiLines(path, lines, &failure)) {
     case SimFileRead::Missing: return SimLoadResult::Missing;
-    case SimFileRead::Unreadable: return SimLoadResult::Busy;
+    case SimFileRead::Unreadable: return SimLoadResult::Unreadable;
     case SimFileRead::Ok: break;
   }
   if (lines.empty() || lines[0].empty()) return SimLoadResult::Empty;
@@ -158,7 +159,7 @@ void Multiples(const std::string& rest, std::string& simple, std::string& compou
 SimLoadResult SimStockFileRead(const std::string& path, const std::string& code, SimStockFileType& out) {
   out = SimStockFileType{};
   std::vector<std::string> lines;
-  const SimLoadResult r = ReadLines(path, lines);
+  const SimLoadResult r = ReadLines(path, lines, out.Failure);
   if (r != SimLoadResult::Ok) return r;
   const std::vector<std::string> f = SimCsvFields(lines[0]);
   if (!SimHeaderMark(f[0])) return SimLoadResult::NotResults;
@@ -211,7 +212,7 @@ SimLoadResult SimStockFileRead(const std::string& path, const std::string& code,
 SimLoadResult SimSayaFileRead(const std::string& path, SimSayaFileType& out) {
   out = SimSayaFileType{};
   std::vector<std::string> lines;
-  const SimLoadResult r = ReadLines(path, lines);
+  const SimLoadResult r = ReadLines(path, lines, out.Failure);
   if (r != SimLoadResult::Ok) return r;
   const std::vector<std::string> f = SimCsvFields(lines[0]);
   out.OldLayout = f[0] == "鞘取ＳＩＭ";

@@ -60,8 +60,10 @@ bool SimHeaderMark(const std::string& field1);
 
 enum class SimFileRead { Missing, Unreadable, Ok };
 // The lines of a results file (UTF-8); Unreadable when the file is there but
-// cannot be read.
-SimFileRead SimSeisekiLines(const std::string& path, std::vector<std::string>& lines);
+// cannot be read, with the failure (the file and its cause) in `failure`
+// when one is given.
+SimFileRead SimSeisekiLines(const std::string& path, std::vector<std::string>& lines,
+                            platform::Status* failure = nullptr);
 
 // One trade as the chart draws it (prices in hundredths; 0 = none).
 struct SimTradeLine {
@@ -94,7 +96,7 @@ constexpr int32_t SimFileRowMax = SimRecordRowMax;
 
 enum class SimLoadResult {
   Missing,     // no file
-  Busy,        // there but unreadable
+  Unreadable,  // there but cannot be read (the file's Failure says why)
   Empty,       // an empty first line
   NotResults,  // first field without "ＳＩＭ" / "ＳＹＭ" (stock mode)
   OtherStock,  // names another stock (stock mode)
@@ -116,6 +118,7 @@ struct SimStockFileType {
   std::vector<SimRecordRowType> Rows;
   bool Truncated = false;         // trade lines past SimFileRowMax were left unread
   SimBadDate BadDate;             // with SimLoadResult::BadDate: nothing else is read
+  platform::Status Failure;       // with SimLoadResult::Unreadable: the file and the cause
 };
 // Reads a stock-mode file of stock `code`. Nothing is deleted: a file that is
 // not this stock's book is left where it is and the result says why. A trade
@@ -130,7 +133,8 @@ struct SimSayaFileType {
   std::string Date, CodeA, NameA, SharesA, CodeB, NameB, SharesB, Capital, CalcDate, YearRatio, Simple, Compound;
   std::vector<std::vector<std::string>> Rows;
   bool Truncated = false;
-  SimBadDate BadDate;  // with SimLoadResult::BadDate: nothing else is read
+  SimBadDate BadDate;        // with SimLoadResult::BadDate: nothing else is read
+  platform::Status Failure;  // with SimLoadResult::Unreadable: the file and the cause
 };
 constexpr int SimSayaColCount = 25;
 SimLoadResult SimSayaFileRead(const std::string& path, SimSayaFileType& out);

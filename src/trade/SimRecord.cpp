@@ -36,7 +36,6 @@ constexpr ColDef SayaCols[sayacol::Count] = {
 constexpr int SummaryWidths[20] = {20, 33, 60, 38, 33, 60, 38, 65, 65, 23, 30, 65, 23, 50, 30, 65, 30, 60, 30, 55};
 constexpr int SummaryCols = 24, DefaultColWidth = 64;
 
-std::string BusyText(const std::string& path) { return path + "は使用中です。\n連続読込みは出来ません。"; }
 // A results file with a date that names no day is left as it is, not read without the date.
 std::string BadDateText(const std::string& path, const SimBadDate& bad) {
   return path + " " + std::to_string(bad.Line) + "行目：" + BadDateMessage(bad.Text) + "読み込まずにそのまま残します。";
@@ -199,9 +198,10 @@ SimLoadOutcome LoadStock() {
   switch (SimStockFileRead(path, st.CodeA, f)) {
     case SimLoadResult::Missing:
     case SimLoadResult::Empty: return out;
-    case SimLoadResult::Busy:
+    case SimLoadResult::Unreadable:
+      // the book stays as it is; the file is named with the cause
       out.loaded = true;
-      out.message = BusyText(path);
+      out.message = f.Failure.Text();
       return out;
     case SimLoadResult::NotResults:
       out.message = path + " は成績ファイルではありません。読み込まずにそのまま残します。";
@@ -260,9 +260,10 @@ SimLoadOutcome LoadSaya() {
       bk.SimBookDateText.clear();
       st.YearRatio.clear();
       return out;
-    case SimLoadResult::Busy:
+    case SimLoadResult::Unreadable:
+      // the book stays as it is; the file is named with the cause
       out.loaded = true;
-      out.message = BusyText(path);
+      out.message = f.Failure.Text();
       return out;
     case SimLoadResult::BadDate:
       out.message = BadDateText(path, f.BadDate);

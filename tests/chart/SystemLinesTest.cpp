@@ -193,5 +193,24 @@ TEST_F(SystemLinesTest, WhatIfFileOfAnotherStockSurvivesTheRepaint) {
   EXPECT_TRUE(SystemLinesState.WhatIfUnreadable.empty());
 }
 
+// A what-if file the chart cannot read is told on the chart as the read
+// error it is, naming the file and the cause, and nothing is drawn from it.
+TEST_F(SystemLinesTest, WhatIfFileThatCannotBeReadIsToldAsAReadError) {
+  velmora_test::ScriptedDialogs dialogs;
+  TeisuRec.BaiBaiLineFlags = 0x200;
+  const std::string folder = DataFolder + "ＳＩＭ成績Ｂ/";
+  ASSERT_TRUE(platform::ForceDirectories(folder));
+  const std::string path = folder + "7203B.CSV";
+  ASSERT_TRUE(platform::WriteTextLines(path, {"ＳＩＭ固定,7203,テスト自動車", "1,22/12/1,1500,100株,150000,↑現買,22/12/20,1600,,"}));
+  platform::FailReadsFrom(path, 0);
+  Draw();
+  platform::FailReadsFrom("", -1);
+  EXPECT_EQ(SystemLinesState.WhatIfUnreadable, path);
+  EXPECT_TRUE(canvas_.Saw("ファイルを読み込めません。 " + path));
+  EXPECT_TRUE(canvas_.Saw("入出力エラーです"));
+  EXPECT_FALSE(canvas_.Saw("使用中"));
+  EXPECT_TRUE(dialogs.Shown().empty());
+}
+
 }  // namespace
 }  // namespace chart_test

@@ -240,6 +240,54 @@ TEST_F(SimRecordFormTest, CorrectionsTypedAreSavedBeforeAnotherWindowEndsTheBook
   }
 }
 
+// F2 on a book without trades reads its file back (a capital typed is saved
+// into the file first): a file that cannot be read is told as a read error,
+// naming the file and the cause, and the book stays open as it was.
+TEST_F(SimRecordFormTest, F2TellsAFileThatCannotBeReadBackAsAReadError) {
+  const struct {
+    const char* what;
+    bool typed;
+  } roads[] = {{"a capital typed, saved, then read back", true}, {"nothing typed", false}};
+  for (const auto& r : roads) {
+    SCOPED_TRACE(r.what);
+    SymRsltGridClick();
+    ASSERT_TRUE(SayaSimRecordForm);
+    ASSERT_EQ(SimRecordCount, 0);
+    const std::string path = SimRecordState.FilePath;
+    ASSERT_TRUE(platform::ForceDirectories(platform::ExtractFileDir(path)));
+    velmora_test::ScriptedDialogs dialogs;
+    std::string badPlace = path;
+    if (r.typed) {
+      (void)platform::DeleteFile(path);
+      dialogs.Input("500000");
+      QTest::mouseClick(Form().EditSayaShikin, Qt::LeftButton);
+      ASSERT_TRUE(SimRecordState.Typed);
+      // the save writes the book through its temporary file, and the place
+      // it lands on cannot be read back
+      badPlace = path + ".tmp~";
+      ASSERT_TRUE(platform::WriteWholeFile(badPlace, ""));
+    } else {
+      ASSERT_TRUE(platform::WriteTextLines(path, {"ＳＩＭ,7203,テスト自動車,100,300000,24/03/01,累積無し,損切無し,,"}));
+    }
+    platform::FailReadsFrom(badPlace, 0);
+    Key(platform::VK_F2);
+    platform::FailReadsFrom("", -1);
+    EXPECT_TRUE(dialogs.Saw("ファイルを読み込めません。")) << testing::PrintToString(dialogs.Texts());
+    EXPECT_TRUE(dialogs.Saw(path));
+    EXPECT_TRUE(dialogs.Saw("入出力エラーです"));
+    EXPECT_FALSE(dialogs.Saw("使用中"));
+    ASSERT_TRUE(SayaSimRecordForm);
+    EXPECT_FALSE(SimRecordState.Typed);
+    if (r.typed) {
+      std::vector<std::string> lines;
+      ASSERT_EQ(SimSeisekiLines(path, lines), SimFileRead::Ok);
+      EXPECT_NE(lines.at(0).find(",500000,"), std::string::npos) << lines.at(0);
+    }
+    velmora_test::WindowsRelease();
+    QApplication::processEvents();
+  }
+}
+
 TEST_F(SimRecordFormTest, TheBooksCommandsWorkAndEscTurnsTheModesOff) {
   SymRsltGridClick();
   WhatIf(950, 1234, 980, 1300);
