@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "store/DataPath.h"
 #include "store/HttpGet.h"
 #include "store/IndexSlot.h"
 #include "store/ListIO.h"
@@ -286,6 +287,8 @@ platform::Status DataFolderStart(StartUpView& view, bool firstStart) {
   }
   if (!platform::DirectoryExists(DataFolder))
     if (platform::Status st = platform::ForceDirectories(DataFolder); !st) return st;
+  // The folder the trade records are read from, made when the folder came without it.
+  if (platform::Status st = BookFolderMake(); !st) view.StartWarn(st.Text(), "");
   // The reference index back at its own slot before anything reads it there.
   if (platform::Result<std::string> moved = IndexSlotRepair(); !moved)
     view.StartWarn(moved.status().Text(), "");

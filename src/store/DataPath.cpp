@@ -70,6 +70,12 @@ std::string DataPathResolved(const std::string& stored) {
 
 const char* const KouzaBookFolderName = "玉帳記録";
 
+platform::Status BookFolderMake() {
+  if (TamaKirokuFolder.empty() || platform::DirectoryExists(TamaKirokuFolder) || !platform::DirectoryExists(DataFolder))
+    return {};
+  return platform::ForceDirectories(TamaKirokuFolder);
+}
+
 std::string KouzaDefaultFileName(int account) {
   if (account <= 1 || account > static_cast<int>(std::size(TeisuRec.Kouza))) return "玉帳List.TAM";
   std::string name = "玉帳List_A.TAM";

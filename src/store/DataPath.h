@@ -8,6 +8,8 @@
 // separator and a text starting with a drive ("C:") is a full path.
 #include <string>
 
+#include "platform/Status.h"
+
 // True when `path` lies inside the data folder (after "." and "..").
 bool DataPathInside(const std::string& path);
 // What a data file keeps for `path`: the part after the data folder when it
@@ -20,6 +22,13 @@ std::string DataPathResolved(const std::string& stored);
 
 // The book folder's own name inside a data folder: "玉帳記録".
 extern const char* const KouzaBookFolderName;
+// The data folder's book folder (TamaKirokuFolder: the trade records and the
+// account books), made when it is missing, as an install makes it. Every
+// entry into a data folder (the start, and a change of data folder, which
+// starts on the new folder) makes it, so that a folder without it (never
+// installed there, or the folder removed) has it before its trade records are
+// read or written. Nothing is made while the data folder itself is missing.
+platform::Status BookFolderMake();
 // "玉帳List.TAM" for account 1, "玉帳List_A.TAM" .. "玉帳List_F.TAM" for 2..7.
 std::string KouzaDefaultFileName(int account);
 

@@ -37,7 +37,6 @@
 #include "platform/VirtualKeys.h"
 #include "store/FormPosIO.h"
 #include "store/ui/FormPlace.h"
-#include "platform/Files.h"
 #include "store/ListIO.h"
 #include "store/TeisuIO.h"
 #include "platform/ui/WindowPlace.h"
@@ -509,11 +508,8 @@ void RegisterChartWindows() {
       OpenerGone(OpenerTag::Chart);
       return;
     }
-    // The stock's trade records are read from the new folder's 玉帳記録: a
-    // folder without it (never started there, or the folder removed) gets
-    // it, as an install makes it, rather than refusing the stock.
-    if (!platform::DirectoryExists(TamaKirokuFolder) && platform::DirectoryExists(DataFolder))
-      (void)platform::ForceDirectories(TamaKirokuFolder);
+    // The stock's trade records are read from the new folder's 玉帳記録,
+    // which the change made when the folder came without it (BookFolderMake).
     CurMeigaraIndex = ChartFolderFollowIndex();
     PrevMeigaraCode = 0;
     ChartDisp();
