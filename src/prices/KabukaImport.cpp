@@ -226,8 +226,9 @@ void MoveToFolder(const std::string& file, const std::string& folder) {
 
 // The files of a stored day into their keeping folders: the day's archive
 // into 株価待避/, then the day file into 株価解凍/. The day file goes last:
-// while it is in the prices folder the day's keeping is still to be done
-// (KabukaStoredDayFilesKeep finds it there), whenever the process ends.
+// while it is in the prices folder the day's keeping is still to be done,
+// and a process that ends between the two leaves it there for the next read
+// (KabukaStoredDayFilesKeep).
 void DayFilesKeep(uint8_t pass, int32_t day, const std::string& dayFile) {
   const bool n = pass == 8;
   const std::string yy = DateToYy(day);
