@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -73,6 +74,25 @@ FolderId IdOfFd(int fd) {
   if (::fstat(fd, &st) != 0) return {};
   return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
+
+// A folder's birth time, where its file system records one. With its device
+// and number it is what no other folder ever has: a folder given the number
+// of one deleted was born later.
+struct Birth {
+  int64_t sec = 0;
+  uint32_t nsec = 0;
+  bool known = false;
+  bool operator==(const Birth&) const = default;
+};
+
+Birth BirthAt(int dirfd, const char* name, int flags) {
+  struct statx sx{};
+  if (::statx(dirfd, name, flags | AT_STATX_SYNC_AS_STAT, STATX_BTIME, &sx) != 0 || !(sx.stx_mask & STATX_BTIME))
+    return {};
+  return {static_cast<int64_t>(sx.stx_btime.tv_sec), sx.stx_btime.tv_nsec, true};
+}
+Birth BirthOfFd(int fd) { return BirthAt(fd, "", AT_EMPTY_PATH); }
+Birth BirthOfPath(const std::string& folder) { return BirthAt(AT_FDCWD, folder.c_str(), 0); }
 
 // A failure of flock that says another process holds the lock.
 bool Busy(int err) { return err == EWOULDBLOCK || err == EAGAIN; }
@@ -153,36 +173,81 @@ Hold Held;  // the data folder: the one this process writes
 Hold Next;  // taken for a change of folder, not written yet
 Hold Left;  // the folder a change left, still locked until the change is done
 Hold Side;  // the folder held beside the data folder (SideFolderLock.h)
-// Every folder this process held and left, never written again by it, by
-// a descriptor of its own (no lock on it): while that is open the system
-// gives the folder's number to no other folder. One deleted since is
-// forgotten (its descriptor closed) before anything is compared with it, so
-// a folder made later with its number is never taken for it.
-std::map<FolderId, int> LeftFolders;
+// Every folder this process held and left, never written again by it. The
+// most recent are kept by a descriptor of their own (no lock on it): while
+// one is open the system gives the folder's number to no other folder, and
+// one deleted since is forgotten before anything is compared with it. The
+// others are known by their number with their birth time, where the file
+// system records one (a folder made later with the number of one deleted was
+// born later); where it records none, by their lock file alone, which stays
+// and marks a data folder (HasDataFolderMark). So however many folders a run
+// leaves, they hold no more than kLeftKeptOpen descriptors.
+constexpr size_t kLeftKeptOpen = 16;
+struct LeftFolder {
+  int fd = -1;
+  Birth birth;
+  uint64_t order = 0;  // when it was left: the oldest descriptor goes first
+};
+std::map<FolderId, LeftFolder> LeftKept;
+uint64_t LeftOrder = 0;
+// The folders left known by their birth time alone, as the checks see them:
+// shared with the snapshots taken, made anew when it changes.
+using LeftBirths = std::map<FolderId, Birth>;
+std::shared_ptr<const LeftBirths> LeftByBirth;
 
-void RememberLeft(const Locks& h) {
-  if (!h.id.Known() || h.dirFd < 0 || LeftFolders.count(h.id)) return;
-  // a description of its own: a copy of the hold's would keep its lock
-  const int fd = ::openat(h.dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  // without one the folder is known by its lock file alone (HasDataFolderMark)
-  if (fd >= 0) LeftFolders.emplace(h.id, fd);
+void LeftByBirthSet(const FolderId& id, const Birth* birth) {
+  auto next = LeftByBirth ? std::make_shared<LeftBirths>(*LeftByBirth) : std::make_shared<LeftBirths>();
+  if (birth) (*next)[id] = *birth;
+  else next->erase(id);
+  LeftByBirth = std::move(next);
 }
 
 void ForgetLeft(const FolderId& id) {
-  const auto it = LeftFolders.find(id);
-  if (it == LeftFolders.end()) return;
-  ::close(it->second);
-  LeftFolders.erase(it);
+  if (const auto it = LeftKept.find(id); it != LeftKept.end()) {
+    ::close(it->second.fd);
+    LeftKept.erase(it);
+  }
+  if (LeftByBirth && LeftByBirth->count(id)) LeftByBirthSet(id, nullptr);
 }
 
-// The folders left that are still there; the ones deleted are forgotten.
+void RememberLeft(const Locks& h) {
+  if (!h.id.Known() || h.dirFd < 0 || LeftKept.count(h.id)) return;
+  ForgetLeft(h.id);
+  LeftFolder f;
+  f.birth = BirthOfFd(h.dirFd);
+  f.order = ++LeftOrder;
+  // a description of its own: a copy of the hold's would keep its lock
+  f.fd = ::openat(h.dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (f.fd < 0) {
+    // without one it is known by its birth time, or by its lock file alone
+    if (f.birth.known) LeftByBirthSet(h.id, &f.birth);
+    return;
+  }
+  LeftKept.emplace(h.id, f);
+  while (LeftKept.size() > kLeftKeptOpen) {
+    const auto oldest = std::min_element(LeftKept.begin(), LeftKept.end(),
+                                         [](const auto& a, const auto& b) { return a.second.order < b.second.order; });
+    ::close(oldest->second.fd);
+    if (oldest->second.birth.known) LeftByBirthSet(oldest->first, &oldest->second.birth);
+    LeftKept.erase(oldest);
+  }
+}
+
+void ForgetAllLeft() {
+  for (const auto& [id, f] : LeftKept) ::close(f.fd);
+  LeftKept.clear();
+  LeftByBirth.reset();
+}
+
+// The folders left kept by a descriptor that are still there; the ones
+// deleted are forgotten.
 std::set<FolderId> LeftStillThere() {
   std::set<FolderId> there;
-  for (auto it = LeftFolders.begin(); it != LeftFolders.end();) {
+  for (auto it = LeftKept.begin(); it != LeftKept.end();) {
     struct stat st{};
-    if (::fstat(it->second, &st) != 0 || st.st_nlink == 0) {
-      ::close(it->second);
-      it = LeftFolders.erase(it);
+    if (::fstat(it->second.fd, &st) != 0 || st.st_nlink == 0) {
+      ::close(it->second.fd);
+      it = LeftKept.erase(it);
     } else {
       there.insert(it->first);
       ++it;
@@ -227,12 +292,26 @@ bool HeldByAProgram(const std::string& folder) {
 // What the checks need of the holds, taken at once.
 struct Holds {
   Hold held, side, next;
-  std::set<FolderId> left;
+  std::set<FolderId> left;                     // kept by a descriptor: surely these folders
+  std::shared_ptr<const LeftBirths> leftByBirth;  // these numbers, with these birth times
 };
 
 Holds Snapshot() {
   const std::lock_guard<std::mutex> hold(HeldMutex);
-  return {Held, Side, Next, LeftStillThere()};
+  return {Held, Side, Next, LeftStillThere(), LeftByBirth};
+}
+
+// Whether the folder `id` is one this process left; `birth` tells the
+// folder's birth time when it is asked for.
+template <class BirthOfIt>
+bool IsLeft(const FolderId& id, const Holds& h, BirthOfIt birth) {
+  if (!id.Known()) return false;
+  if (h.left.count(id)) return true;
+  if (!h.leftByBirth) return false;
+  const auto it = h.leftByBirth->find(id);
+  if (it == h.leftByBirth->end()) return false;
+  const Birth b = birth();
+  return b.known && b == it->second;
 }
 
 bool Own(const FolderId& id, const Holds& h) {
@@ -254,7 +333,7 @@ const Locks* MovedFrom(const std::string& d, const FolderId& id, const Holds& h)
 // a program holds whose lock file is gone.
 bool OtherDataFolder(const std::string& d, const FolderId& id, const Holds& h, bool ask) {
   if (Own(id, h)) return false;
-  if (id.Known() && (h.left.count(id) || (h.next && id == h.next->id))) return true;
+  if (IsLeft(id, h, [&] { return BirthOfPath(d); }) || (id.Known() && h.next && id == h.next->id)) return true;
   return HasDataFolderMark(d) || (ask && id.Known() && HeldByAProgram(d));
 }
 
@@ -396,8 +475,7 @@ void FolderLockRelease() {
   next.swap(Next);
   left.swap(Left);
   side.swap(Side);
-  for (const auto& [id, fd] : LeftFolders) ::close(fd);
-  LeftFolders.clear();
+  ForgetAllLeft();
 }
 
 Status FolderLockTakeNext(const std::string& folder, const std::string& refusedTail) {

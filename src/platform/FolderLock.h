@@ -25,13 +25,17 @@
 //
 // A program writes only into the folder it holds: a record or file write
 // into another data folder (one with its own lock file, one another program
-// holds, or one this program has left: known by a descriptor kept open while
-// it is there, forgotten once it is deleted, so that no folder made later
-// is taken for it) is refused, naming the folder
+// holds, or one this program has left) is refused, naming the folder
 // (FolderWriteCheck). Plain folders (exports the user chose: CSV, PDF) are
 // written as ever. The nearest data folder above a file decides whose it
 // is, so a data folder of its own inside a folder this program holds is
-// never this program's.
+// never this program's. A folder left is known by a descriptor kept open
+// while it is there (for the most recent few; one deleted is forgotten), and
+// otherwise by its device and inode with its birth time where the file system
+// records one, so that no folder made later, given a deleted one's number, is
+// taken for it, and however many folders a run leaves, they keep few
+// descriptors open; where no birth time is recorded, an older one is known by
+// its lock file, which stays.
 #include <cstdint>
 #include <string>
 #include <vector>
