@@ -14,6 +14,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/FolderLock.h"
+#include "platform/FolderReach.h"
 #include "platform/PendingWrites.h"
 
 namespace fs = std::filesystem;
@@ -106,9 +107,11 @@ Status Recovered(const std::string& path) {
 }
 
 // What every write of a whole file asks first: the file is in no data folder
-// this program does not hold, and no text of it failed to convert.
-Status Writable(const std::string& path) {
-  if (Status st = FolderWriteCheck(path); !st) return st;
+// this program does not hold, and no text of it failed to convert. `at` is
+// the folder reached for it: the file is opened there, so the folder checked
+// is the folder written.
+Status Writable(const std::string& path, FolderReach& at, ReachFor how = ReachFor::Write) {
+  if (Status st = FolderReachFile(path, how, at); !st) return st;
   return CodePageWriteCheck();
 }
 
@@ -124,32 +127,72 @@ Status NotHeld(const std::string& path) {
 
 Status DeleteFile(const std::string& path) {
   const std::string p = ResolvePath(path);
-  if (Status st = FolderWriteCheck(p); !st) return st;
+  FolderReach at;
+  if (Status st = FolderReachFile(p, ReachFor::Entry, at); !st) return st;
   if (Status st = NotHeld(p); !st) return st;
-  if (::unlink(p.c_str()) != 0) return Status::FileError("ファイルを削除できません。", path);
+  const int err = at.Error() != 0 ? at.Error() : ::unlinkat(at.Dir(), at.Name().c_str(), 0) != 0 ? errno : 0;
+  if (err != 0) return Status::FileError("ファイルを削除できません。", path, err);
   return {};
 }
 
 Status RenameFile(const std::string& from, const std::string& to) {
   const std::string src = ResolvePath(from);
-  if (Status st = FolderWriteCheck(src); !st) return st;
-  if (Status st = FolderWriteCheck(to); !st) return st;
+  FolderReach a, b;
+  if (Status st = FolderReachFile(src, ReachFor::Entry, a); !st) return st;
+  if (Status st = FolderReachFile(to, ReachFor::Entry, b); !st) return st;
   if (Status st = NotHeld(src); !st) return st;
   if (Status st = NotHeld(to); !st) return st;
   if (Status st = Recovered(to); !st) return st;
-  if (::rename(src.c_str(), to.c_str()) != 0) return Status::FileError("ファイルの名前を変更できません。", from);
+  int err = a.Error() != 0 ? a.Error() : b.Error();
+  if (err == 0 && ::renameat(a.Dir(), a.Name().c_str(), b.Dir(), b.Name().c_str()) != 0) err = errno;
+  if (err != 0) return Status::FileError("ファイルの名前を変更できません。", from, err);
   return {};
 }
 
+namespace {
+bool WriteAll(int fd, const char* p, size_t n);
+}  // namespace
+
 Status CopyFile(const std::string& from, const std::string& to) {
   const std::string src = ResolvePath(from), dst = ResolvePath(to);
-  if (Status st = FolderWriteCheck(dst); !st) return st;
+  FolderReach in, out;
+  if (Status st = FolderReachFile(dst, ReachFor::Write, out); !st) return st;
   if (Status st = NotHeld(src); !st) return st;
   if (Status st = NotHeld(dst); !st) return st;
   if (Status st = Recovered(dst); !st) return st;
-  std::error_code ec;
-  if (!fs::copy_file(src, dst, fs::copy_options::overwrite_existing, ec))
-    return Status::FileError("ファイルをコピーできません。", from, ec ? ec.value() : EIO);
+  (void)FolderReachFile(src, ReachFor::Read, in);
+  const auto failed = [&](int err) { return Status::FileError("ファイルをコピーできません。", from, err); };
+  const int r = in.Open(O_RDONLY);
+  if (r < 0) return failed(errno);
+  struct stat from_st{};
+  struct stat to_st{};
+  if (::fstat(r, &from_st) != 0 || !S_ISREG(from_st.st_mode)) {
+    const int err = S_ISDIR(from_st.st_mode) ? EISDIR : errno != 0 ? errno : EINVAL;
+    ::close(r);
+    return failed(err);
+  }
+  // the copy is made in the folder checked; a file is never copied over itself
+  const int w = out.Open(O_WRONLY | O_CREAT, from_st.st_mode & 07777);
+  if (w < 0) {
+    const int err = errno;
+    ::close(r);
+    return failed(err);
+  }
+  int err = 0;
+  if (::fstat(w, &to_st) != 0) err = errno;
+  else if (to_st.st_dev == from_st.st_dev && to_st.st_ino == from_st.st_ino) err = EEXIST;
+  else if (::ftruncate(w, 0) != 0) err = errno;
+  std::string buf(size_t(1) << 16, '\0');
+  while (err == 0) {
+    const ssize_t n = ::read(r, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) err = errno;
+    if (n <= 0) break;
+    if (!WriteAll(w, buf.data(), size_t(n))) err = errno;
+  }
+  ::close(r);
+  if (::close(w) != 0 && err == 0) err = errno;
+  if (err != 0) return failed(err);
   return {};
 }
 
@@ -278,10 +321,11 @@ bool WriteAll(int fd, const char* p, size_t n) {
 
 Status WriteWholeFile(const std::string& path, const std::string& bytes) {
   const std::string p = ResolvePath(path);
-  if (Status st = Writable(p); !st) return st;
+  FolderReach at;
+  if (Status st = Writable(p, at); !st) return st;
   if (Status st = Recovered(p); !st) return st;
   if (Status st = NotHeld(p); !st) return st;
-  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = at.Open(O_WRONLY | O_CREAT | O_TRUNC);
   if (fd < 0) return CannotCreate(path);
   const bool ok = WriteAll(fd, bytes.data(), bytes.size());
   const int err = errno;
@@ -342,12 +386,15 @@ Status RemoveAtomicSaveLeftovers(const std::string& folder) {
 
 Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
   const std::string target = ResolvePath(path);
-  if (Status st = Writable(target); !st) return st;
+  FolderReach at;
+  if (Status st = Writable(target, at); !st) return st;
   if (Status st = Recovered(target); !st) return st;
   const bool held = pending::Active();
   if (held && FileExists(target)) return pending::Replace(target, bytes);
-  const std::string tmp = target + ".tmp~";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // beside the file, in the folder checked
+  const std::string tmp = at.Name() + ".tmp~";
+  const int fd = at.Error() != 0 ? (errno = at.Error(), -1)
+                                 : ::openat(at.Dir(), tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return CannotCreate(path);
   size_t toWrite = bytes.size();
   bool simulateFail = false, simulateCrash = false;
@@ -363,7 +410,7 @@ Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
   if (simulateCrash) {
     // as if the process died here: the temporary file stays as it is
     ::close(fd);
-    return Status::Error("保存が中断されました（試験）。", tmp);
+    return Status::Error("保存が中断されました（試験）。", at.Path() + ".tmp~");
   }
   if (ok && ::fdatasync(fd) != 0) {
     ok = false;
@@ -374,22 +421,17 @@ Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
     err = errno;
   }
   if (!ok) {
-    ::unlink(tmp.c_str());
+    ::unlinkat(at.Dir(), tmp.c_str(), 0);
     return CannotWrite(path, err);
   }
-  if (::rename(tmp.c_str(), target.c_str()) != 0) {
+  if (::renameat(at.Dir(), tmp.c_str(), at.Dir(), at.Name().c_str()) != 0) {
     err = errno;
-    ::unlink(tmp.c_str());
+    ::unlinkat(at.Dir(), tmp.c_str(), 0);
     return CannotWrite(path, err);
   }
   // The new name reaches the disk with the folder.
-  const std::string dir = ExtractFileDir(target);
-  const int d = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (d >= 0) {
-    ::fsync(d);
-    ::close(d);
-  }
-  if (held) pending::Created(target);
+  at.SyncFolder();
+  if (held) pending::Created(at.Path());
   return {};
 }
 
@@ -428,12 +470,16 @@ RecordFile& RecordFile::operator=(RecordFile&& o) noexcept {
 Status RecordFile::OpenMode(const std::string& path, int flags) {
   Close();
   path_ = ResolvePath(path);
-  // a file made is a write (the writes into one opened go through the commit's check)
-  if (flags & O_CREAT)
-    if (Status st = FolderWriteCheck(path_); !st) return st;
+  // a file made is a write; the writes into one opened go through the
+  // commit's check, and it is opened where they will be checked
+  FolderReach at;
+  ReachFor how = ReachFor::Read;
+  if (flags & O_CREAT) how = ReachFor::Write;
+  else if ((flags & O_ACCMODE) != O_RDONLY) how = ReachFor::Update;
+  if (Status st = FolderReachFile(path_, how, at); !st) return st;
   if (Status st = Recovered(path_); !st) return st;
   const bool made = (flags & O_CREAT) && pending::Active() && !FileExists(path_);
-  fd_ = ::open(path_.c_str(), flags | O_CLOEXEC, 0644);
+  fd_ = at.Open(flags);
   if (fd_ < 0) {
     const int err = errno;
     if ((flags & O_CREAT) || ((flags & O_ACCMODE) != O_RDONLY && IsWriteRefusal(err) && FileExists(path_)))
@@ -450,7 +496,7 @@ Status RecordFile::OpenMode(const std::string& path, int flags) {
   ino_ = static_cast<uint64_t>(sb.st_ino);
   regular_ = S_ISREG(sb.st_mode);
   writable_ = (flags & O_ACCMODE) != O_RDONLY;
-  if (made) pending::Created(path_);
+  if (made) pending::Created(at.Path());
   return {};
 }
 
@@ -627,12 +673,14 @@ Result<bool> WriteTextLinesNew(const std::string& path, const std::vector<std::s
   // A temporary file of its own, then a hard link under the name: the link
   // fails when the name exists, so nothing is ever written over.
   const std::string target = ResolvePath(path);
-  if (Status st = Writable(target); !st) return st;
+  FolderReach at;
+  if (Status st = Writable(target, at, ReachFor::Entry); !st) return st;
   std::string tmp;
   int fd = -1;
-  for (int n = 0; n < 100 && fd < 0; ++n) {
-    tmp = target + "." + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp~";
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (at.Error() != 0) errno = at.Error();
+  for (int n = 0; n < 100 && fd < 0 && at.Error() == 0; ++n) {
+    tmp = at.Name() + "." + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp~";
+    fd = ::openat(at.Dir(), tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) return CannotOpen(path);
@@ -643,22 +691,17 @@ Result<bool> WriteTextLinesNew(const std::string& path, const std::vector<std::s
     err = errno;
   }
   if (!ok) {
-    ::unlink(tmp.c_str());
+    ::unlinkat(at.Dir(), tmp.c_str(), 0);
     return CannotWrite(path, err);
   }
-  const int linked = ::link(tmp.c_str(), target.c_str());
+  const int linked = ::linkat(at.Dir(), tmp.c_str(), at.Dir(), at.Name().c_str(), 0);
   err = errno;
-  ::unlink(tmp.c_str());
+  ::unlinkat(at.Dir(), tmp.c_str(), 0);
   if (linked != 0) {
     if (err == EEXIST) return false;
     return CannotWrite(path, err);
   }
-  const std::string dir = ExtractFileDir(target);
-  const int d = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (d >= 0) {
-    ::fsync(d);
-    ::close(d);
-  }
+  at.SyncFolder();
   return true;
 }
 
@@ -666,8 +709,9 @@ Status AppendTextLine(const std::string& path, const std::string& line) {
   Result<std::string> sjis = Utf8ToSjisStrict(line);
   if (!sjis) return Status::Error(sjis.status().Message(), path);
   const std::string p = ResolvePath(path);
-  if (Status st = Writable(p); !st) return st;
-  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  FolderReach at;
+  if (Status st = Writable(p, at); !st) return st;
+  const int fd = at.Open(O_WRONLY | O_CREAT | O_APPEND);
   if (fd < 0) return CannotOpen(path);
   // One write call, so the line is not cut by an interruption.
   const std::string b = sjis.Value() + "\r\n";

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/FolderReach.h"
 #include "platform/ListingFault.h"
 
 namespace platform {
@@ -73,6 +75,61 @@ FolderId IdOfFd(int fd) {
   if (::fstat(fd, &st) != 0) return {};
   return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
+
+// A descriptor, closed when it goes.
+struct Fd {
+  int fd = -1;
+  Fd() = default;
+  explicit Fd(int f) : fd(f) {}
+  Fd(Fd&& o) noexcept : fd(std::exchange(o.fd, -1)) {}
+  Fd& operator=(Fd&& o) noexcept {
+    if (this != &o) Reset(std::exchange(o.fd, -1));
+    return *this;
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { Reset(); }
+  void Reset(int f = -1) {
+    if (fd >= 0) ::close(fd);
+    fd = f;
+  }
+  int Release() { return std::exchange(fd, -1); }
+};
+
+// How the walks open a folder: for its name and what is in it, which needs
+// no permission to list it.
+constexpr int kWalkFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+// Where the folder open on `fd` is now, as the system names it: "" when it
+// was deleted, or when the system does not say.
+std::string PlaceOfFd(int fd) {
+  char buf[4096];
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = ::readlink(link.c_str(), buf, sizeof buf);
+  if (n <= 0 || size_t(n) >= sizeof buf || buf[0] != '/') return {};
+  std::string place(buf, size_t(n));
+  if (place.size() > 10 && place.compare(place.size() - 10, 10, " (deleted)") == 0) return {};
+  return place;
+}
+
+// A folder's birth time, where its file system records one. With its device
+// and number it is what no other folder ever has: a folder given the number
+// of one deleted was born later.
+struct Birth {
+  int64_t sec = 0;
+  uint32_t nsec = 0;
+  bool known = false;
+  bool operator==(const Birth&) const = default;
+};
+
+Birth BirthAt(int dirfd, const char* name, int flags) {
+  struct statx sx{};
+  if (::statx(dirfd, name, flags | AT_STATX_SYNC_AS_STAT, STATX_BTIME, &sx) != 0 || !(sx.stx_mask & STATX_BTIME))
+    return {};
+  return {static_cast<int64_t>(sx.stx_btime.tv_sec), sx.stx_btime.tv_nsec, true};
+}
+Birth BirthOfFd(int fd) { return BirthAt(fd, "", AT_EMPTY_PATH); }
+Birth BirthOfPath(const std::string& folder) { return BirthAt(AT_FDCWD, folder.c_str(), 0); }
 
 // A failure of flock that says another process holds the lock.
 bool Busy(int err) { return err == EWOULDBLOCK || err == EAGAIN; }
@@ -136,12 +193,8 @@ struct Locks {
   // Where the folder is now, from the descriptor held: "" when it was deleted.
   std::string Place() const {
     if (dirFd < 0) return folder;
-    char buf[4096];
-    const std::string link = "/proc/self/fd/" + std::to_string(dirFd);
-    const ssize_t n = ::readlink(link.c_str(), buf, sizeof buf);
-    if (n <= 0 || size_t(n) >= sizeof buf) return IdOfFd(dirFd) == FolderIdOf(folder) ? folder : std::string();
-    std::string place(buf, size_t(n));
-    if (place.size() > 10 && place.compare(place.size() - 10, 10, " (deleted)") == 0) return {};
+    std::string place = PlaceOfFd(dirFd);
+    if (place.empty() && IdOfFd(dirFd) == FolderIdOf(folder)) return folder;  // the system does not say
     return place;
   }
 };
@@ -153,36 +206,81 @@ Hold Held;  // the data folder: the one this process writes
 Hold Next;  // taken for a change of folder, not written yet
 Hold Left;  // the folder a change left, still locked until the change is done
 Hold Side;  // the folder held beside the data folder (SideFolderLock.h)
-// Every folder this process held and left, never written again by it, by
-// a descriptor of its own (no lock on it): while that is open the system
-// gives the folder's number to no other folder. One deleted since is
-// forgotten (its descriptor closed) before anything is compared with it, so
-// a folder made later with its number is never taken for it.
-std::map<FolderId, int> LeftFolders;
+// Every folder this process held and left, never written again by it. The
+// most recent are kept by a descriptor of their own (no lock on it): while
+// one is open the system gives the folder's number to no other folder, and
+// one deleted since is forgotten before anything is compared with it. The
+// others are known by their number with their birth time, where the file
+// system records one (a folder made later with the number of one deleted was
+// born later); where it records none, by their lock file alone, which stays
+// and marks a data folder (HasDataFolderMark). So however many folders a run
+// leaves, they hold no more than kLeftKeptOpen descriptors.
+constexpr size_t kLeftKeptOpen = 16;
+struct LeftFolder {
+  int fd = -1;
+  Birth birth;
+  uint64_t order = 0;  // when it was left: the oldest descriptor goes first
+};
+std::map<FolderId, LeftFolder> LeftKept;
+uint64_t LeftOrder = 0;
+// The folders left known by their birth time alone, as the checks see them:
+// shared with the snapshots taken, made anew when it changes.
+using LeftBirths = std::map<FolderId, Birth>;
+std::shared_ptr<const LeftBirths> LeftByBirth;
 
-void RememberLeft(const Locks& h) {
-  if (!h.id.Known() || h.dirFd < 0 || LeftFolders.count(h.id)) return;
-  // a description of its own: a copy of the hold's would keep its lock
-  const int fd = ::openat(h.dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  // without one the folder is known by its lock file alone (HasDataFolderMark)
-  if (fd >= 0) LeftFolders.emplace(h.id, fd);
+void LeftByBirthSet(const FolderId& id, const Birth* birth) {
+  auto next = LeftByBirth ? std::make_shared<LeftBirths>(*LeftByBirth) : std::make_shared<LeftBirths>();
+  if (birth) (*next)[id] = *birth;
+  else next->erase(id);
+  LeftByBirth = std::move(next);
 }
 
 void ForgetLeft(const FolderId& id) {
-  const auto it = LeftFolders.find(id);
-  if (it == LeftFolders.end()) return;
-  ::close(it->second);
-  LeftFolders.erase(it);
+  if (const auto it = LeftKept.find(id); it != LeftKept.end()) {
+    ::close(it->second.fd);
+    LeftKept.erase(it);
+  }
+  if (LeftByBirth && LeftByBirth->count(id)) LeftByBirthSet(id, nullptr);
 }
 
-// The folders left that are still there; the ones deleted are forgotten.
+void RememberLeft(const Locks& h) {
+  if (!h.id.Known() || h.dirFd < 0 || LeftKept.count(h.id)) return;
+  ForgetLeft(h.id);
+  LeftFolder f;
+  f.birth = BirthOfFd(h.dirFd);
+  f.order = ++LeftOrder;
+  // a description of its own: a copy of the hold's would keep its lock
+  f.fd = ::openat(h.dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (f.fd < 0) {
+    // without one it is known by its birth time, or by its lock file alone
+    if (f.birth.known) LeftByBirthSet(h.id, &f.birth);
+    return;
+  }
+  LeftKept.emplace(h.id, f);
+  while (LeftKept.size() > kLeftKeptOpen) {
+    const auto oldest = std::min_element(LeftKept.begin(), LeftKept.end(),
+                                         [](const auto& a, const auto& b) { return a.second.order < b.second.order; });
+    ::close(oldest->second.fd);
+    if (oldest->second.birth.known) LeftByBirthSet(oldest->first, &oldest->second.birth);
+    LeftKept.erase(oldest);
+  }
+}
+
+void ForgetAllLeft() {
+  for (const auto& [id, f] : LeftKept) ::close(f.fd);
+  LeftKept.clear();
+  LeftByBirth.reset();
+}
+
+// The folders left kept by a descriptor that are still there; the ones
+// deleted are forgotten.
 std::set<FolderId> LeftStillThere() {
   std::set<FolderId> there;
-  for (auto it = LeftFolders.begin(); it != LeftFolders.end();) {
+  for (auto it = LeftKept.begin(); it != LeftKept.end();) {
     struct stat st{};
-    if (::fstat(it->second, &st) != 0 || st.st_nlink == 0) {
-      ::close(it->second);
-      it = LeftFolders.erase(it);
+    if (::fstat(it->second.fd, &st) != 0 || st.st_nlink == 0) {
+      ::close(it->second.fd);
+      it = LeftKept.erase(it);
     } else {
       there.insert(it->first);
       ++it;
@@ -199,40 +297,58 @@ std::string Parent(const std::string& folder) {
 
 std::string LockFileOf(const std::string& key) { return (key == "/" ? std::string() : key) + "/" + FolderLockFileName; }
 
-// Whether `folder` has a data folder's lock file: one that says "beside"
-// (a change of folder or a hold beside the data folder, killed) marks nothing.
-bool HasDataFolderMark(const std::string& folder) {
-  const std::string file = LockFileOf(folder);
+// Whether the lock file `file` (named from the folder `dirfd`) is a data
+// folder's: one that says "beside" (a change of folder or a hold beside the
+// data folder, killed) marks nothing.
+bool MarkAt(int dirfd, const char* file) {
   struct stat st{};
-  if (::stat(file.c_str(), &st) != 0) return false;
+  if (::fstatat(dirfd, file, &st, 0) != 0) return false;
   if (st.st_size != off_t(sizeof kBesideMark - 1)) return true;
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::openat(dirfd, file, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return true;  // unreadable: it may well be a data folder's
   const bool beside = SaysBeside(fd);
   ::close(fd);
   return !beside;
 }
 
-// Whether a program holds the folder `folder` (the lock on the folder
+// Whether `folder` has a data folder's lock file.
+bool HasDataFolderMark(const std::string& folder) { return MarkAt(AT_FDCWD, LockFileOf(folder).c_str()); }
+
+// Whether a program holds the folder open on `fd` (the lock on the folder
 // itself, which stays when its lock file was deleted). Asked with a shared
-// lock, let go at once.
-bool HeldByAProgram(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// lock on a description of its own, let go at once.
+bool HeldByAProgramAt(int dirfd, const char* name) {
+  const int fd = ::openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool busy = Busy(LockNoWait(fd, LOCK_SH));
   ::close(fd);
   return busy;
 }
+bool HeldByAProgram(const std::string& folder) { return HeldByAProgramAt(AT_FDCWD, folder.c_str()); }
 
 // What the checks need of the holds, taken at once.
 struct Holds {
   Hold held, side, next;
-  std::set<FolderId> left;
+  std::set<FolderId> left;                     // kept by a descriptor: surely these folders
+  std::shared_ptr<const LeftBirths> leftByBirth;  // these numbers, with these birth times
 };
 
 Holds Snapshot() {
   const std::lock_guard<std::mutex> hold(HeldMutex);
-  return {Held, Side, Next, LeftStillThere()};
+  return {Held, Side, Next, LeftStillThere(), LeftByBirth};
+}
+
+// Whether the folder `id` is one this process left; `birth` tells the
+// folder's birth time when it is asked for.
+template <class BirthOfIt>
+bool IsLeft(const FolderId& id, const Holds& h, BirthOfIt birth) {
+  if (!id.Known()) return false;
+  if (h.left.count(id)) return true;
+  if (!h.leftByBirth) return false;
+  const auto it = h.leftByBirth->find(id);
+  if (it == h.leftByBirth->end()) return false;
+  const Birth b = birth();
+  return b.known && b == it->second;
 }
 
 bool Own(const FolderId& id, const Holds& h) {
@@ -254,11 +370,18 @@ const Locks* MovedFrom(const std::string& d, const FolderId& id, const Holds& h)
 // a program holds whose lock file is gone.
 bool OtherDataFolder(const std::string& d, const FolderId& id, const Holds& h, bool ask) {
   if (Own(id, h)) return false;
-  if (id.Known() && (h.left.count(id) || (h.next && id == h.next->id))) return true;
+  if (IsLeft(id, h, [&] { return BirthOfPath(d); }) || (id.Known() && h.next && id == h.next->id)) return true;
   return HasDataFolderMark(d) || (ask && id.Known() && HeldByAProgram(d));
 }
 
-// The nearest data folder at or above the folder `key`: whether it is this
+// The same for the folder open on `fd`.
+bool OtherDataFolderAt(int fd, const FolderId& id, const Holds& h, bool ask) {
+  if (Own(id, h)) return false;
+  if (IsLeft(id, h, [&] { return BirthOfFd(fd); }) || (id.Known() && h.next && id == h.next->id)) return true;
+  return MarkAt(fd, FolderLockFileName) || (ask && id.Known() && HeldByAProgramAt(fd, "."));
+}
+
+// The nearest data folder at or above a folder: whether it is this
 // process's, and the hold whose old name it bears when the folder held has
 // gone from that name. An empty folder: a plain folder.
 struct Owner {
@@ -267,21 +390,37 @@ struct Owner {
   const Locks* moved = nullptr;
 };
 
-Owner Nearest(const std::string& key, const Holds& h) {
-  std::vector<std::pair<std::string, FolderId>> chain;
-  for (std::string d = key;; d = Parent(d)) {
-    chain.emplace_back(d, FolderIdOf(d));
-    if (d == "/") break;
+// The nearest data folder at or above the folder open on `fd`, wherever it
+// is: the folders above it are the ones the system has above it ("..", step
+// by step), named as the system names them (`named`: the name it was reached
+// by, where the system does not say).
+Owner NearestAt(int fd, const Holds& h, const std::string& named) {
+  struct Level {
+    Fd fd;
+    FolderId id;
+    std::string name;
+  };
+  std::vector<Level> chain;
+  std::string name = PlaceOfFd(fd);
+  if (name.empty()) name = named;  // the system does not say: as it was reached
+  for (Fd cur(::openat(fd, ".", kWalkFlags)); cur.fd >= 0 && chain.size() < 256;) {
+    const FolderId id = IdOfFd(cur.fd);
+    Fd up(::openat(cur.fd, "..", kWalkFlags));
+    const bool top = up.fd < 0 || IdOfFd(up.fd) == id;
+    chain.push_back({std::move(cur), id, name});
+    if (top) break;
+    cur = std::move(up);
+    if (!name.empty()) name = Parent(name);
   }
   size_t own = chain.size();
   for (size_t i = 0; i < chain.size() && own == chain.size(); ++i)
-    if (Own(chain[i].second, h)) own = i;
+    if (Own(chain[i].id, h)) own = i;
   const bool inside = own < chain.size();
   for (size_t i = 0; i < chain.size(); ++i) {
-    const auto& [d, id] = chain[i];
-    if (i == own) return {d, true};
-    if (const Locks* moved = MovedFrom(d, id, h)) return {d, false, moved};
-    if (OtherDataFolder(d, id, h, inside)) return {d, false};
+    const Level& l = chain[i];
+    if (i == own) return {l.name, true};
+    if (const Locks* moved = MovedFrom(l.name, l.id, h)) return {l.name, false, moved};
+    if (OtherDataFolderAt(l.fd.fd, l.id, h, inside)) return {l.name, false};
   }
   return {};
 }
@@ -396,8 +535,7 @@ void FolderLockRelease() {
   next.swap(Next);
   left.swap(Left);
   side.swap(Side);
-  for (const auto& [id, fd] : LeftFolders) ::close(fd);
-  LeftFolders.clear();
+  ForgetAllLeft();
 }
 
 Status FolderLockTakeNext(const std::string& folder, const std::string& refusedTail) {
@@ -487,11 +625,6 @@ Status FolderLockHeldAt(const std::string& folder) {
   return MovedAway(*held, "");
 }
 
-bool FolderLockCovers(const std::string& folder) {
-  const Holds h = Snapshot();
-  if (!h.held) return true;
-  return Nearest(FolderPathKey(folder), h).own;
-}
 
 Status FolderLockSideTake(const std::string& folder, const std::string& refusedTail) {
   const std::string key = FolderPathKey(folder);
@@ -521,70 +654,278 @@ std::string FolderLockSideHeld() {
 }
 
 namespace {
-// Fails when the name `path` (`lexical`, as LexicalKey names it) is one of a
-// file of the folder held `x`, by a name `x` was taken by, and leads
-// elsewhere: the name is another folder now (renamed, moved, deleted), or a
-// step below it is a symbolic link (none is made by this program) to a place
-// outside the folder. The steps are taken from the folder's own descriptor,
-// no link followed but the ones found to stay inside.
-Status ByItsName(const Locks& x, const std::string& lexical, const std::string& path) {
-  std::string name;
-  for (const std::string& n : {x.folder, x.given})
-    if (!n.empty() && n != "/" && FolderPathWithin(Parent(lexical), n)) {
-      name = n;
+// The refusal of a write into the data folder `o` (not this process's),
+// reached by the name `path`; `via` the symbolic link that led there.
+Status NotOursRefusal(const Owner& o, const Holds& h, const std::string& path, const std::string& via) {
+  if (o.moved) return MovedAway(*o.moved, path);
+  return Status::Error("データフォルダー " + o.folder + " は、この Velmora が使用中のフォルダーではないため、書き込みませんでした。",
+                       "（使用中のデータフォルダー：" + h.held->Place() + "）\n" + path +
+                           (via.empty() ? std::string() : "\n（" + via + " は、そこを指すシンボリックリンクです）"));
+}
+
+// What a name of a file (or of a folder) reaches.
+struct Reached {
+  Fd dir;                // the folder reached
+  bool asNamed = false;  // none: the name is used as it is
+  int err = 0;           // a folder on the way is missing, or is no folder
+  bool own = false;      // the folder is this process's (FolderLockCovers)
+  Status refused;        // a write into it is refused
+  std::string leaf;      // the file's name in `dir`
+  std::string place;     // where the file is, when a link at its name was followed
+};
+
+// The hold one of whose names (the one it was taken by, the one the lock
+// gives it) `folder` is or lies below, and that name.
+const Locks* HoldNamed(const std::string& folder, const Holds& h, std::string& name) {
+  for (const Hold& x : {h.held, h.side})
+    if (x)
+      for (const std::string* n : {&x->folder, &x->given})
+        if (!n->empty() && *n != "/" && FolderPathWithin(folder, *n)) {
+          name = *n;
+          return x.get();
+        }
+  return nullptr;
+}
+
+// Follows `steps` from the folder open on `from` (one this process holds,
+// named `fromName`) into r.dir, checking each folder reached: a data folder
+// of its own there refuses the write; a symbolic link on the
+// way (the user's own: this program makes none) is followed, and the folder
+// it leads to is checked where it is: a data folder not this process's at or
+// above it refuses the write, a plain folder is the held folder's own,
+// reached through it. A step missing (or no folder) stops the walk: what is
+// made by that name is made inside, and r.err says why nothing is there.
+void Walk(const Holds& h, int from, const std::string& fromName, const std::vector<std::string>& steps,
+          const std::string& path, Reached& r) {
+  r.dir.Reset(::openat(from, ".", kWalkFlags));
+  if (r.dir.fd < 0) {
+    r.err = errno;
+    return;
+  }
+  r.own = true;
+  bool inside = true;  // below the folder held itself, where no other program locks a folder
+  std::string walked = fromName;
+  for (const std::string& step : steps) {
+    walked += "/" + step;
+    for (int tries = 0;; ++tries) {
+      struct stat lst{};
+      if (::fstatat(r.dir.fd, step.c_str(), &lst, AT_SYMLINK_NOFOLLOW) != 0) {
+        r.err = errno;
+        return;
+      }
+      const bool link = S_ISLNK(lst.st_mode);
+      if (!link && !S_ISDIR(lst.st_mode)) {
+        r.err = ENOTDIR;
+        return;
+      }
+      Fd next(::openat(r.dir.fd, step.c_str(), kWalkFlags | (link ? 0 : O_NOFOLLOW)));
+      if (next.fd < 0) {
+        // a link put there since it was looked at: looked at again
+        if (!link && (errno == ELOOP || errno == ENOTDIR) && tries < 3) continue;
+        r.err = errno;
+        return;
+      }
+      if (link) {
+        const Owner o = NearestAt(next.fd, h, walked);
+        if (!o.own && !o.folder.empty()) {
+          r.own = false;
+          r.refused = NotOursRefusal(o, h, path, walked);
+          return;
+        }
+        inside = o.own;
+      } else if (OtherDataFolderAt(next.fd, IdOfFd(next.fd), h, inside)) {
+        const std::string place = PlaceOfFd(next.fd);
+        r.own = false;
+        r.refused = NotOursRefusal({place.empty() ? walked : place}, h, path, "");
+        return;
+      }
+      r.dir = std::move(next);
       break;
     }
-  if (name.empty()) return {};
-  if (!(FolderIdOf(name) == x.id)) return MovedAway(x, path);
-  if (x.dirFd < 0) return {};
-  std::vector<std::string> steps;
-  for (const auto& part : std::filesystem::path(lexical.substr(name.size())).relative_path())
-    steps.push_back(part.string());
-  int dir = x.dirFd;  // the hold's: never closed here
-  std::string walked = name;
-  Status st;
-  for (size_t i = 0; i < steps.size(); ++i) {
-    walked += "/" + steps[i];
+  }
+}
+
+// A symbolic link at the file's name (the user's own) followed to the file it
+// names: its folder is checked where it is, as the folder a link on the way
+// leads to is; the file is written there, the link stays.
+void FollowLeaf(const Holds& h, const std::string& path, Reached& r) {
+  bool followed = false;
+  for (int depth = 0;; ++depth) {
     struct stat lst{};
-    // not there (yet): whatever is made by that name is made inside
-    if (::fstatat(dir, steps[i].c_str(), &lst, AT_SYMLINK_NOFOLLOW) != 0) break;
-    const bool link = S_ISLNK(lst.st_mode);
-    if (link) {
-      // one that leads nowhere would make its file wherever it points
-      char real[PATH_MAX];
-      if (!::realpath(walked.c_str(), real) || !Below(real, x.id)) {
-        st = Status::Error(walked + " は、使用中のフォルダー " + x.folder +
-                               " の外を指すシンボリックリンクです。この Velmora が作ったものではないため、書き込みませんでした。",
-                           "（使用中のフォルダー：" + x.Place() + "）\n" + path);
-        break;
+    if (::fstatat(r.dir.fd, r.leaf.c_str(), &lst, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(lst.st_mode)) break;
+    char buf[PATH_MAX];
+    const ssize_t n = depth < 40 ? ::readlinkat(r.dir.fd, r.leaf.c_str(), buf, sizeof buf) : -1;
+    if (n <= 0 || size_t(n) >= sizeof buf) {
+      r.err = depth >= 40 ? ELOOP : n < 0 ? errno : ENAMETOOLONG;
+      return;
+    }
+    const std::string target(buf, size_t(n));
+    const size_t slash = target.find_last_of('/');
+    std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (leaf.empty() || leaf == "." || leaf == "..") {
+      r.err = EISDIR;
+      return;
+    }
+    if (slash != std::string::npos) {
+      const std::string folder = slash == 0 ? "/" : target.substr(0, slash);
+      Fd next(::openat(r.dir.fd, folder.c_str(), kWalkFlags));
+      if (next.fd < 0) {
+        r.err = errno;
+        return;
+      }
+      const Owner o = NearestAt(next.fd, h, folder);
+      if (!o.own && !o.folder.empty()) {
+        r.refused = NotOursRefusal(o, h, path, path);
+        return;
+      }
+      r.dir = std::move(next);
+    }
+    r.leaf = std::move(leaf);
+    followed = true;
+  }
+  if (followed)
+    if (const std::string place = PlaceOfFd(r.dir.fd); !place.empty())
+      r.place = (place == "/" ? std::string() : place) + "/" + r.leaf;
+}
+
+// Reaches the folder of the file `path` (`asFolder`: the folder `path`) for
+// `how`: a name of a folder this process holds step by step from its
+// descriptor, any other name from its folder opened as named (one not there
+// yet checked where the nearest folder above it that is there is).
+Reached Reach(const Holds& h, const std::string& path, ReachFor how, bool asFolder) {
+  Reached r;
+  // (a read is of what the name leads to now: nothing is checked)
+  if (!h.held || how == ReachFor::Read) {
+    r.asNamed = true;
+    r.own = true;
+    return r;
+  }
+  const std::string lexical = LexicalKey(path);
+  std::string folder = lexical;
+  if (!asFolder) {
+    const size_t p = lexical.find_last_of('/');
+    if (p == std::string::npos || p + 1 == lexical.size()) {
+      r.asNamed = true;
+      return r;
+    }
+    r.leaf = lexical.substr(p + 1);
+    folder = p == 0 ? "/" : lexical.substr(0, p);
+  }
+  std::string name;
+  if (const Locks* x = HoldNamed(folder, h, name)) {
+    if (!(FolderIdOf(name) == x->id)) {
+      // the name leads elsewhere than the folder held: renamed, moved or deleted
+      r.refused = MovedAway(*x, path);
+      return r;
+    }
+    std::vector<std::string> steps;
+    for (const auto& part : std::filesystem::path(folder.substr(name.size())).relative_path())
+      steps.push_back(part.string());
+    Walk(h, x->dirFd, name, steps, path, r);
+  } else {
+    r.dir.Reset(::open(folder.c_str(), kWalkFlags));
+    Fd above;
+    if (r.dir.fd < 0) {
+      r.err = errno;
+      for (std::string d = folder; d != "/" && above.fd < 0;) {
+        d = Parent(d);
+        above.Reset(::open(d.c_str(), kWalkFlags));
       }
     }
-    if (i + 1 == steps.size() || !(link || S_ISDIR(lst.st_mode))) break;
-    const int next = ::openat(dir, steps[i].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (link ? 0 : O_NOFOLLOW));
-    if (dir != x.dirFd) ::close(dir);
-    dir = next;
-    if (dir < 0) break;
+    if (const int at = r.dir.fd >= 0 ? r.dir.fd : above.fd; at >= 0) {
+      const Owner o = NearestAt(at, h, folder);
+      r.own = o.own;
+      if (!o.own && !o.folder.empty()) {
+        r.refused = NotOursRefusal(o, h, path, "");
+        return r;
+      }
+    }
   }
-  if (dir >= 0 && dir != x.dirFd) ::close(dir);
-  return st;
+  if ((how == ReachFor::Write || how == ReachFor::Update) && !asFolder && r.refused.Ok() && r.err == 0)
+    FollowLeaf(h, path, r);
+  return r;
 }
 }  // namespace
 
-Status FolderWriteCheck(const std::string& path) {
-  const Holds h = Snapshot();
-  if (!h.held) return {};
-  // the name as written first: it must lead where it says
-  const std::string lexical = LexicalKey(path);
-  for (const Hold& x : {h.held, h.side})
-    if (x)
-      if (Status st = ByItsName(*x, lexical, path); !st) return st;
-  const std::string file = FolderPathKey(path);
-  // the nearest data folder above the file decides
-  const Owner o = Nearest(Parent(file), h);
-  if (o.folder.empty() || o.own) return {};
-  if (o.moved) return MovedAway(*o.moved, path);
-  return Status::Error("データフォルダー " + o.folder + " は、この Velmora が使用中のフォルダーではないため、書き込みませんでした。",
-                       "（使用中のデータフォルダー：" + h.held->Place() + "）\n" + path);
+Status FolderWriteCheck(const std::string& path) { return Reach(Snapshot(), path, ReachFor::Write, false).refused; }
+
+bool FolderLockCovers(const std::string& folder) {
+  const Reached r = Reach(Snapshot(), folder, ReachFor::Write, true);
+  return r.refused.Ok() && r.own;
+}
+
+FolderReach::~FolderReach() { Reset(); }
+
+FolderReach::FolderReach(FolderReach&& o) noexcept
+    : dir_(std::exchange(o.dir_, AT_FDCWD)),
+      err_(o.err_),
+      noFollow_(o.noFollow_),
+      name_(std::move(o.name_)),
+      path_(std::move(o.path_)) {}
+
+FolderReach& FolderReach::operator=(FolderReach&& o) noexcept {
+  if (this != &o) {
+    Reset();
+    dir_ = std::exchange(o.dir_, AT_FDCWD);
+    err_ = o.err_;
+    noFollow_ = o.noFollow_;
+    name_ = std::move(o.name_);
+    path_ = std::move(o.path_);
+  }
+  return *this;
+}
+
+void FolderReach::Reset() {
+  if (dir_ >= 0) ::close(dir_);
+  dir_ = AT_FDCWD;
+  err_ = 0;
+  noFollow_ = false;
+  name_.clear();
+  path_.clear();
+}
+
+int FolderReach::Open(int flags, mode_t mode) const {
+  if (err_ != 0) {
+    errno = err_;
+    return -1;
+  }
+  return ::openat(dir_, name_.c_str(), flags | O_CLOEXEC | (noFollow_ ? O_NOFOLLOW : 0), mode);
+}
+
+void FolderReach::SyncFolder() const {
+  if (err_ != 0) return;
+  int d = -1;
+  if (dir_ >= 0) {
+    d = ::openat(dir_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } else {
+    const size_t p = name_.find_last_of('/');
+    const std::string folder = p == std::string::npos ? "." : p == 0 ? "/" : name_.substr(0, p);
+    d = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
+  if (d < 0) return;
+  ::fsync(d);
+  ::close(d);
+}
+
+Status FolderReachFile(const std::string& path, ReachFor how, FolderReach& out) {
+  out.Reset();
+  if (how == ReachFor::Read) {
+    out.name_ = out.path_ = path;
+    return {};
+  }
+  Reached r = Reach(Snapshot(), path, how, false);
+  // an update a write would refuse is opened by its name: its commit refuses it
+  if (!r.refused && how != ReachFor::Update) return r.refused;
+  out.path_ = r.place.empty() || !r.refused ? path : r.place;
+  if (r.asNamed || !r.refused) {
+    out.name_ = path;
+    return {};
+  }
+  out.err_ = r.err;
+  out.name_ = r.leaf;
+  out.noFollow_ = true;
+  if (r.err == 0) out.dir_ = r.dir.Release();
+  return {};
 }
 
 FolderTree FolderLockTreeWalk(const std::string& root) {

@@ -20,18 +20,26 @@
 // is held is noticed: a write by its old name into whatever has that name
 // now (a symbolic link to elsewhere included) is refused, saying where the
 // folder held is now. A name of a file of the folder held is followed step
-// by step from the folder's descriptor: a symbolic link on the way (this
-// program makes none) that leads out of the folder is refused, naming it.
+// by step from the folder's descriptor, and the file helpers write the file
+// in the folder reached that way (FolderReach.h), so the folder checked is
+// the folder written. A symbolic link on the way (this program makes none)
+// is the user's own (a price folder moved to another disk and linked back):
+// it is followed, and the folder it leads to is this program's unless a data
+// folder that is not (below) stands at or above it there.
 //
 // A program writes only into the folder it holds: a record or file write
 // into another data folder (one with its own lock file, one another program
-// holds, or one this program has left: known by a descriptor kept open while
-// it is there, forgotten once it is deleted, so that no folder made later
-// is taken for it) is refused, naming the folder
+// holds, or one this program has left) is refused, naming the folder
 // (FolderWriteCheck). Plain folders (exports the user chose: CSV, PDF) are
 // written as ever. The nearest data folder above a file decides whose it
 // is, so a data folder of its own inside a folder this program holds is
-// never this program's.
+// never this program's. A folder left is known by a descriptor kept open
+// while it is there (for the most recent few; one deleted is forgotten), and
+// otherwise by its device and inode with its birth time where the file system
+// records one, so that no folder made later, given a deleted one's number, is
+// taken for it, and however many folders a run leaves, they keep few
+// descriptors open; where no birth time is recorded, an older one is known by
+// its lock file, which stays.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -105,8 +113,10 @@ bool FolderLockHolds(const std::string& folder);
 Status FolderLockHeldAt(const std::string& folder);
 // Whether the files of `folder` are this process's to write and repair: the
 // nearest data folder at or above it is the folder held, or the folder held
-// beside it. A folder with no data folder above it is a plain folder, no one's
-// to repair. A process that holds none answers true for every folder.
+// beside it (a folder of the folder held that is a symbolic link to a plain
+// folder elsewhere included: it is reached through the folder held). A
+// folder with no data folder above it is a plain folder, no one's to repair.
+// A process that holds none answers true for every folder.
 bool FolderLockCovers(const std::string& folder);
 // The folder outside the data folder that this process holds beside it
 // (SideFolderLock.h takes it): its files are this process's to write and
@@ -127,11 +137,13 @@ std::string FolderLockSideHeld();
 // the one held beside it (the very folders, whatever their names now), or
 // it has the name of one of them while it is another folder (the one held
 // was renamed, moved or deleted: the refusal says where it is now), or the
-// name, as written, is one of a file of the folder held (by the name it was
-// taken by, links not followed) and passes through a symbolic link that
-// leads out of it (one that leads nowhere included).
-// Succeeds for files of plain folders, and for every file while the process
-// holds no folder.
+// name, as written, lies below a name the folder held was taken by (links
+// not followed) while that name leads elsewhere now. A name of a file of the
+// folder held is followed from the folder's descriptor, a symbolic link on
+// the way (or at the file's name) to where it leads: the folder there is
+// checked where it is, and one with no data folder at or above it is the
+// folder held's own. Succeeds for files of plain folders, and for every file
+// while the process holds no folder.
 Status FolderWriteCheck(const std::string& path);
 // `root` and every folder below it that belongs to it: no symbolic link is
 // followed, and no data folder of its own (as FolderWriteCheck tells one) is

@@ -6,7 +6,8 @@
 // the one held is not this program's to write or repair. The hold is on the
 // folder itself: renamed or moved, it is written where it is now, and never
 // by its old name. A folder left is known by a descriptor kept open while it
-// is there, so no folder made later is taken for it.
+// is there (the most recent ones; FolderLeftManyTest has the others), so no
+// folder made later is taken for it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>

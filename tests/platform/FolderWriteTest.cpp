@@ -3,8 +3,9 @@
 // one this program has left, one by the name the folder held had before it
 // was renamed, one a symbolic link leads to from a name of the folder held),
 // naming it, and leaves its files as they were;
-// the folder held and plain folders (an export the user chose) are written
-// as ever. Text that could not be converted to Shift-JIS is written nowhere.
+// the folder held, a folder the user linked into it, and plain folders (an
+// export the user chose) are written as ever. Text that could not be
+// converted to Shift-JIS is written nowhere.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -178,22 +179,28 @@ TEST_F(FolderWrite, NoRoadWritesByTheOldNameOfTheFolderHeld) {
   }
 }
 
-// A name of a file of the folder held that leads, through a symbolic link
-// this program did not make, to a folder outside it: the old name of the
-// folder held (renamed) linked to a plain folder elsewhere (data moved to
-// another drive and linked back; a sync tool), a folder of it linked out.
-// No road writes through it, and the folder pointed to keeps its files; the
-// refusal names the link. A link that stays inside the folder held is
-// written through as ever.
-TEST_F(FolderWrite, NoRoadWritesThroughALinkFromTheFolderHeldToAFolderOutsideIt) {
+// A name of a file of the folder held that leads through a symbolic link
+// this program did not make. The links below the folder held are the user's
+// own (a price folder moved to another disk and linked back): every road
+// writes through them, into a plain folder elsewhere as into another folder
+// of the folder held, and the nearest data folder above the folder they lead
+// to decides, so a link into another data folder (or a folder of one) is
+// refused, and the folder pointed to keeps its files. The old name of the
+// folder held (renamed) linked to a plain folder is no name of it: refused.
+TEST_F(FolderWrite, EveryRoadWritesThroughALinkBelowTheFolderHeldUnlessItLeadsIntoAnotherDataFolder) {
+  enum class To { Plain, Inside, OtherData, InOtherData };
   const struct {
     const char* what;
-    bool renamed;     // the folder held is renamed and its name linked out
-    bool staysInside;  // the link points into the folder held
+    bool renamed;  // the folder held is renamed and its name linked out
+    To to;
+    bool written;
   } cases[] = {
-      {"the old name of the folder held, linked to a plain folder", true, false},
-      {"a folder of the folder held linked to a plain folder", false, false},
-      {"a folder of the folder held linked to another of its folders", false, true},
+      {"the old name of the folder held, linked to a plain folder", true, To::Plain, false},
+      // (refused before: a link out of the folder held was refused whatever it led to)
+      {"a folder of the folder held linked to a plain folder elsewhere", false, To::Plain, true},
+      {"a folder of the folder held linked to another of its folders", false, To::Inside, true},
+      {"a folder of the folder held linked to another data folder", false, To::OtherData, false},
+      {"a folder of the folder held linked to a folder inside another data folder", false, To::InOtherData, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -201,10 +208,25 @@ TEST_F(FolderWrite, NoRoadWritesThroughALinkFromTheFolderHeldToAFolderOutsideIt)
     for (const Road& r : Roads()) {
       SCOPED_TRACE(r.what);
       const std::string tag = std::to_string(n++);
-      const std::string data = held / (std::string(c.renamed ? "r" : c.staysInside ? "i" : "o") + tag);
+      const std::string data = held / (std::string(c.renamed ? "r" : "l") + std::to_string(int(c.to)) + "-" + tag);
       std::filesystem::create_directories(data);
       ASSERT_TRUE(platform::FolderLockTake(data));
-      const std::string target = c.staysInside ? Fill(data + "/real") : Fill(plain / (data.substr(held.path().size() + 1)));
+      std::string target;
+      switch (c.to) {
+        case To::Plain: target = Fill(plain / (data.substr(held.path().size() + 1))); break;
+        case To::Inside: target = Fill(data + "/real"); break;
+        case To::OtherData:
+          target = Fill(other / (data.substr(held.path().size() + 1)));
+          Put(target + "/" + platform::FolderLockFileName, "");
+          break;
+        case To::InOtherData: {
+          const std::string theirs = other / ("d" + data.substr(held.path().size() + 1));
+          Fill(theirs);
+          Put(theirs + "/" + platform::FolderLockFileName, "");
+          target = Fill(theirs + "/株価");
+          break;
+        }
+      }
       std::string named;  // the folder written by its name
       if (c.renamed) {
         std::filesystem::rename(data, data + ".moved");
@@ -216,48 +238,85 @@ TEST_F(FolderWrite, NoRoadWritesThroughALinkFromTheFolderHeldToAFolderOutsideIt)
       }
       const std::string before = Contents(target);
       const bool written = r.write(named, elsewhere.path());
-      if (c.staysInside) {
-        EXPECT_TRUE(written) << named;
+      EXPECT_EQ(c.written, written) << named;
+      if (c.written) {
         EXPECT_NE(before, Contents(target)) << target;
       } else {
-        EXPECT_FALSE(written) << named;
         EXPECT_EQ(before, Contents(target)) << target;
       }
       platform::FolderLockRelease();
     }
   }
-  // the refusal names the link, and says where it leads
+  // the refusals name the data folder written into, and the link that leads there
   ASSERT_TRUE(platform::FolderLockTake(held.path()));
-  std::filesystem::create_directory_symlink(Fill(plain / "out"), held / "memo");
-  const platform::Status st = platform::WriteFileAtomic(held / "memo/1301.mem", "memo");
+  const std::string theirs = Fill(other / "theirs");
+  Put(theirs + "/" + platform::FolderLockFileName, "");
+  std::filesystem::create_directories(theirs + "/memo");
+  std::filesystem::create_directory_symlink(theirs + "/memo", held / "memo");
+  platform::Status st = platform::WriteFileAtomic(held / "memo/1301.mem", "memo");
   ASSERT_FALSE(st);
+  EXPECT_NE(st.Text().find(platform::FolderPathKey(theirs) + " は、この Velmora が使用中のフォルダーではない"),
+            std::string::npos)
+      << st.Text();
   EXPECT_NE(st.Text().find(held / "memo"), std::string::npos) << st.Text();
   EXPECT_NE(st.Text().find("シンボリックリンク"), std::string::npos) << st.Text();
+  EXPECT_EQ("<missing>", DiskBytes(theirs + "/memo/1301.mem"));
+  // the folder held renamed, a link to a plain folder at its old name: the
+  // refusal says where the folder held is now
+  platform::FolderLockRelease();
+  const std::string data = Fill(held / "renamed");
+  ASSERT_TRUE(platform::FolderLockTake(data));
+  std::filesystem::rename(data, data + ".now");
+  std::filesystem::create_directory_symlink(Fill(plain / "out"), data);
+  st = platform::WriteFileAtomic(data + "/1301.mem", "memo");
+  ASSERT_FALSE(st);
+  EXPECT_NE(st.Text().find("今 " + platform::FolderPathKey(data + ".now") + " にあります"), std::string::npos)
+      << st.Text();
   EXPECT_EQ("<missing>", DiskBytes(plain / "out/1301.mem"));
 }
 
-// A file of the folder held that is a symbolic link to a file outside it: the
-// file pointed to is never written by that name, nor one a dangling link
-// would make; a link to a file of the folder held is written as ever.
-TEST_F(FolderWrite, AFileLinkedOutOfTheFolderHeldIsNotWrittenThroughIt) {
+// A file of the folder held that is a symbolic link (the user's own) is
+// written where it leads, the link kept: a file of a plain folder elsewhere,
+// one a dangling link names (made there), a file of the folder held. One that
+// leads into another data folder is refused, and its file keeps its bytes.
+// (A link out of the folder held was refused before whatever it led to.)
+TEST_F(FolderWrite, AFileLinkedFromTheFolderHeldIsWrittenWhereItLeadsUnlessThatIsAnotherDataFolder) {
   ASSERT_TRUE(platform::FolderLockTake(held.path()));
   Fill(held / "own");
   Fill(plain.path());
-  std::filesystem::create_symlink(plain / "old.dat", held / "out.dat");
-  std::filesystem::create_symlink(plain / "none.dat", held / "dangling.dat");
-  std::filesystem::create_symlink(held / "own/old.dat", held / "in.dat");
-  for (const char* name : {"out.dat", "dangling.dat"}) {
-    SCOPED_TRACE(name);
-    platform::RecordFile f(4);
-    EXPECT_FALSE(f.OpenOrCreate(held / name).Ok() && f.Write(0, "wwww").Ok());
-    f.Close();
-    EXPECT_FALSE(platform::WriteWholeFile(held / name, "whole"));
-    EXPECT_FALSE(platform::AppendTextLine(held / name, "line"));
+  const std::string theirs = Fill(other / "theirs");
+  Put(theirs + "/" + platform::FolderLockFileName, "");
+  const struct {
+    const char* link;
+    std::string target;
+    bool written;
+  } cases[] = {
+      {"out.dat", plain / "old.dat", true},
+      {"dangling.dat", plain / "none.dat", true},
+      {"in.dat", held / "own/old.dat", true},
+      {"theirs.dat", theirs + "/old.dat", false},
+      {"theirs-dangling.dat", theirs + "/none.dat", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    std::filesystem::create_symlink(c.target, held / c.link);
+    const std::string before = DiskBytes(c.target);
+    {
+      platform::RecordFile f(4);
+      EXPECT_EQ(c.written, f.OpenOrCreate(held / c.link).Ok() && f.Write(0, "wwww").Ok());
+    }
+    if (c.written) {
+      EXPECT_EQ("wwww", DiskBytes(c.target).substr(0, 4));
+    }
+    EXPECT_EQ(c.written, platform::WriteWholeFile(held / c.link, "whole").Ok());
+    EXPECT_EQ(c.written, platform::AppendTextLine(held / c.link, "line").Ok());
+    if (c.written) {
+      EXPECT_EQ("wholeline\r\n", DiskBytes(c.target));
+    }
+    EXPECT_EQ(c.written, platform::WriteFileAtomic(held / c.link, "atomic").Ok());
+    EXPECT_EQ(c.written ? "atomic" : before, DiskBytes(c.target));
+    EXPECT_TRUE(std::filesystem::is_symlink(held / c.link)) << "the link stays";
   }
-  EXPECT_EQ("oooooooo", DiskBytes(plain / "old.dat"));
-  EXPECT_EQ("<missing>", DiskBytes(plain / "none.dat"));
-  EXPECT_TRUE(platform::WriteWholeFile(held / "in.dat", "whole"));
-  EXPECT_EQ("whole", DiskBytes(held / "own/old.dat"));
 }
 
 TEST_F(FolderWrite, TheRefusalNamesTheFolder) {
