@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,6 +46,32 @@ struct Held {
   std::map<int64_t, std::string> regions;  // neither overlapping nor touching
 };
 
+// When a file made by a save came to be, as the file system tells it: its
+// birth time where the file system keeps one; else the last change of its
+// state (ctime), which a file made later has later, and which a file of the
+// save changes only when it is written (it is then left, never another
+// file removed in its place).
+struct MadeBirth {
+  int64_t sec = 0;
+  uint32_t nsec = 0;
+  bool birth = false;  // a birth time, not a ctime
+  bool operator==(const MadeBirth&) const = default;
+};
+
+// The number and birth of the file at `path` (the name itself, a link not
+// followed); false when there is none or it cannot be asked.
+bool MadeIdentity(const std::string& path, pending::FileKey& key, MadeBirth& born) {
+  struct statx sx{};
+  if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) return false;
+  key.dev = static_cast<uint64_t>(makedev(sx.stx_dev_major, sx.stx_dev_minor));  // as st_dev
+  key.ino = sx.stx_ino;
+  born.birth = (sx.stx_mask & STATX_BTIME) != 0;
+  const struct statx_timestamp& t = born.birth ? sx.stx_btime : sx.stx_ctime;
+  born.sec = t.tv_sec;
+  born.nsec = t.tv_nsec;
+  return true;
+}
+
 struct State {
   int depth = 0;
   int64_t writes = 0;   // writes held since the process started (a nested level's share)
@@ -55,16 +82,27 @@ struct State {
   std::vector<Held> files;
   std::vector<std::function<void()>> after;
   // Files made for the save (absolute paths): an undo of it removes them.
-  std::vector<std::string> made;
+  // Each as it was when it was made (its number and birth: MadeIdentity),
+  // when that could be asked: the save's own undo removes only that file.
+  struct MadeFile {
+    std::string path;
+    pending::FileKey key;
+    MadeBirth born;
+    bool known = false;
+  };
+  std::vector<MadeFile> made;
   // Files that did not exist before this transaction made them: removed
-  // again unless a commit writes them. Each is known by a descriptor kept
-  // open on it until the save is decided: while it is open the file's
-  // identity is given to no other file (the number of one removed is given
-  // to the next file made). One that could not be kept open is left.
+  // again unless a commit writes them. The first of them are known by a
+  // descriptor kept open on each until the save is decided: while it is
+  // open the file's identity is given to no other file (the number of one
+  // removed is given to the next file made). The others (a save making very
+  // many files keeps no more descriptors open) are known by their number
+  // and their birth (MadeBirth), which no file made later shares.
   struct Made {
     std::string path;
     pending::FileKey key;
     int fd = -1;
+    MadeBirth born;
   };
   std::vector<Made> created;
   int64_t bytes = 0;
@@ -151,6 +189,26 @@ std::mutex LeftMutex;
 std::vector<LeftJournal> Left;
 std::atomic<size_t> LeftCount{0};  // Left.size(), read without the lock
 
+// Folders whose saves cut short could not be undone: a journal found there
+// that cannot be read or undone (it may name any file of its folder or of a
+// folder below it), or a folder that could not be listed (a journal in it,
+// or in a folder below it, is not known). Until a later try undoes the
+// journal, or lists the folder and undoes what it holds, every file of the
+// folder and of every folder below it is refused at its open and at a
+// commit that writes it: nothing is read torn, nor reported saved that a
+// later undo would write over. Each open, and each such commit, tries again.
+struct Unrecovered {
+  std::string folder;   // as FolderPathKey names it
+  std::string journal;  // "": the folder could not be listed
+  std::string dir;      // the folder as it was recovered (to try again)
+  std::string bound;    // where the recovery may write (Bound)
+  bool takeOutside = false;
+  Status why;
+};
+std::mutex UnrecoveredMutex;
+std::vector<Unrecovered> UnrecoveredList;
+std::atomic<size_t> UnrecoveredCount{0};
+
 // Tries of an undo before a commit gives up and leaves its journal.
 constexpr int kUndoTries = 3;
 
@@ -175,6 +233,7 @@ constexpr char kMarkMagic[8] = {'V', 'M', 'R', 'J', 'M', 'A', 'R', 'K'};
 constexpr char kTrailer[8] = {'V', 'M', 'R', 'J', 'E', 'N', 'D', '!'};
 
 Status MarksOf(const std::string& folder, bool sweep);
+Status CoveredCheck(const std::string& folder, const std::string& file);
 
 Held* Find(const FileKey& key) {
   for (Held& h : Cur().files)
@@ -295,10 +354,14 @@ void KeepCreated() {
 void Drop() {
   // the files the dropped writes made anew go with them: a save not written
   // leaves no file it would have made (one put in its place since is left
-  // alone: the descriptor kept open on the file made tells them apart)
+  // alone: the descriptor kept open on the file made, or its number and
+  // birth, tell them apart), however many files the save made
   for (const State::Made& m : Cur().created) {
     pending::FileKey now;
-    if (m.fd >= 0 && pending::KeyOfPath(m.path, now) && now == m.key) ::unlink(m.path.c_str());
+    MadeBirth born;
+    if (m.fd >= 0 ? pending::KeyOfPath(m.path, now) && now == m.key
+                  : MadeIdentity(m.path, now, born) && now == m.key && born == m.born)
+      ::unlink(m.path.c_str());
   }
   KeepCreated();
   Cur().files.clear();
@@ -517,19 +580,47 @@ int64_t PreadAll(int fd, char* p, int64_t n, int64_t off) {
   return got;
 }
 
+// An open of `path` as a mark or a journal that is to fail for a test.
+bool OpenFailsForTest(const std::string& path) {
+  if (FailOpenCount.load() <= 0) return false;
+  std::lock_guard<std::mutex> lock(FailOpenMutex);
+  if (FailOpenCount <= 0 || Absolute(path) != FailOpenPath) return false;
+  --FailOpenCount;
+  errno = EIO;
+  return true;
+}
+
 // Opens a mark or a journal to read it (-1, errno set, when it cannot be;
 // a failure made for a test is an I/O error).
 int OpenForRead(const std::string& path) {
-  if (FailOpenCount.load() > 0) {
-    std::lock_guard<std::mutex> lock(FailOpenMutex);
-    if (FailOpenCount > 0 && Absolute(path) == FailOpenPath) {
-      --FailOpenCount;
-      errno = EIO;
-      return -1;
-    }
-  }
+  if (OpenFailsForTest(path)) return -1;
   // a name that is no file (a pipe) does not keep the open waiting
   return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
+
+// Makes the file `path` of a save (its journal, a mark) to write it, only
+// when it is new (`fresh`), else over what is there; its identity in `key`.
+// -1, errno set, when it cannot be made or opened: what is at that name
+// then is not the save's, and stays.
+int OpenToMake(const std::string& path, bool fresh, pending::FileKey& key) {
+  if (OpenFailsForTest(path)) return -1;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (fresh ? O_EXCL : O_TRUNC), 0644);
+  if (fd >= 0 && !pending::KeyOf(fd, key)) key = {};
+  return fd;
+}
+
+// Removes `path` when it is still the file `key` that a save made (a file
+// put at that name since, or one that cannot be asked, stays).
+void RemoveMade(const std::string& path, const pending::FileKey& key) {
+  pending::FileKey now;
+  if (key.ino != 0 && pending::KeyOfPath(path, now) && now == key) ::unlink(path.c_str());
+}
+
+// Whether something stands at `path` (or it cannot be told): a name that
+// could not be made may be a journal waiting to be undone.
+bool SomethingAt(const std::string& path) {
+  struct stat st{};
+  return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
 }
 
 // ---- the marks beside the files outside a journal's folder
@@ -744,6 +835,33 @@ Status Resolve(const ParsedJournal& j, const std::string& folder, const std::opt
   return {};
 }
 
+// While a commit of this process undoes its own writes: the files it made
+// for the save, as it knew them when it wrote its journal (their number and
+// birth). Its undo removes such a file only while it is still that file.
+// Null: an undo from a journal found on the disk, whose files made for the
+// save are known by their names alone.
+struct MadeKnown {
+  std::string path;  // Absolute
+  pending::FileKey key;
+  MadeBirth born;
+};
+const std::vector<MadeKnown>* UndoMade = nullptr;
+
+// Whether the file at `path` may be removed as one made for the save undone:
+// one known as made is removed while it is still that file (one put at its
+// name since stays); one not known is known by its name.
+bool MadeByTheSave(const std::string& path) {
+  if (!UndoMade) return true;
+  const std::string full = Absolute(path);
+  for (const MadeKnown& m : *UndoMade) {
+    if (m.path != full) continue;
+    pending::FileKey key;
+    MadeBirth born;
+    return MadeIdentity(full, key, born) && key == m.key && born == m.born;
+  }
+  return true;
+}
+
 // Writes the journal's old bytes back into its files (those with a path).
 Status ApplyJournal(const std::string& folder, const std::vector<std::string>& paths, const ParsedJournal& j) {
   if (FailUndos > 0) {
@@ -775,7 +893,7 @@ Status ApplyJournal(const std::string& folder, const std::vector<std::string>& p
   // copy kept of a file stays while that file may still be torn.
   if (!st) return st;
   for (size_t i = 0; i < paths.size(); ++i) {
-    if (paths[i].empty() || j.files[i].origSize != kMadeForSave) continue;
+    if (paths[i].empty() || j.files[i].origSize != kMadeForSave || !MadeByTheSave(paths[i])) continue;
     if (::unlink(paths[i].c_str()) != 0 && errno != ENOENT)
       st.Keep(Status::FileError("ファイルを削除できません。", paths[i]));
   }
@@ -921,7 +1039,7 @@ Status UnusableJournal(const std::string& journal, const std::string& why) {
 // undone). applyHeld: the caller holds ApplyMutex (a commit undoing its own
 // writes).
 Status RecoverBytes(const std::string& folder, const std::string& journal, const std::string& bytes,
-                    const std::optional<Bound>& bound, bool applyHeld) {
+                    const std::optional<Bound>& bound, bool applyHeld, const pending::FileKey* read = nullptr) {
   ParsedJournal j;
   std::vector<std::string> skipped, later, outside;
   std::string why;
@@ -939,6 +1057,10 @@ Status RecoverBytes(const std::string& folder, const std::string& journal, const
     if (!st)
       return Status::Error("中断された保存を元に戻せません。", st.Detail());
   }
+  // the journal undone goes (read from its file: that very file, not one
+  // put at its name since)
+  pending::FileKey now;
+  if (read && pending::KeyOfPath(journal, now) && !(now == *read)) return {};
   if (::unlink(journal.c_str()) != 0 && errno != ENOENT) return Status::FileError("ファイルを削除できません。", journal);
   SyncFolder(folder);
   for (const std::string& f : outside) MarkRemove(f, Absolute(journal));
@@ -965,6 +1087,7 @@ Status RecoverBytes(const std::string& folder, const std::string& journal, const
 Status RecoverOne(const std::string& folder, const std::string& journal, const std::optional<Bound>& bound,
                   bool applyHeld = false) {
   std::string bytes;
+  pending::FileKey read;
   {
     const int fd = OpenForRead(journal);
     if (fd < 0) return errno == ENOENT ? Status() : UnreadableJournal(journal, errno);
@@ -991,8 +1114,10 @@ Status RecoverOne(const std::string& folder, const std::string& journal, const s
     ::close(fd);
     if (got < 0) return UnreadableJournal(journal, err);
     bytes.resize(static_cast<size_t>(got));
+    read.dev = static_cast<uint64_t>(st.st_dev);
+    read.ino = static_cast<uint64_t>(st.st_ino);
   }
-  return RecoverBytes(folder, journal, bytes, bound, applyHeld);
+  return RecoverBytes(folder, journal, bytes, bound, applyHeld, &read);
 }
 
 // A journal of this process's own commit undone (from the bytes it wrote when
@@ -1125,7 +1250,12 @@ struct CommitRun {
   std::vector<size_t> jplans;         // the plan of each of jfiles (the files made for the save have none)
   std::vector<JournalSeal> seals;     // of the files outside the journal's folder
   std::vector<std::string> outside;   // those files, by their paths
-  std::vector<std::string> marks;     // the marks made beside them
+  // The files made for the save as they are when the journal names them.
+  std::vector<MadeKnown> madeIds;
+  std::vector<std::pair<std::string, pending::FileKey>> marks;  // the marks made beside them
+  // The journal this commit made (only such a one is ever removed by it).
+  bool journalMade = false;
+  pending::FileKey journalKey;
   // The journal's first and last pieces as written (its regions are
   // regionsPart): the bytes the commit holds of it.
   std::string head, tail;
@@ -1154,6 +1284,10 @@ struct CommitRun {
   // With `fromHeld` the old bytes come from the journal as this commit wrote
   // it, not from its file (which may have been emptied).
   Status Undo(bool applyHeld, bool fromHeld = false) {
+    struct Knowing {
+      explicit Knowing(const std::vector<MadeKnown>* made) { UndoMade = made; }
+      ~Knowing() { UndoMade = nullptr; }
+    } knowing(&madeIds);
     Status st;
     const std::string held = fromHeld ? head + regionsPart + tail : std::string();
     for (int i = 0; i < kUndoTries; ++i) {
@@ -1364,22 +1498,28 @@ struct CommitRun {
     tail = JournalTail(head);
     folders = Folders();
     stage = Stage::Journal;
-    const int jfd = ::open(journalPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (jfd < 0 && errno == EEXIST) {
-      // The journal of an earlier commit that was never undone: written over,
-      // that commit could no longer be undone. It is undone before the next
-      // save; this one writes nothing.
+    const int jfd = OpenToMake(journalPath, true, journalKey);
+    int err = errno;
+    if (jfd < 0) {
       stage = Stage::Planning;
-      const Status why = Status::FileError("元に戻されていない保存用の控えファイルがあります。", journalPath, EEXIST);
-      Leave(journalPath, journalFolder, folders, why, nullptr, true);
       CloseAll();
       Drop();
-      Cur().refused = RefusedFor(why);
-      return *Cur().refused;
+      // What stands at the name is not this commit's: it is left as it is.
+      // The journal of an earlier commit that was never undone (or a file
+      // there that cannot be opened, which may be one): written over, or
+      // removed, that commit could no longer be undone. It is undone before
+      // the next save; this one writes nothing.
+      if (err == EEXIST || SomethingAt(journalPath)) {
+        const Status why = Status::FileError("元に戻されていない保存用の控えファイルがあります。", journalPath, err);
+        Leave(journalPath, journalFolder, folders, why, nullptr, true);
+        Cur().refused = RefusedFor(why);
+        return *Cur().refused;
+      }
+      return Status::FileError("保存用の控えファイルを作れません。保存は行われませんでした。", journalPath, err);
     }
-    bool ok = jfd >= 0;
-    int err = errno;
-    if (ok) {
+    journalMade = true;
+    bool ok = true;
+    {
       int64_t budget = -1;  // bytes written before a failure made for a test
       bool fail = false;
       if (FailJournalAfter >= 0) {
@@ -1403,7 +1543,7 @@ struct CommitRun {
       ::close(jfd);
     }
     if (!ok) {
-      ::unlink(journalPath.c_str());
+      RemoveMade(journalPath, journalKey);
       CloseAll();
       Drop();
       return Status::FileError("保存用の控えファイルを書き込めません。保存は行われませんでした。", journalPath, err);
@@ -1437,11 +1577,12 @@ struct CommitRun {
         else if (live.kind == Seen::Present) st = MarkRefusal(f, m);
         if (!st) break;
       }
-      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      pending::FileKey key;
+      const int fd = OpenToMake(path, false, key);
       int err = errno;
       bool ok = fd >= 0;
       if (ok) {
-        marks.push_back(path);
+        marks.emplace_back(path, key);
         ok = PwriteAll(fd, bytes.data(), static_cast<int64_t>(bytes.size()), 0) && ::fdatasync(fd) == 0;
         err = errno;
         ::close(fd);
@@ -1454,15 +1595,16 @@ struct CommitRun {
     }
     if (!st) {
       Unmark();
-      ::unlink(journalPath.c_str());
+      RemoveMade(journalPath, journalKey);
       CloseAll();
       Drop();
     }
     return st;
   }
-  // The marks made go (the save ended, or never began).
+  // The marks made go (the save ended, or never began); one put in the
+  // place of one of them since stays.
   void Unmark() {
-    for (const std::string& m : marks) ::unlink(m.c_str());
+    for (const auto& [path, key] : marks) RemoveMade(path, key);
     marks.clear();
   }
 
@@ -1576,11 +1718,15 @@ struct CommitRun {
   Status RemoveJournal() {
     const bool failRemoval = FailRemoval;
     FailRemoval = false;
-    if (failRemoval || ::unlink(journalPath.c_str()) != 0) {
-      const int err = failRemoval ? EACCES : errno;
-      // A journal left behind would undo this commit at the next start: spoil it.
-      const int jfd = ::open(journalPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-      const bool spoiled = jfd >= 0 && !failRemoval && ::fdatasync(jfd) == 0;
+    pending::FileKey now;
+    const bool ours = pending::KeyOfPath(journalPath, now) && now == journalKey;
+    if (failRemoval || !ours || ::unlink(journalPath.c_str()) != 0) {
+      const int err = failRemoval ? EACCES : ours ? errno : ENOENT;
+      // A journal left behind would undo this commit at the next start:
+      // spoil it (this commit's own, nothing else at its name).
+      const int jfd = ::open(journalPath.c_str(), O_WRONLY | O_CLOEXEC);
+      const bool spoiled = jfd >= 0 && !failRemoval && pending::KeyOf(jfd, now) && now == journalKey &&
+                           ::ftruncate(jfd, 0) == 0 && ::fdatasync(jfd) == 0;
       if (jfd >= 0) ::close(jfd);
       if (!spoiled) {
         // Neither removed nor spoiled: the commit is undone now, as the
@@ -1624,9 +1770,15 @@ Status DoCommit(CommitRun& run) {
     Drop();
     return Status::Error("保存の途中で失敗したため、書き込みを取り消しました。");
   }
-  // Nothing is written into a file a run's batch below this level holds.
+  // Nothing is written into a file a run's batch below this level holds,
+  // nor into a folder whose save cut short could not be undone.
   for (const Held& h : Cur().files)
     if (Status st = HeldBelow(h.key, h.path); !st) {
+      Drop();
+      return st;
+    }
+  for (const Held& h : Cur().files)
+    if (Status st = CoveredCheck(FolderOf(h.path), h.path); !st) {
       Drop();
       return st;
     }
@@ -1659,7 +1811,10 @@ Status DoCommit(CommitRun& run) {
   }
   // Files made for this save go with it when it is undone, here or by a
   // later start (no region of the journal refers to them).
-  for (const std::string& m : Cur().made) run.jfiles.push_back({m, kMadeForSave});
+  for (const State::MadeFile& m : Cur().made) {
+    run.jfiles.push_back({m.path, kMadeForSave});
+    if (m.known) run.madeIds.push_back({m.path, m.key, m.born});
+  }
   run.PlaceJournal();
   if (Status st = run.SealOutside(); !st) {
     run.CloseAll();
@@ -1688,7 +1843,7 @@ Status Abandon(CommitRun& run, const std::string& what) {
     case CommitRun::Stage::Planning:
       break;
     case CommitRun::Stage::Journal:
-      ::unlink(run.journalPath.c_str());
+      if (run.journalMade) RemoveMade(run.journalPath, run.journalKey);
       run.Unmark();
       break;
     case CommitRun::Stage::Files:
@@ -1819,7 +1974,11 @@ bool Transaction::Active() { return HoldingLevels.load(std::memory_order_relaxed
 bool Transaction::Holding() { return HoldingAt(Cur()); }
 
 void MadeForSave(const std::string& path) {
-  if (HoldingAt(Cur()) && !path.empty()) Cur().made.push_back(Absolute(path));
+  if (!HoldingAt(Cur()) || path.empty()) return;
+  State::MadeFile m;
+  m.path = Absolute(path);
+  m.known = MadeIdentity(m.path, m.key, m.born);
+  Cur().made.push_back(std::move(m));
 }
 
 // ---- recovery
@@ -1827,18 +1986,57 @@ void MadeForSave(const std::string& path) {
 std::string JournalPathOf(const std::string& filePath) { return filePath + ".jnl"; }
 
 namespace {
-// Rolls back the journals found in `folder` (see Resolve).
+// Remembers that the saves cut short in `dir` (and the folders below it)
+// could not be undone: the journal `journal` stays ("": the folder could
+// not be listed), for `why`.
+void Block(const std::string& dir, const std::string& journal, const Bound& bound, const Status& why) {
+  Unrecovered u{FolderPathKey(dir), journal, dir, bound.folder, bound.takeOutside, why};
+  std::lock_guard<std::mutex> lock(UnrecoveredMutex);
+  for (Unrecovered& e : UnrecoveredList)
+    if (e.folder == u.folder && e.journal == journal) {
+      e = std::move(u);
+      return;
+    }
+  UnrecoveredList.push_back(std::move(u));
+  UnrecoveredCount = UnrecoveredList.size();
+}
+
+// The journal `journal` of `dir` is undone (or gone), or ("") `dir` was
+// listed: what it refused is lifted.
+void Unblock(const std::string& dir, const std::string& journal) {
+  if (UnrecoveredCount.load() == 0) return;
+  const std::string key = FolderPathKey(dir);
+  std::lock_guard<std::mutex> lock(UnrecoveredMutex);
+  std::erase_if(UnrecoveredList, [&](const Unrecovered& e) { return e.folder == key && e.journal == journal; });
+  UnrecoveredCount = UnrecoveredList.size();
+}
+
+// Whether a journal stands at `path` (or whether one does cannot be told).
+bool JournalStays(const std::string& path) { return SomethingAt(path); }
+
+// Rolls back the journals found in `folder` (see Resolve). A journal that
+// stays (it cannot be read or undone), or the folder when it cannot be
+// listed, refuses the files of the folder and of the folders below it
+// (Unrecovered) until a later try succeeds.
 Status RecoverFolder(const std::string& folder, const Bound& bound) {
   const std::string dir = folder.empty() ? "." : folder;
   Status st;
   // A folder that cannot be listed may hold a journal whose files are torn
   // until it is undone: that is a failure, not "no journal" (a folder that is
   // not there holds none).
-  if (ListingFailsFor(dir)) return Status::FileError("記録の書きかけ（ジャーナル）を探せません。", dir, EIO);
+  const auto unlisted = [&](int err) {
+    const Status why = Status::FileError("記録の書きかけ（ジャーナル）を探せません。", dir, err);
+    Block(dir, "", bound, why);
+    return why;
+  };
+  if (ListingFailsFor(dir)) return unlisted(EIO);
   DIR* d = ::opendir(dir.c_str());
   if (!d) {
-    if (errno == ENOENT) return {};
-    return Status::FileError("記録の書きかけ（ジャーナル）を探せません。", dir);
+    if (errno == ENOENT) {
+      Unblock(dir, "");
+      return {};
+    }
+    return unlisted(errno);
   }
   std::vector<std::string> journals;
   for (;;) {
@@ -1850,7 +2048,8 @@ Status RecoverFolder(const std::string& folder, const Bound& bound) {
   }
   const int err = errno;  // readdir's end or its error
   ::closedir(d);
-  if (err != 0) return Status::FileError("記録の書きかけ（ジャーナル）を探せません。", dir, err);
+  if (err != 0) return unlisted(err);
+  Unblock(dir, "");
   std::sort(journals.begin(), journals.end());
   std::string base = dir;
   while (base.size() > 1 && base.back() == '/') base.pop_back();
@@ -1858,17 +2057,75 @@ Status RecoverFolder(const std::string& folder, const Bound& bound) {
     // one journal that cannot be undone (not even held in memory) is told,
     // and the others are undone still
     const std::string path = base + "/" + j;
+    Status one;
     try {
-      st.Keep(RecoverOne(base, path, bound));
+      one = RecoverOne(base, path, bound);
     } catch (const std::exception& e) {
-      st.Keep(Status::Error("中断された保存を元に戻せません。", path + "\n" + e.what()));
+      one = Status::Error("中断された保存を元に戻せません。", path + "\n" + e.what());
     }
+    // undone, even when told (a file saved since, left as it is), once it is gone
+    if (!one && JournalStays(path)) Block(base, path, bound, one);
+    else Unblock(base, path);
+    st.Keep(one);
   }
   // The marks of saves of other folders' journals under way here: the stale
   // ones go. A live one (or one that cannot be read) refuses the file it
   // marks, at its open, and no other file of the folder.
   (void)MarksOf(base, true);
   return st;
+}
+
+// The same for `root` and every folder below it that is its own; a folder
+// that cannot be listed is passed over (and refuses what is below it).
+Status RecoverTree(const std::string& root, const Bound& bound, std::vector<ListingSkip>& unlisted) {
+  Status st;
+  // every folder of the data folder's own, at any depth: a data folder of
+  // its own inside it is another program's, whose saves are its program's
+  const FolderTree tree = FolderLockTreeWalk(root);
+  for (const std::string& sub : tree.folders) st.Keep(RecoverFolder(sub, bound));
+  for (const ListingSkip& u : tree.unlisted)
+    Block(u.folder, "", bound, Status::FileError("記録の書きかけ（ジャーナル）を探せません。", u.folder, u.error));
+  unlisted = tree.unlisted;
+  return st;
+}
+
+// Tries again each save cut short not undone whose folder holds `folder`
+// (Unrecovered); refuses `file` of it ("": the folder's files), telling
+// why, while one stays.
+Status CoveredCheck(const std::string& folder, const std::string& file) {
+  if (UnrecoveredCount.load() == 0) return {};
+  const std::string key = FolderPathKey(folder);
+  const auto covering = [&] {
+    std::vector<Unrecovered> v;
+    std::lock_guard<std::mutex> lock(UnrecoveredMutex);
+    for (const Unrecovered& e : UnrecoveredList)
+      if (FolderPathWithin(key, e.folder)) v.push_back(e);
+    return v;
+  };
+  std::vector<Unrecovered> these = covering();
+  if (these.empty()) return {};
+  for (const Unrecovered& e : these) {
+    const Bound bound{e.bound, e.takeOutside};
+    if (e.journal.empty()) {
+      std::vector<ListingSkip> unlisted;
+      (void)RecoverTree(e.dir, bound, unlisted);
+    } else {
+      Status one;
+      try {
+        one = RecoverOne(e.dir, e.journal, bound);
+      } catch (const std::exception& x) {
+        one = Status::Error("中断された保存を元に戻せません。", e.journal + "\n" + x.what());
+      }
+      if (!one && JournalStays(e.journal)) Block(e.dir, e.journal, bound, one);
+      else Unblock(e.dir, e.journal);
+    }
+  }
+  these = covering();
+  if (these.empty()) return {};
+  const Status& why = these.front().why;
+  return Status::Error((file.empty() ? "フォルダー " + folder + " のファイル" : "ファイル " + file) +
+                           " は、中断された保存を元に戻せるまで読み書きしません。",
+                       why.Text());
 }
 }  // namespace
 
@@ -1943,13 +2200,10 @@ Status JournalRecover(const std::string& folder) { return RecoverFolder(folder, 
 
 Status JournalRecoverWithSubfolders(const std::string& folder) {
   const std::string dir = folder.empty() ? "." : folder;
-  Status st;
-  // every folder of the data folder's own, at any depth: a data folder of
-  // its own inside it is another program's, whose saves are its program's;
-  // one that cannot be listed is passed over, and told
-  const FolderTree tree = FolderLockTreeWalk(dir);
-  for (const std::string& sub : tree.folders) st.Keep(RecoverFolder(sub, Bound{dir, true}));
-  return ListingSkipsTell(tree.unlisted, st);
+  // a folder that cannot be listed is passed over, and told
+  std::vector<ListingSkip> unlisted;
+  const Status st = RecoverTree(dir, Bound{dir, true}, unlisted);
+  return ListingSkipsTell(unlisted, st);
 }
 
 void JournalHomeSet(const std::string& folder) {
@@ -1966,6 +2220,8 @@ Status JournalRecoverOnce(const std::string& folder) {
     (void)RecoverLeft();
     if (Status st = LeftCovering(Absolute(key)); !st) return st;
   }
+  // A save cut short here or in a folder above that could not be undone.
+  if (Status st = CoveredCheck(key, ""); !st) return st;
   {
     std::lock_guard<std::mutex> lock(CheckedMutex);
     if (CheckedFolders.count(key)) return {};
@@ -2031,6 +2287,11 @@ void ResetJournalState() {
     Left.clear();
     LeftCount = 0;
   }
+  {
+    std::lock_guard<std::mutex> lock(UnrecoveredMutex);
+    UnrecoveredList.clear();
+    UnrecoveredCount = 0;
+  }
   std::lock_guard<std::mutex> lock(CheckedMutex);
   CheckedFolders.clear();
 }
@@ -2060,12 +2321,13 @@ bool Holding() { return Transaction::Holding(); }
 void Created(const std::string& path) {
   if (!Holding() || path.empty()) return;
   // Kept open until the save is decided (a long save making very many files
-  // keeps the first of them so; the others it leaves when it is dropped).
+  // keeps the first of them so, and knows the others by their birth: the
+  // process is not run out of descriptors).
   constexpr size_t kKeptOpen = 256;
   State::Made m;
   m.path = Absolute(path);
   if (Cur().created.size() < kKeptOpen) m.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (m.fd >= 0 ? !KeyOf(m.fd, m.key) : !KeyOfPath(path, m.key)) {
+  if (m.fd >= 0 ? !KeyOf(m.fd, m.key) : !MadeIdentity(m.path, m.key, m.born)) {
     if (m.fd >= 0) ::close(m.fd);
     return;
   }

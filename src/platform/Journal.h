@@ -38,7 +38,12 @@
 // even that fails its journal stays on disk, and until it can be applied no
 // later commit writes anything (it fails, telling why) and no file of its
 // folders opens: every new Transaction, and every open, tries it again. A
-// journal left on disk is never written over.
+// journal left on disk is never written over, nor removed by a commit that
+// did not make it: one whose journal's name holds a file it cannot open
+// (which may be such a journal) fails, and that file refuses the later
+// saves as a journal left does until it is read and undone. A save removes
+// only files it made itself (its journal, its marks, the files it made),
+// each known by what it is, never by its name alone.
 //
 //   {
 //     platform::Transaction tx;             // one journal for the whole save
@@ -147,6 +152,13 @@ int64_t ReadCommitted(int fd, void* buf, int64_t bytes, int64_t offset);
 // file of a data folder this process does not hold (FolderLockCovers) is
 // refused and stays; until it can be undone, no commit writes anything and
 // no file of its folders opens, as for a journal a failed commit left.
+// A journal that stays (it cannot be read, is of no use, or its undo
+// failed) may name any file of its folder or of a folder below it, and a
+// folder that cannot be listed may hold such a journal: until a later try
+// undoes it (or lists the folder and undoes what it holds), every file of
+// that folder and of every folder below it is refused at its open and at
+// a commit that writes it, telling why; each such open and commit tries
+// again first.
 Status JournalRecover(const std::string& folder);
 // The same for the folder and every folder below it that is its own
 // (FolderLockTree), every journal writing inside `folder` only: the start-up
@@ -208,9 +220,10 @@ void FailNextJournalRemoval();
 // Tests: the next commit writes and flushes its files, then stops as if the
 // process died there (its journal left on the disk).
 void CrashNextCommitAfterWrites();
-// Tests: the next n opens of `path` to read it as a mark or a journal (the
+// Tests: the next n opens of `path` as a mark or a journal (to read it: the
 // mark beside a file, the journal a mark names, a journal found in a
-// folder) fail with an I/O error ("": off).
+// folder; or to make it: a commit's journal or mark) fail with an I/O error
+// ("": off).
 void FailNextOpensOf(const std::string& path, int n = 1);
 void ResetJournalState();
 

@@ -40,8 +40,9 @@ void Resize(int fd, const FileKey& key, const std::string& path, int64_t size);
 // removed again when the transaction's writes are dropped (a rollback, a
 // commit refused or failed, a transaction ended without committing) and, as a
 // file made for the save (MadeForSave.h), when its commit is undone. It is
-// known by a descriptor kept open on it until then: a file put at its name
-// since (given the number of the one removed) is another file, and stays.
+// known by a descriptor kept open on it until then (the first files a save
+// makes), or by its number and birth: a file put at its name since (given
+// the number of the one removed) is another file, and stays.
 void Created(const std::string& path);
 // Holds the whole content of an existing file.
 Status Replace(const std::string& path, const std::string& bytes);
