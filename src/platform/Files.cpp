@@ -118,8 +118,9 @@ Status Writable(const std::string& path, FolderReach& at, ReachFor how = ReachFo
 // A file whose writes an open transaction holds cannot be moved or replaced
 // until the transaction ends.
 Status NotHeld(const std::string& path) {
+  if (Status st = pending::NotHeldBelow(path); !st) return st;
   pending::FileKey key;
-  if (pending::Active() && pending::KeyOfPath(path, key) && pending::Holds(key))
+  if (pending::KeyOfPath(path, key) && pending::Holds(key))
     return Status::Error("保存の途中のファイルは移動や削除ができません。", path);
   return {};
 }
@@ -256,7 +257,7 @@ Status ReadWholeFile(const std::string& path, std::string& bytes) {
   pending::FileKey key;
   bool ok = true;
   int err = 0;
-  if (pending::Active() && pending::KeyOf(fd, key) && pending::Holds(key)) {
+  if (pending::KeyOf(fd, key) && pending::Holds(key)) {
     data.resize(static_cast<size_t>(pending::Size(key)));
     const int64_t got = pending::Read(fd, key, 0, data.data(), static_cast<int64_t>(data.size()));
     if (got < 0) {
@@ -389,7 +390,8 @@ Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
   FolderReach at;
   if (Status st = Writable(target, at); !st) return st;
   if (Status st = Recovered(target); !st) return st;
-  const bool held = pending::Active();
+  if (Status st = pending::NotHeldBelow(target); !st) return st;
+  const bool held = pending::Holding();
   if (held && FileExists(target)) return pending::Replace(target, bytes);
   // beside the file, in the folder checked
   const std::string tmp = at.Name() + ".tmp~";
@@ -478,7 +480,7 @@ Status RecordFile::OpenMode(const std::string& path, int flags) {
   else if ((flags & O_ACCMODE) != O_RDONLY) how = ReachFor::Update;
   if (Status st = FolderReachFile(path_, how, at); !st) return st;
   if (Status st = Recovered(path_); !st) return st;
-  const bool made = (flags & O_CREAT) && pending::Active() && !FileExists(path_);
+  const bool made = (flags & O_CREAT) && pending::Holding() && !FileExists(path_);
   fd_ = at.Open(flags);
   if (fd_ < 0) {
     const int err = errno;
@@ -592,7 +594,7 @@ Status RecordFile::WriteMany(int64_t n, const void* buf, int64_t count) {
     return {};
   }
   const pending::FileKey key{dev_, ino_};
-  if (Transaction::Active()) {
+  if (Transaction::Holding()) {
     pending::Write(fd_, key, path_, n * rec, buf, count * rec);
     return {};
   }
@@ -605,7 +607,7 @@ Status RecordFile::Truncate(int64_t records) {
   if (fd_ < 0 || !writable_) return CannotWrite(path_, EBADF);
   const int64_t size = records * static_cast<int64_t>(recSize_);
   const pending::FileKey key{dev_, ino_};
-  if (Transaction::Active()) {
+  if (Transaction::Holding()) {
     pending::Resize(fd_, key, path_, size);
     return {};
   }

@@ -38,7 +38,12 @@
 // even that fails its journal stays on disk, and until it can be applied no
 // later commit writes anything (it fails, telling why) and no file of its
 // folders opens: every new Transaction, and every open, tries it again. A
-// journal left on disk is never written over.
+// journal left on disk is never written over, nor removed by a commit that
+// did not make it: one whose journal's name holds a file it cannot open
+// (which may be such a journal) fails, and that file refuses the later
+// saves as a journal left does until it is read and undone. A save removes
+// only files it made itself (its journal, its marks, the files it made),
+// each known by what it is, never by its name alone.
 //
 //   {
 //     platform::Transaction tx;             // one journal for the whole save
@@ -56,6 +61,17 @@
 // held for a commit that would not come (and dropped, a file it made
 // removed, when the transaction ends), but is a save of its own, written at
 // once; a Transaction opened then is an outermost one of its own.
+//
+// A transaction belongs to the pump level it was opened at (Pump.h): a long
+// run that keeps its batch open while it lets the windows handle their
+// events (ProcessMessages) holds only what the run writes. What a window
+// writes in that pump is held by a transaction the window opened there, or
+// else is a save of its own, written at once: it is on disk, or refused and
+// told, when the command returns, and the run's commit (or its failure)
+// does not touch it. A save there of a file a transaction of a lower level
+// holds (its writes, a whole file it replaces, a file it made) is refused,
+// naming the file, and nothing of it is written. Reads see the writes every
+// level holds.
 // One thread writes: the held writes are not shared between threads.
 #include <chrono>
 #include <cstdint>
@@ -91,11 +107,16 @@ class Transaction {
   // (dropped with the writes on rollback). For steps that must not happen
   // unless the writes are in place, such as moving a day file away.
   void AfterCommit(std::function<void()> action);
-  // True while a transaction is open in this process and holds what is
-  // written (not after its Commit()).
+  // True while a transaction is open in this process, at any pump level,
+  // and holds what is written (not after its Commit()).
   static bool Active();
+  // True while what is written now is held for a commit: a transaction of
+  // the current pump level is open and holds what is written. Else a write
+  // is a save of its own.
+  static bool Holding();
 
  private:
+  int level_;  // the pump level it was opened at
   bool outermost_;
   bool reopened_;  // opened inside a transaction that had committed
   bool done_ = false;
@@ -103,9 +124,10 @@ class Transaction {
   std::chrono::steady_clock::time_point lastCommit_ = std::chrono::steady_clock::now();
 };
 
-// Runs `action` once what was written so far is on disk: at once when no
-// Transaction is open, else after the outermost commit (dropped with the
-// writes when that is undone). A window's "typed, not saved" mark is
+// Runs `action` once what was written so far is on disk: at once when
+// nothing is held at the current pump level (Transaction::Holding() is
+// false), else after that level's outermost commit (dropped with the writes
+// when that is undone). A window's "typed, not saved" mark is
 // cleared so, and stays when a larger save it took part in is undone.
 void WhenWritten(std::function<void()> action);
 
@@ -130,6 +152,13 @@ int64_t ReadCommitted(int fd, void* buf, int64_t bytes, int64_t offset);
 // file of a data folder this process does not hold (FolderLockCovers) is
 // refused and stays; until it can be undone, no commit writes anything and
 // no file of its folders opens, as for a journal a failed commit left.
+// A journal that stays (it cannot be read, is of no use, or its undo
+// failed) may name any file of its folder or of a folder below it, and a
+// folder that cannot be listed may hold such a journal: until a later try
+// undoes it (or lists the folder and undoes what it holds), every file of
+// that folder and of every folder below it is refused at its open and at
+// a commit that writes it, telling why; each such open and commit tries
+// again first.
 Status JournalRecover(const std::string& folder);
 // The same for the folder and every folder below it that is its own
 // (FolderLockTree), every journal writing inside `folder` only: the start-up
@@ -191,9 +220,10 @@ void FailNextJournalRemoval();
 // Tests: the next commit writes and flushes its files, then stops as if the
 // process died there (its journal left on the disk).
 void CrashNextCommitAfterWrites();
-// Tests: the next n opens of `path` to read it as a mark or a journal (the
+// Tests: the next n opens of `path` as a mark or a journal (to read it: the
 // mark beside a file, the journal a mark names, a journal found in a
-// folder) fail with an I/O error ("": off).
+// folder; or to make it: a commit's journal or mark) fail with an I/O error
+// ("": off).
 void FailNextOpensOf(const std::string& path, int n = 1);
 void ResetJournalState();
 

@@ -1,0 +1,980 @@
+#include "platform/JournalCommit.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "platform/CodePage.h"
+#include "platform/FolderLock.h"
+#include "platform/JournalFormat.h"
+#include "platform/JournalMarks.h"
+#include "platform/JournalRecovery.h"
+#include "platform/JournalState.h"
+#include "platform/MadeFiles.h"
+#include "platform/PendingWrites.h"
+
+namespace fs = std::filesystem;
+
+namespace platform {
+namespace journal {
+
+CommitFailures Failures;
+int64_t& FailJournalAfter = Failures.journalAfter;
+int64_t& FailApplyAfter = Failures.applyAfter;
+bool& FailApplyCrash = Failures.applyCrash;
+int& FailThreadStarts = Failures.threadStarts;
+bool& FailFlush = Failures.flush;
+bool& FailRemoval = Failures.removal;
+bool& CrashAfterWrites = Failures.crashAfterWrites;
+
+CommitFailures& NextCommitFailures() { return Failures; }
+
+// The data folder: the journal of a commit stands in it (or below it) when
+// any file of the commit does. Empty: none set.
+std::mutex HomeMutex;
+std::string Home;
+
+void SetHome(const std::string& folder) {
+  std::lock_guard<std::mutex> lock(HomeMutex);
+  Home = folder.empty() ? std::string() : Absolute(folder);
+  while (Home.size() > 1 && Home.back() == '/') Home.pop_back();
+}
+
+// Tries of an undo before a commit gives up and leaves its journal.
+constexpr int kUndoTries = 3;
+
+Held* Find(const FileKey& key) {
+  for (Held& h : Cur().files)
+    if (h.key == key) return &h;
+  return nullptr;
+}
+
+// The held writes of the file at the level being worked on or below it (the
+// deepest level first: a file is held by one level at most, see HeldBelow).
+const Held* FindAny(const FileKey& key) {
+  for (int n = CurrentLevel(); n >= 0; --n)
+    for (const Held& h : Level(n).files)
+      if (h.key == key) return &h;
+  return nullptr;
+}
+
+// A save at this level of the file `key` (named `path`) while a transaction
+// of a level below holds it (its held writes, a whole file it replaces, a
+// file it made): refused, nothing of the save written. The run holding that
+// batch writes the file at its own commit, over what the save would write.
+Status HeldBelow(const FileKey& key, const std::string& path) {
+  for (int n = CurrentLevel() - 1; n >= 0; --n) {
+    const State& s = Level(n);
+    bool held = false;
+    for (const Held& h : s.files) held = held || h.key == key;
+    for (const State::Made& m : s.created) held = held || m.key == key;
+    if (held)
+      return Status::Error("実行中の処理が書き込んでいるファイルのため、保存できません。処理が終わってから、もう一度保存してください。",
+                           path);
+  }
+  return {};
+}
+
+Held& Enrol(int fd, const FileKey& key, const std::string& path) {
+  ++Cur().writes;
+  if (Held* h = Find(key)) return *h;
+  struct stat st{};
+  ::fstat(fd, &st);
+  Held h;
+  h.key = key;
+  h.path = Absolute(path);
+  h.size = h.zeroFrom = st.st_size;
+  Cur().files.push_back(std::move(h));
+  return Cur().files.back();
+}
+
+void Put(Held& h, int64_t off, const char* data, int64_t n) {
+  if (n <= 0) return;
+  const int64_t end = off + n;
+  auto it = h.regions.upper_bound(off);
+  if (it != h.regions.begin()) {
+    auto p = std::prev(it);
+    if (p->first + static_cast<int64_t>(p->second.size()) >= off) it = p;
+  }
+  auto last = it;
+  int64_t ns = off, ne = end;
+  int count = 0;
+  while (last != h.regions.end() && last->first <= end) {
+    ns = std::min(ns, last->first);
+    ne = std::max(ne, last->first + static_cast<int64_t>(last->second.size()));
+    ++last;
+    ++count;
+  }
+  if (count == 1 && it->first == ns) {
+    // Inside or at the end of one region: change it in place (a run of
+    // neighbouring writes grows one region without copying it each time).
+    std::string& r = it->second;
+    Cur().bytes -= static_cast<int64_t>(r.size());
+    if (static_cast<int64_t>(r.size()) < ne - ns) r.resize(static_cast<size_t>(ne - ns));
+    std::memcpy(r.data() + (off - ns), data, static_cast<size_t>(n));
+    Cur().bytes += static_cast<int64_t>(r.size());
+  } else {
+    std::string merged(static_cast<size_t>(ne - ns), '\0');
+    for (auto j = it; j != last; ++j) {
+      std::memcpy(merged.data() + (j->first - ns), j->second.data(), j->second.size());
+      Cur().bytes -= static_cast<int64_t>(j->second.size());
+    }
+    std::memcpy(merged.data() + (off - ns), data, static_cast<size_t>(n));
+    Cur().bytes += static_cast<int64_t>(merged.size());
+    h.regions.erase(it, last);
+    h.regions.emplace(ns, std::move(merged));
+  }
+  h.size = std::max(h.size, end);
+}
+
+void Shorten(Held& h, int64_t size) {
+  h.size = size;
+  h.zeroFrom = std::min(h.zeroFrom, size);
+  for (auto it = h.regions.begin(); it != h.regions.end();) {
+    const int64_t len = static_cast<int64_t>(it->second.size());
+    if (it->first >= size) {
+      Cur().bytes -= len;
+      it = h.regions.erase(it);
+      continue;
+    }
+    if (it->first + len > size) {
+      Cur().bytes -= len - (size - it->first);
+      it->second.resize(static_cast<size_t>(size - it->first));
+    }
+    ++it;
+  }
+}
+
+void Drop() {
+  // the files the dropped writes made anew go with them
+  RemoveCreated();
+  Cur().files.clear();
+  Cur().after.clear();
+  Cur().made.clear();
+  Cur().bytes = 0;
+  Cur().doomed = false;
+}
+
+// Buffers a commit fills again at every save, kept from one commit to the
+// next so that a large save does not fault in fresh pages each time. Only
+// the thread that saves uses them; a very large one is given back.
+struct CommitBuffers {
+  std::string regions;  // the journal's regions of old bytes
+  std::string old;      // a held region's bytes as the disk has them
+  void Clear() {
+    constexpr size_t kKeep = size_t(16) << 20;
+    for (std::string* b : {&regions, &old}) {
+      b->clear();
+      if (b->capacity() > kKeep) std::string().swap(*b);
+    }
+  }
+};
+CommitBuffers Buffers;
+
+// The differing runs of `now` against `old` (same length), joined when close.
+std::vector<std::pair<int64_t, int64_t>> ChangedRuns(const char* old, const char* now, int64_t n) {
+  std::vector<std::pair<int64_t, int64_t>> runs;
+  constexpr int64_t kJoin = 64;
+  int64_t i = 0;
+  while (i < n) {
+    // Equal stretches eight bytes at a time.
+    while (i + 8 <= n && std::memcmp(old + i, now + i, 8) == 0) i += 8;
+    if (i >= n) break;
+    if (old[i] == now[i]) {
+      ++i;
+      continue;
+    }
+    int64_t j = i + 1;
+    int64_t lastDiff = i;
+    while (j < n && j - lastDiff <= kJoin) {
+      if (old[j] != now[j]) lastDiff = j;
+      ++j;
+    }
+    runs.emplace_back(i, lastDiff + 1 - i);
+    i = lastDiff + 1;
+  }
+  return runs;
+}
+
+// Starts a thread that flushes a file; std::system_error when the system
+// cannot start one.
+template <class F>
+std::thread StartFlushThread(F&& flush) {
+  if (FailThreadStarts > 0) {
+    --FailThreadStarts;
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                            "Resource temporarily unavailable");
+  }
+  return std::thread(std::forward<F>(flush));
+}
+
+// What a commit does to one file.
+struct Plan {
+  Held* held = nullptr;
+  int fd = -1;
+  int64_t origSize = 0;
+  bool shorten = false;                          // ftruncate to zeroFrom first
+  // New bytes, seen in the held regions (they stay until the commit ends).
+  std::vector<std::pair<int64_t, std::string_view>> writes;
+  bool resize = false;                           // ftruncate to held size last
+};
+
+// One commit's run: the plan of each file, and the journal of the old bytes
+// that undoes them, built on the way.
+struct CommitRun {
+  // How far the commit got: what a failure has to undo.
+  enum class Stage { Planning, Journal, Files, Done };
+  Stage stage = Stage::Planning;
+  std::vector<Plan> plans;
+  std::string& regionsPart = Buffers.regions;
+  uint32_t regionCount = 0;
+  std::string journalPath, journalFolder;
+  std::vector<JournalFile> jfiles;
+  std::vector<size_t> jplans;         // the plan of each of jfiles (the files made for the save have none)
+  std::vector<JournalSeal> seals;     // of the files outside the journal's folder
+  std::vector<std::string> outside;   // those files, by their paths
+  // The files made for the save as they are when the journal names them.
+  std::vector<MadeKnown> madeIds;
+  std::vector<std::pair<std::string, pending::FileKey>> marks;  // the marks made beside them
+  // The journal this commit made (only such a one is ever removed by it).
+  bool journalMade = false;
+  pending::FileKey journalKey;
+  // The journal's first and last pieces as written (its regions are
+  // regionsPart): the bytes the commit holds of it.
+  std::string head, tail;
+
+  void CloseAll() {
+    for (Plan& p : plans)
+      if (p.fd >= 0) {
+        ::close(p.fd);
+        p.fd = -1;
+      }
+  }
+
+  // The folders of the files the journal undoes, taken while the held files
+  // are there (a failed commit drops them before it undoes its writes).
+  std::vector<std::string> folders;
+  std::vector<std::string> Folders() const {
+    std::vector<std::string> v;
+    for (const Plan& p : plans)
+      if (p.held) v.push_back(FolderOf(p.held->path));
+    return v;
+  }
+
+  // Writes the old bytes back from the journal (the caller holds ApplyMutex
+  // when `applyHeld`), trying again when it fails. A journal that cannot be
+  // applied is left: no later commit writes until it is.
+  // With `fromHeld` the old bytes come from the journal as this commit wrote
+  // it, not from its file (which may have been emptied).
+  Status Undo(bool applyHeld, bool fromHeld = false) {
+    struct Knowing {
+      explicit Knowing(const std::vector<MadeKnown>* made) { UndoMadeSet(made); }
+      ~Knowing() { UndoMadeSet(nullptr); }
+    } knowing(&madeIds);
+    Status st;
+    const std::string held = fromHeld ? head + regionsPart + tail : std::string();
+    for (int i = 0; i < kUndoTries; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20 * i));
+      st = RecoverOneNoThrow(journalFolder, journalPath, applyHeld, fromHeld ? &held : nullptr);
+      if (st) return st;
+    }
+    Leave(journalPath, journalFolder, folders, st, fromHeld ? &held : nullptr);
+    Cur().refused = RefusedFor(st);
+    return st;
+  }
+
+  // Old bytes of the file that is being planned (the next of jfiles).
+  void JournalOld(int64_t off, const char* bytes, int64_t n) {
+    PutU32(regionsPart, static_cast<uint32_t>(jfiles.size()));
+    PutI64(regionsPart, off);
+    PutU32(regionsPart, static_cast<uint32_t>(n));
+    regionsPart.append(bytes, static_cast<size_t>(n));
+    ++regionCount;
+  }
+
+  // Opens one file with held writes, checks it is still the file they were
+  // held for and plans them: the shortening, the runs that differ from the
+  // disk (their old bytes into the journal) and the bytes past the old end.
+  Status PlanFile(Held& h) {
+    Plan p;
+    p.held = &h;
+    p.fd = ::open(h.path.c_str(), O_RDWR | O_CLOEXEC);
+    if (p.fd < 0) return CannotOpen(h.path);
+    struct stat sb{};
+    ::fstat(p.fd, &sb);
+    if (static_cast<uint64_t>(sb.st_dev) != h.key.dev || static_cast<uint64_t>(sb.st_ino) != h.key.ino) {
+      Status st = Status::Error("保存中のファイルが置き換えられました。", h.path);
+      ::close(p.fd);
+      return st;
+    }
+    p.origSize = sb.st_size;
+    Status st;
+    const int64_t keepLimit = std::min(h.zeroFrom, p.origSize);  // disk bytes below stay unless written
+    std::string& old = Buffers.old;
+    if (h.zeroFrom < p.origSize) {
+      p.shorten = true;
+      old.resize(static_cast<size_t>(p.origSize - h.zeroFrom));
+      if (PreadAll(p.fd, old.data(), p.origSize - h.zeroFrom, h.zeroFrom) < 0) {
+        st = CannotRead(h.path);
+        plans.push_back(p);
+        return st;
+      }
+      JournalOld(h.zeroFrom, old.data(), static_cast<int64_t>(old.size()));
+    }
+    // Changed runs closer than this are written as one: the bytes between
+    // them are the disk's own, so they need no old bytes in the journal.
+    constexpr int64_t kWriteJoin = 4096;
+    for (const auto& [off, data] : h.regions) {
+      const std::string_view bytes(data);
+      const int64_t len = static_cast<int64_t>(data.size());
+      const int64_t cmpEnd = std::min(off + len, keepLimit);
+      if (off < cmpEnd) {
+        old.resize(static_cast<size_t>(cmpEnd - off));
+        const int64_t got = PreadAll(p.fd, old.data(), cmpEnd - off, off);
+        if (got < 0) {
+          st = CannotRead(h.path);
+          break;
+        }
+        int64_t from = -1, to = -1;  // the write being gathered, relative to off
+        for (auto [a, n] : ChangedRuns(old.data(), data.data(), cmpEnd - off)) {
+          JournalOld(off + a, old.data() + a, n);
+          if (from >= 0 && a - to > kWriteJoin) {
+            p.writes.emplace_back(off + from, bytes.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
+            from = -1;
+          }
+          if (from < 0) from = a;
+          to = a + n;
+        }
+        if (from >= 0)
+          p.writes.emplace_back(off + from, bytes.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
+      }
+      const int64_t tailFrom = std::max(off, cmpEnd);
+      if (tailFrom < off + len) {
+        // Beyond the old end (or the shortening): no old bytes to keep.
+        p.writes.emplace_back(tailFrom, bytes.substr(static_cast<size_t>(tailFrom - off)));
+      }
+    }
+    if (!st) {
+      plans.push_back(p);
+      return st;
+    }
+    p.resize = h.size != p.origSize;
+    if (p.shorten || p.resize || !p.writes.empty()) {
+      JournalFile jf;
+      jf.path = h.path;  // named relative to the journal once it is placed
+      jf.origSize = p.origSize;
+      jfiles.push_back(jf);
+      jplans.push_back(plans.size());
+    }
+    plans.push_back(std::move(p));
+    return st;
+  }
+
+  // Every file with held writes, in the order they were first written; stops at the first failure.
+  Status PlanFiles() {
+    for (Held& h : Cur().files)
+      if (Status st = PlanFile(h); !st) return st;
+    return {};
+  }
+
+  // The journal stands in the deepest folder that holds every file of the
+  // commit inside the data folder (every file, when none is inside it or no
+  // data folder is set), named after the first of them there, and names
+  // those files relative to its folder: a data folder moved or copied with
+  // its journal rolls back its own files and no other. A file outside that
+  // folder is named by its absolute path, the journal's folder being recorded
+  // with it: only there is it written back.
+  std::string origin;
+  void PlaceJournal() {
+    std::string home;
+    {
+      std::lock_guard<std::mutex> lock(HomeMutex);
+      home = Home;
+    }
+    std::vector<std::string> all, inside;
+    for (const JournalFile& f : jfiles) {
+      all.push_back(FolderOf(f.path));
+      if (FolderPathWithin(all.back(), home)) inside.push_back(all.back());
+    }
+    const std::vector<std::string>& these = inside.empty() ? all : inside;
+    std::string root = these.front();
+    for (const std::string& f : these)
+      while (!FolderPathWithin(f, root) && root.size() > 1) root = fs::path(root).parent_path().string();
+    journalFolder = root;
+    origin = root;
+    std::string name;
+    for (JournalFile& f : jfiles) {
+      if (!FolderPathWithin(f.path, root)) continue;
+      if (name.empty()) name = fs::path(f.path).filename().string();
+      f.path = fs::path(f.path).lexically_relative(root).string();
+    }
+    journalPath = JournalName((root == "/" ? std::string() : root) + "/" + name);
+  }
+
+  // The seal of each file outside the journal's folder (see JournalSeal):
+  // what it holds now and what it will hold, summed, with the writes.
+  Status SealOutside() {
+    for (size_t i = 0; i < jplans.size(); ++i) {
+      if (FolderPathWithin(jfiles[i].path, journalFolder) || BelowName(jfiles[i].path)) continue;
+      const Plan& p = plans[jplans[i]];
+      const Held& h = *p.held;
+      std::string now(static_cast<size_t>(p.origSize), '\0');
+      if (PreadAll(p.fd, now.data(), p.origSize, 0) != p.origSize) return CannotRead(h.path);
+      JournalSeal seal;
+      seal.file = static_cast<uint32_t>(i);
+      seal.newSize = h.size;
+      seal.oldSum = Fnv(now.data(), now.size());
+      if (p.shorten) now.resize(static_cast<size_t>(h.zeroFrom));
+      for (const auto& [off, data] : p.writes) {
+        if (now.size() < size_t(off) + data.size()) now.resize(size_t(off) + data.size(), '\0');
+        std::memcpy(now.data() + off, data.data(), data.size());
+        seal.writes.emplace_back(off, std::string(data));
+      }
+      now.resize(static_cast<size_t>(h.size), '\0');
+      seal.newSum = Fnv(now.data(), now.size());
+      seals.push_back(std::move(seal));
+      outside.push_back(h.path);
+    }
+    return {};
+  }
+
+  // The journal in three pieces: its files and the count of regions, the
+  // regions of old bytes (regionsPart as it is), and the trailer with the
+  // checksum of the first two.
+  std::string JournalHead() const {
+    std::string head(kMagic, 8);
+    PutU32(head, static_cast<uint32_t>(origin.size()));
+    head += origin;
+    PutU32(head, static_cast<uint32_t>(jfiles.size()));
+    for (const JournalFile& f : jfiles) {
+      PutU32(head, static_cast<uint32_t>(f.path.size()));
+      head += f.path;
+      PutI64(head, f.origSize);
+    }
+    PutU32(head, static_cast<uint32_t>(seals.size()));
+    for (const JournalSeal& seal : seals) {
+      PutU32(head, seal.file);
+      PutI64(head, seal.newSize);
+      head.append(reinterpret_cast<const char*>(&seal.oldSum), 8);
+      head.append(reinterpret_cast<const char*>(&seal.newSum), 8);
+      PutU32(head, static_cast<uint32_t>(seal.writes.size()));
+      for (const auto& [off, bytes] : seal.writes) {
+        PutI64(head, off);
+        PutU32(head, static_cast<uint32_t>(bytes.size()));
+        head += bytes;
+      }
+    }
+    PutU32(head, regionCount);
+    return head;
+  }
+  std::string JournalTail(const std::string& head) const {
+    const uint64_t sum = Fnv(regionsPart.data(), regionsPart.size(), Fnv(head.data(), head.size()));
+    std::string tail(kTrailer, 8);
+    tail.append(reinterpret_cast<const char*>(&sum), 8);
+    return tail;
+  }
+
+  // 1. The journal, flushed with its folder. When it cannot be written the
+  // commit ends here with nothing written.
+  Status WriteJournal() {
+    head = JournalHead();
+    tail = JournalTail(head);
+    folders = Folders();
+    stage = Stage::Journal;
+    const int jfd = OpenToMake(journalPath, true, journalKey);
+    int err = errno;
+    if (jfd < 0) {
+      stage = Stage::Planning;
+      CloseAll();
+      Drop();
+      // What stands at the name is not this commit's: it is left as it is.
+      // The journal of an earlier commit that was never undone (or a file
+      // there that cannot be opened, which may be one): written over, or
+      // removed, that commit could no longer be undone. It is undone before
+      // the next save; this one writes nothing.
+      if (err == EEXIST || SomethingAt(journalPath)) {
+        const Status why = Status::FileError("元に戻されていない保存用の控えファイルがあります。", journalPath, err);
+        Leave(journalPath, journalFolder, folders, why, nullptr, true);
+        Cur().refused = RefusedFor(why);
+        return *Cur().refused;
+      }
+      return Status::FileError("保存用の控えファイルを作れません。保存は行われませんでした。", journalPath, err);
+    }
+    journalMade = true;
+    bool ok = true;
+    {
+      int64_t budget = -1;  // bytes written before a failure made for a test
+      bool fail = false;
+      if (FailJournalAfter >= 0) {
+        budget = FailJournalAfter;
+        fail = true;
+        FailJournalAfter = -1;
+      }
+      int64_t at = 0;
+      const std::string* pieces[] = {&head, &regionsPart, &tail};
+      for (const std::string* piece : pieces) {
+        int64_t n = static_cast<int64_t>(piece->size());
+        if (budget >= 0) {
+          n = std::min(n, budget);
+          budget -= n;
+        }
+        if (!(ok = PwriteAll(jfd, piece->data(), n, at))) break;
+        at += n;
+      }
+      ok = ok && !fail && ::fdatasync(jfd) == 0;
+      err = fail ? ENOSPC : errno;
+      ::close(jfd);
+    }
+    if (!ok) {
+      RemoveMade(journalPath, journalKey);
+      CloseAll();
+      Drop();
+      return Status::FileError("保存用の控えファイルを書き込めません。保存は行われませんでした。", journalPath, err);
+    }
+    SyncFolder(journalFolder);
+    return MarkOutside();
+  }
+
+  // The marks beside the files outside the journal's folder, each flushed
+  // with its folder, before any file is written. A mark of another save
+  // still under way there refuses this one (nothing is written).
+  Status MarkOutside() {
+    if (outside.empty()) return {};
+    uint64_t sum = 0;
+    std::memcpy(&sum, tail.data() + 8, 8);
+    const std::string bytes = MarkBytes(journalPath, sum);
+    Status st;
+    for (const std::string& f : outside) {
+      const std::string path = f + ".jnlmark";
+      // another save's mark still live there, or one that cannot be read
+      // (nor its journal): not written over
+      Mark m;
+      const Seen mark = ReadMark(path, m);
+      if (mark.kind == Seen::Unreadable) {
+        st = UnreadableRefusal(f, path, mark.err);
+        break;
+      }
+      if (mark.kind == Seen::Present && m.journal != journalPath) {
+        const Seen live = MarkLive(m);
+        if (live.kind == Seen::Unreadable) st = UnreadableRefusal(f, m.journal, live.err);
+        else if (live.kind == Seen::Present) st = MarkRefusal(f, m);
+        if (!st) break;
+      }
+      pending::FileKey key;
+      const int fd = OpenToMake(path, false, key);
+      int err = errno;
+      bool ok = fd >= 0;
+      if (ok) {
+        marks.emplace_back(path, key);
+        ok = PwriteAll(fd, bytes.data(), static_cast<int64_t>(bytes.size()), 0) && ::fdatasync(fd) == 0;
+        err = errno;
+        ::close(fd);
+      }
+      if (!ok) {
+        st = Status::FileError("保存中の印を書き込めません。保存は行われませんでした。", path, err);
+        break;
+      }
+      SyncFolder(FolderOf(path));
+    }
+    if (!st) {
+      Unmark();
+      RemoveMade(journalPath, journalKey);
+      CloseAll();
+      Drop();
+    }
+    return st;
+  }
+  // The marks made go (the save ended, or never began); one put in the
+  // place of one of them since stays.
+  void Unmark() {
+    for (const auto& [path, key] : marks) RemoveMade(path, key);
+    marks.clear();
+  }
+
+  // 2. The files: shortened, written, resized and flushed one after the
+  // other. A failure rolls every file back from the journal.
+  Status WriteFiles() {
+    int64_t budget = FailApplyAfter;
+    const bool crash = FailApplyCrash;
+    const bool failFlush = FailFlush;
+    FailApplyAfter = -1;
+    FailApplyCrash = false;
+    FailFlush = false;
+    bool ok = true;
+    int err = 0;
+    std::string bad;
+    stage = Stage::Files;
+    // Readers of committed bytes wait while the files are written.
+    std::unique_lock<std::shared_mutex> applying(ApplyLock());
+    try {
+      WriteAndFlush(ok, err, bad, budget, failFlush);
+    } catch (const std::exception& e) {
+      // Nothing is running on another thread here: the flush threads are
+      // started only when nothing more can throw.
+      ok = false;
+      err = EIO;
+      bad = (plans.empty() ? journalPath : plans[0].held->path) + "\n" + e.what();
+    }
+    CloseAll();
+    if (ok || crash) applying.unlock();  // crash: as if the process died there
+    if (!ok) {
+      if (crash) KeepCreated();  // a dead process removes nothing: the journal will
+      Drop();
+      if (crash) return Status::Error("保存が中断されました（試験）。", bad);
+      // The old bytes go back before a reader sees the files again.
+      Status undo = Undo(true);
+      applying.unlock();
+      if (!undo)
+        return Status::FileError(
+            "ファイルに書き込めず、元に戻すこともできませんでした。元に戻せるまで保存は行いません（次の起動時にも元に戻します）。",
+            bad, err);
+      return Status::FileError("ファイルに書き込めません。保存は行われませんでした。", bad, err);
+    }
+    return {};
+  }
+
+  // The writes into the files, then their flush (under ApplyMutex).
+  void WriteAndFlush(bool& ok, int& err, std::string& bad, int64_t budget, bool failFlush) {
+    for (Plan& p : plans) {
+      if (!ok) break;
+      Held& h = *p.held;
+      if (p.shorten && ::ftruncate(p.fd, h.zeroFrom) != 0) {
+        ok = false;
+        err = errno;
+        bad = h.path;
+        break;
+      }
+      for (auto& [off, data] : p.writes) {
+        int64_t n = static_cast<int64_t>(data.size());
+        bool stop = false;
+        if (budget >= 0) {
+          if (n > budget) {
+            n = budget;
+            stop = true;
+          }
+          budget -= n;
+        }
+        if (!PwriteAll(p.fd, data.data(), n, off) || stop) {
+          ok = false;
+          err = stop ? EIO : errno;
+          bad = h.path;
+          break;
+        }
+      }
+      if (ok && p.resize && ::ftruncate(p.fd, h.size) != 0) {
+        ok = false;
+        err = errno;
+        bad = h.path;
+      }
+    }
+    if (!ok) return;
+    // Every file flushed at once, each on a thread of its own but the first:
+    // the waits for the disk overlap. A file whose thread cannot be started
+    // (a limit on threads) is flushed on this one. Everything that can throw
+    // comes before the first thread starts.
+    const size_t n = plans.size();
+    std::vector<int> failed(n, 0);
+    std::vector<char> here(n, 0);
+    std::vector<std::thread> flushing;
+    flushing.reserve(n);
+    if (n > 0) here[0] = 1;
+    for (size_t k = 1; k < n; ++k) {
+      try {
+        flushing.push_back(StartFlushThread([&failed, &p = plans[k], k] { failed[k] = ::fdatasync(p.fd) != 0 ? errno : 0; }));
+      } catch (...) {
+        here[k] = 1;
+      }
+    }
+    for (size_t k = 0; k < n; ++k)
+      if (here[k]) failed[k] = ::fdatasync(plans[k].fd) != 0 ? errno : 0;
+    for (std::thread& t : flushing) t.join();
+    if (failFlush) std::fill(failed.begin(), failed.end(), EIO);
+    for (size_t k = 0; ok && k < n; ++k) {
+      if (failed[k] == 0) continue;
+      ok = false;
+      err = failed[k];
+      bad = plans[k].held->path;
+    }
+  }
+
+  // 3. The journal removed: the commit is done.
+  Status RemoveJournal() {
+    const bool failRemoval = FailRemoval;
+    FailRemoval = false;
+    pending::FileKey now;
+    const bool ours = pending::KeyOfPath(journalPath, now) && now == journalKey;
+    if (failRemoval || !ours || ::unlink(journalPath.c_str()) != 0) {
+      const int err = failRemoval ? EACCES : ours ? errno : ENOENT;
+      // A journal left behind would undo this commit at the next start:
+      // spoil it (this commit's own, nothing else at its name).
+      const int jfd = ::open(journalPath.c_str(), O_WRONLY | O_CLOEXEC);
+      const bool spoiled = jfd >= 0 && !failRemoval && pending::KeyOf(jfd, now) && now == journalKey &&
+                           ::ftruncate(jfd, 0) == 0 && ::fdatasync(jfd) == 0;
+      if (jfd >= 0) ::close(jfd);
+      if (!spoiled) {
+        // Neither removed nor spoiled: the commit is undone now, as the
+        // journal would undo it later over newer saves. The journal's file
+        // may be empty by now: the old bytes come from the journal as this
+        // commit holds it.
+        Drop();
+        if (Undo(false, true))
+          return Status::FileError("保存用の控えファイルを削除できません。保存は行われませんでした。", journalPath, err);
+        return Status::FileError("保存用の控えファイルを削除できません。元に戻せるまで保存は行いません。", journalPath, err);
+      }
+    }
+    Unmark();
+    return {};
+  }
+};
+
+// The held writes dropped, then what waited for the commit runs.
+Status Done() {
+  auto after = std::move(Cur().after);
+  KeepCreated();  // written: they stay
+  Drop();
+  for (auto& a : after) a();
+  return {};
+}
+
+Status DoCommit(CommitRun& run) {
+  if (Cur().refused) {
+    Drop();
+    return *Cur().refused;
+  }
+  if (HasLeft()) {
+    // A journal left while this transaction was open: what it holds may
+    // rest on the torn bytes. Undone if it can be, and this commit refused.
+    Status st = RecoverLeft();
+    Cur().refused = st ? Status::Error("先の保存が失敗したため、この保存は行いませんでした。") : RefusedFor(st);
+    Drop();
+    return *Cur().refused;
+  }
+  if (Cur().doomed) {
+    Drop();
+    return Status::Error("保存の途中で失敗したため、書き込みを取り消しました。");
+  }
+  // Nothing is written into a file a run's batch below this level holds,
+  // nor into a folder whose save cut short could not be undone.
+  for (const Held& h : Cur().files)
+    if (Status st = HeldBelow(h.key, h.path); !st) {
+      Drop();
+      return st;
+    }
+  for (const Held& h : Cur().files)
+    if (Status st = CoveredCheck(FolderOf(h.path), h.path); !st) {
+      Drop();
+      return st;
+    }
+  // Nothing is written into a data folder this program does not hold, nor
+  // text a converter could not turn into Shift-JIS.
+  for (const Held& h : Cur().files)
+    if (Status st = FolderWriteCheck(h.path); !st) {
+      Drop();
+      return st;
+    }
+  // nor into a file whose save another program cut short and has not undone
+  for (const Held& h : Cur().files)
+    if (Status st = MarkCheck(h.path, false); !st) {
+      Drop();
+      return st;
+    }
+  if (Status st = CodePageWriteCheck(); !st) {
+    Drop();
+    return st;
+  }
+  if (Status st = run.PlanFiles(); !st) {
+    run.CloseAll();
+    Drop();
+    return st;
+  }
+  if (run.jfiles.empty()) {
+    run.CloseAll();
+    run.stage = CommitRun::Stage::Done;
+    return Done();
+  }
+  // Files made for this save go with it when it is undone, here or by a
+  // later start (no region of the journal refers to them).
+  for (const State::MadeFile& m : Cur().made) {
+    run.jfiles.push_back({m.path, kMadeForSave});
+    if (m.known) run.madeIds.push_back({m.path, m.key, m.born});
+  }
+  run.PlaceJournal();
+  if (Status st = run.SealOutside(); !st) {
+    run.CloseAll();
+    Drop();
+    return st;
+  }
+  if (Status st = run.WriteJournal(); !st) return st;
+  if (Status st = run.WriteFiles(); !st) return st;
+  if (CrashAfterWrites) {
+    // As if the process died here: the files written, the journal left.
+    CrashAfterWrites = false;
+    KeepCreated();  // a dead process removes nothing: the journal will
+    Drop();
+    return Status::Error("保存が中断されました（試験）。", run.journalPath);
+  }
+  if (Status st = run.RemoveJournal(); !st) return st;
+  run.stage = CommitRun::Stage::Done;
+  return Done();
+}
+
+// What is left of a commit that an exception stopped: the files as before
+// it (or, past its end, as after it), never an exception to the caller.
+Status Abandon(CommitRun& run, const std::string& what) {
+  run.CloseAll();
+  switch (run.stage) {
+    case CommitRun::Stage::Planning:
+      break;
+    case CommitRun::Stage::Journal:
+      if (run.journalMade) RemoveMade(run.journalPath, run.journalKey);
+      run.Unmark();
+      break;
+    case CommitRun::Stage::Files:
+      Drop();
+      if (!run.Undo(false))
+        return Status::Error("保存が途中で止まり、元に戻すこともできませんでした。元に戻せるまで保存は行いません。", what);
+      break;
+    case CommitRun::Stage::Done:
+      return Status::Error("保存しましたが、保存の後の処理ができませんでした。", what);
+  }
+  Drop();
+  return Status::Error("保存が途中で止まりました。保存は行われませんでした。", what);
+}
+
+// A commit, with its buffers emptied (and a very large one given back) after
+// it. Whatever goes wrong comes back as a Status.
+Status CommitNow() {
+  Buffers.Clear();
+  CommitRun run;
+  Status st;
+  try {
+    st = DoCommit(run);
+  } catch (const std::exception& e) {
+    st = Abandon(run, e.what());
+  } catch (...) {
+    st = Abandon(run, "");
+  }
+  Buffers.Clear();
+  return st;
+}
+
+}  // namespace journal
+
+using namespace journal;
+
+namespace pending {
+
+// ---- the held writes, for the file helpers
+
+bool KeyOf(int fd, FileKey& key) {
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) return false;
+  key.dev = static_cast<uint64_t>(st.st_dev);
+  key.ino = static_cast<uint64_t>(st.st_ino);
+  return true;
+}
+
+bool KeyOfPath(const std::string& path, FileKey& key) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  key.dev = static_cast<uint64_t>(st.st_dev);
+  key.ino = static_cast<uint64_t>(st.st_ino);
+  return true;
+}
+
+bool Holding() { return HoldingAt(Cur()); }
+
+bool Holds(const FileKey& key) { return FindAny(key) != nullptr; }
+
+Status NotHeldBelow(const std::string& path) {
+  FileKey key;
+  if (!KeyOfPath(path, key)) return {};
+  return HeldBelow(key, path);
+}
+
+void Write(int fd, const FileKey& key, const std::string& path, int64_t offset, const void* data, int64_t n) {
+  Put(Enrol(fd, key, path), offset, static_cast<const char*>(data), n);
+}
+
+void Resize(int fd, const FileKey& key, const std::string& path, int64_t size) {
+  Held& h = Enrol(fd, key, path);
+  if (size < h.size) Shorten(h, size);
+  else h.size = size;
+}
+
+Status Replace(const std::string& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return CannotOpen(path);
+  FileKey key;
+  Status st;
+  if (!KeyOf(fd, key)) {
+    st = CannotWrite(path);
+  } else {
+    // The new bytes over the old, the file cut to their length: the commit
+    // then writes, and keeps old bytes of, only what differs from the disk.
+    Held& h = Enrol(fd, key, path);
+    const int64_t n = static_cast<int64_t>(bytes.size());
+    if (n < h.size) Shorten(h, n);
+    Put(h, 0, bytes.data(), n);
+  }
+  ::close(fd);
+  return st;
+}
+
+int64_t Size(const FileKey& key) {
+  const Held* h = FindAny(key);
+  return h ? h->size : -1;
+}
+
+int64_t Read(int fd, const FileKey& key, int64_t offset, void* buf, int64_t n) {
+  const Held* h = FindAny(key);
+  if (!h || offset < 0) return 0;
+  const int64_t avail = std::max<int64_t>(0, std::min(n, h->size - offset));
+  char* out = static_cast<char*>(buf);
+  // Inside one held region (a record written earlier in the transaction and
+  // read again): the disk has nothing to add.
+  if (avail > 0) {
+    auto in = h->regions.upper_bound(offset);
+    if (in != h->regions.begin()) {
+      --in;
+      if (in->first <= offset && offset + avail <= in->first + static_cast<int64_t>(in->second.size())) {
+        std::memcpy(out, in->second.data() + (offset - in->first), static_cast<size_t>(avail));
+        return avail;
+      }
+    }
+  }
+  std::memset(out, 0, static_cast<size_t>(avail));
+  const int64_t diskEnd = std::min(offset + avail, h->zeroFrom);
+  if (offset < diskEnd) {
+    if (PreadAll(fd, out, diskEnd - offset, offset) < 0) return -1;
+    if (ReadableBytes(fd, offset, diskEnd - offset) < diskEnd - offset) {
+      errno = EIO;
+      return -1;
+    }
+  }
+  const int64_t end = offset + avail;
+  auto it = h->regions.upper_bound(offset);
+  if (it != h->regions.begin()) --it;
+  for (; it != h->regions.end() && it->first < end; ++it) {
+    const int64_t a = std::max(offset, it->first);
+    const int64_t b = std::min(end, it->first + static_cast<int64_t>(it->second.size()));
+    if (a < b) std::memcpy(out + (a - offset), it->second.data() + (a - it->first), static_cast<size_t>(b - a));
+  }
+  return avail;
+}
+
+}  // namespace pending
+
+}  // namespace platform

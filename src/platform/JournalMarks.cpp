@@ -1,0 +1,213 @@
+#include "platform/JournalMarks.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::journal {
+
+namespace {
+
+// The journal's checksum carried on over n zero bytes: each zero byte
+// multiplies by the prime, so n of them multiply by its n-th power.
+uint64_t FnvZeros(uint64_t h, int64_t n) {
+  uint64_t p = 1099511628211ull;
+  for (; n > 0; n >>= 1, p *= p)
+    if (n & 1) h *= p;
+  return h;
+}
+
+// Reads [from, to) of the file fd, a piece at a time, into `each(offset,
+// bytes, count)`; false when a read fails or the file ends before `to`.
+template <class Each>
+bool ReadPieces(int fd, int64_t from, int64_t to, Each each) {
+  constexpr int64_t kPiece = int64_t(1) << 20;
+  std::string piece;
+  for (int64_t at = from; at < to;) {
+    const int64_t n = std::min(kPiece, to - at);
+    piece.resize(static_cast<size_t>(n));
+    if (PreadAll(fd, piece.data(), n, at) != n) return false;
+    each(at, piece.data(), n);
+    at += n;
+  }
+  return true;
+}
+
+// Whether the file fd (of `size` bytes) holds only what the save sealed by
+// `seal` left there: all of it as before the save, or, byte for byte, what
+// the save wrote or what was there before it (the save cut short part way),
+// nothing else anywhere (the file as the whole save would leave it sums to
+// the seal's, every byte of it compared). A save made after the one cut
+// short fails it. The file is read a piece at a time: nothing is held of it
+// whole. -1: it cannot be read.
+int SealHolds(const JournalSeal& seal, const ParsedJournal& j, int fd, int64_t size) {
+  const int64_t origSize = j.files[seal.file].origSize;
+  if (size == origSize) {
+    uint64_t h = kFnvStart;
+    if (!ReadPieces(fd, 0, size, [&](int64_t, const char* p, int64_t n) { h = Fnv(p, size_t(n), h); })) return -1;
+    if (h == seal.oldSum) return 1;
+  }
+  // The save shortens the file first and writes it after: a file longer
+  // than the save leaves it has not been touched by it, and is as before it
+  // (asked above) or holds another save.
+  if (size > seal.newSize) return 0;
+  // Each write of the save: the bytes there are the new ones, or the old
+  // ones the journal keeps (not written yet), where the file reaches.
+  for (const auto& write : seal.writes) {
+    // named copies: a lambda below takes them (clang 14 takes no structured binding into a lambda)
+    const int64_t off = write.first;
+    const std::string& bytes = write.second;
+    const int64_t end = std::min(off + int64_t(bytes.size()), size);
+    if (off >= end) continue;
+    std::string old(static_cast<size_t>(end - off), '\0');
+    std::vector<char> known(static_cast<size_t>(end - off), 0);
+    for (const JournalRegion& g : j.regions) {
+      if (g.file != seal.file) continue;
+      const int64_t a = std::max(off, g.offset), b = std::min(end, g.offset + int64_t(g.bytes.size()));
+      for (int64_t k = a; k < b; ++k) {
+        old[size_t(k - off)] = g.bytes[size_t(k - g.offset)];
+        known[size_t(k - off)] = 1;
+      }
+    }
+    bool holds = true;
+    if (!ReadPieces(fd, off, end, [&](int64_t at, const char* p, int64_t n) {
+          for (int64_t k = 0; holds && k < n; ++k) {
+            const size_t i = size_t(at - off + k);
+            holds = p[k] == bytes[size_t(at - off + k)] || (known[i] && p[k] == old[i]);
+          }
+        }))
+      return -1;
+    if (!holds) return 0;
+  }
+  // The file as the whole save leaves it: the bytes there, the writes over
+  // them, zeros where the file does not reach yet.
+  uint64_t h = kFnvStart;
+  int64_t at = 0;
+  const auto disk = [&](int64_t to) {
+    const int64_t stop = std::min(to, size);
+    if (at < stop && !ReadPieces(fd, at, stop, [&](int64_t, const char* p, int64_t n) { h = Fnv(p, size_t(n), h); }))
+      return false;
+    if (std::max(at, stop) < to) h = FnvZeros(h, to - std::max(at, stop));
+    at = to;
+    return true;
+  };
+  for (const auto& [off, bytes] : seal.writes) {
+    if (!disk(off)) return -1;
+    h = Fnv(bytes.data(), bytes.size(), h);
+    at = off + int64_t(bytes.size());
+  }
+  if (!disk(seal.newSize)) return -1;
+  return h == seal.newSum ? 1 : 0;
+}
+
+}  // namespace
+
+Seen ReadMark(const std::string& path, Mark& m) {
+  const int fd = OpenForRead(path);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG ? Seen{} : Seen::Failed(errno);
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return Seen::Failed(err);
+  }
+  // a mark is written whole before the file it marks is touched: one cut
+  // short (or of any other size), or no file, marks nothing
+  if (!S_ISREG(st.st_mode) || st.st_size < 20 || st.st_size > kMarkMax) {
+    ::close(fd);
+    return {};
+  }
+  std::string b(static_cast<size_t>(st.st_size), '\0');
+  const int64_t got = PreadAll(fd, b.data(), st.st_size, 0);
+  const int err = errno;
+  ::close(fd);
+  if (got < 0) return Seen::Failed(err);
+  if (got != st.st_size || std::memcmp(b.data(), kMarkMagic, 8) != 0) return {};
+  uint32_t len = 0;
+  std::memcpy(&len, b.data() + 8, 4);
+  if (size_t(len) + 20 != b.size()) return {};
+  m.journal = b.substr(12, len);
+  std::memcpy(&m.sum, b.data() + 12 + len, 8);
+  return {Seen::Present};
+}
+
+std::string MarkBytes(const std::string& journal, uint64_t sum) {
+  std::string b(kMarkMagic, 8);
+  PutU32(b, static_cast<uint32_t>(journal.size()));
+  b += journal;
+  b.append(reinterpret_cast<const char*>(&sum), 8);
+  return b;
+}
+
+// Whether the journal a mark names is on the disk as the mark knows it (its
+// trailer with that checksum): the save it marks is still to be undone.
+// Present: it is; Absent: it is gone (or is another journal now).
+Seen MarkLive(const Mark& m) {
+  const int fd = OpenForRead(m.journal);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? Seen{} : Seen::Failed(errno);
+  struct stat st{};
+  char t[16] = {};
+  Seen seen;
+  if (::fstat(fd, &st) != 0) {
+    seen = Seen::Failed(errno);
+  } else if (S_ISREG(st.st_mode) && st.st_size >= 16) {
+    const int64_t got = PreadAll(fd, t, 16, st.st_size - 16);
+    if (got < 0) seen = Seen::Failed(errno);
+    else if (got == 16 && std::memcmp(t, kTrailer, 8) == 0 && std::memcmp(t + 8, &m.sum, 8) == 0) seen = {Seen::Present};
+  }
+  ::close(fd);
+  return seen;
+}
+
+Status MarkRefusal(const std::string& file, const Mark& m) {
+  return Status::Error("ファイル " + file + " は、保存が途中で終わったまま元に戻されていないため、読み書きしません。",
+                       "中断された保存の控えファイル：" + m.journal +
+                           "\nその控えファイルのあるデータフォルダーで Velmora を起動すると元に戻します。");
+}
+
+// The refusal of `file` whose mark, or the journal its mark names (`what`),
+// cannot be read: whether a save of it is cut short is not known.
+Status UnreadableRefusal(const std::string& file, const std::string& what, int err) {
+  return Status::FileError("ファイル " + file +
+                               " は、保存中の印または保存用の控えファイルを読めないため、読み書きしません。",
+                           what, err);
+}
+
+// Removes the mark beside `file` when it names `journal` (a save ended or
+// undone): a mark another save made since stays, and so does one that
+// cannot be read (it refuses its file until it can).
+void MarkRemove(const std::string& file, const std::string& journal) {
+  const std::string path = file + ".jnlmark";
+  Mark m;
+  if (ReadMark(path, m).kind == Seen::Present && m.journal == journal) ::unlink(path.c_str());
+}
+
+// Takes out of `paths` each sealed file that holds something the save cut
+// short did not write (a save made after it): it is left as it is, named in
+// `later`. Fails when such a file cannot be read.
+Status Unsealed(const ParsedJournal& j, std::vector<std::string>& paths, std::vector<std::string>& later) {
+  for (const JournalSeal& seal : j.seals) {
+    std::string& path = paths[seal.file];
+    if (path.empty()) continue;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENOENT) continue;  // removed since: nothing to write back
+      return CannotRead(path);
+    }
+    struct stat st{};
+    int holds = -1;
+    if (::fstat(fd, &st) == 0) holds = SealHolds(seal, j, fd, st.st_size);
+    const int err = errno;
+    ::close(fd);
+    if (holds < 0) return CannotRead(path, err);
+    if (holds == 1) continue;
+    later.push_back(path);
+    path.clear();
+  }
+  return {};
+}
+
+}  // namespace platform::journal

@@ -1,0 +1,51 @@
+#pragma once
+// The marks beside the files outside a journal's folder, and the seals a
+// journal keeps of them (internal to the platform's journal code).
+#include <cerrno>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/JournalFormat.h"
+#include "platform/Status.h"
+
+namespace platform::journal {
+
+// A save that writes a file outside the folder its journal stands in (a book
+// kept outside the data folder) leaves a mark beside that file while it is
+// under way: "<file>.jnlmark", naming the journal and its checksum. Any
+// program that opens the file meets the mark while that journal is on the
+// disk, and refuses the file: the save is undone only by the program of the
+// journal's folder, and nothing may be saved over it until then. A mark
+// whose journal is gone (or is another one now) is stale: it marks nothing.
+struct Mark {
+  std::string journal;
+  uint64_t sum = 0;
+};
+
+// What a read of a mark, or of the journal a mark names, found: nothing there
+// (a mark missing or torn, a journal gone or another one now), the thing
+// itself, or nothing known (the read failed: `err`). A read that failed is
+// never taken for an absent file: what depends on it is refused.
+struct Seen {
+  enum Kind { Absent, Present, Unreadable } kind = Absent;
+  int err = 0;
+  static Seen Failed(int e) { return {Unreadable, e == 0 ? EIO : e}; }
+};
+
+// The longest mark there is: its head, a path and the checksum.
+constexpr int64_t kMarkMax = 20 + 4096;
+
+Seen ReadMark(const std::string& path, Mark& m);
+std::string MarkBytes(const std::string& journal, uint64_t sum);
+// Whether the journal a mark names is on the disk as the mark knows it.
+Seen MarkLive(const Mark& m);
+Status MarkRefusal(const std::string& file, const Mark& m);
+// The refusal of `file` whose mark, or its journal (`what`), cannot be read.
+Status UnreadableRefusal(const std::string& file, const std::string& what, int err);
+// Removes the mark beside `file` when it names `journal`.
+void MarkRemove(const std::string& file, const std::string& journal);
+// Takes out of `paths` each sealed file a later save wrote (into `later`).
+Status Unsealed(const ParsedJournal& j, std::vector<std::string>& paths, std::vector<std::string>& later);
+
+}  // namespace platform::journal

@@ -1,0 +1,35 @@
+#pragma once
+// The files a save made: those its writes made anew (removed when the save is
+// not written) and those made for it (removed when it is undone), each known
+// by what it is, not by its name (internal to the platform's journal code).
+#include <string>
+#include <vector>
+
+#include "platform/JournalState.h"
+
+namespace platform::journal {
+
+// The number and birth of the file at `path` (a link not followed); false
+// when there is none or it cannot be asked.
+bool MadeIdentity(const std::string& path, pending::FileKey& key, MadeBirth& born);
+// The files the level's save made anew stay: their descriptors are let go.
+void KeepCreated();
+// The files the level's save made anew go (those still the files made).
+void RemoveCreated();
+
+// While a commit of this process undoes its own writes: the files it made
+// for the save, as it knew them when it wrote its journal (their number and
+// birth). Its undo removes such a file only while it is still that file.
+// Null: an undo from a journal found on the disk, whose files made for the
+// save are known by their names alone.
+struct MadeKnown {
+  std::string path;  // Absolute
+  pending::FileKey key;
+  MadeBirth born;
+};
+// Sets (null: none) the files a commit undoing its own writes made for it.
+void UndoMadeSet(const std::vector<MadeKnown>* made);
+// Whether the file at `path` may be removed as one made for the save undone.
+bool MadeByTheSave(const std::string& path);
+
+}  // namespace platform::journal
