@@ -139,6 +139,12 @@ void ClearMarkWhenWritten(W* window, Clear clear) {
   });
 }
 
+// WhenWritten, with what to do when the writes are dropped instead (a larger
+// save they took part in failed or was undone): `dropped` runs later, from
+// the event loop (never inside the save that drops them), so that a window
+// whose store is in no file can keep its mark and say which entry it was.
+void WhenWrittenOrDropped(std::function<void()> written, std::function<void()> dropped);
+
 // Registers a kind at start-up; defined next to the window.
 struct FolderWindowRule {
   explicit FolderWindowRule(FolderWindowKind kind);
