@@ -213,7 +213,7 @@ bool PendingCopyOf(const std::string& name, const std::string& bare, const std::
 }  // namespace
 
 platform::Status TamaSaveCopiesSettle(const std::string& book) {
-  if (platform::Transaction::Active() || !TamaBookHeld(book)) return {};
+  if (platform::Transaction::Holding() || !TamaBookHeld(book)) return {};
   const std::string file = StripFolder(book);
   const size_t dot = file.rfind('.');
   const std::string bare = BareFileName(book), ext = dot == std::string::npos ? "" : file.substr(dot);

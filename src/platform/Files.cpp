@@ -115,8 +115,9 @@ Status Writable(const std::string& path) {
 // A file whose writes an open transaction holds cannot be moved or replaced
 // until the transaction ends.
 Status NotHeld(const std::string& path) {
+  if (Status st = pending::NotHeldBelow(path); !st) return st;
   pending::FileKey key;
-  if (pending::Active() && pending::KeyOfPath(path, key) && pending::Holds(key))
+  if (pending::KeyOfPath(path, key) && pending::Holds(key))
     return Status::Error("保存の途中のファイルは移動や削除ができません。", path);
   return {};
 }
@@ -213,7 +214,7 @@ Status ReadWholeFile(const std::string& path, std::string& bytes) {
   pending::FileKey key;
   bool ok = true;
   int err = 0;
-  if (pending::Active() && pending::KeyOf(fd, key) && pending::Holds(key)) {
+  if (pending::KeyOf(fd, key) && pending::Holds(key)) {
     data.resize(static_cast<size_t>(pending::Size(key)));
     const int64_t got = pending::Read(fd, key, 0, data.data(), static_cast<int64_t>(data.size()));
     if (got < 0) {
@@ -344,7 +345,8 @@ Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
   const std::string target = ResolvePath(path);
   if (Status st = Writable(target); !st) return st;
   if (Status st = Recovered(target); !st) return st;
-  const bool held = pending::Active();
+  if (Status st = pending::NotHeldBelow(target); !st) return st;
+  const bool held = pending::Holding();
   if (held && FileExists(target)) return pending::Replace(target, bytes);
   const std::string tmp = target + ".tmp~";
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -432,7 +434,7 @@ Status RecordFile::OpenMode(const std::string& path, int flags) {
   if (flags & O_CREAT)
     if (Status st = FolderWriteCheck(path_); !st) return st;
   if (Status st = Recovered(path_); !st) return st;
-  const bool made = (flags & O_CREAT) && pending::Active() && !FileExists(path_);
+  const bool made = (flags & O_CREAT) && pending::Holding() && !FileExists(path_);
   fd_ = ::open(path_.c_str(), flags | O_CLOEXEC, 0644);
   if (fd_ < 0) {
     const int err = errno;
@@ -546,7 +548,7 @@ Status RecordFile::WriteMany(int64_t n, const void* buf, int64_t count) {
     return {};
   }
   const pending::FileKey key{dev_, ino_};
-  if (Transaction::Active()) {
+  if (Transaction::Holding()) {
     pending::Write(fd_, key, path_, n * rec, buf, count * rec);
     return {};
   }
@@ -559,7 +561,7 @@ Status RecordFile::Truncate(int64_t records) {
   if (fd_ < 0 || !writable_) return CannotWrite(path_, EBADF);
   const int64_t size = records * static_cast<int64_t>(recSize_);
   const pending::FileKey key{dev_, ino_};
-  if (Transaction::Active()) {
+  if (Transaction::Holding()) {
     pending::Resize(fd_, key, path_, size);
     return {};
   }

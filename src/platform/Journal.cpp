@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -25,6 +26,7 @@
 #include "platform/ListingFault.h"
 #include "platform/MadeForSave.h"
 #include "platform/PendingWrites.h"
+#include "platform/Pump.h"
 
 namespace fs = std::filesystem;
 
@@ -70,10 +72,46 @@ struct State {
   // it is still open, is a save of its own (a Transaction opened then is an
   // outermost one), never held for a commit that would not come.
   bool closed = false;
+  // A transaction is open at the level and holds what is written (not closed).
+  bool holding = false;
 };
 
-State S;
-std::atomic<bool> ActiveFlag{false};
+// The transaction state of each pump level (Pump.h): a transaction belongs
+// to the level it was opened at, and what is written at a level is held by
+// that level's transaction, or is a save of its own when none is open there.
+// A window's save made while a long run pumps is so never held in the run's
+// batch. A level's state stays allocated (its place in the deque) once made.
+std::deque<State> Levels;
+// The level a Transaction's own call works on (-1: the current pump level).
+int Working = -1;
+// The levels whose transaction holds what is written (Transaction::Active,
+// read without walking the levels).
+std::atomic<int> HoldingLevels{0};
+
+State& Level(int n) {
+  while (Levels.size() <= static_cast<size_t>(n)) Levels.emplace_back();
+  return Levels[static_cast<size_t>(n)];
+}
+int CurrentLevel() { return Working >= 0 ? Working : PumpLevel(); }
+// The state of the level being worked on.
+State& Cur() { return Level(CurrentLevel()); }
+
+// What is written at the level is held for its transaction's commit.
+bool HoldingAt(const State& s) { return s.holding; }
+void SetHolding(State& s, bool holding) {
+  if (s.holding == holding) return;
+  s.holding = holding;
+  HoldingLevels.fetch_add(holding ? 1 : -1, std::memory_order_relaxed);
+}
+
+// A Transaction's call works on the level the Transaction was opened at.
+struct WorkOn {
+  int saved;
+  explicit WorkOn(int level) : saved(Working) { Working = level; }
+  ~WorkOn() { Working = saved; }
+  WorkOn(const WorkOn&) = delete;
+  WorkOn& operator=(const WorkOn&) = delete;
+};
 int64_t FailJournalAfter = -1;
 int64_t FailApplyAfter = -1;
 bool FailApplyCrash = false;
@@ -139,9 +177,35 @@ constexpr char kTrailer[8] = {'V', 'M', 'R', 'J', 'E', 'N', 'D', '!'};
 Status MarksOf(const std::string& folder, bool sweep);
 
 Held* Find(const FileKey& key) {
-  for (Held& h : S.files)
+  for (Held& h : Cur().files)
     if (h.key == key) return &h;
   return nullptr;
+}
+
+// The held writes of the file at the level being worked on or below it (the
+// deepest level first: a file is held by one level at most, see HeldBelow).
+const Held* FindAny(const FileKey& key) {
+  for (int n = CurrentLevel(); n >= 0; --n)
+    for (const Held& h : Level(n).files)
+      if (h.key == key) return &h;
+  return nullptr;
+}
+
+// A save at this level of the file `key` (named `path`) while a transaction
+// of a level below holds it (its held writes, a whole file it replaces, a
+// file it made): refused, nothing of the save written. The run holding that
+// batch writes the file at its own commit, over what the save would write.
+Status HeldBelow(const FileKey& key, const std::string& path) {
+  for (int n = CurrentLevel() - 1; n >= 0; --n) {
+    const State& s = Level(n);
+    bool held = false;
+    for (const Held& h : s.files) held = held || h.key == key;
+    for (const State::Made& m : s.created) held = held || m.key == key;
+    if (held)
+      return Status::Error("実行中の処理が書き込んでいるファイルのため、保存できません。処理が終わってから、もう一度保存してください。",
+                           path);
+  }
+  return {};
 }
 
 std::string Absolute(const std::string& path) {
@@ -151,7 +215,7 @@ std::string Absolute(const std::string& path) {
 }
 
 Held& Enrol(int fd, const FileKey& key, const std::string& path) {
-  ++S.writes;
+  ++Cur().writes;
   if (Held* h = Find(key)) return *h;
   struct stat st{};
   ::fstat(fd, &st);
@@ -159,8 +223,8 @@ Held& Enrol(int fd, const FileKey& key, const std::string& path) {
   h.key = key;
   h.path = Absolute(path);
   h.size = h.zeroFrom = st.st_size;
-  S.files.push_back(std::move(h));
-  return S.files.back();
+  Cur().files.push_back(std::move(h));
+  return Cur().files.back();
 }
 
 void Put(Held& h, int64_t off, const char* data, int64_t n) {
@@ -184,18 +248,18 @@ void Put(Held& h, int64_t off, const char* data, int64_t n) {
     // Inside or at the end of one region: change it in place (a run of
     // neighbouring writes grows one region without copying it each time).
     std::string& r = it->second;
-    S.bytes -= static_cast<int64_t>(r.size());
+    Cur().bytes -= static_cast<int64_t>(r.size());
     if (static_cast<int64_t>(r.size()) < ne - ns) r.resize(static_cast<size_t>(ne - ns));
     std::memcpy(r.data() + (off - ns), data, static_cast<size_t>(n));
-    S.bytes += static_cast<int64_t>(r.size());
+    Cur().bytes += static_cast<int64_t>(r.size());
   } else {
     std::string merged(static_cast<size_t>(ne - ns), '\0');
     for (auto j = it; j != last; ++j) {
       std::memcpy(merged.data() + (j->first - ns), j->second.data(), j->second.size());
-      S.bytes -= static_cast<int64_t>(j->second.size());
+      Cur().bytes -= static_cast<int64_t>(j->second.size());
     }
     std::memcpy(merged.data() + (off - ns), data, static_cast<size_t>(n));
-    S.bytes += static_cast<int64_t>(merged.size());
+    Cur().bytes += static_cast<int64_t>(merged.size());
     h.regions.erase(it, last);
     h.regions.emplace(ns, std::move(merged));
   }
@@ -208,12 +272,12 @@ void Shorten(Held& h, int64_t size) {
   for (auto it = h.regions.begin(); it != h.regions.end();) {
     const int64_t len = static_cast<int64_t>(it->second.size());
     if (it->first >= size) {
-      S.bytes -= len;
+      Cur().bytes -= len;
       it = h.regions.erase(it);
       continue;
     }
     if (it->first + len > size) {
-      S.bytes -= len - (size - it->first);
+      Cur().bytes -= len - (size - it->first);
       it->second.resize(static_cast<size_t>(size - it->first));
     }
     ++it;
@@ -223,25 +287,25 @@ void Shorten(Held& h, int64_t size) {
 // The files made stay (the save is written, or a dead process removes
 // nothing): their descriptors are let go.
 void KeepCreated() {
-  for (const State::Made& m : S.created)
+  for (const State::Made& m : Cur().created)
     if (m.fd >= 0) ::close(m.fd);
-  S.created.clear();
+  Cur().created.clear();
 }
 
 void Drop() {
   // the files the dropped writes made anew go with them: a save not written
   // leaves no file it would have made (one put in its place since is left
   // alone: the descriptor kept open on the file made tells them apart)
-  for (const State::Made& m : S.created) {
+  for (const State::Made& m : Cur().created) {
     pending::FileKey now;
     if (m.fd >= 0 && pending::KeyOfPath(m.path, now) && now == m.key) ::unlink(m.path.c_str());
   }
   KeepCreated();
-  S.files.clear();
-  S.after.clear();
-  S.made.clear();
-  S.bytes = 0;
-  S.doomed = false;
+  Cur().files.clear();
+  Cur().after.clear();
+  Cur().made.clear();
+  Cur().bytes = 0;
+  Cur().doomed = false;
 }
 
 // ---- the journal's bytes
@@ -1098,7 +1162,7 @@ struct CommitRun {
       if (st) return st;
     }
     Leave(journalPath, journalFolder, folders, st, fromHeld ? &held : nullptr);
-    S.refused = RefusedFor(st);
+    Cur().refused = RefusedFor(st);
     return st;
   }
 
@@ -1191,7 +1255,7 @@ struct CommitRun {
 
   // Every file with held writes, in the order they were first written; stops at the first failure.
   Status PlanFiles() {
-    for (Held& h : S.files)
+    for (Held& h : Cur().files)
       if (Status st = PlanFile(h); !st) return st;
     return {};
   }
@@ -1310,8 +1374,8 @@ struct CommitRun {
       Leave(journalPath, journalFolder, folders, why, nullptr, true);
       CloseAll();
       Drop();
-      S.refused = RefusedFor(why);
-      return *S.refused;
+      Cur().refused = RefusedFor(why);
+      return *Cur().refused;
     }
     bool ok = jfd >= 0;
     int err = errno;
@@ -1536,7 +1600,7 @@ struct CommitRun {
 
 // The held writes dropped, then what waited for the commit runs.
 Status Done() {
-  auto after = std::move(S.after);
+  auto after = std::move(Cur().after);
   KeepCreated();  // written: they stay
   Drop();
   for (auto& a : after) a();
@@ -1544,31 +1608,37 @@ Status Done() {
 }
 
 Status DoCommit(CommitRun& run) {
-  if (S.refused) {
+  if (Cur().refused) {
     Drop();
-    return *S.refused;
+    return *Cur().refused;
   }
   if (HasLeft()) {
     // A journal left while this transaction was open: what it holds may
     // rest on the torn bytes. Undone if it can be, and this commit refused.
     Status st = RecoverLeft();
-    S.refused = st ? Status::Error("先の保存が失敗したため、この保存は行いませんでした。") : RefusedFor(st);
+    Cur().refused = st ? Status::Error("先の保存が失敗したため、この保存は行いませんでした。") : RefusedFor(st);
     Drop();
-    return *S.refused;
+    return *Cur().refused;
   }
-  if (S.doomed) {
+  if (Cur().doomed) {
     Drop();
     return Status::Error("保存の途中で失敗したため、書き込みを取り消しました。");
   }
+  // Nothing is written into a file a run's batch below this level holds.
+  for (const Held& h : Cur().files)
+    if (Status st = HeldBelow(h.key, h.path); !st) {
+      Drop();
+      return st;
+    }
   // Nothing is written into a data folder this program does not hold, nor
   // text a converter could not turn into Shift-JIS.
-  for (const Held& h : S.files)
+  for (const Held& h : Cur().files)
     if (Status st = FolderWriteCheck(h.path); !st) {
       Drop();
       return st;
     }
   // nor into a file whose save another program cut short and has not undone
-  for (const Held& h : S.files)
+  for (const Held& h : Cur().files)
     if (Status st = JournalMarkCheck(h.path); !st) {
       Drop();
       return st;
@@ -1589,7 +1659,7 @@ Status DoCommit(CommitRun& run) {
   }
   // Files made for this save go with it when it is undone, here or by a
   // later start (no region of the journal refers to them).
-  for (const std::string& m : S.made) run.jfiles.push_back({m, kMadeForSave});
+  for (const std::string& m : Cur().made) run.jfiles.push_back({m, kMadeForSave});
   run.PlaceJournal();
   if (Status st = run.SealOutside(); !st) {
     run.CloseAll();
@@ -1664,29 +1734,35 @@ int64_t ReadCommitted(int fd, void* buf, int64_t bytes, int64_t offset) {
   return got;
 }
 
-Transaction::Transaction()
-    : outermost_(S.depth == 0 || S.closed), reopened_(S.depth > 0 && S.closed), writesAtStart_(S.writes) {
+Transaction::Transaction() : level_(PumpLevel()) {
+  State& s = Level(level_);
+  outermost_ = s.depth == 0 || s.closed;
+  reopened_ = s.depth > 0 && s.closed;
+  writesAtStart_ = s.writes;
+  const WorkOn work(level_);
   // opened inside a transaction that has committed: a save of its own
-  if (reopened_) S.closed = false;
-  ++S.depth;
-  ActiveFlag = true;
+  if (reopened_) s.closed = false;
+  ++s.depth;
+  SetHolding(s, true);
   // A save begins only once every journal an earlier commit left is undone,
   // before it reads anything: otherwise it commits nothing.
   if (outermost_ && HasLeft()) {
-    if (Status st = RecoverLeft(); !st) S.refused = RefusedFor(st);
+    if (Status st = RecoverLeft(); !st) s.refused = RefusedFor(st);
   }
 }
 
 Transaction::~Transaction() {
+  const WorkOn work(level_);
+  State& s = Cur();
   // A nested level that held writes and ended without committing (an error
   // left it) spoils the whole save.
-  if (!done_ && !outermost_ && S.writes != writesAtStart_) S.doomed = true;
-  if (--S.depth == 0 || reopened_) {
+  if (!done_ && !outermost_ && s.writes != writesAtStart_) s.doomed = true;
+  if (--s.depth == 0 || reopened_) {
     Drop();
-    S.refused.reset();
+    s.refused.reset();
     // a save of its own ended: the transaction around it stays committed
-    S.closed = S.depth > 0;
-    ActiveFlag = false;
+    s.closed = s.depth > 0;
+    SetHolding(s, false);
   }
 }
 
@@ -1695,48 +1771,55 @@ Status Transaction::Commit() {
     done_ = true;
     return {};
   }
+  const WorkOn work(level_);
   Status st = CommitNow();
   // Done: a write made after it while the transaction is still open is a
   // save of its own, written at once, never dropped with the transaction.
-  S.closed = true;
-  ActiveFlag = false;
+  Cur().closed = true;
+  SetHolding(Cur(), false);
   return st;
 }
 
 Status Transaction::CommitIfDue(std::chrono::milliseconds every, int64_t bytes) {
   if (!outermost_) return {};
+  const WorkOn work(level_);
   const auto now = std::chrono::steady_clock::now();
-  if (now - lastCommit_ < every && S.bytes <= bytes) return {};
+  if (now - lastCommit_ < every && Cur().bytes <= bytes) return {};
   lastCommit_ = now;
   return CommitNow();
 }
 
 void Transaction::Rollback() {
+  const WorkOn work(level_);
   if (outermost_) Drop();
-  else S.doomed = true;
+  else Cur().doomed = true;
 }
 
-int64_t Transaction::PendingBytes() const { return S.bytes; }
+int64_t Transaction::PendingBytes() const { return Level(level_).bytes; }
 
 void Transaction::AfterCommit(std::function<void()> action) {
-  if (!ActiveFlag) {
+  State& s = Level(level_);
+  if (!HoldingAt(s)) {
     action();  // committed: nothing is held, what was written is on the disk
     return;
   }
-  S.after.push_back(std::move(action));
+  s.after.push_back(std::move(action));
 }
 
 void WhenWritten(std::function<void()> action) {
-  if (!ActiveFlag)
+  State& s = Cur();
+  if (!HoldingAt(s))
     action();
   else
-    S.after.push_back(std::move(action));
+    s.after.push_back(std::move(action));
 }
 
-bool Transaction::Active() { return ActiveFlag.load(std::memory_order_relaxed); }
+bool Transaction::Active() { return HoldingLevels.load(std::memory_order_relaxed) > 0; }
+
+bool Transaction::Holding() { return HoldingAt(Cur()); }
 
 void MadeForSave(const std::string& path) {
-  if (ActiveFlag && !path.empty()) S.made.push_back(Absolute(path));
+  if (HoldingAt(Cur()) && !path.empty()) Cur().made.push_back(Absolute(path));
 }
 
 // ---- recovery
@@ -1924,11 +2007,16 @@ void FailNextOpensOf(const std::string& path, int n) {
 }
 
 void ResetJournalState() {
-  Drop();
-  S.refused.reset();
-  S.depth = 0;
-  S.closed = false;
-  ActiveFlag = false;
+  for (size_t n = 0; n < Levels.size(); ++n) {
+    const WorkOn work(static_cast<int>(n));
+    State& s = Cur();
+    Drop();
+    s.refused.reset();
+    s.depth = 0;
+    s.closed = false;
+    s.writes = 0;
+    SetHolding(s, false);
+  }
   FailJournalAfter = -1;
   FailApplyAfter = -1;
   FailApplyCrash = false;
@@ -1967,25 +2055,31 @@ bool KeyOfPath(const std::string& path, FileKey& key) {
   return true;
 }
 
-bool Active() { return Transaction::Active(); }
+bool Holding() { return Transaction::Holding(); }
 
 void Created(const std::string& path) {
-  if (!ActiveFlag || path.empty()) return;
+  if (!Holding() || path.empty()) return;
   // Kept open until the save is decided (a long save making very many files
   // keeps the first of them so; the others it leaves when it is dropped).
   constexpr size_t kKeptOpen = 256;
   State::Made m;
   m.path = Absolute(path);
-  if (S.created.size() < kKeptOpen) m.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (Cur().created.size() < kKeptOpen) m.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (m.fd >= 0 ? !KeyOf(m.fd, m.key) : !KeyOfPath(path, m.key)) {
     if (m.fd >= 0) ::close(m.fd);
     return;
   }
-  S.created.push_back(std::move(m));
+  Cur().created.push_back(std::move(m));
   MadeForSave(path);
 }
 
-bool Holds(const FileKey& key) { return Active() && Find(key) != nullptr; }
+bool Holds(const FileKey& key) { return FindAny(key) != nullptr; }
+
+Status NotHeldBelow(const std::string& path) {
+  FileKey key;
+  if (!KeyOfPath(path, key)) return {};
+  return HeldBelow(key, path);
+}
 
 void Write(int fd, const FileKey& key, const std::string& path, int64_t offset, const void* data, int64_t n) {
   Put(Enrol(fd, key, path), offset, static_cast<const char*>(data), n);
@@ -2017,12 +2111,12 @@ Status Replace(const std::string& path, const std::string& bytes) {
 }
 
 int64_t Size(const FileKey& key) {
-  const Held* h = Active() ? Find(key) : nullptr;
+  const Held* h = FindAny(key);
   return h ? h->size : -1;
 }
 
 int64_t Read(int fd, const FileKey& key, int64_t offset, void* buf, int64_t n) {
-  const Held* h = Find(key);
+  const Held* h = FindAny(key);
   if (!h || offset < 0) return 0;
   const int64_t avail = std::max<int64_t>(0, std::min(n, h->size - offset));
   char* out = static_cast<char*>(buf);

@@ -56,6 +56,17 @@
 // held for a commit that would not come (and dropped, a file it made
 // removed, when the transaction ends), but is a save of its own, written at
 // once; a Transaction opened then is an outermost one of its own.
+//
+// A transaction belongs to the pump level it was opened at (Pump.h): a long
+// run that keeps its batch open while it lets the windows handle their
+// events (ProcessMessages) holds only what the run writes. What a window
+// writes in that pump is held by a transaction the window opened there, or
+// else is a save of its own, written at once: it is on disk, or refused and
+// told, when the command returns, and the run's commit (or its failure)
+// does not touch it. A save there of a file a transaction of a lower level
+// holds (its writes, a whole file it replaces, a file it made) is refused,
+// naming the file, and nothing of it is written. Reads see the writes every
+// level holds.
 // One thread writes: the held writes are not shared between threads.
 #include <chrono>
 #include <cstdint>
@@ -91,11 +102,16 @@ class Transaction {
   // (dropped with the writes on rollback). For steps that must not happen
   // unless the writes are in place, such as moving a day file away.
   void AfterCommit(std::function<void()> action);
-  // True while a transaction is open in this process and holds what is
-  // written (not after its Commit()).
+  // True while a transaction is open in this process, at any pump level,
+  // and holds what is written (not after its Commit()).
   static bool Active();
+  // True while what is written now is held for a commit: a transaction of
+  // the current pump level is open and holds what is written. Else a write
+  // is a save of its own.
+  static bool Holding();
 
  private:
+  int level_;  // the pump level it was opened at
   bool outermost_;
   bool reopened_;  // opened inside a transaction that had committed
   bool done_ = false;
@@ -103,9 +119,10 @@ class Transaction {
   std::chrono::steady_clock::time_point lastCommit_ = std::chrono::steady_clock::now();
 };
 
-// Runs `action` once what was written so far is on disk: at once when no
-// Transaction is open, else after the outermost commit (dropped with the
-// writes when that is undone). A window's "typed, not saved" mark is
+// Runs `action` once what was written so far is on disk: at once when
+// nothing is held at the current pump level (Transaction::Holding() is
+// false), else after that level's outermost commit (dropped with the writes
+// when that is undone). A window's "typed, not saved" mark is
 // cleared so, and stays when a larger save it took part in is undone.
 void WhenWritten(std::function<void()> action);
 

@@ -22,10 +22,14 @@ bool KeyOfPath(const std::string& path, FileKey& key);  // false when missing
 // cut short by a bad place on the disk; 0 when the read fails.
 int64_t ReadableBytes(int fd, int64_t offset, int64_t n);
 
-// A transaction is open.
-bool Active();
-// Writes held for the file (only while Active()).
+// What is written now is held for a commit (Transaction::Holding()).
+bool Holding();
+// Writes held for the file, by the transaction of this pump level or of a
+// level below (a run pumping): reads see them.
 bool Holds(const FileKey& key);
+// Refused (naming `path`) while a transaction of a pump level below this one
+// holds the file: its writes, a whole file it replaces or a file it made.
+Status NotHeldBelow(const std::string& path);
 
 // Holds a write of n bytes at `offset` of the open file fd (named path, key
 // its identity).

@@ -8,9 +8,17 @@ struct NullPump : EventPump {
 };
 NullPump nullPump;
 EventPump* current = &nullPump;
+int level = 0;
 }  // namespace
 
-void ProcessMessages() { current->ProcessMessages(); }
+PumpTurn::PumpTurn() { ++level; }
+PumpTurn::~PumpTurn() { --level; }
+int PumpLevel() { return level; }
+
+void ProcessMessages() {
+  const PumpTurn turn;
+  current->ProcessMessages();
+}
 bool EscapePressed() { return current->EscapePressed(); }
 void SetEventPump(EventPump* pump) { current = pump ? pump : &nullPump; }
 

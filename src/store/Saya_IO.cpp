@@ -463,7 +463,7 @@ SayaPairRecordType RowWritten(int32_t i, int32_t own, const std::vector<SayaPair
 
 // The image written, then what it did to the typing, once it is in place.
 platform::Status TypedCommit(const store::FileImage& img, TypedWritten w) {
-  if (!platform::Transaction::Active()) {
+  if (!platform::Transaction::Holding()) {
     if (platform::Status st = img.Commit(); !st) return st;
     TypedAfterWrite(w);
     return {};
