@@ -297,4 +297,8 @@ void WhenWrittenOrDropped(std::function<void()> written, std::function<void()> d
   });
 }
 
+unsigned long long WindowShownOrder(const QWidget* window) {
+  return window ? window->property(kShownAt).toULongLong() : 0;
+}
+
 }  // namespace platform

@@ -145,6 +145,10 @@ void ClearMarkWhenWritten(W* window, Clear clear) {
 // whose store is in no file can keep its mark and say which entry it was.
 void WhenWrittenOrDropped(std::function<void()> written, std::function<void()> dropped);
 
+// The order a window was shown in: a window shown (or shown again) later
+// has a higher number; 0 for one never shown.
+unsigned long long WindowShownOrder(const QWidget* window);
+
 // Registers a kind at start-up; defined next to the window.
 struct FolderWindowRule {
   explicit FolderWindowRule(FolderWindowKind kind);
