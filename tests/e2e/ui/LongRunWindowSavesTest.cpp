@@ -2,7 +2,7 @@
 // list (the run keeps its batch open and lets the windows work between
 // stocks). Each save is the window's own: on disk when its command returns,
 // whatever the run does after; the window's mark is cleared only for what
-// was written. Roads (demo folder X in use, Y a copy; chart on the first
+// was written. The steps (demo folder X in use, Y a copy; chart on the first
 // stock; the run with 20 and はい):
 //   - 記帳 (玉帳 F9, 元金引出 5000): Enter during the run, then 7000 typed
 //     over the entry stored, or the book's F9 and a new entry of 7000;
@@ -166,7 +166,7 @@ const LongRunEntryCase kLongRunEntries[] = {
     {"Enter, F9; the run's commit fails", true, true, 1, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Roads, LongRunEntry, ::testing::ValuesIn(kLongRunEntries),
+INSTANTIATE_TEST_SUITE_P(Steps, LongRunEntry, ::testing::ValuesIn(kLongRunEntries),
                          [](const ::testing::TestParamInfo<LongRunEntryCase>& i) {
                            return std::string(i.param.commitFails ? "CommitFails" : "Commits") +
                                   (i.param.f9 ? "_F9NewEntry" : "_CorrectionAfterEnter");
