@@ -392,10 +392,13 @@ SayaPairTypedType* TypedFind(const TypedKey& k) {
 }
 
 // What a write of a list did to the typing: the pairs whose typing it ended
-// (the own pair's, a pair gone from the list), and for each pair held back
-// the record written, whose fields other than the typing are in the file now.
+// (a pair gone from the list), the pairs it wrote as memory holds them with
+// the record written (the own pair's, the typing saved), and for each pair
+// held back the record written, whose fields other than the typing are in
+// the file now.
 struct TypedWritten {
   std::vector<TypedKey> Ends;
+  std::vector<std::pair<TypedKey, SayaPairRecordType>> Saved;
   std::vector<std::pair<TypedKey, SayaPairRecordType>> Held;
 };
 void TypedAfterWrite(const TypedWritten& w) {
@@ -407,6 +410,16 @@ void TypedAfterWrite(const TypedWritten& w) {
           Copy(rec, m->Disk, f);
           Copy(rec, m->Typed, f);
         }
+    }
+  // The typing saved is what the file holds now; typing made after the write
+  // (which a longer save held until now) stays typing against it.
+  for (const auto& [k, rec] : w.Saved)
+    if (SayaPairTypedType* m = TypedFind(k)) {
+      const SayaPairRecordType now = TypedNow(*m);
+      for (const TypedField& f : kTypedFields) {
+        Copy(rec, m->Disk, f);
+        if (!Same(now, m->Typed, f)) Copy(rec, m->Typed, f);  // memory holds another value: no typing
+      }
     }
   std::erase_if(SayaPairsTyped, [&](const SayaPairTypedType& m) {
     for (const TypedKey& k : w.Ends)
@@ -439,7 +452,7 @@ SayaPairRecordType RowWritten(int32_t i, int32_t own, const std::vector<SayaPair
   const SayaPairTypedType* m = i >= 1 && size_t(i) < at.size() ? at[size_t(i)] : nullptr;
   if (!m) return rec;
   if (i == own) {
-    w.Ends.push_back(KeyOf(*m));
+    w.Saved.emplace_back(KeyOf(*m), rec);
     return rec;
   }
   for (const TypedField& f : kTypedFields)
@@ -641,13 +654,16 @@ platform::Status SayaPairsTypedSave() {
   platform::Transaction tx;
   for (TypedFile& f : files.Value()) {
     for (const auto& [m, k] : f.Typed) {
-      w.Ends.push_back(KeyOf(*m));
       // a pair the file no longer holds: its typing has nowhere to go
-      if (k < 0) continue;
+      if (k < 0) {
+        w.Ends.push_back(KeyOf(*m));
+        continue;
+      }
       SayaPairRecordType rec = f.Pairs[size_t(k)].Rec;
       for (const TypedField& t : kTypedFields)
         if (TypingIn(*m, TypedNow(*m), t)) Copy(m->Typed, rec, t);
       f.Img.Put(f.Pairs[size_t(k)].RecNo, kPair, &rec);
+      w.Saved.emplace_back(KeyOf(*m), rec);
     }
     if (platform::Status st = f.Img.Commit(); !st) return st;
   }

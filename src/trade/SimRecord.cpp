@@ -363,23 +363,24 @@ SimLoadOutcome KabukaSimSeisekiReload() {
 
 // ---- saving ----------------------------------------------------------------------------------
 
-std::vector<std::string> SimSeisekiLines() {
-  auto& st = SimRecordState;
-  auto& bk = SimSeisekiState;
+namespace {
+// The lines of the book as it stands, its computation date `dateText`.
+std::vector<std::string> LinesDated(const std::string& dateText) {
+  const auto& st = SimRecordState;
+  const auto& bk = SimSeisekiState;
   std::vector<std::string> lines;
-  if (Trim(bk.SimBookDateText).empty()) bk.SimBookDateText = DateToYmd(platform::Today());
   const bool saya = st.Mode == SimBookMode::Saya;
   std::vector<std::string> first;
   if (saya) {
     first = {DateToYmdPad(platform::Today()), st.CodeA, st.NameA, bk.SimBookSharesText, st.CodeB, st.NameB,
-             st.SharesB, bk.SimBookCapitalText, bk.SimBookDateText, "", st.SimpleMultiple, st.CompoundMultiple};
+             st.SharesB, bk.SimBookCapitalText, dateText, "", st.SimpleMultiple, st.CompoundMultiple};
   } else {
     first = {(SimRecordFlags & 1) ? "ＳＩＭ固定" : "ＳＩＭ",
              st.CodeA,
              st.NameA,
              DelSubStr(bk.SimBookSharesText, "株"),
              bk.SimBookCapitalText,
-             bk.SimBookDateText,
+             dateText,
              (TeisuRec.SimDispFlags & 8) ? "累積算出" : "累積無し",
              st.SonGiri ? "損切指定" : "損切無し",
              st.SimpleMultiple,
@@ -399,6 +400,13 @@ std::vector<std::string> SimSeisekiLines() {
     if (HasText(l, "損失")) break;
   }
   return lines;
+}
+}  // namespace
+
+std::vector<std::string> SimSeisekiLines() {
+  auto& bk = SimSeisekiState;
+  if (Trim(bk.SimBookDateText).empty()) bk.SimBookDateText = DateToYmd(platform::Today());
+  return LinesDated(bk.SimBookDateText);
 }
 
 namespace {
@@ -421,8 +429,16 @@ platform::Status SimSeisekiSave() {
   if (platform::Status s = SimSeisekiSaveCheck(); !s) return s;
   const std::vector<std::string> lines = SimSeisekiLines();
   // The corrections count as saved once the writes are on disk (a save
-  // inside a larger one that is undone leaves them typed).
-  const auto saved = [] { SimRecordState.Typed = false; };
+  // inside a larger one that is undone leaves them typed), and only when the
+  // book still is what was written: corrections typed after the save (its
+  // write held by a longer save that commits later) stay typed.
+  // (A book put away after its save shows nothing more.)
+  const auto saved = [file = st.FilePath, lines] {
+    const auto& now = SimRecordState;
+    if (now.FilePath != file) return;
+    if (now.Mode == SimBookMode::None || LinesDated(SimSeisekiState.SimBookDateText) == lines)
+      SimRecordState.Typed = false;
+  };
   if (!SavesPairList()) {
     platform::Status s = SimSeisekiWrite(st.FilePath, lines);
     if (s) platform::WhenWritten(saved);

@@ -17,6 +17,7 @@
 #include "ShikakeFixture.h"
 #include "pairs/SayaShikake.h"
 #include "platform/Files.h"
+#include "platform/Journal.h"
 #include "store/Saya_IO.h"
 
 using namespace shikake_test;
@@ -244,4 +245,38 @@ TEST(SayaPairTyped, TheSaveRefusesWhenTheListFileCannotBeRead) {
   EXPECT_NE(std::string::npos, check.Text().find("鞘リスト")) << check.Text();
   EXPECT_FALSE(SayaPairsTypedSave());
   EXPECT_TRUE(SayaPairsTypedUnsaved());
+}
+
+// The pair's typing saved by a write that a longer save holds (a run keeping
+// its batch open, a save of several files) and typed again before that save
+// commits: the later typing is still typing once the write lands, and the
+// save of the typing writes it.
+TEST(SayaPairTyped, TypingAfterASaveThatLandsLaterStaysTyping) {
+  const struct {
+    const char* what;
+    std::function<platform::Status()> save;
+  } saves[] = {
+      {"the pair's own save", [] { return SayaPairSave(ShikakeSubject.Subject()); }},
+      {"the save of the typing (a change of folder)", [] { return SayaPairsTypedSave(); }},
+  };
+  for (const auto& s : saves) {
+    SCOPED_TRACE(s.what);
+    ShikakeFixture f(ThreePairs());
+    ScriptedDialogs d;
+    PriceTyped(d);
+    {
+      platform::Transaction longer;
+      ASSERT_TRUE(s.save());
+      ShikakeFace.Tab = 1;
+      d.Input("888");
+      ShikakePriceEdit(typedAsk, true);
+      ASSERT_EQ(88800, SayaListTable[1].ShikakeKabukaA);
+      ASSERT_TRUE(longer.Commit());
+    }
+    EXPECT_EQ(99900, PairListOnDisk(SayaListPath)[0].ShikakeKabukaA) << "the save held";
+    EXPECT_TRUE(SayaPairsTypedUnsaved()) << "888 typed after the save, on no disk, counts as saved";
+    ASSERT_TRUE(SayaPairsTypedSave());
+    EXPECT_EQ(88800, PairListOnDisk(SayaListPath)[0].ShikakeKabukaA);
+    EXPECT_FALSE(SayaPairsTypedUnsaved());
+  }
 }

@@ -17,6 +17,7 @@
 #include "book/ui/KityoForm.h"
 #include "book/ui/TamaWindow.h"
 #include "platform/Dialogs.h"
+#include "platform/Pump.h"
 #include "platform/ServiceAsker.h"
 #include "platform/ui/TextGridView.h"
 #include "util/TextAdm.h"
@@ -141,6 +142,7 @@ void BrokerCsvReadClick() {
     BusyAsker ask;
     ask.busy = &busy;
     return BrokerCsvImport(TamaViewState.Shown.Subject(), *path, ask, [] {
+      const platform::PumpTurn turn;
       QApplication::processEvents();
       return RunFlag != 0;
     });

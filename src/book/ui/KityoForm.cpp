@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QAbstractItemView>
 #include <QVBoxLayout>
 
@@ -1153,6 +1155,7 @@ bool TKityoForm::FormKeyDown(int key) {
 void TKityoForm::PauseKey() { RunFlag = 0; }
 
 void TKityoForm::Filled() {
+  ++fills_;
   KityoSubjectFill(shown_);
   fillPending_ = true;
   let_ = false;
@@ -1196,7 +1199,7 @@ bool TKityoForm::WorkTyped(const TamaRecordType& w) const {
 
 bool TKityoForm::Holds() const {
   if (closing_ || fillPending_ || let_) return false;
-  return WorkTyped(WorkShown()) || BookBytes() != filledBook_;
+  return unwritten_ || WorkTyped(WorkShown()) || BookBytes() != filledBook_;
 }
 
 void TKityoForm::Seat() const {
@@ -1210,15 +1213,52 @@ void TKityoForm::Stored() {
   KityoSubjectFill(shown_);
   filledNew_ = KityoIsNew();
   let_ = false;
-  // what it holds counts as stored once the write is on disk: a larger save
-  // it took part in (a change of data folder) that is undone leaves it held
-  QPointer<TKityoForm> self(this);
-  platform::WhenWritten([self] {
-    if (!self || self->closing_) return;
-    self->Filled();
-    self->Disp();
-  });
+  // What it stored counts as stored once the write is on disk, and only
+  // that: typing made since (the write held by a longer save that commits
+  // later) stays typing, and another entry shown since keeps its own fill.
+  // A larger save it took part in that is undone (a change of data folder
+  // refused at its commit, a long run's batch that fails) leaves it held.
   Disp();
+  const uint64_t store = ++stores_, fill = fills_;
+  const TamaRecordType work = WorkShown();
+  const std::string book = BookBytes();
+  const std::string entry = std::to_string(work.Code) + "  " + work.Name.Get() + "  " + DateToYmdPad(work.YakujoDate);
+  QPointer<TKityoForm> self(this);
+  platform::WhenWrittenOrDropped(
+      [self, store, fill, work, book] {
+        if (!self || self->closing_ || store < self->written_) return;
+        self->written_ = store;
+        self->unwritten_ = false;  // the book in memory, as that store wrote it whole
+        if (self->fills_ != fill || self->fillPending_) return;
+        self->filledWork_ = work;
+        self->filledBook_ = book;
+      },
+      [self, store, fill, entry] {
+        // the window still on the entry keeps its typing held, and stores it again with Enter
+        if (self && !self->closing_) {
+          if (self->written_ > store) return;  // a later store wrote the book whole
+          self->unwritten_ = true;
+          if (self->fills_ == fill) return;
+        }
+        DroppedTold(entry);
+      });
+}
+
+void TKityoForm::DroppedTold(const std::string& entry) {
+  // each entry once, all in one message
+  static std::vector<std::string> entries;
+  if (std::find(entries.begin(), entries.end(), entry) != entries.end()) return;
+  entries.push_back(entry);
+  if (entries.size() > 1) return;
+  QTimer::singleShot(0, QCoreApplication::instance(), [] {
+    std::string list;
+    for (const std::string& e : entries) list += "\n" + e;
+    entries.clear();
+    platform::ShowWarning("記帳画面で記帳した次の記帳は、一緒に書き込んでいた保存が失敗したため、玉帳のファイルに書き込まれていません。" +
+                              list +
+                              "\n玉帳の画面に残っている記帳は、記帳画面で記帳（Enter）すると玉帳と一緒に書き込みます。",
+                          "記帳");
+  });
 }
 
 platform::Status TKityoForm::StoreHeld(bool* stored) {

@@ -211,9 +211,15 @@ class TKityoForm : public QWidget {
   // The typing held stored, as Enter stores it (links on other entries: the
   // book saved); nothing held: nothing done. `stored` tells whether it wrote.
   platform::Status StoreHeld(bool* stored = nullptr);
-  // After a store: the window names the entry stored; what it held is
-  // cleared once the write is on disk (platform::WhenWritten).
+  // After a store: the window names the entry stored. Once the write is on
+  // disk, what the window holds is judged against what that store wrote
+  // (while it still shows the entry stored: typing made since stays typing);
+  // a write dropped with a larger save leaves the book in memory holding what
+  // is in no file: the window holds it until a store writes the book, and
+  // says which entry it was when it shows another one.
   void Stored();
+  // The user told of the entries whose stores were dropped.
+  static void DroppedTold(const std::string& entry);
   // The user told of a store made first, once it is on disk.
   void StoredTold(const std::string& caption);
   // Before the window itself puts another entry into the working copy that
@@ -228,6 +234,10 @@ class TKityoForm : public QWidget {
   void Step(int dir, const std::string& move);
   TamaRecordType filledWork_{};
   std::string filledBook_;
+  uint64_t fills_ = 0;       // counts the fills: which entry the window shows
+  uint64_t stores_ = 0;      // numbers the stores
+  uint64_t written_ = 0;     // the last store on disk
+  bool unwritten_ = false;   // a store's write was dropped: the book in memory holds it, no file does
   bool fillPending_ = false;
   bool filledNew_ = false;  // the entry filled was a new one, not in the book
   bool let_ = false;        // its book or entry went from memory after it was asked: nothing held

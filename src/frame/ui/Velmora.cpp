@@ -437,7 +437,12 @@ platform::Status DataFolderChangeRun(const std::string& folder) {
   StartUpView& view = FormExists(VelmoraForm) ? static_cast<StartUpView&>(*VelmoraForm) : boxes;
   const platform::Status st = FolderChangeEnter(view);
   if (DataFolder == left) return st;  // not entered: the folder in use is still the one
-  if (FormExists(VelmoraForm)) VelmoraForm->setWindowTitle(Q(AppFolderName + VersionText));
+  if (FormExists(VelmoraForm)) {
+    VelmoraForm->setWindowTitle(Q(AppFolderName + VersionText));
+    // the title of the folder entered, as at a start: nothing its start drew
+    // on it (an install's texts) stays
+    TitleCompose(VelmoraForm);
+  }
   nav::Call(nav::ChartFolderFollow);
   if (!st)
     return platform::Status::Error("データフォルダーは " + DataFolder + " に変わりました。その読込で次のことができませんでした。\n" +

@@ -24,6 +24,7 @@
 #include "pairs/SayaMenu.h"
 #include "pairs/ui/SayaChartMenu.h"
 #include "platform/ui/WindowPlace.h"
+#include "platform/ui/WindowShow.h"
 #include "chart/ChartCal.h"
 #include "chart/ChartLin.h"
 #include "store/FormPosIO.h"
@@ -51,8 +52,9 @@ void LinkInstall() {
   };
   SayaChartLink.Show = [] {
     if (!SayaChartForm) return;
-    SayaChartForm->show();
-    SayaChartForm->raise();
+    // a window opened over the chart that changed its pair (the results
+    // book's next pair) stays in front with the keyboard
+    platform::RaiseUnderWorkingWindow(SayaChartForm);
   };
   SayaChartLink.Release = [] {
     if (!SayaChartForm) return;

@@ -29,6 +29,7 @@
 #include "pairs/ui/SayaShikakeForm.h"
 #include "pairs/ui/SayaToriForm.h"
 #include "platform/Dialogs.h"
+#include "platform/Pump.h"
 #include "platform/VirtualKeys.h"
 #include "store/KabukaIO.h"
 #include "store/Saya_IO.h"
@@ -557,7 +558,10 @@ namespace {
 // cleared run flag is set back and stops the run.
 bool Between() {
   if (SayaToriForm) SayaToriForm->Redraw();
-  QCoreApplication::processEvents();
+  {
+    const platform::PumpTurn turn;
+    QCoreApplication::processEvents();
+  }
   if (RunFlag == 0) {
     RunFlag = 1;
     return false;

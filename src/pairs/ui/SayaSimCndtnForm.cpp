@@ -27,6 +27,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/Pump.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
@@ -536,6 +537,7 @@ bool TSayaSimCndtnForm::Click(const std::string& name) {
     for (int32_t n = 1; n <= SayaListCount && RunFlag; ++n) {
       CurSayaIndex = n;
       nav::Call(nav::SayaChartReload);
+      const platform::PumpTurn turn;
       QCoreApplication::processEvents();
     }
     // the summary in the results book: one row per pair, highest score first;
@@ -547,6 +549,7 @@ bool TSayaSimCndtnForm::Click(const std::string& name) {
     for (int32_t n = 1; n <= SayaListCount && RunFlag; ++n) {
       CurSayaIndex = n;
       (void)SayaSimSummaryRowAdd(n);
+      const platform::PumpTurn turn;
       QCoreApplication::processEvents();
     }
     drawn.Follow();

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 
@@ -275,6 +276,29 @@ std::vector<std::string> CloseFolderWindows() {
   }
   DeletePending();
   return forced;
+}
+
+void WhenWrittenOrDropped(std::function<void()> written, std::function<void()> dropped) {
+  // The journal runs the action once the writes are on disk, or lets it go
+  // with them: the watch it holds goes then without having run.
+  struct Watch {
+    std::function<void()> dropped;
+    bool ran = false;
+    ~Watch() {
+      if (ran || !dropped || !QCoreApplication::instance()) return;
+      QTimer::singleShot(0, QCoreApplication::instance(), std::move(dropped));
+    }
+  };
+  auto watch = std::make_shared<Watch>();
+  watch->dropped = std::move(dropped);
+  WhenWritten([watch, written = std::move(written)] {
+    watch->ran = true;
+    if (written) written();
+  });
+}
+
+unsigned long long WindowShownOrder(const QWidget* window) {
+  return window ? window->property(kShownAt).toULongLong() : 0;
 }
 
 }  // namespace platform

@@ -139,6 +139,16 @@ void ClearMarkWhenWritten(W* window, Clear clear) {
   });
 }
 
+// WhenWritten, with what to do when the writes are dropped instead (a larger
+// save they took part in failed or was undone): `dropped` runs later, from
+// the event loop (never inside the save that drops them), so that a window
+// whose store is in no file can keep its mark and say which entry it was.
+void WhenWrittenOrDropped(std::function<void()> written, std::function<void()> dropped);
+
+// The order a window was shown in: a window shown (or shown again) later
+// has a higher number; 0 for one never shown.
+unsigned long long WindowShownOrder(const QWidget* window);
+
 // Registers a kind at start-up; defined next to the window.
 struct FolderWindowRule {
   explicit FolderWindowRule(FolderWindowKind kind);

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -20,6 +21,7 @@
 #include "platform/ui/QtDialogs.h"
 
 #include "platform/Canvas.h"
+#include "platform/Pump.h"
 #include "platform/ui/QtCanvas.h"
 #include "platform/ui/WindowPlace.h"
 #include "platform/ui/WindowShow.h"
@@ -130,7 +132,7 @@ std::optional<std::string> FileDialog(QFileDialog::AcceptMode mode, const std::s
   if (auto* view = dlg.findChild<QTreeView*>("treeView"))
     for (int c = 1; c <= 3; ++c) view->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
   owner.Place(dlg);
-  if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+  if (Exec(dlg) != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dlg.selectedFiles();
   if (chosen.isEmpty() || chosen.first().isEmpty()) return std::nullopt;
   return chosen.first().toStdString();
@@ -176,7 +178,7 @@ DialogResult RunBox(QMessageBox::Icon icon, const std::string& text, const std::
   } else {
     owner.Place(box);
   }
-  box.exec();
+  Exec(box);
   QAbstractButton* clicked = box.clickedButton();
   for (const auto& [b, r] : map)
     if (b == clicked) return r;
@@ -265,7 +267,7 @@ std::optional<std::string> QtDialogs::PasswordBox(const std::string& caption, co
   dlg.setCancelButtonText(QStringLiteral("キャンセル"));
   WidenToCaption(dlg);
   owner.Place(dlg);
-  if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+  if (Exec(dlg) != QDialog::Accepted) return std::nullopt;
   return dlg.textValue().toStdString();
 }
 
@@ -284,7 +286,7 @@ std::optional<std::string> QtDialogs::InputQuery(const std::string& caption, con
   dlg.setCancelButtonText(QStringLiteral("キャンセル"));
   WidenToCaption(dlg);
   owner.Place(dlg);
-  if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+  if (Exec(dlg) != QDialog::Accepted) return std::nullopt;
   return dlg.textValue().toStdString();
 }
 
@@ -300,9 +302,17 @@ std::optional<std::string> QtDialogs::SaveFileName(const std::string& caption, c
 
 std::optional<uint32_t> QtDialogs::ChooseColor(uint32_t initial) {
   BoxOwner owner;
-  const QColor c = QColorDialog::getColor(ToQColor(initial), Parent(), QStringLiteral("色の設定"));
+  const QColor c = [&] {
+    const PumpTurn turn;  // the dialog's own loop handles the windows' events
+    return QColorDialog::getColor(ToQColor(initial), Parent(), QStringLiteral("色の設定"));
+  }();
   if (!c.isValid()) return std::nullopt;
   return FromQColor(c);
+}
+
+int Exec(QDialog& dialog) {
+  const PumpTurn turn;
+  return dialog.exec();
 }
 
 }  // namespace platform

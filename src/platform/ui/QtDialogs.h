@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 
 class QAbstractProxyModel;
+class QDialog;
 class QObject;
 
 namespace platform {
@@ -51,5 +52,10 @@ QAbstractProxyModel* JapaneseFileListModel(QObject* parent);
 // "Text files (*.txt)|*.txt|All|*.*" (the program's filter form) to Qt's "Text files (*.txt);;All (*.*)";
 // a filter already in Qt's form passes through.
 QString ToQtFileFilter(const std::string& filter);
+
+// A dialog's own loop, run as one level of nested event handling (a
+// PumpTurn): a save another window makes while the dialog waits is a save
+// of its own, never held in a batch of the command that asked.
+int Exec(QDialog& dialog);
 
 }  // namespace platform

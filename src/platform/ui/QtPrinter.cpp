@@ -94,7 +94,7 @@ bool QtPrinterService::SetupDialog() {
   QPrinter p(QPrinter::HighResolution);
   ApplySetup(p);
   QPageSetupDialog dialog(&p, DialogParentAmong(QApplication::activeWindow(), QApplication::topLevelWidgets()));
-  if (dialog.exec() != QDialog::Accepted) return false;
+  if (Exec(dialog) != QDialog::Accepted) return false;
   ReadSetup(p);
   return true;
 }
@@ -124,7 +124,7 @@ bool QtPrinterService::BeginDoc(const std::string& title) {
     ApplySetup(*printer_);
     QPrintDialog dialog(printer_.get(), DialogParentAmong(QApplication::activeWindow(), QApplication::topLevelWidgets()));
     dialog.setWindowTitle(QString::fromUtf8("印刷"));
-    if (dialog.exec() != QDialog::Accepted) {
+    if (Exec(dialog) != QDialog::Accepted) {
       printer_.reset();
       error_ = "印刷を取り消しました。";
       cancelled_ = true;

@@ -5,6 +5,7 @@
 #include <qt6keychain/keychain.h>
 
 #include "platform/Secrets.h"
+#include "platform/Pump.h"
 #include "platform/ui/QtPlatform.h"
 
 namespace platform {
@@ -26,6 +27,7 @@ SecretStatus Run(Job& job) {
   QEventLoop loop;
   QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
   job.start();
+  const PumpTurn turn;  // the wait handles the windows' events
   loop.exec();
   return StatusOf(job.error());
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/WindowShow.h"
 
+#include "platform/ui/FolderWindows.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
@@ -157,6 +159,15 @@ void ShowActive(QWidget* window) {
       return;
     }
   new OpenerReturn(window, opener);
+}
+
+void RaiseUnderWorkingWindow(QWidget* window) {
+  if (!window) return;
+  const QPointer<QWidget> working = QApplication::activeWindow();
+  window->show();
+  window->raise();
+  if (!working || working == window || !IsShownWindow(working)) return;
+  if (WindowShownOrder(working) > WindowShownOrder(window)) working->raise();
 }
 
 }  // namespace platform

@@ -21,6 +21,12 @@ void ShowActive(QWidget* window);
 // program asked for last is the one that keeps it.
 void GiveKeyboard(QWidget* window);
 
+// Brings `window` to the front for a command another window gave (the pair
+// or stock it shows changed from a window opened over it): the window the
+// user works in, when it was shown after `window` (opened over it), stays in
+// front of it with the keyboard.
+void RaiseUnderWorkingWindow(QWidget* window);
+
 // What runs when the program has hidden or closed its last window (an empty
 // function: nothing). Runs after the command that closed the window is done,
 // so a command that closes one window and opens another never triggers it.

@@ -244,7 +244,10 @@ void TKabukaOutPutForm::F101Click() {
   platform::Printer().SetupDialog();
 }
 
-void TKabukaOutPutForm::N3Click() { QFontDialog::getFont(nullptr, font(), this); }
+void TKabukaOutPutForm::N3Click() {
+  const platform::PumpTurn turn;  // the dialog's own loop
+  QFontDialog::getFont(nullptr, font(), this);
+}
 
 void TKabukaOutPutForm::LineNbrEditChange() {
   const platform::Result<int64_t> n = ReadNumber(LineNbrEdit->text().toStdString(), "", INT32_MIN, INT32_MAX);

@@ -19,6 +19,7 @@
 #include "lists/ListMake.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
+#include "platform/Pump.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
@@ -44,7 +45,10 @@ std::function<std::optional<PortFolioFontChoice>(const PortFolioFontChoice&)> Po
     [](const PortFolioFontChoice& now) -> std::optional<PortFolioFontChoice> {
   bool ok = false;
   QFont initial = platform::MakeQFont(now.Name, -now.Points * 96 / 72);
-  const QFont f = QFontDialog::getFont(&ok, initial);
+  const QFont f = [&] {
+    const platform::PumpTurn turn;  // the dialog's own loop
+    return QFontDialog::getFont(&ok, initial);
+  }();
   if (!ok) return std::nullopt;
   return PortFolioFontChoice{f.family().toStdString(), f.pointSize() > 0 ? f.pointSize() : now.Points};
 };

@@ -22,6 +22,7 @@
 #include "app/Navigator.h"
 #include "chart/ChartDraw.h"
 #include "platform/Dialogs.h"
+#include "platform/Pump.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/FolderWindows.h"
 #include "platform/ui/DialogAsker.h"
@@ -752,6 +753,7 @@ void TSayaSimRecordForm::YearSort() {
     }
     CurSayaIndex = c;
     if (!nav::Call(nav::SayaSimSummaryRowAdd)) break;
+    const platform::PumpTurn turn;
     QCoreApplication::processEvents();
   }
   kept.Follow();
