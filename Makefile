@@ -20,6 +20,11 @@ CONFIG_FLAGS += -DVELMORA_TEST_WHOLE_PROGRAMS=ON
 # ... and builds every benchmark with the rest (not run: `make bench` runs
 # them), so that a change that breaks one does not land.
 CONFIG_FLAGS += -DVELMORA_BENCH=ON
+# ... and installs clang (the fuzz build's compiler) to compile every core
+# source with it too (cmake/ClangCheck.cmake), so that a source clang
+# refuses does not land.
+DEPS_SET := fuzz
+CONFIG_FLAGS += -DVELMORA_CLANG_CHECK=ON
 endif
 
 .PHONY: all deps config build app run test sweep test-sanitize fuzz bench demo clean
@@ -27,7 +32,7 @@ endif
 all: build
 
 deps:
-	@./scripts/install-deps.sh
+	@./scripts/install-deps.sh $(DEPS_SET)
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CONFIG_FLAGS)

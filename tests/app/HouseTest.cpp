@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -1230,48 +1231,76 @@ TEST(House, TheWritesByCodeAloneStayInTheStores) {
 
 // ---- a test program's files share one unit
 
-// The names a file defines for itself alone: at the top of an anonymous
-// namespace (types, functions, variables) or `static` outside any
-// namespace, each with the named namespaces round it ("a::Name"). A test
-// program's files compile as one unit, where such a name of one file meets
-// every other file's. Aliases are left out: two files may name one type
-// alike, and two that name different types do not build.
-std::set<std::string> FileOwnNames(const std::string& src) {
+// A name declared at the top of a namespace (or outside every namespace):
+// a type, a function or a variable, with the named namespaces round it.
+struct ScopeName {
+  enum Kind { kType, kFunction, kVariable };
+  std::string path;        // "a::b::" of the named namespaces round it, or ""
+  std::string name;        // the name alone
+  Kind kind = kVariable;
+  bool own = false;        // in an anonymous namespace, or `static` outside any namespace
+  bool qualified = false;  // "X::Name": a member (or another namespace's name) defined here
+};
+
+// The text with comments, literals and preprocessor lines blanked out.
+std::string CodeWithoutDirectives(const std::string& src) {
   std::string code = CodeOnly(src);
-  for (size_t i = 0; i < code.size();) {  // preprocessor lines out
+  for (size_t i = 0; i < code.size();) {
     const size_t e = std::min(code.find('\n', i), code.size());
     const size_t f = code.find_first_not_of(" \t", i);
     if (f < e && code[f] == '#') std::fill(code.begin() + f, code.begin() + e, ' ');
     i = e + 1;
   }
+  return code;
+}
+
+// Every name declared at the top of a namespace of the text (Google Test's
+// macros left out). Aliases are left out: two files may name one type
+// alike, and two that name different types do not build.
+std::vector<ScopeName> ScopeNames(const std::string& src) {
+  const std::string code = CodeWithoutDirectives(src);
   static const std::regex anonNs(R"re((?:^|[;{}\s])(?:inline\s+)?namespace\s*$)re");
   static const std::regex namedNs(R"re((?:^|[;{}\s])namespace\s+([A-Za-z_][\w:]*)\s*$)re");
   static const std::regex type(
       R"re(^(?:template\s*<.*>\s*)?(?:struct|class|union|enum(?:\s+(?:class|struct))?)\s+([A-Za-z_]\w*))re");
-  static const std::regex lastName(R"re(([A-Za-z_]\w*)\s*(?:\[[^\]]*\]\s*)*$)re");
+  static const std::regex lastName(R"re(((?:::\s*)?)([A-Za-z_]\w*)\s*(?:\[[^\]]*\]\s*)*$)re");
+  static const std::regex spaces(R"(\s+)");
+  // Google Test's macros, and PrintTo, which it finds by each type's overload
+  static const std::regex testMacro(R"(^(TEST|TYPED_TEST|INSTANTIATE_|MATCHER|ACTION|GTEST_|FRIEND_TEST|PrintTo$))");
+  static const std::regex isStatic(R"(^\s*static\s)");
   enum Kind { kAnon, kNamed, kOther };
   std::vector<std::pair<Kind, std::string>> scopes;  // the braces open, with a named namespace's name
-  std::set<std::string> names;
-  auto nameOf = [&](std::string st) -> std::string {
-    static const std::regex spaces(R"(\s+)");
+  std::vector<ScopeName> names;
+  // The declared name of a statement, its kind and whether it is qualified.
+  auto nameOf = [&](std::string st, ScopeName& out) -> bool {
     st = std::regex_replace(st, spaces, " ");
     while (!st.empty() && st.front() == ' ') st.erase(0, 1);
     std::smatch m;
-    if (std::regex_search(st, m, type)) return m[1];
-    if (st.rfind("using ", 0) == 0 || st.rfind("static_assert", 0) == 0 || st.rfind("namespace", 0) == 0) return {};
+    if (std::regex_search(st, m, type)) {
+      out.name = m[1];
+      out.kind = ScopeName::kType;
+      return true;
+    }
+    if (st.rfind("using ", 0) == 0 || st.rfind("static_assert", 0) == 0 || st.rfind("namespace", 0) == 0)
+      return false;
+    auto take = [&](const std::string& head, ScopeName::Kind kind) {
+      if (!std::regex_search(head, m, lastName) || m[2] == "operator") return false;
+      out.name = m[2];
+      out.qualified = m[1].length() > 0;
+      out.kind = kind;
+      return true;
+    };
     int depth = 0;
     for (size_t i = 0; i < st.size(); ++i) {  // a function's name is before its first '(', a variable's before '='
       const char c = st[i];
       if (c == '<') ++depth;
       if (c == '>' && depth > 0) --depth;
       if (depth == 0 && (c == '(' || c == '=' || c == '{')) {
-        if (c == '(' && st.compare(0, 8, "operator") == 0) return {};
-        const std::string head = st.substr(0, i);
-        if (std::regex_search(head, m, lastName) && m[1] != "operator") return m[1];
-        return {};
+        if (c == '(' && st.compare(0, 8, "operator") == 0) return false;
+        return take(st.substr(0, i), c == '(' ? ScopeName::kFunction : ScopeName::kVariable);
       }
     }
-    return std::regex_search(st, m, lastName) ? std::string(m[1]) : std::string();
+    return take(st, ScopeName::kVariable);
   };
   auto at = [&]() {
     std::string path;
@@ -1283,12 +1312,11 @@ std::set<std::string> FileOwnNames(const std::string& src) {
   // `static` there is a file's own.
   auto top = [&]() { return scopes.empty() ? kNamed : scopes.back().first; };
   auto keep = [&](const std::string& st) {
-    const std::string n = nameOf(st);
-    // Google Test's macros, and PrintTo, which it finds by each type's overload
-    static const std::regex testMacro(R"(^(TEST|TYPED_TEST|INSTANTIATE_|MATCHER|ACTION|GTEST_|FRIEND_TEST|PrintTo$))");
-    static const std::regex isStatic(R"(^\s*static\s)");
-    if (!n.empty() && !std::regex_search(n, testMacro) && (top() == kAnon || std::regex_search(st, isStatic)))
-      names.insert(at() + n);
+    ScopeName n;
+    if (!nameOf(st, n) || std::regex_search(n.name, testMacro)) return;
+    n.path = at();
+    n.own = top() == kAnon || std::regex_search(st, isStatic);
+    names.push_back(std::move(n));
   };
   std::string st;
   int parens = 0;
@@ -1322,6 +1350,18 @@ std::set<std::string> FileOwnNames(const std::string& src) {
   return names;
 }
 
+// The names a file defines for itself alone: at the top of an anonymous
+// namespace (types, functions, variables) or `static` outside any
+// namespace, each with the named namespaces round it ("a::Name"). A test
+// program's files compile as one unit, where such a name of one file meets
+// every other file's.
+std::set<std::string> FileOwnNames(const std::string& src) {
+  std::set<std::string> names;
+  for (const ScopeName& n : ScopeNames(src))
+    if (n.own) names.insert(n.path + n.name);
+  return names;
+}
+
 // Names two files of one program define for themselves: "Name: a.cpp, b.cpp".
 std::vector<std::string> SharedOwnNames(const std::map<std::string, std::string>& files) {
   std::map<std::string, std::vector<std::string>> where;
@@ -1333,6 +1373,152 @@ std::vector<std::string> SharedOwnNames(const std::map<std::string, std::string>
     std::string line = n + ":";
     for (size_t i = 0; i < fs.size(); ++i) line += (i ? ", " : " ") + fs[i];
     out.push_back(line);
+  }
+  return out;
+}
+
+// What a file (or a header) reads from the shared code: the files its
+// quoted includes name, the namespaces it opens or takes in with `using
+// namespace`, and the names it takes in one by one ("a::b::Name").
+struct IncludeSide {
+  std::vector<std::string> includes;  // as written between the quotes
+  std::set<std::string> namespaces;   // taken in with `using namespace`: "a::b"
+  std::set<std::string> opened;       // "a::b"
+  std::set<std::string> usings;       // "a::b::Name"
+  std::vector<ScopeName> declared;
+};
+
+IncludeSide IncludeSideOf(const std::string& text) {
+  static const std::regex include(R"re(^[ \t]*#[ \t]*include[ \t]*"([^"]+)")re");
+  static const std::regex usingNs(R"re(^using\s+namespace\s+(?:::)?([A-Za-z_][\w:]*)\s*;)re");
+  static const std::regex usingOne(R"re(^using\s+(?:::)?([A-Za-z_]\w*(?:\s*::\s*[A-Za-z_]\w*)+)\s*;)re");
+  static const std::regex opened(R"re(^namespace\s+([A-Za-z_][\w:]*)\s*\{)re");
+  static const std::regex spaces(R"(\s+)");
+  IncludeSide side;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::smatch m;
+    if (line.find('#') != std::string::npos && std::regex_search(line, m, include)) side.includes.push_back(m[1]);
+  }
+  const std::string code = CodeWithoutDirectives(text);
+  auto isName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  // Each `using` and `namespace` word, with the text up to the next ';' or '{'
+  // (a whole-text search is slow: the file is read for every program).
+  for (const std::string word : {"using", "namespace"}) {
+    for (size_t at = code.find(word); at != std::string::npos; at = code.find(word, at + 1)) {
+      if ((at > 0 && isName(code[at - 1])) || isName(code[at + word.size()])) continue;
+      const size_t end = code.find_first_of(";{", at);
+      if (end == std::string::npos) break;
+      const std::string piece = code.substr(at, end + 1 - at);
+      std::smatch m;
+      if (std::regex_search(piece, m, usingNs))
+        side.namespaces.insert(m[1]);
+      else if (std::regex_search(piece, m, usingOne))
+        side.usings.insert(std::regex_replace(m[1].str(), spaces, ""));
+      else if (std::regex_search(piece, m, opened))
+        side.opened.insert(m[1]);
+    }
+  }
+  side.declared = ScopeNames(text);
+  return side;
+}
+
+// A file's side by its path under the top folder; null when there is no such file.
+using SideReader = std::function<const IncludeSide*(const std::string& path)>;
+
+// The shared functions a file can call unqualified, name -> the header that
+// declares it: those of every header it includes (and they include, found
+// beside the including file or in `folders`) that stand outside any
+// namespace, in a namespace the file opens or that it or one of those
+// headers takes in with `using namespace`, or that a `using a::Name;` takes in.
+std::map<std::string, std::string> CallableSharedFunctions(const std::string& file, const std::vector<std::string>& folders,
+                                                           const SideReader& read) {
+  std::map<std::string, const IncludeSide*> seen;  // the file and the headers it reaches
+  std::vector<std::string> todo = {file};
+  while (!todo.empty()) {
+    const std::string path = todo.back();
+    todo.pop_back();
+    if (seen.count(path)) continue;
+    const IncludeSide* side = read(path);
+    if (!side) continue;
+    seen.emplace(path, side);
+    const std::string dir = fs::path(path).parent_path().generic_string();
+    for (const std::string& inc : side->includes) {
+      std::vector<std::string> candidates = {fs::path(dir + "/" + inc).lexically_normal().generic_string()};
+      for (const std::string& f : folders) candidates.push_back(f + "/" + inc);
+      for (const std::string& c : candidates)
+        if (read(c)) {
+          todo.push_back(c);
+          break;
+        }
+    }
+  }
+  std::set<std::string> namespaces, usings;
+  if (seen.count(file)) namespaces = seen[file]->opened;
+  for (const auto& [path, side] : seen) {
+    namespaces.insert(side->namespaces.begin(), side->namespaces.end());
+    usings.insert(side->usings.begin(), side->usings.end());
+  }
+  // "a::b::" is reached by "a::b" and by "b" (taken in inside namespace a).
+  auto reached = [&](const std::string& path, const std::string& name) {
+    if (path.empty()) return true;
+    const std::string ns = path.substr(0, path.size() - 2);
+    if (usings.count(path + name)) return true;
+    for (const std::string& n : namespaces)
+      if (ns == n || (ns.size() > n.size() + 2 && ns.compare(ns.size() - n.size() - 2, std::string::npos, "::" + n) == 0))
+        return true;
+    return false;
+  };
+  std::map<std::string, std::string> out;
+  for (const auto& [path, side] : seen) {
+    if (path == file) continue;
+    for (const ScopeName& n : side->declared)
+      if (n.kind == ScopeName::kFunction && !n.qualified && reached(n.path, n.name)) out.emplace(n.name, path);
+  }
+  return out;
+}
+
+// Whether code of a file stands in namespace `ns` ("a::b", "" for the top)
+// or one inside it, or takes it in with `using namespace`: there a name of
+// `ns` (its anonymous namespace's too) is found before one outside it.
+bool ReachesInto(const IncludeSide& side, const std::string& ns) {
+  if (ns.empty()) return true;
+  for (const std::set<std::string>* names : {&side.opened, &side.namespaces})
+    for (const std::string& n : *names)
+      if (n == ns || n.rfind(ns + "::", 0) == 0) return true;
+  return false;
+}
+
+// A test program's file whose own function (anonymous namespace or static)
+// has the name of a shared function the program's other files can call
+// unqualified, from code where the file's function is seen first: in the one
+// unit, their calls that come after it find the file's function.
+// "Name: a.cpp hides the one of x.h for b.cpp, c.cpp".
+std::vector<std::string> OwnFunctionsOverShared(const std::vector<std::string>& files,
+                                                const std::vector<std::string>& folders, const SideReader& read) {
+  std::map<std::string, std::map<std::string, std::string>> callable;  // file -> name -> header
+  for (const auto& file : files) callable[file] = CallableSharedFunctions(file, folders, read);
+  std::vector<std::string> out;
+  for (const auto& file : files) {
+    const IncludeSide* side = read(file);
+    if (!side) continue;
+    std::map<std::string, std::set<std::string>> own;  // name -> the named namespaces round it ("a::b")
+    for (const ScopeName& n : side->declared)
+      if (n.own && n.kind == ScopeName::kFunction && !n.qualified)
+        own[n.name].insert(n.path.empty() ? "" : n.path.substr(0, n.path.size() - 2));
+    for (const auto& [name, spaces] : own) {
+      std::string header, others;
+      for (const auto& [other, names] : callable) {
+        const auto it = names.find(name);
+        if (other == file || it == names.end()) continue;
+        const IncludeSide* otherSide = read(other);
+        if (std::none_of(spaces.begin(), spaces.end(), [&](const std::string& ns) { return ReachesInto(*otherSide, ns); }))
+          continue;
+        if (header.empty()) header = it->second;
+        others += (others.empty() ? "" : ", ") + other;
+      }
+      if (!others.empty()) out.push_back(name + ": " + file + " hides the one of " + header + " for " + others);
+    }
   }
   return out;
 }
@@ -1383,10 +1569,108 @@ static int Flush = 1;
             (std::vector<std::string>{"At: a.cpp, b.cpp", "Case: a.cpp, b.cpp", "Flush: a.cpp, b.cpp"}));
 }
 
+// A file's own helper that takes a shared function's name, on planted
+// sources: caught when another file of the program can call the shared one
+// unqualified (a header it includes, or one that header includes, declares
+// it outside any namespace or in a namespace the file takes in) from code
+// that sees the helper first, not when no other file reaches the shared one
+// or the helper stands in a namespace the other file's code is not in.
+TEST(House, TheOwnNameCheckerSeesAnOwnFunctionOverASharedOne) {
+  const std::map<std::string, std::string> world = {
+      {"src/util/Text.h", R"(#pragma once
+#include "util/Inner.h"
+std::string Trim(const std::string& s);
+namespace store {
+int Count(int n);
+void Flush();
+}
+namespace platform { std::string Join(const std::string& a, const std::string& b); }
+int Width(const std::string& s);
+struct Grid {
+  std::string Cell(int c) const;
+};
+inline std::string Grid::Cell(int c) const { return {}; }
+)"},
+      {"src/util/Inner.h", "namespace book_test {\nstd::string Amount(int yen);\n}\n"},
+      {"src/util/Only.h", "void Lonely();\n"},
+      {"tests/support/Seeds.h", "namespace velmora_test {\nvoid Seed();\n}\nusing namespace velmora_test;\n"},
+      {"tests/book/A.cpp", R"(#include "util/Text.h"
+#include "util/Only.h"
+namespace {
+std::string Trim(const std::string& s) { return s.substr(s.find_first_not_of(' ')); }
+int Count(int n) { return n; }
+std::string Cell(int c) { return std::to_string(c); }
+void Seed() {}
+std::string Amount(int yen) { return std::to_string(yen); }
+void Lonely() {}
+void Flush() {}
+std::string Trimmed = "x";
+}  // namespace
+static std::string Join(const std::string& a, const std::string& b) { return a + b; }
+namespace ledger_test {
+namespace {
+int Width(const std::string& s) { return static_cast<int>(s.size()); }
+}  // namespace
+}  // namespace ledger_test
+)"},
+      {"tests/book/B.cpp", R"(#include "util/Text.h"
+#include "Seeds.h"
+using namespace book_test;
+using store::Flush;
+namespace platform {
+namespace {
+TEST(Planted, Calls) { EXPECT_EQ("1", Trim(" 1")); }
+}
+}
+)"},
+      {"tests/book/C.cpp", R"(#include "util/Text.h"
+namespace ledger_test {
+namespace {
+TEST(Planted, Width) { EXPECT_EQ(2, Width("ab")); }
+}
+}
+)"},
+  };
+  std::map<std::string, IncludeSide> sides;
+  for (const auto& [path, text] : world) sides[path] = IncludeSideOf(text);
+  const SideReader read = [&](const std::string& path) -> const IncludeSide* {
+    const auto it = sides.find(path);
+    return it == sides.end() ? nullptr : &it->second;
+  };
+  const std::vector<std::string> folders = {"src", "tests/support"};
+  EXPECT_EQ(OwnFunctionsOverShared({"tests/book/A.cpp", "tests/book/B.cpp", "tests/book/C.cpp"}, folders, read),
+            (std::vector<std::string>{
+                "Amount: tests/book/A.cpp hides the one of src/util/Inner.h for tests/book/B.cpp",
+                "Flush: tests/book/A.cpp hides the one of src/util/Text.h for tests/book/B.cpp",
+                "Join: tests/book/A.cpp hides the one of src/util/Text.h for tests/book/B.cpp",
+                "Seed: tests/book/A.cpp hides the one of tests/support/Seeds.h for tests/book/B.cpp",
+                "Trim: tests/book/A.cpp hides the one of src/util/Text.h for tests/book/B.cpp, tests/book/C.cpp",
+                "Width: tests/book/A.cpp hides the one of src/util/Text.h for tests/book/C.cpp",
+            }));
+  // B.cpp alone reaches the headers: nobody else's function there to hide.
+  EXPECT_EQ(OwnFunctionsOverShared({"tests/book/B.cpp"}, folders, read),
+            std::vector<std::string>{});
+}
+
+// The side of a file under the top folder, made once (the headers are met by
+// many files of many programs); null when there is no such file.
+const IncludeSide* SideUnderRoot(const std::string& path) {
+  static std::map<std::string, std::optional<IncludeSide>> sides;
+  auto it = sides.find(path);
+  if (it == sides.end()) {
+    std::optional<IncludeSide> side;
+    if (fs::is_regular_file(kRoot / path)) side = IncludeSideOf(ReadFile(kRoot / path));
+    it = sides.emplace(path, std::move(side)).first;
+  }
+  return it->second ? &*it->second : nullptr;
+}
+
 // A test program's files compile as one unit (CMakeLists.txt): a helper a file
 // keeps for itself meets every other file's there, and two of one name either
 // do not build or, worse, let a call find the other file's. So no two files of
-// a program define one such name. (A file that takes in a program's source by
+// a program define one such name, and no file's own function takes the name of
+// a shared one that the program's other files can call unqualified (there the
+// calls after the file find its function first). (A file that takes in a program's source by
 // renaming its main is compiled alone.)
 TEST(House, NoTwoFilesOfATestProgramDefineOneOwnName) {
   int programs = 0;
@@ -1406,6 +1690,12 @@ TEST(House, NoTwoFilesOfATestProgramDefineOneOwnName) {
       if (files.empty()) continue;
       ++programs;
       for (const auto& line : SharedOwnNames(files)) ADD_FAILURE() << line << "   (give each file's its own name)";
+      std::vector<std::string> folders = {"src", "tests/support"};
+      if (dir.filename() == "ui") folders.insert(folders.end(), {"tests/support/ui", "tests/" + area});
+      std::vector<std::string> paths;
+      for (const auto& [path, text] : files) paths.push_back(path);
+      for (const auto& line : OwnFunctionsOverShared(paths, folders, SideUnderRoot))
+        ADD_FAILURE() << line << "   (give the file's function a name of its own)";
     }
   }
   EXPECT_GT(programs, 30);

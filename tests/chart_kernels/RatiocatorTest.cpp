@@ -12,7 +12,7 @@ using namespace kernels_test;
 
 namespace {
 
-int32_t DayOf(int y, unsigned m, unsigned d) {
+int32_t RatioDayOf(int y, unsigned m, unsigned d) {
   using namespace std::chrono;
   return int32_t((sys_days{year{y} / month{m} / day{d}} - sys_days{year{1899} / December / 30}).count());
 }
@@ -27,7 +27,7 @@ class RatiocatorTest : public KernelTest {
     SetDataFolder(dir.path());
     days.assign(1001, 0);
     index.assign(1001, 0);
-    days[1000] = TradingDayOnOrBefore(DayOf(2024, 6, 14));
+    days[1000] = TradingDayOnOrBefore(RatioDayOf(2024, 6, 14));
     for (int i = 999; i >= 1; --i) days[i] = PrevTradingDay(days[i + 1]);
     // Index 1001 in slot 1 of the daily group-1 file, newest at ring position 1000.
     platform::RecordFile f(KabukaRecordSize);
@@ -72,7 +72,7 @@ TEST_F(RatiocatorTest, ViewAgainstTheYearBeforeIt) {
     m = unsigned(ymd.month());
     d = unsigned(ymd.day());
   }
-  const int32_t yearBefore = DayOf(int(y - 1), unsigned(m), unsigned(d));
+  const int32_t yearBefore = RatioDayOf(int(y - 1), unsigned(m), unsigned(d));
   int base = 799;
   while (base > 1 && days[base - 1] >= yearBefore) --base;
   double si = 0, ss = 0;
@@ -102,7 +102,7 @@ TEST_F(RatiocatorTest, WholeSeriesUsesTheFirstYearOfData) {
   {
     using namespace std::chrono;
     const year_month_day ymd{sys_days{year{1899} / December / 30} + std::chrono::days{days[1]}};
-    const int32_t end = DayOf(int(ymd.year()) + 1, unsigned(ymd.month()), unsigned(ymd.day()));
+    const int32_t end = RatioDayOf(int(ymd.year()) + 1, unsigned(ymd.month()), unsigned(ymd.day()));
     while (last < 1000 && days[last + 1] < end) ++last;
   }
   double si = 0;

@@ -295,7 +295,7 @@ TEST(SimRulesTest, PointFigureBoxes) {
 }
 
 // Daily bars 799..1000 with closes from `close`.
-std::unique_ptr<BarArrayType> Bars(const std::function<int32_t(int)>& close) {
+std::unique_ptr<BarArrayType> RuleBars(const std::function<int32_t(int)>& close) {
   auto bars = std::make_unique<BarArrayType>();
   *bars = {};
   for (int l = 790; l <= 1000; ++l) {
@@ -324,7 +324,7 @@ TEST(SimRulesTest, PointFigureSignalsAtTheLastBar) {
       {"double bottom", [](int l) { return l < 800 ? 300 : l < 1000 ? 250 : 240; }, 254, 8, 10},
   };
   for (const Case& c : cases) {
-    auto bars = Bars(c.close);
+    auto bars = RuleBars(c.close);
     const PnFResult r = PointFigureEval(*bars, 1000, 1000, c.wanted, false);
     EXPECT_EQ(r.Flags, c.flags) << c.what;
     EXPECT_EQ(r.Box, c.box) << c.what;

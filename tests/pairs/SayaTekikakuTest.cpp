@@ -45,7 +45,7 @@ std::vector<KabukaBarRecordType> Window(int32_t first = 45000) {
   return w;
 }
 
-MeigaraRecordType Stock(uint16_t tani = 100) {
+MeigaraRecordType TekikakuStock(uint16_t tani = 100) {
   MeigaraRecordType e{};
   e.Code = 7203;
   e.Tani = tani;
@@ -113,7 +113,7 @@ TEST(SayaTekikakuCases, OneStocksTestsAsATable) {
   };
   for (const Case& c : cases) {
     std::vector<KabukaBarRecordType> w = Window();
-    MeigaraRecordType e = Stock();
+    MeigaraRecordType e = TekikakuStock();
     int32_t hakko = 100000;
     TekikakuParams p = base;
     c.setup(w, e, hakko, p);
@@ -123,7 +123,7 @@ TEST(SayaTekikakuCases, OneStocksTestsAsATable) {
   // The unit-10 stock's lowest volume as the launcher shows it.
   std::vector<KabukaBarRecordType> w = Window();
   w[3].Volume = 5000;
-  MeigaraRecordType e = Stock(10);
+  MeigaraRecordType e = TekikakuStock(10);
   const TekikakuVerdict v = TekikakuTest(e, 100000, w.data(), true, base);
   EXPECT_EQ(v.lowVolume, 50000);
   e.PBR = float(v.lowVolume);
@@ -132,7 +132,7 @@ TEST(SayaTekikakuCases, OneStocksTestsAsATable) {
   EXPECT_EQ(Trim(row[9]), "5.0百株");
   EXPECT_EQ(Trim(row[10]), "1,300億円");  // 100,000 千株 x 1,300 円
   // A stock without a bar on the search date at the reference position.
-  EXPECT_FALSE(TekikakuTest(Stock(), 100000, Window().data(), false, base).pass);
+  EXPECT_FALSE(TekikakuTest(TekikakuStock(), 100000, Window().data(), false, base).pass);
 }
 
 TEST(SayaTekikakuCases, VolumeThresholdAndClasses) {
@@ -160,7 +160,7 @@ TEST(SayaTekikakuCases, SwingCountOnFixedBars) {
   // A swing every bar: 259 over the window, kept as 255 in the byte.
   EXPECT_EQ(KabukaYamaTaniCount(w.data(), kTekikakuWindow, 10, avg), 259);
   TekikakuParams p;
-  EXPECT_EQ(TekikakuTest(Stock(), 100000, w.data(), true, p).swings, 255);
+  EXPECT_EQ(TekikakuTest(TekikakuStock(), 100000, w.data(), true, p).swings, 255);
 }
 
 // ---- whole runs ---------------------------------------------------------------------------------

@@ -12,12 +12,12 @@
 
 namespace {
 
-int32_t Day(int y, int m, int d) { return EncodeDay(y, m, d); }
+int32_t CalcDay(int y, int m, int d) { return EncodeDay(y, m, d); }
 
 class GyosekiCalcTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::SetFixedClock(Day(2024, 6, 1));
+    platform::SetFixedClock(CalcDay(2024, 6, 1));
     MeigaraCount = 1;
     MeigaraList[1] = MeigaraRecordType{};
     MeigaraList[1].Code = 1301;
@@ -29,7 +29,7 @@ class GyosekiCalcTest : public ::testing::Test {
   static MeigaraRecordType& Entry() { return MeigaraList[1]; }
   static void Settled(int i, int y, uint16_t kind, int32_t uri, int32_t kei, int32_t ri, float eps, float hai) {
     Row(i) = GyosekiRecordType{};
-    Row(i).Kessanki = static_cast<uint16_t>(Day(y, 3, 31));
+    Row(i).Kessanki = static_cast<uint16_t>(CalcDay(y, 3, 31));
     Row(i).Kubun = kind;
     Row(i).Uriage = uri;
     Row(i).Keijo = kei;
@@ -38,7 +38,7 @@ class GyosekiCalcTest : public ::testing::Test {
     Row(i).Haitou = hai;
   }
   static void Forecast(int i, int y, int32_t uri, int32_t kei, int32_t ri, float eps, float hai) {
-    Settled(i, y, static_cast<uint16_t>(Day(2024, 5, 15)), uri, kei, ri, eps, hai);
+    Settled(i, y, static_cast<uint16_t>(CalcDay(2024, 5, 15)), uri, kei, ri, eps, hai);
   }
 };
 
@@ -186,11 +186,11 @@ TEST_F(GyosekiCalcTest, ExpectedPrice) {
   MeigaraData.HakkoKabusu = 1000;
   YosouKabukaCalc();
   EXPECT_EQ(MeigaraData.YosoKabuka, 1010);
-  MeigaraData.GyosekiKoshinbi = static_cast<uint16_t>(Day(2024, 6, 1) - 183);
+  MeigaraData.GyosekiKoshinbi = static_cast<uint16_t>(CalcDay(2024, 6, 1) - 183);
   YosouKabukaCalc();
   EXPECT_EQ(MeigaraData.YosoKabuka, static_cast<int32_t>(1010 * std::pow(1000.0, -0.188)));
   MeigaraData.HakkoKabusu = 0;
-  MeigaraData.GyosekiKoshinbi = static_cast<uint16_t>(Day(2024, 6, 1) - 182);
+  MeigaraData.GyosekiKoshinbi = static_cast<uint16_t>(CalcDay(2024, 6, 1) - 182);
   YosouKabukaCalc();
   EXPECT_EQ(MeigaraData.YosoKabuka, 1178);  // 1010 x 1.167
 }
@@ -297,9 +297,9 @@ TEST_F(WariyasuTest, ForecastRowAndEpsTrendGate) {
   Best();
   EXPECT_EQ(WariyasuPointCalc("単"), 24);
   EXPECT_EQ(WariyasuPointCalc("連"), 24);
-  Row(100).Kessanki = static_cast<uint16_t>(Day(2024, 6, 1));  // dated today
+  Row(100).Kessanki = static_cast<uint16_t>(CalcDay(2024, 6, 1));  // dated today
   EXPECT_EQ(WariyasuPointCalc("単"), 24);
-  Row(100).Kessanki = static_cast<uint16_t>(Day(2024, 5, 31));  // yesterday
+  Row(100).Kessanki = static_cast<uint16_t>(CalcDay(2024, 5, 31));  // yesterday
   EXPECT_EQ(WariyasuPointCalc("単"), 0);
   EXPECT_EQ(WariyasuPointCalc("連"), 24);
   Row(200).Kessanki = 0;
@@ -322,7 +322,7 @@ TEST_F(WariyasuTest, ForecastRowAndEpsTrendGate) {
 }
 
 TEST_F(GyosekiCalcTest, LatestDividendPerBranch) {
-  const uint16_t forecastKind = static_cast<uint16_t>(Day(2024, 5, 15));
+  const uint16_t forecastKind = static_cast<uint16_t>(CalcDay(2024, 5, 15));
   const struct {
     const char* what;
     int nonYear, conYear;        // 0: empty row
@@ -350,7 +350,7 @@ TEST_F(GyosekiCalcTest, LatestDividendPerBranch) {
     if (c.nonYear) Settled(100, c.nonYear, c.nonKind, 1, 1, 1, 1, c.nonHai);
     if (c.conYear) Settled(200, c.conYear, c.conKind, 1, 1, 1, 1, c.conHai);
     if (c.row99Kind) Settled(99, 2024, c.row99Kind, 1, 1, 1, 1, c.row99Hai);
-    MeigaraData.GyosekiNyuryokubi = c.inputYear ? static_cast<uint16_t>(Day(c.inputYear, 1, 1)) : 0;
+    MeigaraData.GyosekiNyuryokubi = c.inputYear ? static_cast<uint16_t>(CalcDay(c.inputYear, 1, 1)) : 0;
     MeigaraData.Haitou = 7;
     HaitouLatestTake();
     EXPECT_FLOAT_EQ(MeigaraData.Haitou, c.haitou) << c.what;

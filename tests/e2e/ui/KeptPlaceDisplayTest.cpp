@@ -73,7 +73,7 @@ QWidget* W(const QPointer<T>& w) {
 }
 QWidget* W(QWidget* w) { return w; }
 
-void ChartOpen() {
+void MenuChartOpen() {
   AppMode = 0;
   if (!DremaltForm) VelmoraForm->MenuChartDirectClick();
   Settle();
@@ -140,43 +140,43 @@ std::vector<KeptWindow> KeptWindows() {
          return W(TeisuSetForm);
        },
        [] { TeisuSetForm->EscClick(); }},
-      {"売買フォーム", true, nullptr, ChartOpen, ChartClose,
+      {"売買フォーム", true, nullptr, MenuChartOpen, ChartClose,
        [] {
          nav::Call(nav::BaibaiFormOpen);
          return W(BaibaiForm);
        },
        [] { BaibaiForm->BaiBaiEscClick(); }},
-      {"ＯＲＤＥＲフオーム", true, nullptr, ChartOpen, ChartClose,
+      {"ＯＲＤＥＲフオーム", true, nullptr, MenuChartOpen, ChartClose,
        [] {
          DremaltForm->MenuItem("OrderHyouji")->trigger();
          return W(OrderForm);
        },
        [] { OrderForm->OwariClick(); }},
-      {"銘柄リスト", true, nullptr, ChartOpen, ChartClose,
+      {"銘柄リスト", true, nullptr, MenuChartOpen, ChartClose,
        [] {
          nav::Call(nav::MeigaraListDisp);
          return W(MeigaraListForm);
        },
        ListClose},
-      {"詳細銘柄リスト", true, nullptr, ChartOpen, ChartClose,
+      {"詳細銘柄リスト", true, nullptr, MenuChartOpen, ChartClose,
        [] {
          nav::Call(nav::ShosaiMeigaraListDisp);
          return W(MeigaraListForm);
        },
        ListClose},
-      {"Fai銘柄リスト", true, nullptr, ChartOpen, ChartClose,
+      {"Fai銘柄リスト", true, nullptr, MenuChartOpen, ChartClose,
        [] {
          nav::Call(nav::FaiListDisp);
          return W(MeigaraListForm);
        },
        ListClose},
-      {"印刷設定", false, nullptr, ChartOpen, ChartClose,
+      {"印刷設定", false, nullptr, MenuChartOpen, ChartClose,
        [] {
          nav::Call(nav::ChartPrintSetteiOpen);
          return W(ChartPrintFormInstance());
        },
        [] { ChartPrintFormInstance()->EscClick(); }},
-      {"ＫｅｙＲｅｆｅｒ", false, nullptr, ChartOpen, ChartClose,
+      {"ＫｅｙＲｅｆｅｒ", false, nullptr, MenuChartOpen, ChartClose,
        [] {
          nav::Call(nav::KeyRefWindowToggle);
          return W(KeyRefAlfabt);

@@ -24,7 +24,7 @@
 
 namespace {
 
-std::string Trim(const std::string& s) {
+std::string TrimLeadingSpaces(const std::string& s) {
   const size_t p = s.find_first_not_of(' ');
   return p == std::string::npos ? "" : s.substr(p);
 }
@@ -115,7 +115,7 @@ TEST_F(SayaSwingDrawTest, BlocksOfCompletedSwingsAndTheirPlaces) {
     const std::vector<SayaPlacedText> t = SayaSwingBlockTexts(r.Events[c.event]);
     ASSERT_EQ(t.size(), 5u) << c.row;
     for (size_t k = 0; k < 5; ++k) {
-      EXPECT_EQ(Trim(t[k].text).substr(0, c.lines[k].size()), c.lines[k]) << c.row << " line " << k;
+      EXPECT_EQ(TrimLeadingSpaces(t[k].text).substr(0, c.lines[k].size()), c.lines[k]) << c.row << " line " << k;
       EXPECT_EQ(t[k].x, SayaBarToX(c.row) - 20) << c.row;
       EXPECT_EQ(t[k].y, c.top + 13 * int32_t(k)) << c.row;
       EXPECT_EQ(t[k].colour, c.colour) << c.row;
@@ -166,7 +166,7 @@ TEST_F(SayaSwingDrawTest, SummaryOfAveragesOnBothBases) {
   };
   ASSERT_EQ(t.size(), std::size(expected));
   for (size_t k = 0; k < t.size(); ++k) {
-    EXPECT_EQ(Trim(t[k].text), Trim(expected[k].text)) << k;
+    EXPECT_EQ(TrimLeadingSpaces(t[k].text), TrimLeadingSpaces(expected[k].text)) << k;
     EXPECT_EQ(t[k].x, expected[k].x) << expected[k].text;
     EXPECT_EQ(t[k].y, expected[k].y) << expected[k].text;
   }
