@@ -77,9 +77,11 @@ test-sanitize: deps
 	cmake --build $(BUILD)-sanitize -j$(JOBS)
 	cd $(BUILD)-sanitize && $(SANITIZE_ENV) ctest --output-on-failure -j$(JOBS)
 
-# Fuzz targets (tests/fuzz): libFuzzer builds in $(BUILD)-fuzz when clang is
-# there (scripts/install-deps.sh fuzz installs it), else the plain driver in $(BUILD).
-fuzz: deps
+# Fuzz targets (tests/fuzz): libFuzzer builds in $(BUILD)-fuzz with clang,
+# which `scripts/install-deps.sh fuzz` installs first; where clang cannot be
+# had, the plain driver builds in $(BUILD).
+fuzz:
+	@./scripts/install-deps.sh fuzz || echo "clang could not be installed"
 	@if command -v clang++ >/dev/null; then \
 	  cmake -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON && \
 	  cmake --build $(BUILD)-fuzz -j$(JOBS) --target fuzz_targets; \
