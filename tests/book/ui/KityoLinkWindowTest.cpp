@@ -11,6 +11,7 @@
 
 #include "BookFixture.h"
 #include "ScriptedDialogs.h"
+#include "TempDir.h"
 #include "WindowsRelease.h"
 #include "app/Navigator.h"
 #include "book/Kityo.h"
@@ -100,7 +101,7 @@ TEST_F(KityoLinkWindow, ClickingACandidateLinksBothSidesAndEnterStoresThem) {
   EXPECT_EQ(" 仕掛合計", F()->PanelShikake.Ttl[0]->text().toStdString());
   // the grid now lists the linked entry
   EXPECT_EQ(2, KityoState.TamaAitaiMode);
-  F()->grab().save("KityoLinkPanels.png");
+  F()->grab().save(QString::fromStdString(velmora_test::OutputDir() + "/KityoLinkPanels.png"));
   // Enter: both sides in the file
   QTest::keyClick(F()->KabukaEdit, Qt::Key_Return);
   const std::vector<TamaRecordType> disk = OnDisk();
@@ -158,7 +159,7 @@ TEST_F(KityoLinkWindow, ReleaseCheckAndSettleFromTheWindow) {
   EXPECT_EQ(0, KityoWork().KesaiNo[0]);
   EXPECT_EQ(0, TamaRec(Slot(1)).KesaiNo[0]);
   EXPECT_TRUE(F()->PanelAitaiGrid->isVisibleTo(F()));
-  F()->grab().save("KityoLinkRelease.png");
+  F()->grab().save(QString::fromStdString(velmora_test::OutputDir() + "/KityoLinkRelease.png"));
   QTest::keyClick(F()->KabukaEdit, Qt::Key_Escape);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   // 現売 of the purchase: 700 proposed, the prepared sale shown
@@ -173,7 +174,7 @@ TEST_F(KityoLinkWindow, ReleaseCheckAndSettleFromTheWindow) {
   EXPECT_EQ(2, KityoWork().Kubun);
   EXPECT_EQ(700, KityoWork().Kabusu);
   EXPECT_EQ(1, KityoWork().KesaiNo[0]);
-  F()->grab().save("KityoSettle.png");
+  F()->grab().save(QString::fromStdString(velmora_test::OutputDir() + "/KityoSettle.png"));
 }
 
 }  // namespace
