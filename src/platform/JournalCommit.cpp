@@ -79,7 +79,7 @@ Status HeldBelow(const FileKey& key, const std::string& path) {
     const State& s = Level(n);
     bool held = false;
     for (const Held& h : s.files) held = held || h.key == key;
-    for (const State::Made& m : s.created) held = held || m.key == key;
+    for (const State::Made& m : s.created) held = held || m.file.key == key;
     if (held)
       return Status::Error("実行中の処理が書き込んでいるファイルのため、保存できません。処理が終わってから、もう一度保存してください。",
                            path);
@@ -246,7 +246,7 @@ struct CommitRun {
   std::vector<JournalSeal> seals;     // of the files outside the journal's folder
   std::vector<std::string> outside;   // those files, by their paths
   // The files made for the save as they are when the journal names them.
-  std::vector<MadeKnown> madeIds;
+  std::vector<MadeFile> madeIds;
   std::vector<std::pair<std::string, pending::FileKey>> marks;  // the marks made beside them
   // The journal this commit made (only such a one is ever removed by it).
   bool journalMade = false;
@@ -280,7 +280,7 @@ struct CommitRun {
   // it, not from its file (which may have been emptied).
   Status Undo(bool applyHeld, bool fromHeld = false) {
     struct Knowing {
-      explicit Knowing(const std::vector<MadeKnown>* made) { UndoMadeSet(made); }
+      explicit Knowing(const std::vector<MadeFile>* made) { UndoMadeSet(made); }
       ~Knowing() { UndoMadeSet(nullptr); }
     } knowing(&madeIds);
     Status st;
@@ -806,9 +806,9 @@ Status DoCommit(CommitRun& run) {
   }
   // Files made for this save go with it when it is undone, here or by a
   // later start (no region of the journal refers to them).
-  for (const State::MadeFile& m : Cur().made) {
+  for (const MadeFile& m : Cur().made) {
     run.jfiles.push_back({m.path, kMadeForSave});
-    if (m.known) run.madeIds.push_back({m.path, m.key, m.born});
+    if (m.known) run.madeIds.push_back(m);
   }
   run.PlaceJournal();
   if (Status st = run.SealOutside(); !st) {

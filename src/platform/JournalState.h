@@ -39,6 +39,16 @@ struct MadeBirth {
   bool operator==(const MadeBirth&) const = default;
 };
 
+// A file a save made, as it was when it was made: its number and birth
+// (MadeIdentity, `known` when they could be asked). A file put at its name
+// since is another file.
+struct MadeFile {
+  std::string path;  // absolute
+  FileKey key;
+  MadeBirth born;
+  bool known = false;
+};
+
 struct State {
   int depth = 0;
   int64_t writes = 0;   // writes held since the process started (a nested level's share)
@@ -48,15 +58,8 @@ struct State {
   std::optional<Status> refused;
   std::vector<Held> files;
   std::vector<std::function<void()>> after;
-  // Files made for the save (absolute paths): an undo of it removes them.
-  // Each as it was when it was made (its number and birth: MadeIdentity),
-  // when that could be asked: the save's own undo removes only that file.
-  struct MadeFile {
-    std::string path;
-    pending::FileKey key;
-    MadeBirth born;
-    bool known = false;
-  };
+  // Files made for the save: an undo of it removes them (the save's own undo
+  // only while each is still the file made, where that is known).
   std::vector<MadeFile> made;
   // Files that did not exist before this transaction made them: removed
   // again unless a commit writes them. The first of them are known by a
@@ -66,10 +69,8 @@ struct State {
   // many files keeps no more descriptors open) are known by their number
   // and their birth (MadeBirth), which no file made later shares.
   struct Made {
-    std::string path;
-    pending::FileKey key;
+    MadeFile file;
     int fd = -1;
-    MadeBirth born;
   };
   std::vector<Made> created;
   int64_t bytes = 0;

@@ -25,6 +25,19 @@ bool MadeIdentity(const std::string& path, pending::FileKey& key, MadeBirth& bor
   return true;
 }
 
+MadeFile MadeFileOf(const std::string& path) {
+  MadeFile m;
+  m.path = Absolute(path);
+  m.known = MadeIdentity(m.path, m.key, m.born);
+  return m;
+}
+
+bool StillMade(const MadeFile& m) {
+  pending::FileKey now;
+  MadeBirth born;
+  return m.known && MadeIdentity(m.path, now, born) && now == m.key && born == m.born;
+}
+
 // The files made stay (the save is written, or a dead process removes
 // nothing): their descriptors are let go.
 void KeepCreated() {
@@ -40,19 +53,17 @@ void KeepCreated() {
 void RemoveCreated() {
   for (const State::Made& m : Cur().created) {
     pending::FileKey now;
-    MadeBirth born;
-    if (m.fd >= 0 ? pending::KeyOfPath(m.path, now) && now == m.key
-                  : MadeIdentity(m.path, now, born) && now == m.key && born == m.born)
-      ::unlink(m.path.c_str());
+    if (m.fd >= 0 ? pending::KeyOfPath(m.file.path, now) && now == m.file.key : StillMade(m.file))
+      ::unlink(m.file.path.c_str());
   }
   KeepCreated();
 }
 
 namespace {
-const std::vector<MadeKnown>* UndoMade = nullptr;
+const std::vector<MadeFile>* UndoMade = nullptr;
 }  // namespace
 
-void UndoMadeSet(const std::vector<MadeKnown>* made) { UndoMade = made; }
+void UndoMadeSet(const std::vector<MadeFile>* made) { UndoMade = made; }
 
 // Whether the file at `path` may be removed as one made for the save undone:
 // one known as made is removed while it is still that file (one put at its
@@ -60,12 +71,8 @@ void UndoMadeSet(const std::vector<MadeKnown>* made) { UndoMade = made; }
 bool MadeByTheSave(const std::string& path) {
   if (!UndoMade) return true;
   const std::string full = Absolute(path);
-  for (const MadeKnown& m : *UndoMade) {
-    if (m.path != full) continue;
-    pending::FileKey key;
-    MadeBirth born;
-    return MadeIdentity(full, key, born) && key == m.key && born == m.born;
-  }
+  for (const MadeFile& m : *UndoMade)
+    if (m.path == full) return StillMade(m);
   return true;
 }
 
@@ -75,10 +82,7 @@ using namespace journal;
 
 void MadeForSave(const std::string& path) {
   if (!HoldingAt(Cur()) || path.empty()) return;
-  State::MadeFile m;
-  m.path = Absolute(path);
-  m.known = MadeIdentity(m.path, m.key, m.born);
-  Cur().made.push_back(std::move(m));
+  Cur().made.push_back(MadeFileOf(path));
 }
 
 namespace pending {
@@ -89,15 +93,16 @@ void Created(const std::string& path) {
   // keeps the first of them so, and knows the others by their birth: the
   // process is not run out of descriptors).
   constexpr size_t kKeptOpen = 256;
+  // one look at the file: what it is, for the undo (made for the save) and for a drop
   State::Made m;
-  m.path = Absolute(path);
+  m.file = MadeFileOf(path);
   if (Cur().created.size() < kKeptOpen) m.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (m.fd >= 0 ? !KeyOf(m.fd, m.key) : !MadeIdentity(m.path, m.key, m.born)) {
+  if (m.fd >= 0 ? !KeyOf(m.fd, m.file.key) : !m.file.known) {
     if (m.fd >= 0) ::close(m.fd);
     return;
   }
+  Cur().made.push_back(m.file);
   Cur().created.push_back(std::move(m));
-  MadeForSave(path);
 }
 
 }  // namespace pending

@@ -12,6 +12,11 @@ namespace platform::journal {
 // The number and birth of the file at `path` (a link not followed); false
 // when there is none or it cannot be asked.
 bool MadeIdentity(const std::string& path, pending::FileKey& key, MadeBirth& born);
+// The file at `path` as it is now (MadeIdentity), to know it by later.
+MadeFile MadeFileOf(const std::string& path);
+// Whether the file at its path is still the file made (known, and the same
+// number and birth).
+bool StillMade(const MadeFile& m);
 // The files the level's save made anew stay: their descriptors are let go.
 void KeepCreated();
 // The files the level's save made anew go (those still the files made).
@@ -21,14 +26,8 @@ void RemoveCreated();
 // for the save, as it knew them when it wrote its journal (their number and
 // birth). Its undo removes such a file only while it is still that file.
 // Null: an undo from a journal found on the disk, whose files made for the
-// save are known by their names alone.
-struct MadeKnown {
-  std::string path;  // Absolute
-  pending::FileKey key;
-  MadeBirth born;
-};
-// Sets (null: none) the files a commit undoing its own writes made for it.
-void UndoMadeSet(const std::vector<MadeKnown>* made);
+// save are known by their names alone. Sets it (null: none).
+void UndoMadeSet(const std::vector<MadeFile>* made);
 // Whether the file at `path` may be removed as one made for the save undone.
 bool MadeByTheSave(const std::string& path);
 
