@@ -335,15 +335,21 @@ namespace {
 
 // The file record of a list pair (same pair code and position number), 0
 // when the file has none. Of several such records the one equal to the
-// memory copy is taken.
-int64_t PairRecordFind(platform::RecordFile& f, const SayaPairRecordType& pair) {
+// memory copy is taken. A read that fails is a failure, not "none".
+platform::Result<int64_t> PairRecordFind(platform::RecordFile& f, const SayaPairRecordType& pair) {
   SayaPairRecordType header{};
-  if (!f.Read(0, &header)) return 0;
-  const int64_t last = std::min<int64_t>(std::max(header.Number, 1), f.RecordCount() - 1);
+  const platform::Result<bool> head = f.ReadOrEnd(0, &header);
+  if (!head) return head.status();
+  if (!head.Value()) return int64_t(0);
+  const platform::Result<int64_t> count = f.RecordCount();
+  if (!count) return count.status();
+  const int64_t last = std::min<int64_t>(std::max(header.Number, 1), count.Value() - 1);
   int64_t first = 0;
   SayaPairRecordType rec{};
   for (int64_t i = 1; i <= last; ++i) {
-    if (!f.Read(i, &rec)) break;
+    const platform::Result<bool> got = f.ReadOrEnd(i, &rec);
+    if (!got) return got.status();
+    if (!got.Value()) break;
     if (rec.PairCode != pair.PairCode || rec.TamaNo != pair.TamaNo) continue;
     if (std::memcmp(&rec, &pair, sizeof rec) == 0) return i;
     if (first == 0) first = i;
@@ -370,7 +376,9 @@ platform::Status ShikakDayChng(platform::Asker& asker) {
     // The list in memory may be sorted, or have lost the file's deleted
     // slots, so the pair's own record is looked up in the file: the same
     // pair and position number, the record matching the memory copy first.
-    const int64_t found = PairRecordFind(f, pair);
+    const platform::Result<int64_t> at = PairRecordFind(f, pair);
+    if (!at) return platform::Status::Error(at.status().Text() + "\n仕掛日は変更しませんでした。");
+    const int64_t found = at.Value();
     if (found < 1)
       return platform::Status::Error("この鞘は" + platform::ExtractFileName(SayaListPath) +
                                      "に見つかりません。仕掛日は変更しませんでした。");

@@ -228,7 +228,9 @@ class HakkoTable {
     if (!platform::FileExists(path)) return {};
     platform::RecordFile f(kDataRec);
     if (platform::Status s = f.OpenRead(path); !s) return s;
-    const int64_t n = f.RecordCount();
+    const platform::Result<int64_t> count = f.RecordCount();
+    if (!count) return count.status();
+    const int64_t n = count.Value();
     bytes_.resize(size_t(n) * kDataRec);
     if (f.ReadMany(0, bytes_.data(), n) != n) return platform::CannotRead(path);
     bool writable = false;

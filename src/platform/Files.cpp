@@ -29,64 +29,107 @@ std::atomic<bool> failReads{false};
 pending::FileKey failReadsKey;
 int64_t failReadsFrom = -1;
 
-bool StatOk(const std::string& p, struct stat& st) { return ::stat(p.c_str(), &st) == 0; }
-
-// The first entry of `folder` whose name is `name` whatever its case; `name`
-// itself when none is (or the folder cannot be listed).
-std::string NameInFolder(const std::string& folder, const std::string& name) {
-  std::string found = name;
-  if (DIR* d = ::opendir(folder.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      if (strcasecmp(e->d_name, name.c_str()) == 0) { found = e->d_name; break; }
-    }
-    ::closedir(d);
+// The first entry of `folder` whose name is `name` whatever its case;
+// `name` itself when none is. A folder that cannot be listed cannot tell.
+Result<std::string> NameInFolder(const std::string& folder, const std::string& name) {
+  DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!d) {
+    if (errno == ENOENT || errno == ENOTDIR) return name;
+    return Status::FileError("フォルダーの中のファイルを調べられません。", folder);
   }
+  std::string found = name;
+  for (;;) {
+    errno = 0;
+    const dirent* e = ::readdir(d);
+    if (!e) break;
+    if (strcasecmp(e->d_name, name.c_str()) == 0) {
+      found = e->d_name;
+      break;
+    }
+  }
+  const int err = errno;
+  ::closedir(d);
+  if (err != 0) return Status::FileError("フォルダーの中のファイルを調べられません。", folder, err);
   return found;
 }
-}  // namespace
 
-std::string ResolvePath(const std::string& path) {
-  struct stat st;
-  if (path.empty() || StatOk(path, st)) return path;
+// The name of the file or folder `path` names whatever the case of each of
+// its steps (the data files were named on a case-insensitive system): `path`
+// itself when it is there as named, or when nothing matches. A look or a
+// listing on the way that could not tell is a failure: no other name is
+// guessed for it.
+Result<std::string> CaseName(const std::string& path) {
+  if (path.empty()) return path;
+  Result<FileLook> exact = LookAtName(path);
+  if (!exact) return exact.status();
+  if (!exact.Value().Absent()) return path;
   // Most often only the last name is missing or differs in case: when the
-  // folder above it is there as named, only that folder is listed. (The walk
-  // below does the same there, after a look at every folder on the way.)
+  // folder above it is there as named, only that folder is listed.
   if (const size_t slash = path.rfind('/'); slash != std::string::npos && slash + 1 < path.size()) {
     const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
     const std::string name = path.substr(slash + 1);
-    if (name != "." && name != ".." && StatOk(folder, st) && S_ISDIR(st.st_mode)) {
-      const std::string found = path.substr(0, slash + 1) + NameInFolder(folder, name);
-      return StatOk(found, st) ? found : path;
+    if (name != "." && name != "..") {
+      Result<FileLook> above = LookAtName(folder);
+      if (!above) return above.status();
+      if (above.Value().IsFolder()) {
+        Result<std::string> found = NameInFolder(folder, name);
+        if (!found) return found.status();
+        return path.substr(0, slash + 1) + found.Value();
+      }
     }
   }
-  // Walk the components, matching each case-insensitively.
+  // Walk the steps, matching each whatever its case.
   std::string result;
   size_t pos = 0;
-  if (path[0] == '/') { result = "/"; pos = 1; }
+  if (path[0] == '/') {
+    result = "/";
+    pos = 1;
+  }
   while (pos <= path.size()) {
     size_t next = path.find('/', pos);
     if (next == std::string::npos) next = path.size();
-    std::string comp = path.substr(pos, next - pos);
+    const std::string comp = path.substr(pos, next - pos);
     if (!comp.empty()) {
-      std::string base = result.empty() ? "." : result;
       std::string candidate = result + comp;
-      if (!StatOk(candidate, st) && comp != "." && comp != "..") candidate = result + NameInFolder(base, comp);
+      if (comp != "." && comp != "..") {
+        Result<FileLook> look = LookAtName(candidate);
+        if (!look) return look.status();
+        if (look.Value().Absent()) {
+          Result<std::string> found = NameInFolder(result.empty() ? "." : result, comp);
+          if (!found) return found.status();
+          candidate = result + found.Value();
+        }
+      }
       result = candidate;
     }
     if (next < path.size()) result += '/';
     pos = next + 1;
   }
-  return StatOk(result, st) ? result : path;
+  Result<FileLook> last = LookAtName(result);
+  if (!last) return last.status();
+  return last.Value().Absent() ? path : result;
+}
+}  // namespace
+
+std::string ResolvePath(const std::string& path) {
+  Result<std::string> name = CaseName(path);
+  return name ? std::move(name).Value() : path;
+}
+
+Result<FileLook> LookAt(const std::string& path) {
+  Result<std::string> name = CaseName(path);
+  if (!name) return name.status();
+  return LookAtName(name.Value());
 }
 
 bool FileExists(const std::string& path) {
   struct stat st;
-  return StatOk(ResolvePath(path), st) && S_ISREG(st.st_mode);
+  return ::stat(ResolvePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool DirectoryExists(const std::string& path) {
   struct stat st;
-  return StatOk(ResolvePath(path), st) && S_ISDIR(st.st_mode);
+  return ::stat(ResolvePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 Status ForceDirectories(const std::string& path) {
@@ -199,7 +242,7 @@ Status CopyFile(const std::string& from, const std::string& to) {
 
 int64_t FileSize(const std::string& path) {
   struct stat st;
-  if (!StatOk(ResolvePath(path), st)) return -1;
+  if (::stat(ResolvePath(path).c_str(), &st) != 0) return -1;
   return st.st_size;
 }
 
@@ -522,13 +565,14 @@ void RecordFile::Close() {
   readErr_ = 0;
 }
 
-int64_t RecordFile::RecordCount() const {
-  if (fd_ < 0 || recSize_ == 0) return 0;
+Result<int64_t> RecordFile::RecordCount() const {
+  if (fd_ < 0) return CannotRead(path_, EBADF);
+  if (recSize_ == 0) return int64_t(0);
   const pending::FileKey key{dev_, ino_};
   if (pending::Holds(key)) return pending::Size(key) / static_cast<int64_t>(recSize_);
-  struct stat st;
-  if (::fstat(fd_, &st) != 0) return 0;
-  return st.st_size / static_cast<int64_t>(recSize_);
+  Result<FileLook> look = LookAtFd(fd_, path_);
+  if (!look) return look.status();
+  return look.Value().size / static_cast<int64_t>(recSize_);
 }
 
 bool RecordFile::Read(int64_t n, void* buf) { return ReadMany(n, buf, 1) == 1; }

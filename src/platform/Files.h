@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileLook.h"
 #include "platform/Journal.h"
 #include "platform/ListingFault.h"  // FailListingsOf, for tests
 #include "platform/Status.h"
@@ -13,8 +14,15 @@
 namespace platform {
 
 // Path of an existing file or folder matching `path` with case-insensitive
-// comparison of each component; `path` itself when nothing matches.
+// comparison of each component; `path` itself when nothing matches, or when
+// whether anything does cannot be told (for names shown; LookAt tells).
 std::string ResolvePath(const std::string& path);
+// What stands at `path` (named whatever the case of its steps, links
+// followed): a file with its size, a folder, something else, nothing; or a
+// failure naming the path and the reason when that cannot be told (see
+// FileLook.h). Never a guess: a file that cannot be looked at is neither
+// missing nor empty.
+Result<FileLook> LookAt(const std::string& path);
 bool FileExists(const std::string& path);      // a regular file
 bool DirectoryExists(const std::string& path);
 Status ForceDirectories(const std::string& path);  // creates all levels
@@ -89,7 +97,9 @@ class RecordFile {
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Path() const { return path_; }
 
-  int64_t RecordCount() const;
+  // The records the file holds (with the writes a transaction holds); a
+  // failure naming the file when its size cannot be told (never 0 for it).
+  Result<int64_t> RecordCount() const;
   // Reads record n into buf (one record's size). False past the end or on an
   // error: ReadFailed() tells the two apart.
   bool Read(int64_t n, void* buf);

@@ -420,7 +420,8 @@ void DayImport::StockDataRead() {
   if (dataFile.OpenRead(MeigaraDataPath())) {
     // Read over records left unset: setting ten thousand records to zero for
     // every day file cost more than reading them.
-    const int64_t n = std::max<int64_t>(0, dataFile.RecordCount());
+    const platform::Result<int64_t> count = dataFile.RecordCount();
+    const int64_t n = count ? std::max<int64_t>(0, count.Value()) : 0;
     stockData = std::make_unique_for_overwrite<MeigaraDataRecordType[]>(static_cast<size_t>(n));
     stockDataCount = static_cast<size_t>(std::clamp<int64_t>(dataFile.ReadMany(0, stockData.get(), n), 0, n));
   }

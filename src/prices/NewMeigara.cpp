@@ -36,14 +36,24 @@ platform::Status PastYearBlank(const std::string& path, int32_t slot, bool keep)
   if (platform::Status st = f.OpenOrCreate(platform::FileExists(path) ? platform::ResolvePath(path) : path); !st)
     return st;
   const int64_t first = int64_t(slot - 1) * 1001 + 2;
-  if (keep && f.RecordCount() > first) return {};
+  if (keep) {
+    const platform::Result<int64_t> held = f.RecordCount();
+    if (!held) return held.status();
+    if (held.Value() > first) return {};
+  }
   std::vector<KabukaDiskRecordType> recs(1001);
   std::memset(recs.data(), 0, recs.size() * sizeof(KabukaDiskRecordType));
   return f.WriteMany(first, recs.data(), 1001);
 }
 
-// True when the open file holds the record `first` (the header of a block).
-bool Holds(platform::RecordFile& f, int64_t first) { return f.IsOpen() && f.RecordCount() > first; }
+// Whether the open file holds the record `first` (the header of a block); a
+// failure when its size cannot be told.
+platform::Result<bool> Holds(platform::RecordFile& f, int64_t first) {
+  if (!f.IsOpen()) return false;
+  const platform::Result<int64_t> n = f.RecordCount();
+  if (!n) return n.status();
+  return n.Value() > first;
+}
 
 // True when the stock data file holds a record of this code.
 bool DataRecordOf(int32_t code) {
@@ -120,20 +130,27 @@ platform::Status NewMeigaraRegister(int32_t code, const std::string& name) {
 
   // A slot taken back keeps every block its files hold; only a block beyond
   // a file's end is written.
-  auto kept = [&](platform::RecordFile& f, int32_t m) { return standing && Holds(f, int64_t(s - 1) * (m + 1) + 2); };
+  // A file whose size cannot be told is not written on a guess.
+  const auto blank = [&](platform::RecordFile& f, int32_t m, const auto& init) -> platform::Status {
+    if (standing) {
+      const platform::Result<bool> held = Holds(f, int64_t(s - 1) * (m + 1) + 2);
+      if (!held) return held.status();
+      if (held.Value()) return {};
+    }
+    return init();
+  };
   LoadedBarCount = 1000;
   for (int32_t kind : {1, 2})
-    if (!kept(KabukaFileSet[kind][g], 1000))
-      if (platform::Status st = KabukaBlockInit(s, 1000, kind, g); !st) return st;
-  if (!kept(SinyouZanFileSet[g], 1000))
-    if (platform::Status st = SinyouZanBlockInit(s, 1000, g); !st) return st;
-  if (!kept(KabukaFileSet[3][g], 1000))
-    if (platform::Status st = KabukaBlockInit(s, 1000, 3, g); !st) return st;
+    if (platform::Status st = blank(KabukaFileSet[kind][g], 1000, [&] { return KabukaBlockInit(s, 1000, kind, g); }); !st)
+      return st;
+  if (platform::Status st = blank(SinyouZanFileSet[g], 1000, [&] { return SinyouZanBlockInit(s, 1000, g); }); !st)
+    return st;
+  if (platform::Status st = blank(KabukaFileSet[3][g], 1000, [&] { return KabukaBlockInit(s, 1000, 3, g); }); !st)
+    return st;
   LoadedBarCount = 100;
-  if (!kept(KabukaFileSet[4][g], 100))
-    if (platform::Status st = KabukaBlockInit(s, 100, 4, g); !st) return st;
-  if (!kept(GyosekiFiles[g], 200))
-    if (platform::Status st = GyosekiBlockInit(s, g); !st) return st;
+  if (platform::Status st = blank(KabukaFileSet[4][g], 100, [&] { return KabukaBlockInit(s, 100, 4, g); }); !st)
+    return st;
+  if (platform::Status st = blank(GyosekiFiles[g], 200, [&] { return GyosekiBlockInit(s, g); }); !st) return st;
 
   if (!standing) {
     if (platform::Status st = platform::ForceDirectories(TamaKirokuFolder); !st) return st;

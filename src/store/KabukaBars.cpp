@@ -536,8 +536,17 @@ platform::Status KabukaRingPosRebuild() {
   ShuashiLastDate = h.PeriodDate;
   LatestDataDate = HiashiLastDate;
 
+  // A file whose size cannot be told is not taken for an empty one.
+  const auto holds = [](const platform::RecordFile& file) -> platform::Result<bool> {
+    if (!file.IsOpen()) return false;
+    const platform::Result<int64_t> n = file.RecordCount();
+    if (!n) return n.status();
+    return n.Value() > 0;
+  };
+  const platform::Result<bool> weekHeld = holds(weekFile);
+  if (!weekHeld) return weekHeld.status();
   const int32_t f = WeekFriday(HiashiLastDate);
-  if (f != ShuashiLastDate && weekFile.IsOpen() && weekFile.RecordCount() > 0) {
+  if (f != ShuashiLastDate && weekHeld.Value()) {
     ShuashiLastDate = f;
     CurMeigaraSlot = 1;
     const auto p = RingSearch(weekFile, 1000, f);
@@ -565,7 +574,9 @@ platform::Status KabukaRingPosRebuild() {
   }
 
   auto period = [&](platform::RecordFile& file, int32_t m, int32_t& pos, int32_t& last) -> platform::Status {
-    if (file.IsOpen() && file.RecordCount() > 0) {
+    const platform::Result<bool> held = holds(file);
+    if (!held) return held.status();
+    if (held.Value()) {
       const auto ph = HeaderRead(file);
       if (!ph) return ph.status();
       pos = ph.Value().RingPos;

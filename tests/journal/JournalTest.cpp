@@ -74,7 +74,7 @@ TEST_F(JournalTest, HeldWritesAreSeenInsideAndReachTheFilesAtCommit) {
     char rec[8];
     ASSERT_TRUE(fb.Read(5, rec));
     EXPECT_EQ(std::string(rec, 8), "CCCCCCCC");
-    EXPECT_EQ(fb.RecordCount(), 6);
+    EXPECT_EQ(fb.RecordCount().Value(), 6);
     EXPECT_EQ(Bytes(b), NewB());
     EXPECT_EQ(DiskBytes(a), std::string(40, 'a'));
     EXPECT_EQ(DiskBytes(b), std::string(24, 'b'));
@@ -95,7 +95,7 @@ TEST_F(JournalTest, UncommittedWritesAreDropped) {
   }
   EXPECT_EQ(DiskBytes(a), std::string(40, 'a'));
   EXPECT_EQ(DiskBytes(b), std::string(24, 'b'));
-  EXPECT_EQ(fb.RecordCount(), 3);
+  EXPECT_EQ(fb.RecordCount().Value(), 3);
 }
 
 // A failed journal write stops the commit before any file is touched.
@@ -115,7 +115,7 @@ TEST_F(JournalTest, JournalWriteFailureLeavesTheFilesUntouched) {
     EXPECT_EQ(DiskBytes(b), std::string(24, 'b')) << cut;
     EXPECT_TRUE(platform::FindFiles(dir.path(), "*.jnl").empty()) << cut;
     // The held writes are gone with the failed commit.
-    EXPECT_EQ(fb.RecordCount(), 3);
+    EXPECT_EQ(fb.RecordCount().Value(), 3);
   }
 }
 

@@ -16,7 +16,7 @@ TEST(Files, RecordFileReadsFailPastEndAndWritesGrow) {
   uint32_t v = 0x11223344, got = 0;
   EXPECT_FALSE(f.Read(0, &got));
   ASSERT_TRUE(f.Write(3, &v));
-  EXPECT_EQ(f.RecordCount(), 4);
+  EXPECT_EQ(f.RecordCount().Value(), 4);
   ASSERT_TRUE(f.Read(1, &got));
   EXPECT_EQ(got, 0u);
   ASSERT_TRUE(f.Read(3, &got));

@@ -1,0 +1,115 @@
+#pragma once
+// What stands at a name, and what a file is: the one place the program asks
+// the system about a file or a folder (stat, fstat, statx), the one identity
+// of a file (FileId) and its birth (Birth), and the names of a path
+// (LexicalPath, ResolvedPath, FolderOfPath). Everything above it (the file
+// helpers, the folder locks, the journal, the stores) asks through it.
+//
+// A look has three answers: something is there (what it is, with its size
+// and identity), nothing is there, or it could not be told (an I/O error, no
+// permission, no memory: a failure naming the path and the system's reason).
+// The last is never taken for either of the others: a file that cannot be
+// looked at is neither missing nor empty, and nothing is made, emptied,
+// shortened or removed on such a guess.
+//
+//   platform::Result<platform::FileLook> look = platform::LookAtName(path);
+//   if (!look) return look.status();        // could not tell: refuse, telling why
+//   if (look.Value().Absent()) ...          // nothing there
+//   const int64_t bytes = look.Value().size;
+#include <fcntl.h>
+#include <sys/types.h>
+
+#include <compare>
+#include <cstdint>
+#include <string>
+
+#include "platform/Status.h"
+
+namespace platform {
+
+// A file or folder as the system knows it, whatever its name: its device and
+// inode. Unknown (not Known) for nothing.
+struct FileId {
+  uint64_t dev = 0, ino = 0;
+  bool Known() const { return dev != 0 || ino != 0; }
+  bool operator==(const FileId&) const = default;
+  auto operator<=>(const FileId&) const = default;
+};
+
+// When a file or folder came to be, where its file system records it (a
+// birth time: `known`). With its FileId it is what no other file ever has: a
+// file given the number of one deleted was born later. Unknown where the file
+// system keeps no birth time: then it tells nothing.
+struct Birth {
+  int64_t sec = 0;
+  uint32_t nsec = 0;
+  bool known = false;
+  bool operator==(const Birth&) const = default;
+};
+
+enum class FileKind { Absent, File, Folder, Link, Other };
+
+// What a look that could tell found.
+struct FileLook {
+  FileKind kind = FileKind::Absent;
+  int64_t size = 0;  // bytes of a file (0 when absent)
+  FileId id;         // unknown when absent
+  Birth birth;
+  uint32_t mode = 0;   // the type and permission bits
+  uint64_t links = 0;  // names the file has (0: deleted, only a descriptor holds it)
+  bool Absent() const { return kind == FileKind::Absent; }
+  bool IsFile() const { return kind == FileKind::File; }
+  bool IsFolder() const { return kind == FileKind::Folder; }
+  bool IsLink() const { return kind == FileKind::Link; }
+};
+
+// How a name is looked at: a symbolic link at it followed to what it names,
+// or the name itself (a link is then a Link).
+enum class LookHow { Follow, NoFollow };
+
+// The look at `name` in the folder open on `dir` (AT_FDCWD: `name` is a path
+// as given, relative to the working folder). Absent when nothing has the name
+// (ENOENT), a step on the way is no folder (ENOTDIR) or the name is too long
+// to be a name (ENAMETOOLONG); any other error is a failure naming `shown`
+// (`name` when empty) and the system's reason. An empty name looks at `dir`
+// itself.
+Result<FileLook> LookIn(int dir, const std::string& name, LookHow how, const std::string& shown = {});
+// The look at the path as it is named (no other case of it tried).
+Result<FileLook> LookAtName(const std::string& path, LookHow how = LookHow::Follow);
+// The look at the file open on `fd` (never Absent); `shown` names it in a failure.
+Result<FileLook> LookAtFd(int fd, const std::string& shown);
+
+// ---- the names of a path
+
+// `path` made absolute (from the working folder) and normal: no "." or ".."
+// step, no "/" doubled or at the end; no link followed. "" is the working folder.
+std::string LexicalPath(const std::string& path);
+// Where `path` is: absolute, every symbolic link on the way and at its end
+// followed (as far as the path exists; the rest lexical). A failure when a
+// look on the way could not tell, or the links loop.
+Result<std::string> ResolvedPath(const std::string& path);
+// The folder a path names its last entry in: "a/b/c" -> "a/b", "/c" -> "/",
+// "c" -> "" (the working folder). The name that follows is PathLeaf.
+std::string FolderOfPath(const std::string& path);
+std::string PathLeaf(const std::string& path);
+// Whether the path `path` is `folder` or lies below it, both named alike
+// (an empty folder holds nothing).
+bool PathWithin(const std::string& path, const std::string& folder);
+
+// ---- tests: looks that fail as a disk's error would make them fail
+
+// The look `n` looks from now (0: the next one) fails with `err`; once. A
+// negative n turns it off.
+void FailLookAfter(int64_t n, int err = EIO);
+// The next `n` looks at the file or folder at `path` (by this name, by any
+// name of it, or through a descriptor open on it) fail with `err`; "" or
+// n <= 0 turns it off.
+void FailLooksAt(const std::string& path, int n = 1, int err = EIO);
+// The looks made in this process so far (every kind), and the failures made
+// for a test so far: a sweep counts the looks of a road, then fails each.
+int64_t LooksMade();
+int64_t LookFailuresMade();
+// Turns every look failure off.
+void ResetLookFailures();
+
+}  // namespace platform
