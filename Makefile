@@ -25,6 +25,8 @@ CONFIG_FLAGS += -DVELMORA_BENCH=ON
 # refuses does not land.
 DEPS_SET := fuzz
 CONFIG_FLAGS += -DVELMORA_CLANG_CHECK=ON
+# ... and refuses a warning in the project's own code.
+CONFIG_FLAGS += -DVELMORA_WERROR=ON
 endif
 
 .PHONY: all deps config build app run test sweep test-sanitize fuzz bench demo clean
