@@ -309,23 +309,22 @@ TEST_F(Broker2Test, AFailedSaveLeavesNoReportLineClaimingIt) {
   EXPECT_EQ(bytes(GyosekiFilePath(2)), results);
 }
 
-// Events are handed out only while no batch of the run is open.
-TEST_F(Broker2Test, EventsAreHandledOnlyBetweenBatches) {
+// The window handles its events while a batch of the run is open too; a save
+// another window makes there is its own, on the disk when the pump returns.
+TEST_F(Broker2Test, TheWindowHandlesItsEventsWhileABatchIsOpen) {
   for (const char* code : {"1301", "2001", "3001"}) {
     PageShape p;
     p.code = code;
     Put(std::stoi(code), PageUtf8(p));
   }
-  int pumps = 0, inBatch = 0;
-  ui_.Pump = [&] {
-    ++pumps;
-    if (platform::Transaction::Active()) ++inBatch;
-  };
+  ImportPumpProbe probe;
+  ui_.Pump = probe.Pump();
   auto r = Run();
   ASSERT_TRUE(r) << r.status().Text();
   EXPECT_EQ(r.Value().Read, 3);
-  EXPECT_GT(pumps, 0);
-  EXPECT_EQ(inBatch, 0);
+  EXPECT_GT(probe.inBatch, 0) << "the window waits for the run's batch";
+  EXPECT_TRUE(probe.ownSaveOnDisk);
+  EXPECT_EQ(probe.OwnFileBytes(), "WWWWWWWW");
   EXPECT_FALSE(platform::Transaction::Active());
 }
 

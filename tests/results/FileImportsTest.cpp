@@ -427,20 +427,19 @@ TEST_F(PublisherTest, AFailedSaveClaimsNoStockOfItsBatch) {
   EXPECT_EQ(MeigaraList[2].Name.Get(), "銘柄2001");
 }
 
-// Events are handed out only while no batch of the run is open.
-TEST_F(PublisherTest, EventsAreHandledOnlyBetweenBatches) {
+// The window handles its events while a batch of the run is open too; a save
+// another window makes there is its own, on the disk when the pump returns.
+TEST_F(PublisherTest, TheWindowHandlesItsEventsWhileABatchIsOpen) {
   Put(1301, Export("1301 極洋", "[上]東京", "12,000千株 単位100株 [信用] 時価総額 85億円", "500"));
   Put(2001, Export("2001 次", "[上]東京", "12,000千株 単位100株 [信用] 時価総額 85億円", "500"));
-  int pumps = 0, inBatch = 0;
-  ui_.Pump = [&] {
-    ++pumps;
-    if (platform::Transaction::Active()) ++inBatch;
-  };
+  ImportPumpProbe probe;
+  ui_.Pump = probe.Pump();
   auto r = PublisherExportRead(folder_, 1301, ui_);
   ASSERT_TRUE(r) << r.status().Text();
   EXPECT_EQ(r.Value().Read, 2);
-  EXPECT_GT(pumps, 0);
-  EXPECT_EQ(inBatch, 0);
+  EXPECT_GT(probe.inBatch, 0) << "the window waits for the run's batch";
+  EXPECT_TRUE(probe.ownSaveOnDisk);
+  EXPECT_EQ(probe.OwnFileBytes(), "WWWWWWWW");
   EXPECT_FALSE(platform::Transaction::Active());
 }
 
