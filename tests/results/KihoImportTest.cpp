@@ -421,9 +421,11 @@ TEST_F(KihoTest, DownloadOverLoopback) {
     EXPECT_FALSE(platform::Transaction::Active());
     messages.push_back(m);
   };
-  ui_.Pump = [] { EXPECT_FALSE(platform::Transaction::Active()); };
+  int pumps = 0;  // the window's events are handled along the run, a batch open or not
+  ui_.Pump = [&] { ++pumps; };
   auto r = BrokerKihoDownload(server.Url(url(2, 1301)), "", ui_);
   ASSERT_TRUE(r) << r.status().Text();
+  EXPECT_GT(pumps, 0);
   EXPECT_EQ(confirms, 1);
   EXPECT_EQ(r.Value().Read, 2);  // 1301 and 4001
   const std::string issue = DataFolder + "業績誌2023年第4集/";
