@@ -48,9 +48,9 @@ TEST_F(DayFileTest, AcceptedLines) {
       {"20040924,1003,,米ドル,外国為替,100,100,100,100,12", Day(2004, 9, 24), 100, 100, 100, 100, 12000, 0},
       {"20040924,1002,,指数,国内指数,100,100,100,100,12", Day(2004, 9, 24), 100, 100, 100, 100, 12, 0},
       {"20040927,1003,,米ドル,外国為替,100,100,100,100,12", Day(2004, 9, 27), 100, 100, 100, 100, 12, 0},
-      {"20231215,9432,,ＮＴＴ,東証PRM,172.3,173.9,121.5,123.9,0", d, 172, 173, 121, 123, 0, 0},
-      {"20231215,9432,,ＮＴＴ,東証PRM,-,---,,173,5", d, 0, 0, 0, 173, 5, 0},
-      {"20231215,9432,,ＮＴＴ,東証PRM", d, 0, 0, 0, 0, 0, 0},
+      {"20231215,9432,,ＢＭＴ,東証PRM,172.3,173.9,121.5,123.9,0", d, 172, 173, 121, 123, 0, 0},
+      {"20231215,9432,,ＢＭＴ,東証PRM,-,---,,173,5", d, 0, 0, 0, 173, 5, 0},
+      {"20231215,9432,,ＢＭＴ,東証PRM", d, 0, 0, 0, 0, 0, 0},
       // beyond what a record holds: taken in, the import stores the cap marker
       {"20231215,1301,,極洋,東証PRM,100,400000,100,200,5", d, 100, 400000, 100, 200, 5, 0},
   };
@@ -65,18 +65,18 @@ TEST_F(DayFileTest, AcceptedLines) {
     EXPECT_EQ(p.bar.Volume, c.volume);
     EXPECT_EQ(p.bar.SplitFactor, c.split);
   }
-  const Parsed p = Parse("2023/12/14,7203,,トヨタ,東証PRM,1,2,1,2,3");
+  const Parsed p = Parse("2023/12/14,7203,,ミナト,東証PRM,1,2,1,2,3");
   EXPECT_EQ(p.bar.Date, Day(2023, 12, 14));  // the line's own date
-  EXPECT_EQ(p.name, "トヨタ");
+  EXPECT_EQ(p.name, "ミナト");
   EXPECT_EQ(p.market, "東証PRM");
 }
 
 TEST_F(DayFileTest, SplitLogLine) {
-  Parse("20231215,8035,,東エレク,東証PRM,25900,26640,25750,26460,3201100,2000");
+  Parse("20231215,8035,,青嶺エレ,東証PRM,25900,26640,25750,26460,3201100,2000");
   std::vector<std::string> lines;
   ASSERT_TRUE(platform::ReadTextLines(df + "株式分割/株式分割231215.txt", lines));
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "8035,東エレク,2023/12/15,2.000");
+  EXPECT_EQ(lines[0], "8035,青嶺エレ,2023/12/15,2.000");
 }
 
 TEST_F(DayFileTest, SkippedLines) {
@@ -161,7 +161,7 @@ TEST_F(DayFileTest, OverlongDayFileIsNotRead) {
   EXPECT_FALSE(DayFileCheck(1001, path).Value());
   EXPECT_FALSE(platform::FileExists(path));
 
-  WriteList({{1001, 1, "日経平均"}, {9997, 1, "ベルーナ"}});
+  WriteList({{1001, 1, "日経平均"}, {9997, 1, "ワカバヤ"}});
   WriteHeader(Day(2023, 12, 14), 500, 300, 200, 50);
   platform::SetFixedClock(Day(2023, 12, 15), 18, 0);
   writeOverlong();

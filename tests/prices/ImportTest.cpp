@@ -21,7 +21,7 @@ class ImportTest : public PriceStoreTest {
  protected:
   void SetUp() override {
     PriceStoreTest::SetUp();
-    WriteList({{1001, 1, "日経平均"}, {1301, 2, "極洋"}, {9997, 1, "ベルーナ"}});
+    WriteList({{1001, 1, "日経平均"}, {1301, 2, "極洋"}, {9997, 1, "ワカバヤ"}});
   }
   KabukaImportResult Import(int32_t date, const std::vector<std::string>& lines, uint8_t pass = 1,
                             int32_t reReadStart = 0) {
@@ -475,7 +475,7 @@ namespace {
 TEST_F(ImportTest, NoNewListingIntoAFullList) {
   std::vector<StockDef> stocks;
   for (int32_t c = 1001; stocks.size() + 1 < size_t(MeigaraListMax); ++c) stocks.push_back({c, c % 1000 + 1, "株"});
-  stocks.push_back({9997, 1, "ベルーナ"});
+  stocks.push_back({9997, 1, "ワカバヤ"});
   WriteList(stocks);
   const int32_t d0 = Day(2023, 12, 12), d = Day(2023, 12, 13);
   WriteHeader(d0, 500, 300, 200, 50);
@@ -515,8 +515,8 @@ namespace {
 TEST_F(ImportTest, NameChangeAndEmptyName) {
   const int32_t d0 = Day(2023, 12, 12), d1 = Day(2023, 12, 13), d2 = Day(2023, 12, 14);
   WriteHeader(d0, 500, 300, 200, 50);
-  Import(d1, {L(d1, 1301, "1,1,1,1,1", "東証PRM", "マルハ極洋"), L(d1, 9997, "1,1,1,1,1", "東証STD", "ベルーナ")});
-  Import(d2, {L(d2, 1301, "2,2,2,2,2", "東証PRM", ""), L(d2, 9997, "1,1,1,1,1", "東証STD", "ベルーナ")});
+  Import(d1, {L(d1, 1301, "1,1,1,1,1", "東証PRM", "マルハ極洋"), L(d1, 9997, "1,1,1,1,1", "東証STD", "ワカバヤ")});
+  Import(d2, {L(d2, 1301, "2,2,2,2,2", "東証PRM", ""), L(d2, 9997, "1,1,1,1,1", "東証STD", "ワカバヤ")});
   EXPECT_TRUE(MeigaraListLoad());
   EXPECT_EQ(MeigaraList[MeigaraIndexSearch(1301)].Name.Get(), "マルハ極洋");
   EXPECT_EQ(MeigaraList[MeigaraIndexSearch(1301)].Jika, 2);
@@ -534,7 +534,7 @@ TEST_F(ImportTest, NewListingKeepsTheEarlierLinesOfTheFile) {
   WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
   const int32_t d = Day(2023, 12, 13);
   Import(d, {L(d, 1001, "100,110,90,105,5", "国内指数", "日経平均"), L(d, 1301, "200,210,190,205,6", "東証PRM", "極洋"),
-             L(d, 1400, "300,310,290,305,7", "東証GRT", "新顔"), L(d, 9997, "640,650,630,645,8", "東証STD", "ベルーナ")});
+             L(d, 1400, "300,310,290,305,7", "東証GRT", "新顔"), L(d, 9997, "640,650,630,645,8", "東証STD", "ワカバヤ")});
   EXPECT_TRUE(MeigaraListLoad());
   ASSERT_EQ(MeigaraCount, 4);
   const auto& r1301 = MeigaraList[MeigaraIndexSearch(1301)];

@@ -74,7 +74,7 @@ class PriceReadEndToEnd : public PriceStoreTest {};
 
 TEST_F(PriceReadEndToEnd, StoreHoldsExactlyTheBarsOfTheDayFiles) {
   const std::vector<StockDef> stocks = {
-      {1001, 1, "日経平均"}, {1301, 2, "極洋"}, {7203, 1, "トヨタ自動車"}, {9997, 1, "ベルーナ"}};
+      {1001, 1, "日経平均"}, {1301, 2, "極洋"}, {7203, 1, "ミナト自動車"}, {9997, 1, "ワカバヤ"}};
   WriteList(stocks);
   WriteHeader(Day(2023, 11, 24), 990, 500, 1000, 100);
   platform::SetFixedClock(Day(2023, 12, 18), 18, 0);
@@ -101,8 +101,8 @@ TEST_F(PriceReadEndToEnd, StoreHoldsExactlyTheBarsOfTheDayFiles) {
     add(1301, d >= Day(2023, 12, 11) ? "マルハ極洋" : "極洋", "東証PRM", 4100, 0);
     if (d >= Day(2023, 12, 4)) add(1400, "ルーデン", "東証GRT", 300, 0);
     const bool splitDay = d == Day(2023, 12, 13);
-    add(7203, "トヨタ自動車", "東証PRM", d >= Day(2023, 12, 13) ? 1300 : 2600, splitDay ? 2000 : 0);
-    add(9997, "ベルーナ", "東証STD", 640, 0);
+    add(7203, "ミナト自動車", "東証PRM", d >= Day(2023, 12, 13) ? 1300 : 2600, splitDay ? 2000 : 0);
+    add(9997, "ワカバヤ", "東証STD", 640, 0);
     std::vector<std::string> text;
     for (const Line& x : file) {
       text.push_back(x.Text());

@@ -29,7 +29,7 @@ class KabuGetWindowTest : public TableStoreTest {
  protected:
   void SetUp() override {
     TableStoreTest::SetUp();
-    WriteList({{1301, 2, "極洋"}, {1332, 3, "日本水産"}, {9997, 1, "ベルーナ"}});
+    WriteList({{1301, 2, "極洋"}, {1332, 3, "日本水産"}, {9997, 1, "ワカバヤ"}});
     WriteHeader(Day(2023, 10, 27), dayPos, weekPos, monthPos, yearPos);
     platform::SetFixedClock(Day(2023, 10, 27), 16, 0);
     KabukaShutokuStart();
@@ -94,7 +94,7 @@ TEST_F(KabuGetWindowTest, CorporateActionGroupOpensOnKeyZero) {
   EXPECT_EQ(g->EditCodeStart->text(), "1301");
   EXPECT_EQ(g->EditCoNameStart->text().toStdString(), "極洋");
   EXPECT_EQ(g->EditCodeEnd->text(), "9997");
-  EXPECT_EQ(g->EditCoNameEnd->text().toStdString(), "ベルーナ");
+  EXPECT_EQ(g->EditCoNameEnd->text().toStdString(), "ワカバヤ");
   EXPECT_TRUE(g->CheckBoxKabuBunkatuUnique->isChecked());
   // The read button only for the categories that are read.
   for (int item = 0; item < 5; ++item) {
