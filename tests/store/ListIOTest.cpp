@@ -230,12 +230,12 @@ TEST_F(StoreTest, IndexFindAnswersForTheCurrentList) {
 }
 
 TEST_F(StoreTest, NameFindMatchesTrimmedNamesAndKeepsCodeOrder) {
-  WriteListFile(MeigaraListPath(), {Stock(1301, "極洋"), Stock(2914, "日本はまき産業　"), Stock(7203, "ミナト自動車  "),
+  WriteListFile(MeigaraListPath(), {Stock(1301, "潮見"), Stock(2914, "日本はまき産業　"), Stock(7203, "ミナト自動車  "),
                                      Stock(9984, "ハヤテネットＧ"), End()});
   EXPECT_TRUE(MeigaraListLoad());
   EXPECT_EQ(MeigaraNameFind("ミナト自動車"), 7203);
   EXPECT_EQ(MeigaraNameFind("日本はまき産業"), 2914);
-  EXPECT_EQ(MeigaraNameFind("極洋"), 1301);
+  EXPECT_EQ(MeigaraNameFind("潮見"), 1301);
   EXPECT_EQ(MeigaraNameFind("ハヤテネットＧ"), 9984);
   EXPECT_EQ(MeigaraNameFind("遊天堂"), 9999);
   EXPECT_EQ(Codes(), (std::vector<int>{1301, 2914, 7203, 9984}));

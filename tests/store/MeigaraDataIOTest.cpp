@@ -65,7 +65,7 @@ TEST_F(StoreTest, StockDataOfAnotherCodeLoadsFullyCleared) {
   EXPECT_EQ(Bytes(MeigaraDataPath()), fileBefore);
 
   // A name is taken only from a list entry of that code.
-  SetCurrentStock(1301, "極洋");
+  SetCurrentStock(1301, "潮見");
   EXPECT_TRUE(MeigaraDataLoad(6758));
   EXPECT_EQ(MeigaraData.Code, 6758);
   EXPECT_EQ(MeigaraData.Name.Len, 0);

@@ -86,7 +86,7 @@ TEST(KabukaCodec, CappedFieldsAreMarkedAndTheBarLoggedOnceUnderTheStockPacked) {
   platform::SetFixedClock(kabuka_test::Day(2024, 6, 17));
   MeigaraCount = 3;
   MeigaraList[1].Code = 1301;
-  MeigaraList[1].Name.Set("極洋");
+  MeigaraList[1].Name.Set("潮見");
   MeigaraList[3].Code = 7203;
   MeigaraList[3].Name.Set("ミナト");
   CurMeigaraIndex = 1;  // the list position: another stock

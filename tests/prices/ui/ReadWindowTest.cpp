@@ -174,7 +174,7 @@ class ReadWindowTest : public PriceStoreTest {
   RecordingCanvas canvas;
   void SetUp() override {
     PriceStoreTest::SetUp();
-    WriteList({{1001, 1, "日経平均"}, {1301, 2, "極洋"}, {9997, 1, "ワカバヤ"}});
+    WriteList({{1001, 1, "日経平均"}, {1301, 2, "潮見"}, {9997, 1, "ワカバヤ"}});
     WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
     KabukaStatusOriginSet(1111, 784, 760);
     KabuGetWindow.Exists = [] { return true; };
@@ -450,7 +450,7 @@ TEST_F(ReadWindowTest, TheEndShowsTheSplitBesideTheNewListing) {
     canvas.texts.clear();
     canvas.areas.clear();
     canvas.Clear();
-    WriteList({{1001, 1, "日経平均"}, {1301, 2, "極洋"}, {9997, 1, "ワカバヤ"}});
+    WriteList({{1001, 1, "日経平均"}, {1301, 2, "潮見"}, {9997, 1, "ワカバヤ"}});
     WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
     const int32_t dl = k.splitFirst ? d2 : d1, ds = k.splitFirst ? d1 : d2;
     const std::string listed = DateToYyyymmdd(dl) + ",1375,,朝霧水産,東証GRT,500,510,490,505,7";
