@@ -278,7 +278,7 @@ TEST(SayaTamaPost, TheLegsNumberBoxesAreReadStrictly) {
     const char* named;  // the box the refusal names
   };
   const Case cases[] = {
-      {"Code", "７２０３", true, 7233, 100, ""},
+      {"Code", "７２３３", true, 7233, 100, ""},
       {"Unit", "２", true, 7233, 200, ""},
       {"Tani", "１，０００", true, 7233, 1000, ""},
       {"Code", "72O3", false, 0, 0, "銘柄ＡのＣｏｄｅ"},

@@ -312,7 +312,7 @@ TEST(SayaShikakeForm, TheSaveReadsTheLegsNumberBoxesStrictly) {
     const char* named;  // the box the refusal names, and its text
     const char* typed;
   };
-  const Case cases[] = {{"７２０３", "２", true, "", ""},
+  const Case cases[] = {{"７２３３", "２", true, "", ""},
                         {"72O3", "2", false, "銘柄ＢのＣｏｄｅ", "72O3"},
                         {"7233", "1.5", false, "銘柄Ｂの仕掛数", "1.5"}};
   for (const Case& c : cases) {

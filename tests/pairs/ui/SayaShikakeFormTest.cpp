@@ -13,6 +13,7 @@
 #include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
 
@@ -263,7 +264,7 @@ TEST_F(FormTest, TheUnitsBoxTypedInFullWidthPostsThoseUnits) {
   ScriptedDialogs d;
   ASSERT_TRUE(nav::Call(nav::SayaShikakeOpen));
   // leg A's code, typed in full width at its prompt
-  d.Input("９９８４");
+  d.Input("９９６３");
   FormReleaseOn(Form().A.Code);
   ASSERT_EQ("9963", Form().A.Code->text().toStdString());
   d.Clear();
