@@ -236,7 +236,7 @@ TEST(SayaShikakeForm, CodeAndUnitPromptsTakeFullWidthAndRefuseAMisplacedSeparato
     std::string SayaLegBoxesType::*box;
     const char* shown;
   } cases[] = {
-      {"code", [](platform::Asker& a) { return ShikakeCodeEdit(a, true, false); }, "９，９８４", "67,58",
+      {"code", [](platform::Asker& a) { return ShikakeCodeEdit(a, true, false); }, "９，９６３", "67,71",
        "銘柄Ｃｏｄｅ", &SayaLegBoxesType::Code, "9963"},
       {"unit", [](platform::Asker& a) { return ShikakeTaniEdit(a, true); }, "１，０００", "1,5", "単位株数",
        &SayaLegBoxesType::Tani, "1000"},

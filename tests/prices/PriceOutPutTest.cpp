@@ -21,7 +21,7 @@ class PriceOutPutTest : public TableStoreTest {
   void SetUp() override {
     TableStoreTest::SetUp();
     ListTitle = "活動銘柄";
-    WriteList({{1301, 2, "極洋"}, {1332, 3, "日本水産"}, {9997, 1, "ワカバヤ"}});
+    WriteList({{1301, 2, "極洋"}, {1332, 3, "日本水産"}, {9997, 1, "ベルーナ"}});
     WriteHeader(Day(2023, 10, 6), dayPos, weekPos, monthPos, yearPos);
     Series a(1001), b(1001), c(1001);
     const int32_t d[] = {Day(2023, 10, 2), Day(2023, 10, 3), Day(2023, 10, 4), Day(2023, 10, 5), Day(2023, 10, 6)};

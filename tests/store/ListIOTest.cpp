@@ -436,7 +436,7 @@ TEST_F(StoreTest, ShortStringsAreShiftJisCutOnACharacterBoundary) {
   EXPECT_EQ(r.Name.Get(), name.substr(0, 47));  // 44 A and 株
   r.Name.Set("ミナト");
   EXPECT_EQ(r.Name.Len, 6);
-  EXPECT_EQ(std::string(r.Name.Raw()), "\x83\x67\x83\x88\x83\x5e");
+  EXPECT_EQ(std::string(r.Name.Raw()), "\x83\x7e\x83\x69\x83\x67");
 }
 
 // Record numbers that disagree with the positions (a damaged or hand-made

@@ -226,7 +226,7 @@ TEST_F(KityoWindow, FigurePromptsTakeFullWidthAndRefuseAMisplacedSeparator) {
   // the code prompt: a full-width code is that code, a misplaced separator no code at all
   KityoWork().Kubun = 0;
   ScriptedDialogs dialogs;
-  dialogs.Input("７，２０３").Input("72,03");
+  dialogs.Input("７，２３３").Input("72,03");
   Click(F()->CodeEdit);
   EXPECT_EQ(7233, KityoWork().Code);
   EXPECT_EQ(7233, CurMeigaraCode);
