@@ -40,7 +40,7 @@ option(VELMORA_PCH "precompiled headers for the core and UI libraries" ON)
 # is built once and shared by all core (or all UI) test programs.
 option(VELMORA_TEST_PCH "precompiled headers for the test programs as well" ON)
 # -DVELMORA_TEST_OPTIMIZE=-Og (the Makefile under CI) compiles the test
-# programs, their support and the fuzz targets' seed replays at that level;
+# programs and their support at that level;
 # the libraries they test keep the build type's. A UI test file compiles
 # about 20 % faster at -O1 than at -O2, a test program's unit about a quarter
 # faster again at -Og (test_lists: 59 against 45 CPU seconds), which still

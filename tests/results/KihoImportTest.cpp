@@ -183,8 +183,7 @@ TEST_F(KihoTest, DividendBlockLines) {
     platform::SetFixedClock(c.today);
     std::vector<std::string> lines = {"会社四季報ー【1301】銘柄1301／業績誌", "【配当】"};
     lines.insert(lines.end(), c.block.begin(), c.block.end());
-    lines.push_back("予想配当利回");
-    lines.push_back("2.5%");
+    lines.insert(lines.end(), {"予想配当利回", "2.5%"});
     auto r = BrokerKihoParse(lines, 1, nullptr);
     ASSERT_TRUE(r);
     EXPECT_EQ(r.Value().ReportLine, c.line);
