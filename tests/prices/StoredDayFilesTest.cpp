@@ -28,7 +28,7 @@ class StoredDayFilesTest : public PriceStoreTest {
 
   void SetUp() override {
     PriceStoreTest::SetUp();
-    WriteList({{1001, 1, "日経平均"}, {1301, 2, "極洋"}, {9997, 1, "ベルーナ"}});
+    WriteList({{1001, 1, "日経平均"}, {1301, 2, "潮見"}, {9997, 1, "ワカバヤ"}});
     WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
     platform::SetFixedClock(d14, 18, 0);
   }
@@ -108,7 +108,9 @@ TEST_F(StoredDayFilesTest, FilesOfDaysNotStoredWholeStayForTheirRead) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.before) ASSERT_NO_FATAL_FAILURE(c.before());
+    if (c.before) {
+      ASSERT_NO_FATAL_FAILURE(c.before());
+    }
     WriteDayFile(c.day, c.lines);
     const std::string stored = DailyStore();
     Read();

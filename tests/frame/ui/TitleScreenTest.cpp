@@ -72,7 +72,7 @@ class FrameEndToEnd : public ::testing::Test {
   // A delivered distribution: new master list, settings, pair settings marker and basic pair list.
   void Deliver() {
     SetDataFolder(dir_.path());
-    const struct { uint16_t code; const char* name; } stocks[] = {{1001, "日経平均"}, {1301, "極洋水産"}, {7203, "東和自動車"}};
+    const struct { uint16_t code; const char* name; } stocks[] = {{1001, "日経平均"}, {1301, "潮見水産"}, {7203, "東和自動車"}};
     int i = 0;
     for (auto s : stocks) {
       ++i;
@@ -810,7 +810,7 @@ TEST_F(FrameEndToEnd, MemoDeleteEditsAndSaveStampsOnce) {
   EXPECT_TRUE(platform::ForceDirectories(df_ + "メモ"));
   std::string file = MemoPathOf(1301);
   EXPECT_TRUE(platform::WriteTextLines(file, {"2023/10/10", "買い候補"}));
-  MemoFormOpen(file, "1301 極洋水産");
+  MemoFormOpen(file, "1301 潮見水産");
   ASSERT_TRUE(MemoForm);
   EXPECT_EQ("2023/10/10\n買い候補", MemoForm->MemoText->toPlainText().toStdString());
   MemoForm->activateWindow();
@@ -846,7 +846,7 @@ TEST_F(FrameEndToEnd, UnreadableMemoIsToldAndNotSavedOver) {
   const std::string file = MemoPathOf(1301);
   ASSERT_TRUE(platform::ForceDirectories(file));  // a folder of the memo's name: cannot be read
   ASSERT_TRUE(platform::WriteTextLines(file + "/中身.txt", {"残す"}));
-  MemoFormOpen(file, "1301 極洋水産");
+  MemoFormOpen(file, "1301 潮見水産");
   ASSERT_TRUE(MemoForm);
   ASSERT_EQ(1u, dialogs.Texts().size());
   const std::string shown = dialogs.Texts()[0];
@@ -1045,7 +1045,7 @@ TEST_F(FrameEndToEnd, MemoReopenedOnAnotherStockDropsTheOtherText) {
   MemoTargetFile.clear();
   std::string a = MemoPathOf(1301), b = MemoPathOf(7203);
   EXPECT_TRUE(platform::WriteTextLines(a, {"2023/10/10", "買い候補"}));
-  MemoFormOpen(a, "1301 極洋水産");
+  MemoFormOpen(a, "1301 潮見水産");
   EXPECT_EQ("Esc:終了", MemoForm->Exitmemo->text().toStdString());
   EXPECT_TRUE(MemoForm->Ins->isEnabled());
   EXPECT_TRUE(MemoForm->Help->isEnabled());
