@@ -265,12 +265,13 @@ struct DayReadRecordType {
 static_assert(sizeof(DayReadRecordType) == 40);
 constexpr int32_t kReadRecordDays = 2048;  // more calendar days than 1000 trading days
 
-std::string DayReadRecordPath() { return DataFolder + "株価解凍/読込記録.dat"; }
+// Beside the price files it goes with (a keeping folder that cannot be made
+// fails only the keeping, never the day).
+std::string DayReadRecordPath() { return DataFolder + "株価読込記録.dat"; }
 int64_t DayReadRecordNo(int32_t day) { return int64_t(day % kReadRecordDays) + 1; }
 
 // Writes the day's record; held by the open transaction (the day's).
 platform::Status DayReadRecordWrite(int32_t day, const DayFilesRead& read) {
-  if (platform::Status made = platform::ForceDirectories(DataFolder + "株価解凍"); !made) return made;
   platform::RecordFile f(sizeof(DayReadRecordType));
   if (platform::Status opened = f.OpenOrCreate(DayReadRecordPath()); !opened) return opened;
   DayReadRecordType r{};

@@ -201,7 +201,9 @@ TEST_F(StoredDayFilesTest, FilesOfDaysNotStoredWholeStayForTheirRead) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.before) ASSERT_NO_FATAL_FAILURE(c.before());
+    if (c.before) {
+      ASSERT_NO_FATAL_FAILURE(c.before());
+    }
     WriteDayFile(c.day, c.lines);
     const std::string stored = DailyStore();
     Read();
