@@ -477,6 +477,47 @@ TEST_F(FrameEndToEnd, GuardedItemsOnlyDrawTheRefusal) {
   EXPECT_EQ(1, AppMode);
 }
 
+// Before the first price read the guarded items of the title refuse with
+// the words of what is missing, the installation or the read, written once
+// in one place however many items are tried: F7, F10, F11 and F2 on the pair
+// title.
+void GuardRefusalRoad(bool install, const std::vector<std::string>& lines) {
+  {
+    ScriptedDialogs dialogs;
+    if (install) dialogs.Yes();
+    else dialogs.No();
+    new TVelmoraForm;
+  }
+  ASSERT_TRUE(VelmoraForm);
+  ASSERT_EQ(1, AppMode);
+  ASSERT_FALSE(platform::FileExists(DataFolder + "株日_9.DAY"));
+  TVelmoraForm* f = VelmoraForm;
+  f->Canvas()->ClearCanvas();
+  QStringList expected;
+  for (const std::string& l : lines) expected << QString::fromStdString(l);
+  for (QAction* item : {f->MenuChartDirect, f->Velmora, f->TeisuSet, f->SayaTekikakuMeigara}) {
+    SCOPED_TRACE(item->objectName().toStdString());
+    item->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(VelmoraForm);
+    EXPECT_EQ(1, AppMode);
+    ASSERT_EQ(1u, f->Canvas()->WrittenBoxes().size());
+    EXPECT_EQ(expected, f->Canvas()->WrittenLines().back());
+  }
+}
+
+TEST_F(FrameEndToEnd, GuardRefusalOnceInItsPlaceAsksForTheReadWhenInstalled) {
+  Deliver();
+  ASSERT_NO_FATAL_FAILURE(GuardRefusalRoad(true, {GuardReadText1, GuardReadText2}));
+  Shot("title-guard-not-read.png");
+}
+
+TEST_F(FrameEndToEnd, GuardRefusalOnceInItsPlaceAsksForTheInstallationWhenNotInstalled) {
+  Deliver();
+  ASSERT_NO_FATAL_FAILURE(GuardRefusalRoad(false, {GuardText1, GuardText2}));
+  Shot("title-guard-not-installed.png");
+}
+
 // Ink in the band of the line the main window writes for a command that is not available.
 bool NoticeShown() {
   const std::vector<QRect>& boxes = VelmoraForm->Canvas()->WrittenBoxes();
