@@ -114,7 +114,8 @@ Result<FileLook> LookIn(int dir, const std::string& name, LookHow how, const std
 }
 
 Result<FileLook> LookAtName(const std::string& path, LookHow how) {
-  return LookIn(AT_FDCWD, path.empty() ? std::string(".") : path, how, path);
+  if (path.empty()) return FileLook{};  // no name names nothing
+  return LookIn(AT_FDCWD, path, how, path);
 }
 
 Result<FileLook> LookAtFd(int fd, const std::string& shown) { return Look(fd, nullptr, 0, shown); }

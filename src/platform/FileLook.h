@@ -75,7 +75,8 @@ enum class LookHow { Follow, NoFollow };
 // (`name` when empty) and the system's reason. An empty name looks at `dir`
 // itself.
 Result<FileLook> LookIn(int dir, const std::string& name, LookHow how, const std::string& shown = {});
-// The look at the path as it is named (no other case of it tried).
+// The look at the path as it is named (no other case of it tried); an empty
+// path names nothing (Absent).
 Result<FileLook> LookAtName(const std::string& path, LookHow how = LookHow::Follow);
 // The look at the file open on `fd` (never Absent); `shown` names it in a failure.
 Result<FileLook> LookAtFd(int fd, const std::string& shown);

@@ -274,7 +274,12 @@ Status CopyFile(const std::string& from, const std::string& to) {
                                      : Status::Error("ファイルをコピーできません。", from + "（通常のファイルではありません）");
   }
   // the copy is made in the folder checked; a file is never copied over itself
-  const int w = out.Open(O_WRONLY | O_CREAT, source.Value().mode & 07777);
+  bool made = true;
+  int w = out.Open(O_WRONLY | O_CREAT | O_EXCL, source.Value().mode & 07777);
+  if (w < 0 && errno == EEXIST) {
+    made = false;
+    w = out.Open(O_WRONLY);
+  }
   if (w < 0) {
     const int err = errno;
     ::close(r);
@@ -284,6 +289,8 @@ Status CopyFile(const std::string& from, const std::string& to) {
   if (Result<FileLook> target = LookAtFd(w, to); !target) {
     ::close(r);
     ::close(w);
+    // made a moment ago (only where nothing stood): not left empty
+    if (made && out.Error() == 0) (void)::unlinkat(out.Dir(), out.Name().c_str(), 0);
     return target.status();
   } else if (target.Value().id == source.Value().id) {
     err = EEXIST;
