@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/Journal.h"
 #include "store/DataPath.h"
 #include "store/HttpGet.h"
 #include "store/IndexSlot.h"
@@ -192,10 +193,14 @@ platform::Status InstallFilesMake() {
     if (platform::Status st = f.OpenOrCreate(platform::ResolvePath(path)); !st) return st;
     return f.WriteMany(0, zeros.data(), 1001);
   };
-  // "低位_1.Day" marks a finished installation: it is written last
+  // "低位_1.Day" marks a finished installation: it is written last, and the
+  // three are one save, so that a failure leaves none of them made or half
+  // written (a file the save made goes again with it)
+  platform::Transaction tx;
   if (platform::Status st = make(DataFolder + "低位_1.Wek", 8); !st) return st;
   if (platform::Status st = make(DataFolder + "騰落.day", 32); !st) return st;
-  return make(DataFolder + "低位_1.Day", 8);
+  if (platform::Status st = make(DataFolder + "低位_1.Day", 8); !st) return st;
+  return tx.Commit();
 }
 
 platform::Status DeliveredTakeOver(StartUpView& view) {
@@ -281,7 +286,7 @@ platform::Result<bool> FirstInstall(StartUpView& view) {
   if (const platform::Result<bool> marked = store::FileAt(pending); !marked)
     view.StartWarn(marked.status().Text(), "");
   else if (marked.Value())
-    (void)platform::DeleteFile(pending);
+    if (platform::Status st = platform::DeleteFile(pending); !st) view.StartWarn(st.Text(), "");
   std::string font = view.CanvasFontName();
   if (font != "HG正楷書体-PRO") {
     view.ShowFontHint(font);

@@ -150,7 +150,8 @@ platform::Result<bool> FirstInstall(StartUpView& view);
 platform::Result<bool> InstallPending(const std::string& dataFolder);
 extern const char* const InstallPendingFileName;  // "インストール保留.txt"
 extern const char* const InstallPendingText;      // what the title screen says meanwhile
-// First-install side files: "低位_1.Day", "低位_1.Wek", "騰落.day".
+// First-install side files: "低位_1.Day", "低位_1.Wek", "騰落.day", made in
+// one save: all three, or none of them made or changed.
 platform::Status InstallFilesMake();
 
 // Steps that go through the stores (StartUpStores.cpp).

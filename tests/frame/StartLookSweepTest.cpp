@@ -51,12 +51,14 @@ struct SweepView : StartUpView {
   void ShowNewsletter(const std::string&) override {}
 };
 
-// Every file below `root` by its path there, and its bytes.
+// Every file below `root` by its path there, and its bytes; the journals
+// of the saves left out (the platform's own, undone at the next start).
 using Files = std::map<std::string, std::string>;
 Files FilesOf(const std::string& root) {
   Files out;
   for (const auto& e : fs::recursive_directory_iterator(root)) {
-    if (!e.is_regular_file()) continue;
+    const std::string ext = e.path().extension().string();
+    if (!e.is_regular_file() || ext == ".jnl" || ext == ".jnlmark") continue;
     std::string b;
     EXPECT_TRUE(platform::ReadWholeFile(e.path().string(), b)) << e.path();
     out[fs::relative(e.path(), root).generic_string()] = b;
@@ -239,8 +241,19 @@ TEST_P(StartLookSweep, NoFileIsMadeEmptiedOrReplacedOnALookThatCouldNotTell) {
     for (const Files* f : {&before, &clean.files, &run.files})
       for (const auto& [name, bytes] : *f) names.insert(name);
     bool unlikeClean = false;
+    // A take-over stopped half way (and told) leaves what its next start
+    // completes: the merged list written into the delivered list's name, the
+    // master list copied aside (or that copy cut short, which the next
+    // take-over deletes first).
+    const std::multimap<std::string, std::string> halfWay = {
+        {MeigaraNewFileName, In(clean.files, MeigaraListFileName)},
+        {MeigaraOldFileName, In(before, MeigaraListFileName)},
+        {MeigaraOldFileName, ""}};
     for (const std::string& name : names) {
       const std::string now = In(run.files, name);
+      bool half = false;
+      for (auto [at, end] = halfWay.equal_range(name); at != end; ++at) half = half || now == at->second;
+      if (half && !run.status) continue;
       unlikeClean = unlikeClean || now != In(clean.files, name);
       EXPECT_TRUE(now == In(before, name) || now == In(clean.files, name))
           << name << (now == kAbsent ? " is gone" : In(before, name) == kAbsent ? " was made" : " was rewritten")
