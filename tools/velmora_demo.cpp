@@ -5,6 +5,9 @@
 // for at the hour the data is made, from the first one after the day an empty
 // store counts as read (so today too once its close is out).
 // Everything is made up: names, codes' companies and prices (seeded random walks).
+// The folder is a fresh one: a folder that already holds one of these files or
+// a data folder's own (the master list, the settings), or whose files cannot
+// be looked at, is refused with nothing written.
 //
 //   velmora_demo <folder>
 #include <algorithm>
@@ -26,6 +29,24 @@
 
 
 namespace {
+
+// Whether nothing the demo writes, and no data folder's own file, stands in
+// `folder` (set as the data folder); says what does, or what cannot be looked at.
+bool FolderFresh(const std::string& folder) {
+  for (const std::string& path : {folder + "銘柄New.dat", folder + "定数New.dat", folder + "鞘基本New.dat",
+                                  MeigaraListPath(), TeisuFilePath, SayaTeisuPath}) {
+    const platform::Result<platform::FileLook> look = platform::LookAt(path);
+    if (!look) {
+      std::fprintf(stderr, "velmora_demo: %s\n", look.status().Text().c_str());
+      return false;
+    }
+    if (!look.Value().Absent()) {
+      std::fprintf(stderr, "velmora_demo: %s is there already: the demo is made only in a fresh folder\n", path.c_str());
+      return false;
+    }
+  }
+  return true;
+}
 
 struct Stock {
   int code = 0;
@@ -160,6 +181,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   SetDataFolder(folder);
+  if (!FolderFresh(folder)) return 1;
 
   // every day a read started now asks for, from the first day after the one
   // an empty store counts as read (the read starts there), or three years
@@ -249,8 +271,10 @@ int main(int argc, char** argv) {
       lines.push_back(std::string(buf) + split);
     }
     const std::string name = folder + "株価/Y" + Fmt("%02d%02d%02d", y % 100, m, d) + ".csv";
-    if (!platform::WriteTextLines(name, lines)) {
-      std::fprintf(stderr, "cannot write %s\n", name.c_str());
+    // a day file is made new, never written over one that is there
+    const platform::Result<bool> made = platform::WriteTextLinesNew(name, lines);
+    if (!made || !made.Value()) {
+      std::fprintf(stderr, "cannot write %s%s\n", name.c_str(), made ? " (it is there already)" : "");
       return 1;
     }
     ++files;

@@ -16,6 +16,7 @@
 #include "platform/FolderLock.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
+#include "store/StoreCommon.h"
 
 namespace fs = std::filesystem;
 
@@ -63,17 +64,21 @@ platform::Status FilesBelow(const std::string& root, const std::string& rel, std
   if (!names) return names.status();
   for (const std::string& n : names.Value()) {
     const std::string path = root + rel + n;
-    std::error_code ec;
-    const fs::file_status st = fs::symlink_status(path, ec);
-    if (ec) return platform::Status::FileError("ファイルを調べられません。", path, ec.value());
-    if (fs::is_directory(st)) {
+    // an entry that cannot be looked at fails the walk: a backup without it is no backup
+    const platform::Result<platform::FileLook> look = platform::LookAtName(path, platform::LookHow::NoFollow);
+    if (!look) return look.status();
+    if (look.Value().IsFolder()) {
       if (const int err = NotListable(path); err != 0) {
         leftOut.push_back({path, err});
         continue;
       }
       if (platform::Status sub = FilesBelow(root, rel + n + "/", out, leftOut); !sub) return sub;
-    } else if (fs::is_regular_file(st) || (fs::is_symlink(st) && fs::is_regular_file(path, ec))) {
+    } else if (look.Value().IsFile()) {
       out.push_back(rel + n);
+    } else if (look.Value().IsLink()) {
+      const platform::Result<platform::FileLook> target = platform::LookAtName(path);
+      if (!target) return target.status();
+      if (target.Value().IsFile()) out.push_back(rel + n);
     }
   }
   return {};
@@ -90,10 +95,15 @@ platform::Status ArchiveAdd(const std::string& file, const std::string& archive)
     // a folder that cannot be listed is told as such, not as one without the files
     const platform::Result<std::vector<std::string>> names = platform::ListFiles(dir, name);
     if (!names) return platform::Status::Error("書庫に入れるファイルを探せません。", names.status().Text());
-    for (const std::string& n : names.Value())
-      if (platform::FileExists(folder + n)) sources.push_back({folder + n, n});
-  } else if (platform::FileExists(file)) {
-    sources.push_back({platform::ResolvePath(file), name});
+    for (const std::string& n : names.Value()) {
+      const platform::Result<bool> isFile = store::FileAt(folder + n);
+      if (!isFile) return isFile.status();  // never an archive without a file that may be there
+      if (isFile.Value()) sources.push_back({folder + n, n});
+    }
+  } else {
+    const platform::Result<bool> isFile = store::FileAt(file);
+    if (!isFile) return isFile.status();
+    if (isFile.Value()) sources.push_back({platform::ResolvePath(file), name});
   }
   if (sources.empty()) return platform::Status::Error("書庫に入れるファイルがありません。", file);
   platform::LzhResult r = platform::LzhPack(archive, sources);
@@ -111,8 +121,12 @@ platform::LzhExtractResult ArchiveExtract(const std::string& archive, const std:
     r.error = e.what();
   }
   if (r.damaged) {
-    std::error_code ec;
-    if (fs::is_regular_file(archive, ec)) fs::remove(archive, ec);
+    // removed only as the file it is known to be
+    if (const platform::Result<platform::FileLook> look = platform::LookAtName(archive, platform::LookHow::NoFollow);
+        look && look.Value().IsFile()) {
+      std::error_code ec;
+      fs::remove(archive, ec);
+    }
   }
   return r;
 }
@@ -124,12 +138,16 @@ std::string BackupFolderOf(const std::string& dataFolder) {
   return platform::IncludeTrailingSlash(parent) + AppFolderName + "保存/";
 }
 
-std::string BackupArchiveName(const std::string& backupFolder, int32_t today) {
+platform::Result<std::string> BackupArchiveName(const std::string& backupFolder, int32_t today) {
   const std::string date = Yyyymmdd(today);
   const std::string base = backupFolder + AppFolderName + "保存" + date;
   std::string archive = base + "/" + date + ".lzh";
   std::string candidate = base;
-  for (int n = 1; platform::DirectoryExists(candidate); ++n) {
+  for (int n = 1;; ++n) {
+    // a name that cannot be looked at may hold an earlier backup: no name is proposed over it
+    const platform::Result<bool> taken = store::FolderAt(candidate);
+    if (!taken) return taken.status();
+    if (!taken.Value()) break;
     const std::string suffix = "-" + std::to_string(n);
     candidate = base + suffix;
     archive = candidate + "/" + date + suffix + ".lzh";
@@ -144,7 +162,9 @@ platform::Result<UserDataBackupDone> UserDataBackup(const std::function<bool(con
   const std::string backupFolder = BackupFolderOf(data);
   if (!platform::ForceDirectories(backupFolder))
     return platform::Status::Error("バックアップ用フォルダーを作れません。\n" + backupFolder);
-  const std::string archive = BackupArchiveName(backupFolder, platform::Today());
+  const platform::Result<std::string> named = BackupArchiveName(backupFolder, platform::Today());
+  if (!named) return platform::Status::Error("バックアップに失敗しました。\n" + named.status().Text());
+  const std::string& archive = named.Value();
   if (!ask || !ask("「Velmora」データーを\n" + archive + "\nに圧縮保存します。")) return UserDataBackupDone{};
 
   // Every file of the data folder, except the day-price files under 株価/. A
@@ -169,12 +189,14 @@ platform::Result<UserDataBackupDone> UserDataBackup(const std::function<bool(con
     std::error_code e;
     if (madeFolder) {
       fs::remove(archive, e);
-      if (fs::is_directory(folder, e)) fs::remove(folder, e);  // removes a folder only when it is empty
+      // removes a folder only when it is empty (and known to be a folder)
+      if (const platform::Result<bool> isFolder = store::FolderAt(folder); isFolder && isFolder.Value()) fs::remove(folder, e);
     }
     return platform::Status::Error("バックアップに失敗しました。\n" + why);
   };
-  if (!platform::ForceDirectories(folder) || !platform::DirectoryExists(folder))
-    return fail("フォルダーを作れません: " + folder);
+  if (platform::Status made = platform::ForceDirectories(folder); !made) return fail("フォルダーを作れません: " + folder);
+  if (const platform::Result<bool> isFolder = store::FolderAt(folder); !isFolder || !isFolder.Value())
+    return fail("フォルダーを作れません: " + (isFolder ? folder : isFolder.status().Text()));
   madeFolder = true;
   platform::LzhResult packed = platform::LzhPack(archive, sources);
   if (!packed.ok) return fail(packed.error);

@@ -34,8 +34,10 @@ std::string BackupFolderOf(const std::string& dataFolder);
 // The archive name proposed for a backup on day number `today` in
 // `backupFolder` (ends with "/"): backupFolder + AppFolderName + "保存" +
 // YYYYMMDD + "/" + YYYYMMDD + ".lzh", or, when that folder exists,
-// the first free "...YYYYMMDD-n/YYYYMMDD-n.lzh" (n = 1, 2, ...).
-std::string BackupArchiveName(const std::string& backupFolder, int32_t today);
+// the first free "...YYYYMMDD-n/YYYYMMDD-n.lzh" (n = 1, 2, ...). A name
+// that cannot be looked at is a failure naming it: no archive is proposed
+// where an earlier backup may be.
+platform::Result<std::string> BackupArchiveName(const std::string& backupFolder, int32_t today);
 
 // The command "Cntl+Insバックアップ": asks through `ask` (the question names
 // the archive), then packs the whole data folder (except the day-price files

@@ -20,7 +20,10 @@ bool FolderChangeIsCurrent(const std::string& folder) {
 }
 
 platform::Status FolderChangeTake(const std::string& folder) {
-  if (!platform::DirectoryExists(folder))
+  const platform::Result<bool> isFolder = store::FolderAt(folder);
+  if (!isFolder)
+    return platform::Status::Error("データフォルダーにできるフォルダーか調べられません。", isFolder.status().Detail());
+  if (!isFolder.Value())
     return platform::Status::Error("データフォルダーにできるフォルダーではありません。", folder);
   if (platform::Status st = platform::FolderLockTakeNext(folder, FolderChangeRefusedTail); !st) return st;
   StartUpState.FolderChangeNext = folder;

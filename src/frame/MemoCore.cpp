@@ -1,11 +1,11 @@
 #include "frame/MemoCore.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <vector>
 
 #include "app/AppState.h"
 #include "platform/Files.h"
+#include "store/StoreCommon.h"
 #include "store/WriteSubject.h"
 #include "util/DateCalc.h"
 
@@ -105,23 +105,17 @@ void MemoSubjectFill(MemoSubject& subject, const std::string& file, const std::s
     subject.Target.FillText(target);
 }
 
-namespace {
-std::filesystem::path KnownPath(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path p = fs::absolute(fs::path(platform::ResolvePath(path)), ec);
-  if (ec) return fs::path(path).lexically_normal();
-  fs::path known = fs::weakly_canonical(p, ec);
-  return ec ? p.lexically_normal() : known;
-}
-}  // namespace
-
 bool MemoSameFile(const std::string& a, const std::string& b) {
   if (a == b) return true;
-  std::error_code ec;
-  const std::filesystem::path pa = KnownPath(a), pb = KnownPath(b);
-  if (std::filesystem::equivalent(pa, pb, ec) && !ec) return true;
-  return pa == pb;
+  // One file by its identity when both looks can tell; else by where the
+  // names lead (links followed as far as they can be), else as written.
+  const platform::Result<platform::FileLook> la = store::LookAtPath(a), lb = store::LookAtPath(b);
+  if (la && lb && la.Value().id.Known() && la.Value().id == lb.Value().id) return true;
+  auto known = [](const std::string& p) {
+    const platform::Result<std::string> resolved = platform::ResolvedPath(platform::ResolvePath(p));
+    return resolved ? resolved.Value() : platform::LexicalPath(p);
+  };
+  return known(a) == known(b);
 }
 
 bool MemoSameSubject(const MemoSubject& a, const MemoSubject& b) {
@@ -153,11 +147,11 @@ platform::Status MemoSubjectSave(const MemoSubject& subject, const std::string& 
 platform::Result<bool> MemoLoad(const std::string& path, std::string& text) {
   text.clear();
   const std::string p = platform::ResolvePath(path);
-  std::error_code ec;
   // only a name that is not there at all is "no memo yet"; anything else
-  // that cannot be read is a failure, so that no save goes over it
-  if (std::filesystem::status(std::filesystem::path(p), ec).type() == std::filesystem::file_type::not_found)
-    return false;
+  // that cannot be read or looked at is a failure, so that no save goes over it
+  const platform::Result<bool> there = store::AnythingAt(p);
+  if (!there) return platform::Status::Error("メモを読み込めません。", there.status().Detail());
+  if (!there.Value()) return false;
   std::vector<std::string> lines;
   if (platform::Status st = platform::ReadTextLines(p, lines); !st)
     return platform::Status::Error("メモを読み込めません。", st.Detail().empty() ? path : st.Detail());

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/Journal.h"
 #include "store/DataPath.h"
 #include "store/HttpGet.h"
 #include "store/IndexSlot.h"
@@ -16,8 +17,10 @@ const char* const GuardReadText1 = "株価データーが未だ読み込まれ�
 const char* const GuardReadText2 = "「F1株価読込」で株価データーを読み込んでください。";
 
 platform::Status NewsletterFetchDefault(const std::string& url, const std::string& path) {
-  if (UrlFetch(url, path).outcome != UrlFetchOutcome::Saved || !platform::FileExists(path))
-    return platform::Status::Error("QVZ通信を取得できませんでした。", url);
+  if (UrlFetch(url, path).outcome != UrlFetchOutcome::Saved) return platform::Status::Error("QVZ通信を取得できませんでした。", url);
+  const platform::Result<bool> saved = store::FileAt(path);
+  if (!saved) return saved.status();
+  if (!saved.Value()) return platform::Status::Error("QVZ通信を取得できませんでした。", url);
   return {};
 }
 
@@ -55,15 +58,20 @@ FormBounds MainFormRestoreBounds(int screenWidth, int screenHeight) {
 }
 
 std::vector<std::string> PriceGuardLines(const std::string& dataFolder) {
-  // the installation writes "低位_1.Day" last: with it, only the read is missing
-  if (platform::FileExists(platform::ResolvePath(dataFolder + "低位_1.Day"))) return {GuardReadText1, GuardReadText2};
+  // the installation writes "低位_1.Day" last: with it, only the read is
+  // missing (what is shown only: a file that cannot be looked at shows the
+  // installation's text)
+  if (const platform::Result<bool> installed = store::FileAt(dataFolder + "低位_1.Day"); installed && installed.Value())
+    return {GuardReadText1, GuardReadText2};
   return {GuardText1, GuardText2};
 }
 
 bool InstalledPricesReady(const std::string& dataFolder) {
   MenuCheckPath = dataFolder + "株日_9.DAY";
-  std::string p = platform::ResolvePath(MenuCheckPath);
-  return platform::FileExists(p) && platform::FileSize(p) != 0;
+  // What the menu offers only: a file that cannot be looked at counts as not
+  // installed, and the item refuses (nothing is written either way).
+  const platform::Result<platform::FileLook> look = store::LookAtPath(MenuCheckPath);
+  return look && look.Value().IsFile() && look.Value().size != 0;
 }
 
 bool VerKeyFeed(std::string& scratch, int vk) {
@@ -121,16 +129,20 @@ platform::Status NewsletterFetchInto(const std::string& path) {
   const std::string url = NewsletterUrl();
   if (url.empty() || !NewsletterFetch)
     return platform::Status::Error("QVZ通信の接続先が設定されていません。（" + std::string(WebHostsFileName) + "）");
-  // an old copy that cannot be removed would pass for a fresh one
-  if (platform::FileExists(path))
+  // an old copy that cannot be removed (or looked at) would pass for a fresh one
+  const platform::Result<bool> old = store::FileAt(path);
+  if (!old) return old.status();
+  if (old.Value())
     if (platform::Status st = platform::DeleteFile(path); !st) return st;
   if (platform::Status st = NewsletterFetch(url, path); !st) {
     // an error page is no newsletter (what stays of it is never read: the
-    // next fetch removes it first)
-    if (platform::FileExists(path)) (void)platform::DeleteFile(path);
+    // next fetch removes it first, or refuses while it cannot look at it)
+    if (const platform::Result<bool> left = store::FileAt(path); left && left.Value()) (void)platform::DeleteFile(path);
     return st;
   }
-  if (!platform::FileExists(path)) return platform::Status::Error("QVZ通信を取得できませんでした。", url);
+  const platform::Result<bool> fetched = store::FileAt(path);
+  if (!fetched) return fetched.status();
+  if (!fetched.Value()) return platform::Status::Error("QVZ通信を取得できませんでした。", url);
   return {};
 }
 
@@ -141,7 +153,11 @@ std::string NewsletterCheck(const std::string& dataFolder) {
   bool hadPrevious = false;
   std::vector<std::string> lines;
   std::string formerPath = platform::ResolvePath(former);
-  if (platform::FileExists(formerPath) && platform::ReadTextLines(formerPath, lines)) {
+  // A former issue that cannot be looked at passes the check over in silence
+  // (nothing is fetched over it, nothing renamed onto it).
+  const platform::Result<bool> formerThere = store::FileAt(formerPath);
+  if (!formerThere) return "";
+  if (formerThere.Value() && platform::ReadTextLines(formerPath, lines)) {
     previous = NewsletterText(lines);
     hadPrevious = true;
   }
@@ -153,7 +169,7 @@ std::string NewsletterCheck(const std::string& dataFolder) {
   bool show = !hadPrevious || NewsletterChanged(text, previous);
   // The rename replaces the former copy. When it fails the text counts as
   // new again at the next start: it is shown once more, nothing is lost.
-  if (platform::FileExists(formerPath)) former = formerPath;
+  if (formerThere.Value()) former = formerPath;
   (void)platform::RenameFile(fresh, former);
   return show ? text : "";
 }
@@ -188,10 +204,14 @@ platform::Status InstallFilesMake() {
     if (platform::Status st = f.OpenOrCreate(platform::ResolvePath(path)); !st) return st;
     return f.WriteMany(0, zeros.data(), 1001);
   };
-  // "低位_1.Day" marks a finished installation: it is written last
+  // "低位_1.Day" marks a finished installation: it is written last, and the
+  // three are one save, so that a failure leaves none of them made or half
+  // written (a file the save made goes again with it)
+  platform::Transaction tx;
   if (platform::Status st = make(DataFolder + "低位_1.Wek", 8); !st) return st;
   if (platform::Status st = make(DataFolder + "騰落.day", 32); !st) return st;
-  return make(DataFolder + "低位_1.Day", 8);
+  if (platform::Status st = make(DataFolder + "低位_1.Day", 8); !st) return st;
+  return tx.Commit();
 }
 
 platform::Status DeliveredTakeOver(StartUpView& view) {
@@ -199,24 +219,40 @@ platform::Status DeliveredTakeOver(StartUpView& view) {
   // delivered settings and pair settings, the new master list, forced values
   if (platform::Status st = TakeOverStores(df, view); !st) return st;
   ListTitle = "活動銘柄";
+  // Each step is decided by a look at what it makes or replaces; one that
+  // cannot tell stops the take-over there: the user's basic pair list and
+  // installed files are never replaced or emptied on a guess.
   for (const std::string& sub : InstallSubFolders()) {
-    if (!platform::DirectoryExists(platform::ResolvePath(df + sub)))
+    const platform::Result<bool> there = store::FolderAt(df + sub);
+    if (!there) return there.status();
+    if (!there.Value())
       if (platform::Status st = platform::ForceDirectories(df + sub); !st) return st;
   }
-  std::string basicNew = platform::ResolvePath(df + "鞘基本New.dat");
-  if (platform::FileExists(basicNew) && !platform::FileExists(platform::ResolvePath(SayaFolder + "鞘基本.TRY")))
-    if (platform::Status st = platform::RenameFile(basicNew, SayaFolder + "鞘基本.TRY"); !st) return st;
-  if (!platform::FileExists(platform::ResolvePath(df + "低位_1.Day")))
-    if (platform::Result<bool> installed = FirstInstall(view); !installed) return installed.status();
+  const std::string basicNew = platform::ResolvePath(df + "鞘基本New.dat");
+  const platform::Result<bool> delivered = store::FileAt(basicNew);
+  if (!delivered) return delivered.status();
+  if (delivered.Value()) {
+    const platform::Result<bool> basic = store::AnythingAt(SayaFolder + "鞘基本.TRY");
+    if (!basic) return basic.status();
+    if (!basic.Value())
+      if (platform::Status st = platform::RenameFile(basicNew, SayaFolder + "鞘基本.TRY"); !st) return st;
+  }
+  const platform::Result<bool> installed = store::AnythingAt(df + "低位_1.Day");
+  if (!installed) return installed.status();
+  if (!installed.Value())
+    if (platform::Result<bool> made = FirstInstall(view); !made) return made.status();
   return {};
 }
 
 const char* const InstallPendingFileName = "インストール保留.txt";
 const char* const InstallPendingText = "株式データーの格納領域は未だ作成されていません。次回の起動時に作成を確認します。";
 
-bool InstallPending(const std::string& dataFolder) {
-  return platform::FileExists(platform::ResolvePath(dataFolder + InstallPendingFileName)) &&
-         !platform::FileExists(platform::ResolvePath(dataFolder + "低位_1.Day"));
+platform::Result<bool> InstallPending(const std::string& dataFolder) {
+  const platform::Result<bool> marked = store::FileAt(dataFolder + InstallPendingFileName);
+  if (!marked || !marked.Value()) return marked;
+  const platform::Result<bool> installed = store::AnythingAt(dataFolder + "低位_1.Day");
+  if (!installed) return installed.status();
+  return !installed.Value();
 }
 
 platform::Result<bool> FirstInstall(StartUpView& view) {
@@ -227,8 +263,12 @@ platform::Result<bool> FirstInstall(StartUpView& view) {
           "（作成は新規インストール時にのみ一回だけ実行します。）\r\r"
           "インストールが完了して、表紙画面が立ち上がるまで少し時間が掛かる場合があります。",
           "")) {
-    // Nothing is created; the mark brings the question back at the next start.
-    if (!platform::FileExists(pending)) {
+    // Nothing is created; the mark brings the question back at the next start
+    // (made only where none is known to be).
+    const platform::Result<bool> marked = store::AnythingAt(pending);
+    if (!marked) {
+      view.StartWarn(marked.status().Text(), "");
+    } else if (!marked.Value()) {
       if (platform::Status st = platform::WriteTextLines(pending, {InstallPendingText}); !st)
         view.StartWarn(st.Text(), "");
     }
@@ -252,7 +292,12 @@ platform::Result<bool> FirstInstall(StartUpView& view) {
   view.CanvasTextOut(x2, static_cast<int>(h * 0.15), std::string(150, ' '));
   view.CanvasTextOut(x2, static_cast<int>(h * 0.15 + 20), std::string(50, ' '));
   view.CanvasTextOut(x2, static_cast<int>(h * 0.15 + 50), std::string(50, ' '));
-  if (platform::FileExists(pending)) (void)platform::DeleteFile(pending);  // a stale mark asks nothing
+  // a stale mark asks nothing (one that cannot be looked at stays, told: the
+  // installed files are there, and a mark without them is all it asks by)
+  if (const platform::Result<bool> marked = store::FileAt(pending); !marked)
+    view.StartWarn(marked.status().Text(), "");
+  else if (marked.Value())
+    if (platform::Status st = platform::DeleteFile(pending); !st) view.StartWarn(st.Text(), "");
   std::string font = view.CanvasFontName();
   if (font != "HG正楷書体-PRO") {
     view.ShowFontHint(font);
@@ -272,6 +317,40 @@ platform::Status StartUpOnce(const std::string& currentDir, StartUpView& view) {
   return {};
 }
 
+namespace {
+// A delivered distribution taken over, or a first installation declined
+// before asked again. What cannot be looked at (the delivered list, the
+// mark, the lists the take-over decides by) leaves both for the next start,
+// and is told: nothing is taken over or made on a guess.
+platform::Status DeliveredOrPendingInstall(StartUpView& view) {
+  WorkFileName = DataFolder + "銘柄New.dat";
+  const char* const later = "\r引き継ぎとインストールの確認は次回の起動時に行います。";
+  const platform::Result<bool> delivered = store::FileAt(WorkFileName);
+  if (!delivered) {
+    view.StartWarn(delivered.status().Text() + later, "");
+    return {};
+  }
+  if (delivered.Value()) {
+    const platform::Result<bool> takeable = DeliveredListTakeable(DataFolder);
+    if (!takeable) {
+      view.StartWarn(takeable.status().Text() + later, "");
+      return {};
+    }
+    if (takeable.Value()) return DeliveredTakeOver(view);
+    view.StartWarn(WorkFileName + " に銘柄がありません。\r銘柄リストと設定は今のまま使います。", "");
+    return {};
+  }
+  const platform::Result<bool> pending = InstallPending(DataFolder);
+  if (!pending) {
+    view.StartWarn(pending.status().Text() + later, "");
+    return {};
+  }
+  if (pending.Value())
+    if (platform::Result<bool> installed = FirstInstall(view); !installed) return installed.status();
+  return {};
+}
+}  // namespace
+
 platform::Status DataFolderStart(StartUpView& view, bool firstStart) {
   platform::JournalHomeSet(DataFolder);  // saves touching the data folder keep their journals in it
   // A folder that cannot be listed is passed over by each sweep of the start and told once.
@@ -283,17 +362,11 @@ platform::Status DataFolderStart(StartUpView& view, bool firstStart) {
   // Whole-file saves the end of the last run cut short left their temporary files, at any depth.
   if (platform::Status st = platform::RemoveAtomicSaveLeftovers(DataFolder); !st) view.StartWarn(st.Text(), "");
   SettingsLoadAtStart(view);
-  WorkFileName = DataFolder + "銘柄New.dat";
-  if (platform::FileExists(platform::ResolvePath(WorkFileName))) {
-    if (DeliveredListTakeable(DataFolder)) {
-      if (platform::Status st = DeliveredTakeOver(view); !st) return st;
-    } else {
-      view.StartWarn(WorkFileName + " に銘柄がありません。\r銘柄リストと設定は今のまま使います。", "");
-    }
-  } else if (InstallPending(DataFolder)) {
-    if (platform::Result<bool> installed = FirstInstall(view); !installed) return installed.status();
-  }
-  if (!platform::DirectoryExists(DataFolder))
+  if (platform::Status st = DeliveredOrPendingInstall(view); !st) return st;
+  // a data folder that cannot be looked at stops the start here
+  const platform::Result<bool> there = store::FolderAt(DataFolder);
+  if (!there) return there.status();
+  if (!there.Value())
     if (platform::Status st = platform::ForceDirectories(DataFolder); !st) return st;
   // The folder the trade records are read from, made when the folder came without it.
   if (platform::Status st = BookFolderMake(); !st) view.StartWarn(st.Text(), "");

@@ -57,7 +57,9 @@ bool MainFormRemember(const FormBounds& current, int screenWidth, int screenHeig
 // Bounds the main window gets back at MainFormRestore.
 FormBounds MainFormRestoreBounds(int screenWidth, int screenHeight);
 
-// Installed-prices guard: true when "株日_9.DAY" exists in the data folder and is not empty.
+// Installed-prices guard: true when "株日_9.DAY" exists in the data folder and
+// is not empty (not when it cannot be looked at: the guard only chooses what
+// the menu offers).
 bool InstalledPricesReady(const std::string& dataFolder);
 // The two refusal texts of the guard where no installation was made.
 extern const char* const GuardText1;  // "「Velmora」を一旦終了し、"
@@ -150,11 +152,13 @@ platform::Status DeliveredTakeOver(StartUpView& view);
 // With No nothing is created and a mark file asks again at the next start.
 // True when the files were made, false when the user declined.
 platform::Result<bool> FirstInstall(StartUpView& view);
-// A first installation was declined and is still due.
-bool InstallPending(const std::string& dataFolder);
+// A first installation was declined and is still due; a failure naming the
+// file when the mark or the installed files cannot be looked at.
+platform::Result<bool> InstallPending(const std::string& dataFolder);
 extern const char* const InstallPendingFileName;  // "インストール保留.txt"
 extern const char* const InstallPendingText;      // what the title screen says meanwhile
-// First-install side files: "低位_1.Day", "低位_1.Wek", "騰落.day".
+// First-install side files: "低位_1.Day", "低位_1.Wek", "騰落.day", made in
+// one save: all three, or none of them made or changed.
 platform::Status InstallFilesMake();
 
 // Steps that go through the stores (StartUpStores.cpp).
@@ -162,8 +166,9 @@ void SettingsLoadAtStart(StartUpAsker& ask);  // the settings file when it exist
 // Delivered settings, pair settings, list; forced values.
 platform::Status TakeOverStores(const std::string& dataFolder, StartUpAsker& ask);
 // False when the delivered list holds no stock while the master list holds some:
-// taking it over would leave the user with an empty list.
-bool DeliveredListTakeable(const std::string& dataFolder);
+// taking it over would leave the user with an empty list. A failure naming the
+// list when either cannot be looked at or read.
+platform::Result<bool> DeliveredListTakeable(const std::string& dataFolder);
 platform::Status FirstInstallStores(const std::string& dataFolder, platform::Canvas* canvas);  // trade-record and free-line files
 platform::Status StartValuesSet();                 // chart-state defaults, forced settings, ring upkeep
 platform::Status EveryRunStores();                 // bars of code 1001

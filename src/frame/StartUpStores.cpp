@@ -1,4 +1,5 @@
 // Start-up steps that read and write the data stores.
+#include <cstring>
 #include <string>
 
 #include "app/AppState.h"
@@ -37,21 +38,33 @@ bool QuoteModeCheck(platform::Asker& ask) {
 }
 
 namespace {
-bool Exists(const std::string& path) { return platform::FileExists(platform::ResolvePath(path)); }
-
 // Book paths of settings written in another place (a data folder copied or
-// moved) are taken into this data folder, kept so and told once.
+// moved) are taken into this data folder, kept so (saved at `settingsPath`
+// when one is given) and told once.
 void BookPathsAdopt(StartUpAsker& ask, const std::string& settingsPath) {
   bool changed = false;
   const std::string told = KouzaFilesAdopt(changed);
-  if (changed)
+  if (changed && !settingsPath.empty())
     if (platform::Status st = TeisuSave(settingsPath); !st) ask.StartWarn(st.Text(), "Velmora");
   if (!told.empty()) ask.StartInform(told, "Velmora");
+}
+
+// The settings file's place whose look cannot tell: the defaults in hand,
+// saved nowhere (it may hold the user's settings), told by the cause.
+void SettingsUnknown(StartUpAsker& ask, const platform::Status& why) {
+  TeisuDefaultSet();
+  TeisuSaveBlockedPath = platform::ResolvePath(TeisuFilePath);
+  ask.StartWarn("設定ファイルを調べられないため、既定の設定で起動します。設定は保存されません。\n" + why.Text(), "Velmora");
 }
 }  // namespace
 
 void SettingsLoadAtStart(StartUpAsker& ask) {
-  if (!Exists(TeisuFilePath)) {
+  const platform::Result<bool> there = store::AnythingAt(TeisuFilePath);
+  if (!there) {
+    SettingsUnknown(ask, there.status());
+    return;
+  }
+  if (!there.Value()) {
     // the record in hand goes on (after a change of folder: the folder
     // left's), its books those of this folder
     BookPathsAdopt(ask, TeisuFilePath);
@@ -65,11 +78,15 @@ void SettingsLoadAtStart(StartUpAsker& ask) {
   }
   // Only a file read whole that holds no settings is damaged. One that
   // cannot be read (refused, a read error) is told by its cause, and nothing
-  // is set aside; one read whole whose colour put right could not be saved
-  // goes on as read.
+  // is set aside; one read whole now (whose colour put right could not be
+  // saved, or that could not be looked at or read a moment ago) goes on as
+  // read: the settings in hand are its record, never what the load left
+  // before it read one.
   std::string bytes;
   const platform::Status read = platform::ReadWholeFile(path, bytes);
   if (read && bytes.size() >= 2 * TeisuRecordSize) {
+    std::memcpy(static_cast<void*>(&TeisuRec), bytes.data() + TeisuRecordSize, TeisuRecordSize);
+    if (TeisuRec.GamenColor == 0) TeisuRec.GamenColor = TeisuBtnFaceColor;
     ask.StartWarn(loaded.Text(), "Velmora");
     BookPathsAdopt(ask, path);
     return;
@@ -86,10 +103,15 @@ void SettingsLoadAtStart(StartUpAsker& ask) {
                        "\n\n壊れたファイルを別名で残し、既定の設定で始めますか？\n"
                        "（「いいえ」：既定の設定で起動し、設定は保存しません。次回も同じ確認をします。）",
                    "Velmora")) {
+    // set aside under a name nothing has: a name that cannot be looked at
+    // stops the setting aside (nothing is renamed over it)
     std::string aside = path + ".破損";
-    for (int n = 2; platform::FileExists(aside) || platform::DirectoryExists(aside); ++n)
+    platform::Result<bool> taken = store::AnythingAt(aside);
+    for (int n = 2; taken && taken.Value(); ++n) {
       aside = path + ".破損" + std::to_string(n);
-    if (platform::Status st = platform::RenameFile(path, aside); st) {
+      taken = store::AnythingAt(aside);
+    }
+    if (platform::Status st = taken ? platform::RenameFile(path, aside) : taken.status(); st) {
       ask.StartInform("壊れた設定ファイルを次の名前で残しました。既定の設定で始めます。\n" + aside, "Velmora");
       return;
     } else {
@@ -101,34 +123,62 @@ void SettingsLoadAtStart(StartUpAsker& ask) {
 }
 
 namespace {
-// Whether a list file's first record is a stock.
-bool ListHoldsStocks(const std::string& path) {
+// Whether a list file's first record is a stock: false when there is no
+// file or it holds no record; a failure naming it when it cannot be looked
+// at, opened or read.
+platform::Result<bool> ListHoldsStocks(const std::string& path) {
+  const platform::Result<bool> there = store::AnythingAt(path);
+  if (!there || !there.Value()) return there;
   platform::RecordFile f(sizeof(MeigaraRecordType));
+  if (platform::Status st = f.OpenRead(platform::ResolvePath(path)); !st) return st;
   MeigaraRecordType rec;
-  if (!f.OpenRead(platform::ResolvePath(path)) || !f.Read(1, &rec)) return false;
+  const platform::Result<bool> read = f.ReadOrEnd(1, &rec);
+  if (!read || !read.Value()) return read;
   return rec.Code >= 1000 && rec.Code <= 9998;
 }
 }  // namespace
 
-bool DeliveredListTakeable(const std::string& df) {
-  return ListHoldsStocks(df + MeigaraNewFileName) || !ListHoldsStocks(MeigaraListPath());
+platform::Result<bool> DeliveredListTakeable(const std::string& df) {
+  const platform::Result<bool> delivered = ListHoldsStocks(df + MeigaraNewFileName);
+  if (!delivered || delivered.Value()) return delivered;
+  const platform::Result<bool> master = ListHoldsStocks(MeigaraListPath());
+  if (!master) return master.status();
+  return !master.Value();
 }
 
 platform::Status TakeOverStores(const std::string& df, StartUpAsker& ask) {
-  if (Exists(df + "定数New.dat")) {
+  // Settings that cannot be saved (the file could not be read or looked at)
+  // would stop the take-over at its end, the master list taken over without
+  // them: it waits for a start that can save them.
+  if (!TeisuSaveBlockedPath.empty() && platform::ResolvePath(TeisuSaveBlockedPath) == platform::ResolvePath(TeisuFilePath))
+    return platform::Status::Error("設定ファイルを保存できないため、配布されたデーターの引き継ぎは行いません。", TeisuFilePath);
+  // The delivered files are looked at before anything is taken over: one that
+  // cannot be looked at stops the take-over with nothing changed.
+  const platform::Result<bool> settings = store::FileAt(df + "定数New.dat");
+  if (!settings) return settings.status();
+  const platform::Result<bool> pairSettings = store::FileAt(df + "鞘定数New.Dat");
+  if (!pairSettings) return pairSettings.status();
+  // The settings in hand become the delivered ones, saved once the master
+  // list is taken over: a take-over stopped before leaves them as they were.
+  const TeisuRecordType kept = TeisuRec;
+  auto stopped = [&](const platform::Status& st) {
+    TeisuRec = kept;
+    return st;
+  };
+  if (settings.Value()) {
     // A delivered settings file that cannot be read: the settings stay as they are.
     if (platform::Status st = TeisuLoad(platform::ResolvePath(df + "定数New.dat")); !st)
       ask.StartWarn(st.Text(), "Velmora");
     else
-      BookPathsAdopt(ask, TeisuFilePath);
+      BookPathsAdopt(ask, "");
   }
-  if (Exists(df + "鞘定数New.Dat")) {
+  if (pairSettings.Value()) {
     SayaTeisuDefault();
-    if (platform::Status st = SayaTeisuSave(); !st) return st;
+    if (platform::Status st = SayaTeisuSave(); !st) return stopped(st);
     // Left in place it would reset the pair settings again at the next start.
-    if (platform::Status st = platform::DeleteFile(platform::ResolvePath(df + "鞘定数New.Dat")); !st) return st;
+    if (platform::Status st = platform::DeleteFile(platform::ResolvePath(df + "鞘定数New.Dat")); !st) return stopped(st);
   }
-  if (platform::Status st = MeigaraListMigrate(); !st) return st;
+  if (platform::Status st = MeigaraListMigrate(); !st) return stopped(st);
   TeisuRec.RosokuFlags |= 128;
   TeisuRec.KabukaSource = 1;
   TeisuRec.DayAsiCount = 242;
@@ -142,9 +192,14 @@ platform::Status TakeOverStores(const std::string& df, StartUpAsker& ask) {
 }
 
 platform::Status FirstInstallStores(const std::string& df, platform::Canvas* canvas) {
-  if (!Exists(TamaKirokuFolder + "売買070920.dat"))
+  // each made only where it is known to be missing
+  const platform::Result<bool> trades = store::AnythingAt(TamaKirokuFolder + "売買070920.dat");
+  if (!trades) return trades.status();
+  if (!trades.Value())
     if (platform::Status st = BaibaiFileMake(canvas); !st) return st;
-  if (!Exists(df + "RegFreeLine.dat")) return FreeLineFileCreate(canvas);
+  const platform::Result<bool> lines = store::AnythingAt(df + "RegFreeLine.dat");
+  if (!lines) return lines.status();
+  if (!lines.Value()) return FreeLineFileCreate(canvas);
   return {};
 }
 
@@ -162,8 +217,11 @@ platform::Status StartValuesSet() {
     TeisuRec.StartScreen = static_cast<uint8_t>(AppMode + 1);
     st = TeisuSave(TeisuFilePath);  // the value holds for this run either way
   }
-  // ring upkeep once the daily file holds more than its header
-  if (FileSizeOf(DataFolder + "株日_1.DAY") > 10000) {
+  // ring upkeep once the daily file holds more than its header (none when
+  // its size cannot be told: that is told)
+  const platform::Result<int64_t> daily = FileSizeOf(DataFolder + "株日_1.DAY");
+  if (!daily) return st.Keep(daily.status());
+  if (daily.Value() > 10000) {
     if (platform::Status open = KabukaFileSetOpen(); !open) return st.Keep(open);
     st.Keep(KabukaRingPosRebuild());
     KabukaFileSetClose();

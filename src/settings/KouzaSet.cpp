@@ -10,6 +10,7 @@
 #include "platform/Shell.h"
 #include "settings/TeisuSetCore.h"
 #include "store/DataPath.h"
+#include "store/StoreCommon.h"
 #include "store/TeisuIO.h"
 #include "util/TextAdm.h"
 
@@ -60,7 +61,14 @@ std::string KouzaNameLoad(int k, platform::Status& status) {
   // file's own), without being made.
   const std::string path = TamaKozaFileGet(k);
   if (!IsTamaPath(path)) return std::string();
-  if (platform::FileSize(path) <= 0) return BareFileName(path);
+  // what is shown only: a book that cannot be looked at shows no name, and
+  // the window tells why
+  const platform::Result<platform::FileLook> look = store::LookAtPath(path);
+  if (!look) {
+    status = look.status();
+    return std::string();
+  }
+  if (look.Value().Absent() || (look.Value().IsFile() && look.Value().size == 0)) return BareFileName(path);
   TamaHeaderRecordType h;
   if (!TamaHeaderRead(path, h)) return std::string();
   return h.FileName.Get();
@@ -120,12 +128,20 @@ std::string KouzaNameSet(platform::Asker& ask, uint8_t k, const std::string& cur
     const std::string to = FolderOf(from) + KouzaFileSafeName(n) + ".TAM";
     book = from;
     if (!SameFile(from, to)) {
-      if (platform::FileExists(to)) {
+      // The book moves only where both names are known: a name taken, or
+      // one that cannot be looked at, leaves the account as it was.
+      const platform::Result<bool> taken = store::AnythingAt(to);
+      const platform::Result<bool> held = taken ? store::FileAt(from) : taken;
+      if (!held) {
+        ask.Warn(held.status().Text());
+        return shownBefore;
+      }
+      if (taken.Value()) {
         ask.Inform(to + "は存在します。口座名設定で指定してください。");
         return shownBefore;
       }
       if (!BookFree(ask, to, k)) return shownBefore;
-      if (platform::FileExists(from)) {
+      if (held.Value()) {
         if (platform::Status st = TamaBookRename(from, to); !st) {
           ask.Warn(st.Text());
           return shownBefore;
@@ -156,8 +172,10 @@ std::string KouzaFileBoxText(const std::string& path) {
 
 std::string KouzaFileSelect(platform::Asker& ask, const std::string& current) {
   if (TeisuDialogFolder.empty()) TeisuDialogFolder = TamaKirokuFolder;
-  // a folder that cannot be made leaves the dialog to start elsewhere
-  if (!platform::DirectoryExists(TeisuDialogFolder)) (void)platform::ForceDirectories(TeisuDialogFolder);
+  // a folder that cannot be made (or looked at: it is not made then) leaves
+  // the dialog to start elsewhere
+  if (const platform::Result<bool> there = store::FolderAt(TeisuDialogFolder); there && !there.Value())
+    (void)platform::ForceDirectories(TeisuDialogFolder);
   auto chosen = ask.OpenFileName("玉帳ファイルの選択", TeisuDialogFolder,
                                 "玉帳ファイル (*.TAM)|*.TAM|すべてのファイル (*.*)|*.*");
   if (!chosen || chosen->empty()) return current;
@@ -190,7 +208,12 @@ std::optional<KouzaBoxes> KouzaFileChoose(platform::Asker& ask, int k) {
   std::string path = KouzaFileSelect(ask, TamaKozaFileGet(k));
   WithTam(path);
   if (!KouzaFileNameCheck(ask, path)) return std::nullopt;
-  if (KouzaFileOfOtherFolder(path)) {
+  const platform::Result<bool> other = KouzaFileOfOtherFolder(path);
+  if (!other) {
+    ask.Warn(other.status().Text());
+    return std::nullopt;
+  }
+  if (other.Value()) {
     // its own folder's settings name it; work here would change that folder's book
     ask.Inform(path + "は別のデータフォルダーの玉帳です。このデータフォルダーの" + TamaKirokuFolder +
                "に複写してから指定してください。");

@@ -21,7 +21,8 @@ std::vector<KouzaBoxes> KouzaCreateFill();
 // The name kept in account k's book header (the page is visited). Nothing is
 // written and the book in memory is left alone: a missing book file shows
 // its own name (the name a new book carries), an unreadable header none.
-// `status` is kept for the callers; no read fails it.
+// A book file that cannot be looked at shows none either, and `status` is
+// that failure (naming the file), for the window to tell.
 std::string KouzaNameLoad(int k, platform::Status& status);
 // The same for the seven accounts; `status` keeps the first failure.
 std::vector<std::string> KouzaNamesLoad(platform::Status& status);

@@ -8,6 +8,7 @@
 
 #include "app/AppState.h"
 #include "platform/Files.h"
+#include "store/StoreCommon.h"
 #include "store/TeisuIO.h"
 #include "util/TextAdm.h"
 
@@ -41,9 +42,14 @@ std::string Root() {
   return r;
 }
 
-bool SameExistingFile(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  return fs::equivalent(fs::path(a), fs::path(b), ec) && !ec;
+// Whether both paths name one existing file (one identity); a failure when a
+// look at either cannot tell.
+platform::Result<bool> SameExistingFile(const std::string& a, const std::string& b) {
+  const platform::Result<platform::FileLook> la = store::LookAtPath(a);
+  if (!la) return la.status();
+  const platform::Result<platform::FileLook> lb = store::LookAtPath(b);
+  if (!lb) return lb.status();
+  return !la.Value().Absent() && la.Value().id.Known() && la.Value().id == lb.Value().id;
 }
 
 }  // namespace
@@ -71,8 +77,14 @@ std::string DataPathResolved(const std::string& stored) {
 const char* const KouzaBookFolderName = "玉帳記録";
 
 platform::Status BookFolderMake() {
-  if (TamaKirokuFolder.empty() || platform::DirectoryExists(TamaKirokuFolder) || !platform::DirectoryExists(DataFolder))
-    return {};
+  if (TamaKirokuFolder.empty()) return {};
+  // made only where it is known to be missing, in a data folder known to be there
+  const platform::Result<bool> there = store::FolderAt(TamaKirokuFolder);
+  if (!there) return there.status();
+  if (there.Value()) return {};
+  const platform::Result<bool> data = store::FolderAt(DataFolder);
+  if (!data) return data.status();
+  if (!data.Value()) return {};
   return platform::ForceDirectories(TamaKirokuFolder);
 }
 
@@ -111,7 +123,11 @@ KouzaFilePlace KouzaFilePlaceOf(int account, const std::string& field) {
     // another data folder's book: this folder's book of that name instead
     place.stored = InBookFolder(file);
     place.path = DataFolder + place.stored;
-    if (!SameExistingFile(place.path, whole)) place.foreign = Normal(whole);
+    // Only a book known to be another one is told of and kept apart: where a
+    // look cannot tell, the field names this folder's book of the name all the
+    // same, and nothing else is changed for it.
+    const platform::Result<bool> same = SameExistingFile(place.path, whole);
+    if (same && !same.Value()) place.foreign = Normal(whole);
     return place;
   }
   place.stored = f;
@@ -119,10 +135,12 @@ KouzaFilePlace KouzaFilePlaceOf(int account, const std::string& field) {
   return place;
 }
 
-bool KouzaFileOfOtherFolder(const std::string& path) {
+platform::Result<bool> KouzaFileOfOtherFolder(const std::string& path) {
   if (DataPathInside(path) || BookFolderFile(path).empty()) return false;
   const std::string mine = DataFolder + InBookFolder(BookFolderFile(path));
-  return !SameExistingFile(mine, Slashes(path));
+  const platform::Result<bool> same = SameExistingFile(mine, Slashes(path));
+  if (!same) return same.status();
+  return !same.Value();
 }
 
 std::string KouzaFilesAdopt(bool& changed) {
@@ -153,7 +171,11 @@ std::string KouzaFilesAdopt(bool& changed) {
     if (place.foreign.empty()) continue;
     told += std::string(labels[k - 1]) + "：このデータフォルダーの「" + place.stored + "」を使います。";
     if (!taken.empty()) told += "（同じ名前の玉帳は" + taken + "の玉帳です。）";
-    if (!platform::FileExists(platform::ResolvePath(place.path))) told += "（まだ無いため、空の玉帳になります。）";
+    // what is told only: a book that cannot be looked at is told as such
+    if (const platform::Result<bool> there = store::AnythingAt(place.path); !there)
+      told += "（玉帳ファイルの状態を調べられません。" + there.status().Detail() + "）";
+    else if (!there.Value())
+      told += "（まだ無いため、空の玉帳になります。）";
     told += "\n　設定にあった別のフォルダーの玉帳「" + place.foreign + "」は使いません（書き込みもしません）。\n";
   }
   if (!told.empty())

@@ -46,8 +46,10 @@ struct KouzaFilePlace {
 // written through a copy's settings. Any other full path stays as it is.
 KouzaFilePlace KouzaFilePlaceOf(int account, const std::string& field);
 
-// True when `path` is a book in the book folder of another data folder.
-bool KouzaFileOfOtherFolder(const std::string& path);
+// True when `path` is a book in the book folder of another data folder; a
+// failure naming the file when a look cannot tell whether it is this data
+// folder's own book reached by another name.
+platform::Result<bool> KouzaFileOfOtherFolder(const std::string& path);
 
 // Brings the seven account fields of the settings record in memory to the
 // form above. `changed` tells whether a field changed (the record is then

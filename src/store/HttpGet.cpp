@@ -1,11 +1,11 @@
 #include "store/HttpGet.h"
 
 #include <filesystem>
-#include <limits>
 #include <system_error>
 
 #include "platform/Files.h"
 #include "platform/Http.h"
+#include "store/StoreCommon.h"
 
 namespace fs = std::filesystem;
 
@@ -39,12 +39,8 @@ platform::Status CopyFileToFolder(const std::string& source, const std::string& 
   return platform::CopyFile(source, target);
 }
 
-int32_t FileSizeOf(const std::string& path) {
-  std::error_code ec;
-  fs::path p = fs::absolute(platform::ResolvePath(path), ec);
-  if (ec || !fs::is_regular_file(p, ec)) return 0;
-  auto size = fs::file_size(p, ec);
-  if (ec) return 0;
-  if (size > static_cast<uintmax_t>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(size);
+platform::Result<int64_t> FileSizeOf(const std::string& path) {
+  const platform::Result<platform::FileLook> look = store::LookAtPath(path);
+  if (!look) return look.status();
+  return look.Value().IsFile() ? look.Value().size : int64_t(0);
 }

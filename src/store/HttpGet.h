@@ -36,5 +36,6 @@ UrlFetchResult UrlFetch(const std::string& url, const std::string& path);
 // "x/y" and "x/y/" name the same folder.
 platform::Status CopyFileToFolder(const std::string& source, const std::string& folder);
 
-// Size in bytes of a file; 0 when it does not exist (or is a folder).
-int32_t FileSizeOf(const std::string& path);
+// Size in bytes of a file; 0 when it does not exist (or is a folder); a
+// failure naming it when that cannot be told (never 0 for it).
+platform::Result<int64_t> FileSizeOf(const std::string& path);

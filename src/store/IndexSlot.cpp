@@ -58,7 +58,10 @@ platform::Result<std::vector<BlockFile>> GroupOneFiles(std::vector<std::string>&
     if (!names) return names.status();
     for (const std::string& name : names.Value()) {
       const std::string folder = df + name + "/";
-      if (!platform::DirectoryExists(folder)) continue;
+      // a past year's folder that cannot be looked at is not known: no repair without it
+      const platform::Result<bool> isFolder = store::FolderAt(folder);
+      if (!isFolder) return isFolder.status();
+      if (!isFolder.Value()) continue;
       years.push_back(name);
       if (std::string(base) == "日足") {
         files.push_back({folder + KabukaFileName(AshiType::Day, 1), KabukaRecordSize, 1001, Rows::Day16});
@@ -88,7 +91,9 @@ int64_t RowKey(const char* rec, Rows rows) {
 // the file counts as empty; a file that is missing, or holds neither block,
 // is left alone.
 platform::Status MoveBlock(const BlockFile& bf, int32_t from, int32_t to, bool swap) {
-  if (!platform::FileExists(bf.path)) return {};
+  const platform::Result<bool> there = store::FileAt(bf.path);
+  if (!there) return there.status();
+  if (!there.Value()) return {};
   platform::RecordFile f(bf.recSize);
   if (platform::Status st = f.Open(bf.path); !st) return st;
   const size_t bytes = bf.recSize * size_t(bf.blockRecs);
@@ -138,7 +143,9 @@ namespace {
 // may hold 1001 anywhere.
 platform::Result<int32_t> IndexSlotOnFile() {
   const std::string path = MeigaraListPath();
-  if (!platform::FileExists(path)) return 1;
+  const platform::Result<bool> there = store::AnythingAt(path);
+  if (!there) return there.status();
+  if (!there.Value()) return 1;
   platform::RecordFile f(sizeof(MeigaraRecordType));
   if (platform::Status st = f.OpenRead(path); !st) return st;
   constexpr int64_t kBlock = 512;

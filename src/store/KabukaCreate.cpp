@@ -193,10 +193,19 @@ platform::Result<bool> KabukaStoreCreate(const KabukaCreateView& view) {
     return false;
   };
 
+  // The two files the creation decides by are looked at before anything is
+  // written: one that cannot be looked at stops it (a user's free-line file
+  // is never replaced on a guess).
+  const std::string oldTrade = DataFolder + "売買.dat";
+  const std::string freeLines = DataFolder + "RegFreeLine.dat";
+  const platform::Result<bool> oldTradeThere = store::FileAt(oldTrade);
+  if (!oldTradeThere) return fail(oldTradeThere.status());
+  const platform::Result<bool> freeLinesThere = store::FileAt(freeLines);
+  if (!freeLinesThere) return fail(freeLinesThere.status());
+
   // Trade records.
   // An old file that cannot be deleted skips the step.
-  const std::string oldTrade = DataFolder + "売買.dat";
-  if (!platform::FileExists(oldTrade) || platform::DeleteFile(oldTrade)) {
+  if (!oldTradeThere.Value() || platform::DeleteFile(oldTrade)) {
     prog.Text(prog.L + 100, prog.T + 100, "売買データーＦｉｌｅの作成。");
     if (platform::Status st = platform::ForceDirectories(TamaKirokuFolder); !st) return fail(st);
     const std::string target = TamaKirokuFolder + "売買070920.dat";
@@ -208,8 +217,7 @@ platform::Result<bool> KabukaStoreCreate(const KabukaCreateView& view) {
 
   // Free lines, unless the user already has a free-line file.
   prog.Text(prog.L + 100, prog.T + 100, "任意線データーＦｉｌｅの作成。");
-  const std::string freeLines = DataFolder + "RegFreeLine.dat";
-  if (!platform::FileExists(freeLines)) {
+  if (!freeLinesThere.Value()) {
     staged.emplace_back(freeLines + ".new~", freeLines);
     bool stopped = false;
     if (platform::Status st = WriteEmptyFreeLines(staged.back().first, prog, stopped); !st) return fail(st);

@@ -144,7 +144,10 @@ platform::Status IjouKabukaLogWrite(int32_t code, const std::string& name, const
                                     const std::string& reason, int32_t date, const std::string& prices) {
   if (platform::Status st = platform::ForceDirectories(DataFolder + "株価ＩＲＥＧ/"); !st) return st;
   const std::string path = IjouKabukaLogPath();
-  if (!platform::FileExists(path))
+  // the heading starts a new log only: a log that cannot be looked at is not written to
+  const platform::Result<bool> there = store::AnythingAt(path);
+  if (!there) return there.status();
+  if (!there.Value())
     if (platform::Status st = platform::AppendTextLine(path, "銘柄コード,銘柄,足,区分,期日,始値,高値,安値,終値"); !st)
       return st;
   const std::string line = std::to_string(code) + "," + name + "," + ashi + "," + reason + "," +
@@ -202,23 +205,29 @@ platform::Result<bool> KabukaFileOpen(int32_t code, bool forWriting) {
   KabukaFile.Close();
   KabukaFile.SetRecordSize(KabukaRecordSize);
   const std::string path = KabukaFolderGet() + KabukaFileName(CurAshi, code / 1000);
-  if (!platform::FileExists(path)) return false;
+  const platform::Result<bool> there = store::FileAt(path);
+  if (!there) return there.status();
+  if (!there.Value()) return false;
   if (!(forWriting ? KabukaFile.Open(path) : KabukaFile.OpenRead(path)))
     return platform::Status::FileError("株価ファイルを開けません。", path);
   return true;
 }
 
 namespace {
-// Record 1 of a group-1 file; zeros when the file cannot be opened or is too
-// short. A read error is a failure naming the file.
+// Record 1 of a group-1 file; zeros when there is no file or it is too
+// short. A file that cannot be looked at, opened or read is a failure naming it.
 platform::Result<KabukaHeaderRecordType> ReadHeader(const std::string& path) {
   KabukaHeaderRecordType h{};
+  // a file that cannot be looked at or opened is no missing file: its
+  // position is not taken for 0
+  const platform::Result<bool> there = store::AnythingAt(path);
+  if (!there) return there.status();
+  if (!there.Value()) return h;
   platform::RecordFile f(KabukaRecordSize);
-  if (f.OpenRead(path)) {
-    const auto read = f.ReadOrEnd(1, &h);
-    if (!read) return read.status();
-    if (!read.Value()) std::memset(&h, 0, sizeof h);
-  }
+  if (platform::Status st = f.OpenRead(path); !st) return st;
+  const auto read = f.ReadOrEnd(1, &h);
+  if (!read) return read.status();
+  if (!read.Value()) std::memset(&h, 0, sizeof h);
   return h;
 }
 }  // namespace
@@ -228,7 +237,10 @@ platform::Result<int32_t> KabukaRingPosRead(int32_t create) {
   const int32_t m = KabukaRingCapacity();
   if (folder.find("日足") != std::string::npos || folder.find("週足") != std::string::npos)
     return 1000;
-  if (platform::DirectoryExists(folder)) {
+  // a folder that cannot be looked at has no known position (and is not made)
+  const platform::Result<bool> isFolder = store::FolderAt(folder);
+  if (!isFolder) return isFolder.status();
+  if (isFolder.Value()) {
     const char* file = nullptr;
     if (CurAshi == AshiType::Day || CurAshi == AshiType::Week) file = "株日_1.DAY";
     else if (CurAshi == AshiType::Month) file = "株月_1.MON";
@@ -364,7 +376,10 @@ platform::Status KabukaBlockWrite(int32_t code, int32_t slot) {
   if (group < 1 || group > 9 || slot < 1) return {};
   platform::RecordFile& f = KabukaFileSet[AshiKind(CurAshi)][group];
   if (!f.IsOpen()) return store::SetNotOpen(f);
-  const int32_t p = KabukaRingPosGet(0);
+  // a position that cannot be read is no place to write the ring at
+  const platform::Result<int32_t> pos = KabukaRingPosRead(0);
+  if (!pos) return pos.status();
+  const int32_t p = pos.Value();
   std::memset(&BlockBuf[0], 0, sizeof(KabukaDiskRecordType));
   BlockBuf[0].Date = static_cast<uint16_t>(code);
   BlockBuf[0].OpenDelta = static_cast<int16_t>(slot);
@@ -394,12 +409,20 @@ platform::Status GyosekiBlockWrite(int32_t code, int32_t slot) {
   return f.WriteMany(int64_t(slot - 1) * 201 + 3, &GyosekiBuf[1], 200);
 }
 
-int32_t SinyouZanFileOpen(int32_t code, bool forWriting) {
+platform::Result<bool> SinyouZanFileFind(int32_t code, bool forWriting) {
   SinyouZanFile.Close();
   SinyouZanFile.SetRecordSize(SinyouZanRecordSize);
   const std::string path = KabukaFolderGet() + "信週_" + std::to_string(code / 1000) + ".WEK";
-  if (!platform::FileExists(path)) return 0;
-  return (forWriting ? SinyouZanFile.Open(path) : SinyouZanFile.OpenRead(path)) ? 1 : 0;
+  const platform::Result<bool> there = store::FileAt(path);
+  if (!there) return there.status();
+  if (!there.Value()) return false;
+  if (platform::Status st = forWriting ? SinyouZanFile.Open(path) : SinyouZanFile.OpenRead(path); !st) return st;
+  return true;
+}
+
+int32_t SinyouZanFileOpen(int32_t code, bool forWriting) {
+  const platform::Result<bool> opened = SinyouZanFileFind(code, forWriting);
+  return opened && opened.Value() ? 1 : 0;
 }
 
 platform::Status SinyouZanLoad(int32_t code, int32_t slot, int32_t n, int32_t end) {
@@ -409,7 +432,9 @@ platform::Status SinyouZanLoad(int32_t code, int32_t slot, int32_t n, int32_t en
   if (!pos) return pos.status();
   SinyouZanOwner = BarArrayOwnerType{code, slot, CurAshi, KabukaGenerationNow()};
   int32_t p = pos.Value();
-  if (SinyouZanFileOpen(code, false) == 0) return {};
+  const platform::Result<bool> opened = SinyouZanFileFind(code, false);
+  if (!opened) return opened.status();
+  if (!opened.Value()) return {};
   const int32_t m = KabukaRingCapacity();
   LoadedBarCount = m;
   if (end > 1000) end = 1000;

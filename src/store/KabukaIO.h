@@ -227,9 +227,12 @@ std::string KabukaFileName(AshiType ashi, int32_t group);  // "株日_1.DAY", ..
 // missing; an error when the file is there but cannot be opened. Read-only
 // unless forWriting.
 platform::Result<bool> KabukaFileOpen(int32_t code, bool forWriting = true);
+// The ring position; 0 when it cannot be read (only for what is shown: a
+// write takes it from KabukaRingPosRead).
 int32_t KabukaRingPosGet(int32_t create);
 // As KabukaRingPosGet, but a header that cannot be read (an I/O error, not a
-// short file) is a failure naming the file.
+// short file), or a price folder that cannot be looked at, is a failure
+// naming it.
 platform::Result<int32_t> KabukaRingPosRead(int32_t create);
 // Loads open the price file read-only; a missing file loads no bars. The
 // bar array's owner becomes the stock loaded (its rows cleared or read).
@@ -262,6 +265,12 @@ void SinyouZanTableClear(int32_t start, int32_t end);
 
 // ---- creation, side files and ring upkeep --------------------------------------
 // (The block writes of the store's creation are the stores' own: RecordWrites.h.)
+// Opens SinyouZanFile on the margin-balance file of the code's group: true
+// opened, false when there is no such file, a failure when it cannot be
+// looked at or opened (never taken for a missing file).
+platform::Result<bool> SinyouZanFileFind(int32_t code, bool forWriting = true);
+// As SinyouZanFileFind: 1 opened, 0 not opened (no file, or it could not be
+// looked at or opened: nothing is to be written then).
 int32_t SinyouZanFileOpen(int32_t code, bool forWriting = true);
 // The stock's weekly margin balances into SinyouZanTable; SinyouZanOwner
 // names the stock afterwards (its rows cleared when it has no margin file).

@@ -11,6 +11,7 @@
 #include "app/AppState.h"
 #include "platform/CommittedRead.h"
 #include "platform/Parallel.h"
+#include "store/StoreCommon.h"
 #include "util/DateCalc.h"
 
 namespace {
@@ -65,7 +66,9 @@ platform::Result<std::unique_ptr<KabukaSnapshot>> KabukaSnapshot::Open() {
   s->generation_ = KabukaGenerationNow();
   const int32_t m = KabukaRingCapacity();
   s->capacity_ = m;
-  int32_t p = KabukaRingPosGet(0);
+  const platform::Result<int32_t> pos = KabukaRingPosRead(0);
+  if (!pos) return pos.status();
+  int32_t p = pos.Value();
   s->ringPos_ = p;
   if (p > m) p -= m;
   s->pos_ = WrapLow(p - m, m);
@@ -85,7 +88,10 @@ platform::Status KabukaSnapshot::Prepare(int32_t code) {
   if (group.tried) return {};
   group.tried = true;
   const std::string path = folder_ + KabukaFileName(ashi_, g);
-  if (!platform::FileExists(path)) return {};
+  // a group without a file has no prices; one that cannot be looked at fails
+  const platform::Result<bool> there = store::FileAt(path);
+  if (!there) return there.status();
+  if (!there.Value()) return {};
   if (!group.file.Open(path)) return platform::Status::FileError("株価ファイルを開けません。", path);
   return {};
 }

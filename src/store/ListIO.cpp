@@ -26,10 +26,15 @@ namespace {
 constexpr size_t kRec = sizeof(MeigaraRecordType);
 
 // Opens a list file to be read; false in `exists` (and success) when there is
-// none. A missing file is created empty where the folder can be written.
+// none. A missing file is created empty where the folder can be written. A
+// file that cannot be looked at is a failure naming it: it is no missing
+// file, and nothing is made in its place.
 platform::Status OpenToRead(platform::RecordFile& f, const std::string& path, bool& exists) {
   f.SetRecordSize(kRec);
-  exists = platform::FileExists(path);
+  exists = false;
+  const platform::Result<bool> there = store::AnythingAt(path);
+  if (!there) return there.status();
+  exists = there.Value();
   if (!exists) {
     platform::RecordFile empty(kRec);
     (void)empty.OpenOrCreate(path);  // an empty list either way
@@ -126,7 +131,29 @@ std::string TrimmedName(const MeigaraRecordType& r) {
 std::string MeigaraListPath() { return DataFolder + MeigaraListFileName; }
 std::string TempListPath() { return DataFolder + TempListFileName; }
 
-platform::Status MeigaraListLoad() {
+namespace {
+// Whether `path` names the master list of the data folder in use.
+bool IsMasterPath(const std::string& path) {
+  return path == MeigaraListPath() || platform::LexicalPath(path) == platform::LexicalPath(MeigaraListPath());
+}
+
+// What a load of the master list leaves known of the list in hand: read
+// whole, or not what the file holds (the failure kept, for the saves to refuse by).
+void MasterLoaded(const platform::Status& st) {
+  ListState.MasterRead = st.Ok();
+  ListState.MasterUnread = st;
+}
+
+// Every save of the master list asks first: a list in hand that a failed
+// load left is no list of the file's, and is not written over it.
+platform::Status MasterWritable() {
+  if (ListState.MasterUnread) return {};
+  const platform::Status& why = ListState.MasterUnread;
+  return platform::Status::Error("銘柄リストを読み込めなかったため、書き込みませんでした。",
+                                 why.Detail().empty() ? MeigaraListPath() : why.Detail());
+}
+
+platform::Status MasterLoad() {
   platform::RecordFile f;
   bool exists = false;
   if (platform::Status st = OpenToRead(f, MeigaraListPath(), exists); !st) return st;
@@ -138,6 +165,20 @@ platform::Status MeigaraListLoad() {
   for (int32_t k = 1; k <= count.Value(); ++k) recs[size_t(k)].RecNo = static_cast<uint16_t>(k);
   // The end record, when present, lands in entry count+1.
   Install(recs, count.Value());
+  return {};
+}
+}  // namespace
+
+platform::Status MeigaraListLoad() {
+  const platform::Status st = MasterLoad();
+  MasterLoaded(st);
+  return st;
+}
+
+platform::Status MeigaraListReadCheck() {
+  if (!ListState.MasterUnread) return MasterWritable();
+  if (!ListState.MasterRead)
+    return platform::Status::Error("銘柄リストが読み込まれていません。", MeigaraListPath());
   return {};
 }
 
@@ -176,6 +217,7 @@ struct MasterPlaces {
 }  // namespace
 
 platform::Status MeigaraListSave() {
+  if (platform::Status st = MasterWritable(); !st) return st;
   store::FileImage img(MeigaraListPath());
   if (platform::Status st = img.Load(); !st) return st;
   auto get = [&img](int64_t k, MeigaraRecordType& r) { return img.Get(k, kRec, &r); };
@@ -203,6 +245,7 @@ platform::Status MeigaraListSave() {
 }
 
 platform::Status MeigaraListSaveWhole() {
+  if (platform::Status st = MasterWritable(); !st) return st;
   store::FileImage img(MeigaraListPath());
   if (platform::Status st = img.Load(); !st) return st;
   int32_t n = MeigaraCount;
@@ -237,6 +280,7 @@ platform::Status MeigaraListSaveWhole() {
 platform::Status MeigaraRecSave(int32_t i) {
   MeigaraRecordType& e = MeigaraList[i];
   if (!IsStock(e.Code)) return {};  // no stock: nothing of the master list is its record
+  if (platform::Status st = MasterWritable(); !st) return st;
   platform::RecordFile f;
   if (platform::Status st = OpenToWrite(f, MeigaraListPath()); !st) return st;
   // A read error is no end of the list: the entry is then not placed at all.
@@ -312,7 +356,9 @@ platform::Status MeigaraRecSave(const store::WriteSubject& stock) {
 
 platform::Status MeigaraListFromMaster(std::vector<MeigaraRecordType>& entries) {
   const std::string path = MeigaraListPath();
-  if (!platform::FileExists(path)) return {};
+  const platform::Result<bool> there = store::AnythingAt(path);
+  if (!there) return there.status();
+  if (!there.Value()) return {};
   store::FileImage img(path);
   if (platform::Status st = img.Load(); !st) return st;
   MasterPlaces places;
@@ -376,17 +422,24 @@ platform::Status MeigaraRecLoad(int32_t i) {
 }
 
 platform::Status MeigaraListFileLoad(const std::string& path) {
+  const bool master = IsMasterPath(path);
   platform::RecordFile f;
   bool exists = false;
-  if (platform::Status st = OpenToRead(f, path, exists); !st) return st;
+  auto loaded = [&](const platform::Status& st) {
+    if (master) MasterLoaded(st);
+    return st;
+  };
+  if (platform::Status st = OpenToRead(f, path, exists); !st) return loaded(st);
   std::vector<MeigaraRecordType> recs;
   const auto count = ReadList(f, recs);
-  if (!count) return count.status();
+  if (!count) return loaded(count.status());
   Install(recs, count.Value());
-  return {};
+  return loaded({});
 }
 
 platform::Status MeigaraListFileSave(const std::string& path) {
+  if (IsMasterPath(path))
+    if (platform::Status st = MasterWritable(); !st) return st;
   PrevListTitle = ListTitle;
   store::FileImage img(path);
   if (platform::Status st = img.Load(); !st) return st;
@@ -594,15 +647,25 @@ platform::Status MeigaraListMigrate() {
   const std::string oldPath = DataFolder + MeigaraOldFileName;
   const std::string newPath = DataFolder + MeigaraNewFileName;
   const std::string masterPath = MeigaraListPath();
-  if (platform::FileExists(oldPath))
+  // Each of the three files looked at before anything changes: one that
+  // cannot be looked at stops the migration, as it is neither there nor
+  // missing (a master list taken for missing would be replaced by the new
+  // list without its marks).
+  const platform::Result<bool> newThere = store::FileAt(newPath);
+  if (!newThere) return newThere.status();
+  const platform::Result<bool> oldThere = store::FileAt(oldPath);
+  if (!oldThere) return oldThere.status();
+  const platform::Result<bool> masterThere = store::AnythingAt(masterPath);
+  if (!masterThere) return masterThere.status();
+  if (oldThere.Value())
     if (platform::Status st = platform::DeleteFile(oldPath); !st) return st;
-  if (!platform::FileExists(newPath)) return {};
+  if (!newThere.Value()) return {};
 
   if (platform::Status st = MeigaraListFileLoad(newPath); !st) return st;
   MeigaraSortByCode(1, MeigaraCount);
   const int32_t n = MeigaraCount;
 
-  if (platform::FileExists(masterPath)) {
+  if (masterThere.Value()) {
     platform::RecordFile f;
     bool exists = false;
     if (platform::Status st = OpenToRead(f, masterPath, exists); !st) return st;
@@ -640,7 +703,9 @@ platform::Status MeigaraListMigrate() {
     MeigaraList[n + 1].Code = 9999;
     if (platform::Status st = MeigaraListFileSave(newPath); !st) return st;
     if (platform::Status st = platform::CopyFile(masterPath, oldPath); !st) return st;
-    return platform::RenameFile(newPath, platform::ResolvePath(masterPath));
+    if (platform::Status st = platform::RenameFile(newPath, platform::ResolvePath(masterPath)); !st) return st;
+    MasterLoaded({});  // the list in hand is the master list as written
+    return {};
   } else {
     for (int32_t i = 1; i <= n; ++i) {
       auto& e = MeigaraList[i];
@@ -656,7 +721,13 @@ platform::Status MeigaraListMigrate() {
       e.Val128 = 0;
       e.Val132 = 0;
     }
+    // The list written whole into the new file first, which then becomes the
+    // master list: a failure at either step leaves no master list half made.
+    MeigaraList[n + 1] = MeigaraRecordType{};
+    MeigaraList[n + 1].Code = 9999;
+    if (platform::Status st = MeigaraListFileSave(newPath); !st) return st;
     if (platform::Status st = platform::RenameFile(newPath, masterPath); !st) return st;
-    return MeigaraListSaveWhole();
+    MasterLoaded({});
+    return {};
   }
 }

@@ -144,6 +144,12 @@ struct ListStateType {
   int32_t MeigaraCount = 0;
   std::string ListTitle = "活動銘柄";
   std::string PrevListTitle;  // title of the list saved to "Temp.Dat"
+  // The last load of the master list read it whole (MasterRead), or failed:
+  // MasterUnread then holds that failure (the file and the cause), the list
+  // in hand is no list of the file's, and every save of the master list
+  // refuses until a load reads it whole again.
+  bool MasterRead = false;
+  platform::Status MasterUnread;
 };
 inline ListStateType ListState;
 inline const app::StateReset ListStateReset{"store/ListIO", [] { app::Renew(ListState); }, app::AtFolderChange::LetGoAll()};
@@ -161,10 +167,20 @@ std::string MeigaraListPath();
 std::string TempListPath();
 
 // The master list: entry i is record i, and its record number is set to i.
-// Loads open the file read-only; a missing file is an empty list. A read
-// error is a failure naming the file, and the list in hand (entries and
-// count) stays as it was: a list is in memory whole or not at all.
+// Loads open the file read-only; a missing file is an empty list. A file
+// that cannot be looked at, or a read error, is a failure naming the file,
+// and the list in hand (entries and count) stays as it was: a list is in
+// memory whole or not at all. After such a failure the list in hand counts
+// as not read from the master list: every save of the master list (the
+// saves below, MeigaraListFileSave of its path) refuses, naming the file and
+// the cause, until a load reads it whole.
 platform::Status MeigaraListLoad();
+// Ok when the last load of the master list in the data folder in use read
+// it whole, so that the list in hand was the file's list; a failure naming
+// the master list when that load failed (with its cause) or when no load has
+// read it since the data folder was entered. What walks the list in hand as
+// the master list (a posting renumbering the stocks of the list) asks it first.
+platform::Status MeigaraListReadCheck();
 
 // ---- what a window or a run writes -----------------------------------------------------------
 // The master list of the data folder in use, as a run over the whole list

@@ -55,7 +55,11 @@ platform::Status MeigaraDataLoad(int32_t code) {
   if (code >= 9999 || code < 1000) return {};
   platform::RecordFile f(sizeof(MeigaraDataRecordType));
   const std::string path = MeigaraDataPath();
-  if (platform::FileExists(path))
+  // A file that cannot be looked at is no missing file: none of its records
+  // is written as an empty one.
+  const platform::Result<bool> there = store::AnythingAt(path);
+  if (!there) return there.status();
+  if (there.Value())
     if (platform::Status st = f.OpenRead(path); !st) return st;
   const int64_t recNo = code - 1000;
   // A record that cannot be read (an I/O error, not the end of the file) is
@@ -90,7 +94,9 @@ platform::Status MeigaraDataBatch::Read(const std::vector<int32_t>& codes) {
   first_ = lo;
   if (lo > hi) return {};
   const std::string path = MeigaraDataPath();
-  if (!platform::FileExists(path)) return {};
+  const platform::Result<bool> there = store::AnythingAt(path);
+  if (!there) return there.status();
+  if (!there.Value()) return {};
   platform::RecordFile f(sizeof(MeigaraDataRecordType));
   if (platform::Status st = f.OpenRead(path); !st) return st;
   recs_.resize(size_t(hi - lo + 1));

@@ -5,6 +5,7 @@
 
 #include "platform/Files.h"
 #include "store/HttpGet.h"
+#include "store/StoreCommon.h"
 #include "util/TextAdm.h"
 
 namespace {
@@ -45,19 +46,27 @@ std::string PageFirstLine(std::string_view b) { return std::string(b.substr(0, b
 
 platform::Result<std::optional<std::string>> PageLoad(const std::string& path) {
   const std::string p = platform::ResolvePath(path);
-  // Anything else at the page's name (a folder) is a page that cannot be read.
-  if (!platform::FileExists(p) && !platform::DirectoryExists(p)) return std::optional<std::string>();
+  // Anything else at the page's name (a folder) is a page that cannot be
+  // read, and so is a name that cannot be looked at.
+  const platform::Result<bool> there = store::AnythingAt(p);
+  if (!there) return there.status();
+  if (!there.Value()) return std::optional<std::string>();
   std::string bytes;
   if (platform::Status st = platform::ReadWholeFile(p, bytes); !st) return st;
   return std::optional<std::string>(std::move(bytes));
 }
 
 platform::Status PageFetch(const std::string& url, const std::string& path) {
-  // A page left from before that cannot be removed would pass for the new one.
-  if (platform::FileExists(platform::ResolvePath(path)))
+  // A page left from before that cannot be removed (or looked at) would pass
+  // for the new one.
+  const platform::Result<bool> left = store::FileAt(path);
+  if (!left) return left.status();
+  if (left.Value())
     if (platform::Status st = platform::DeleteFile(platform::ResolvePath(path)); !st) return st;
   if (!url.empty()) UrlDownload(url, path);
-  if (!platform::FileExists(path)) return platform::Status::Error("ページを取得できません。", url);
+  const platform::Result<bool> fetched = store::FileAt(path);
+  if (!fetched) return fetched.status();
+  if (!fetched.Value()) return platform::Status::Error("ページを取得できません。", url);
   return {};
 }
 
@@ -160,8 +169,10 @@ bool ErrorPageCheck(int32_t code, const std::string& page, const std::string& pa
   };
   auto drop = [&] {
     const std::string p = platform::ResolvePath(pagePath);
-    // A page that stays is removed before the next fetch of that path.
-    if (!pagePath.empty() && platform::FileExists(p)) (void)platform::DeleteFile(p);
+    // An error page is removed. One that cannot be looked at stays (nothing
+    // is removed on a guess): the next fetch of that path looks at it first.
+    if (pagePath.empty()) return;
+    if (const platform::Result<bool> there = store::FileAt(p); there && there.Value()) (void)platform::DeleteFile(p);
   };
   for (const Row& r : rows) {
     if (page.find(r.text) != std::string::npos) {

@@ -131,7 +131,11 @@ void SayaTeisuDefault() {
 
 platform::Status SayaTeisuLoad() {
   bool ok = false;
-  if (platform::FileExists(SayaTeisuPath)) {
+  // A file that cannot be looked at is no missing file: the defaults are not
+  // saved over it.
+  const platform::Result<bool> there = store::AnythingAt(SayaTeisuPath);
+  if (!there) return there.status();
+  if (there.Value()) {
     platform::RecordFile f(sizeof(SayaTeisuRecordType));
     if (platform::Status st = f.OpenRead(SayaTeisuPath); !st) return st;
     // A short record must not leave part of itself in memory. A record that
@@ -174,7 +178,11 @@ namespace {
 // spread chart shows first.
 platform::Status ListLoad() {
   platform::RecordFile f(kPair);
-  if (platform::FileExists(SayaListPath))
+  // One look tells whether the list is there and how long it is; a file that
+  // cannot be looked at is a failure, never an empty list.
+  const platform::Result<platform::FileLook> look = store::LookAtPath(SayaListPath);
+  if (!look) return look.status();
+  if (!look.Value().Absent())
     if (platform::Status st = f.OpenRead(SayaListPath); !st) return st;
   // The list is read aside and replaces the table only when read whole: a
   // read error (not the end of the file) is a failure that leaves the table
@@ -198,7 +206,7 @@ platform::Status ListLoad() {
   // in the old layout however few pairs it holds: the code check below meets
   // an old pair only from the fourth current-size record on, and before it
   // reads the old header's zeros as deleted pairs.
-  const int64_t size = platform::FileSize(platform::ResolvePath(SayaListPath));
+  const int64_t size = look.Value().size;
   if (size > 0 && size % static_cast<int64_t>(kPair) != 0 && size % static_cast<int64_t>(kOldPair) == 0)
     return oldLayout();
   if (head.Flags != 128) head.Flags = 128;
@@ -728,8 +736,15 @@ platform::Status SayaListSaveToEnd() {
 platform::Status SayaListOldConv() {
   const std::string listPath = SayaListPath;
   const std::string stem = WithoutExtension(listPath);
+  // The old list is set aside under a name nothing has: a name that cannot
+  // be looked at stops the conversion before anything moves.
   std::string target = stem + "-1.Try";
-  for (int k = 2; platform::FileExists(target); ++k) target = stem + std::to_string(k) + ".Try";
+  for (int k = 2;; ++k) {
+    const platform::Result<bool> taken = store::AnythingAt(target);
+    if (!taken) return taken.status();
+    if (!taken.Value()) break;
+    target = stem + std::to_string(k) + ".Try";
+  }
   if (platform::Status st = platform::RenameFile(listPath, target); !st) return st;
 
   platform::RecordFile f(kOldPair);
@@ -776,7 +791,10 @@ platform::Status SayaListOldConv() {
 }
 
 bool SayaListFileIsList(const std::string& path) {
-  if (!platform::FileExists(path)) return false;
+  // A file that cannot be looked at (or read) is no list to open: nothing is
+  // read from it as a list, nothing is written.
+  const platform::Result<bool> there = store::FileAt(path);
+  if (!there || !there.Value()) return false;
   std::string bytes;
   if (!platform::ReadWholeFile(path, bytes) || bytes.empty()) return false;
   const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());

@@ -47,7 +47,13 @@ bool SimHeaderMark(const std::string& field1) {
 
 SimFileRead SimSeisekiLines(const std::string& path, std::vector<std::string>& lines, platform::Status* failure) {
   lines.clear();
-  if (!platform::FileExists(path)) return SimFileRead::Missing;
+  // a file that cannot be looked at is no missing file: it is one that cannot be read
+  const platform::Result<bool> there = store::FileAt(path);
+  if (!there) {
+    if (failure) *failure = there.status();
+    return SimFileRead::Unreadable;
+  }
+  if (!there.Value()) return SimFileRead::Missing;
   if (platform::Status read = platform::ReadTextLines(path, lines); !read) {
     lines.clear();
     if (failure) *failure = std::move(read);
@@ -265,25 +271,33 @@ platform::Status SimSeisekiWrite(const store::WriteSubject& book, const std::str
                                  const std::vector<std::string>& lines) {
   if (platform::Status s = store::FileHeldCheck(book, path); !s) return s;
   const std::string folder = FolderOf(path);
-  if (!folder.empty() && !platform::DirectoryExists(folder)) {
-    const platform::Status s = platform::ForceDirectories(folder);
-    if (!s) return s;
+  if (!folder.empty()) {
+    const platform::Result<bool> there = store::FolderAt(folder);
+    if (!there) return there.status();
+    if (!there.Value())
+      if (const platform::Status s = platform::ForceDirectories(folder); !s) return s;
   }
   return platform::WriteTextLines(path, lines);
 }
 
 platform::Result<bool> SimBaseDailyCopy(const std::string& path, int32_t today) {
-  if (!platform::FileExists(path)) return false;
+  // Each look that cannot tell stops the copy: the day's copy is never
+  // written over one that may be there.
+  const platform::Result<bool> source = store::FileAt(path);
+  if (!source) return source.status();
+  if (!source.Value()) return false;
   const std::string folder = FolderOf(path) + "退避/";
   const std::string name = StripFolder(path);
   const size_t dot = name.rfind('.');
   const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
   const std::string copy = folder + BareFileName(path) + DateToYymmdd(today) + ext;
-  if (platform::FileExists(copy)) return false;
-  if (!platform::DirectoryExists(folder)) {
-    const platform::Status s = platform::ForceDirectories(folder);
-    if (!s) return s;
-  }
+  const platform::Result<bool> copied = store::AnythingAt(copy);
+  if (!copied) return copied.status();
+  if (copied.Value()) return false;
+  const platform::Result<bool> there = store::FolderAt(folder);
+  if (!there) return there.status();
+  if (!there.Value())
+    if (const platform::Status s = platform::ForceDirectories(folder); !s) return s;
   const platform::Status s = platform::CopyFile(path, copy);
   if (!s) return s;
   return true;

@@ -61,8 +61,8 @@ bool SimHeaderMark(const std::string& field1);
 
 enum class SimFileRead { Missing, Unreadable, Ok };
 // The lines of a results file (UTF-8); Unreadable when the file is there but
-// cannot be read, with the failure (the file and its cause) in `failure`
-// when one is given.
+// cannot be read, or cannot be looked at (it is not Missing then), with the
+// failure (the file and its cause) in `failure` when one is given.
 SimFileRead SimSeisekiLines(const std::string& path, std::vector<std::string>& lines,
                             platform::Status* failure = nullptr);
 

@@ -23,12 +23,39 @@ std::string Utf8ToSjisField(std::string_view utf8, size_t maxBytes) {
 
 std::string CutSjisField(std::string_view sjis, size_t maxBytes) { return platform::CutSjisBytes(sjis, maxBytes); }
 
+platform::Result<platform::FileLook> LookAtPath(const std::string& path) {
+  if (path.empty()) return platform::FileLook{};
+  return platform::LookAt(path);
+}
+
+platform::Result<bool> AnythingAt(const std::string& path) {
+  platform::Result<platform::FileLook> look = LookAtPath(path);
+  if (!look) return look.status();
+  return !look.Value().Absent();
+}
+
+platform::Result<bool> FileAt(const std::string& path) {
+  platform::Result<platform::FileLook> look = LookAtPath(path);
+  if (!look) return look.status();
+  return look.Value().IsFile();
+}
+
+platform::Result<bool> FolderAt(const std::string& path) {
+  platform::Result<platform::FileLook> look = LookAtPath(path);
+  if (!look) return look.status();
+  return look.Value().IsFolder();
+}
+
 FileImage::FileImage(std::string path) : path_(std::move(path)) {}
 
 platform::Status FileImage::Load() {
   bytes_.clear();
-  if (!platform::FileExists(path_)) return {};
-  return platform::ReadWholeFile(path_, bytes_);
+  const platform::Result<bool> there = AnythingAt(path_);
+  if (!there) return there.status();
+  if (!there.Value()) return {};
+  platform::Status st = platform::ReadWholeFile(path_, bytes_);
+  if (!st) bytes_.clear();
+  return st;
 }
 
 void FileImage::Put(int64_t recNo, size_t recSize, const void* rec) {
@@ -115,7 +142,11 @@ platform::Status ReadBlockOrEnd(platform::RecordFile& f, const std::string& path
   repaired = {};
   f.Close();
   f.SetRecordSize(size);
-  if (platform::FileExists(path))
+  // a file that cannot be looked at is read as nothing, and none of its
+  // records is written as cleared
+  const platform::Result<bool> there = AnythingAt(path);
+  if (!there) return there.status();
+  if (there.Value())
     if (platform::Status st = f.OpenRead(path); !st) return st;
   char* const at = static_cast<char*>(rows);
   std::vector<int32_t> cleared;

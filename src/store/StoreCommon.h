@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/FileLook.h"
 #include "platform/Status.h"
 
 namespace platform {
@@ -19,6 +20,18 @@ namespace store {
 
 // The failure of a write into a file of the price-file set while the set is closed.
 platform::Status SetNotOpen(const platform::RecordFile& f);
+
+// What stands at a path (named whatever the case of its steps, links
+// followed), for the loads and saves that must tell a missing file from one
+// that cannot be looked at: true or false, or a failure naming the path and
+// the system's reason when that cannot be told (never a guess either way).
+// AnythingAt: something is there (a folder at a file's name is there too, and
+// fails as a file when it is read); FileAt: a regular file; FolderAt: a
+// folder. An empty path names nothing: false.
+platform::Result<platform::FileLook> LookAtPath(const std::string& path);  // platform::LookAt, "" naming nothing
+platform::Result<bool> AnythingAt(const std::string& path);
+platform::Result<bool> FileAt(const std::string& path);
+platform::Result<bool> FolderAt(const std::string& path);
 
 #pragma pack(push, 1)
 // A length byte and up to N bytes of Shift-JIS text. Set() cuts on a
@@ -68,7 +81,9 @@ class FileImage {
  public:
   // An empty image of the file; Load() reads it.
   explicit FileImage(std::string path);
-  // Reads the file when it exists (a missing file stays empty).
+  // Reads the file when it exists (a missing file stays empty). A file that
+  // cannot be looked at or read is a failure naming it: the image is then
+  // no image of the file, and nothing is to be committed from it.
   platform::Status Load();
   void Put(int64_t recNo, size_t recSize, const void* rec);
   bool Get(int64_t recNo, size_t recSize, void* rec) const;  // false past the end

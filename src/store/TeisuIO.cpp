@@ -4,6 +4,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Files.h"
+#include "store/StoreCommon.h"
 
 
 namespace {
@@ -393,7 +394,10 @@ void TeisuDefaultSet() {
 // ---- File
 
 platform::Status TeisuLoad(const std::string& path) {
-  if (platform::FileExists(path)) {
+  // A settings file that cannot be looked at is neither read nor replaced by the defaults.
+  const platform::Result<bool> there = store::AnythingAt(path);
+  if (!there) return platform::Status::Error("設定ファイルを読めませんでした。", there.status().Detail());
+  if (there.Value()) {
     platform::RecordFile f(TeisuRecordSize);
     TeisuRecordType rec;
     if (platform::Status st = f.OpenRead(path); !st)
@@ -419,7 +423,9 @@ platform::Status TeisuSave(const std::string& path) {
     return platform::Status::Error("設定ファイルを読めなかったため、設定は保存しません。", path);
   // The whole file is rebuilt in memory and replaced in one step.
   std::string bytes;
-  if (platform::FileExists(path)) {
+  const platform::Result<bool> there = store::AnythingAt(path);
+  if (!there) return platform::Status::Error("設定ファイルを保存できませんでした。", there.status().Detail());
+  if (there.Value()) {
     // What lies beyond record 1 is kept: a file that cannot be read is not written over.
     if (platform::Status st = platform::ReadWholeFile(path, bytes); !st)
       return platform::Status::Error("設定ファイルを保存できませんでした。", st.Detail());

@@ -488,7 +488,8 @@ inline std::string& TeisuSaveBlockedPath = TeisuState.TeisuSaveBlockedPath;
 
 // Loads record 1 of the file at path into TeisuRec. A missing file is replaced
 // by the defaults, saved at once. A record that cannot be read leaves TeisuRec
-// as it was; so does a file that cannot be opened.
+// as it was; so does a file that cannot be opened or looked at (it is no
+// missing file: nothing is saved over it).
 // A background colour of 0 becomes system colour 4 and is saved.
 // Fails when an existing file could not be opened or its record 1 not read,
 // or when the defaults or the colour could not be saved (they stay in memory).
@@ -496,7 +497,8 @@ platform::Status TeisuLoad(const std::string& path);
 
 // Writes TeisuRec as record 1 of the file at path (record 0 and anything after
 // record 1 are kept; a new file gets a zero record 0). The file is replaced
-// whole, so a failed write leaves the previous file intact.
+// whole, so a failed write leaves the previous file intact. A file that
+// cannot be looked at is not written.
 platform::Status TeisuSave(const std::string& path);
 // The caption a failed save of the settings is told under (by the command
 // that saved them; it goes on either way).

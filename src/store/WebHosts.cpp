@@ -5,6 +5,7 @@
 #include "app/State.h"
 #include "platform/Files.h"
 #include "platform/Shell.h"
+#include "store/StoreCommon.h"
 
 const char* const WebHostsFileName = "WebHosts.txt";
 
@@ -49,7 +50,14 @@ void WebHostsParse(const std::vector<std::string>& lines) {
 platform::Status WebHostsLoad(const std::string& folder) {
   std::string path = platform::IncludeTrailingSlash(folder) + WebHostsFileName;
   std::vector<std::string> lines;
-  if (platform::FileExists(platform::ResolvePath(path))) {
+  // A file that cannot be looked at is not written afresh over: every source
+  // counts as not configured, and the failure says why.
+  const platform::Result<bool> there = store::AnythingAt(path);
+  if (!there) {
+    g_hosts.clear();
+    return there.status();
+  }
+  if (there.Value()) {
     if (platform::Status st = platform::ReadTextLines(platform::ResolvePath(path), lines); !st) {
       g_hosts.clear();
       return st;

@@ -28,7 +28,9 @@ extern const char* const WebHostsFileName;  // "WebHosts.txt"
 // Every key, in file order.
 const std::vector<std::string>& WebHostKeys();
 // Reads folder + "WebHosts.txt"; writes a template with every key empty when
-// the file is missing. Fails when the file could not be read or written.
+// the file is missing. Fails when the file could not be read or written, or
+// looked at (it is then neither read nor written: every source counts as not
+// configured).
 platform::Status WebHostsLoad(const std::string& folder);
 // Parses the lines of a hosts file into the table (replacing it).
 void WebHostsParse(const std::vector<std::string>& lines);

@@ -41,7 +41,10 @@ class ArchiveAdmTest : public testing::Test {
     app::ResetAllState();
     AppFolderName = "Velmora";
   }
-  void TearDown() override { platform::SetClock(nullptr); }
+  void TearDown() override {
+    platform::SetClock(nullptr);
+    platform::ResetLookFailures();
+  }
   TempDir tmp;
 };
 
@@ -154,11 +157,22 @@ TEST_F(ArchiveAdmTest, BackupNamesFollowTheDateAndSkipUsedFolders) {
   EXPECT_EQ(backup, tmp / "Velmora保存/");
   EXPECT_EQ(BackupFolderOf(tmp / "Velmora"), backup);
 
-  EXPECT_EQ(BackupArchiveName(backup, kDay20231011), backup + "Velmora保存20231011/20231011.lzh");
+  auto name = [&] {
+    const platform::Result<std::string> n = BackupArchiveName(backup, kDay20231011);
+    return n ? n.Value() : "<failed: " + n.status().Text() + ">";
+  };
+  EXPECT_EQ(name(), backup + "Velmora保存20231011/20231011.lzh");
   fs::create_directories(backup + "Velmora保存20231011");
-  EXPECT_EQ(BackupArchiveName(backup, kDay20231011), backup + "Velmora保存20231011-1/20231011-1.lzh");
+  EXPECT_EQ(name(), backup + "Velmora保存20231011-1/20231011-1.lzh");
   fs::create_directories(backup + "Velmora保存20231011-1");
-  EXPECT_EQ(BackupArchiveName(backup, kDay20231011), backup + "Velmora保存20231011-2/20231011-2.lzh");
+  EXPECT_EQ(name(), backup + "Velmora保存20231011-2/20231011-2.lzh");
+  // a day's folder that cannot be looked at may hold that day's backup: no
+  // name is proposed, so no archive is written over it
+  platform::FailLooksAt(backup + "Velmora保存20231011-1", 1, EIO);
+  const platform::Result<std::string> unknown = BackupArchiveName(backup, kDay20231011);
+  platform::ResetLookFailures();
+  ASSERT_FALSE(unknown);
+  EXPECT_NE(unknown.status().Detail().find("Velmora保存20231011-1"), std::string::npos) << unknown.status().Text();
 }
 
 namespace {
@@ -257,4 +271,31 @@ TEST_F(ArchiveAdmTest, BackupOfAFolderThatCannotBeListedSaysSoInsteadOfDone) {
   EXPECT_NE(done.status().Text().find("バックアップに失敗しました"), std::string::npos) << done.status().Text();
   EXPECT_NE(done.status().Text().find("玉帳記録"), std::string::npos) << done.status().Text();
   EXPECT_TRUE(FilesUnder(tmp / "Velmora保存").empty());
+}
+
+// A file of the data folder (or one to pack) that cannot be looked at ends
+// the backup, or the packing, with a failure naming it: an archive without
+// it is never left behind as done.
+TEST_F(ArchiveAdmTest, AFileThatCannotBeLookedAtIsNeverLeftOutOfAnArchive) {
+  const std::string data = tmp / "Velmora/";
+  MakeDataFolder(data);
+  SetDataFolder(data);
+  platform::SetFixedClock(kDay20231011);
+  platform::FailLooksAt(data + "玉帳記録/玉帳List.TAM", 1, EIO);
+  const platform::Result<UserDataBackupDone> done = UserDataBackup([](const std::string&) { return true; });
+  platform::ResetLookFailures();
+  ASSERT_FALSE(done);
+  EXPECT_NE(done.status().Text().find("バックアップに失敗しました"), std::string::npos) << done.status().Text();
+  EXPECT_NE(done.status().Text().find("玉帳List.TAM"), std::string::npos) << done.status().Text();
+  EXPECT_TRUE(FilesUnder(tmp / "Velmora保存").empty());
+
+  for (const std::string& packed : {data + "株価/*.txt", data + "株価/QVZTushin.txt"}) {
+    SCOPED_TRACE(packed);
+    platform::FailLooksAt(data + "株価/QVZTushin.txt", 1, EIO);
+    const platform::Status st = ArchiveAdd(packed, tmp / "day.lzh");
+    platform::ResetLookFailures();
+    ASSERT_FALSE(st);
+    EXPECT_NE(st.Text().find("QVZTushin.txt"), std::string::npos) << st.Text();
+    EXPECT_FALSE(fs::exists(tmp / "day.lzh"));
+  }
 }

@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "TempDir.h"
 #include "app/AppState.h"
 #include "book/TamaBookFile.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
+#include "platform/Asker.h"
 #include "platform/Files.h"
 #include "settings/KouzaSet.h"
+#include "store/TeisuIO.h"
 
 namespace {
 
@@ -69,6 +72,48 @@ TEST(BookFile, AccountNamesBecomeSafeFileNames) {
       {"本口座", "本口座"}, {"../../etc/x", "______etc_x"}, {"a:b\\c", "a_b_c"}, {"tab\there", "tab_here"},
       {"...", "__."},     {"ＳＢＩ／信用", "ＳＢＩ／信用"}};
   for (const auto& [in, out] : cases) EXPECT_EQ(out, KouzaFileSafeName(in)) << in;
+}
+
+// An account renamed moves its book to the new name only where both names
+// can be looked at: a look that cannot tell (the book there, or the name it
+// would take) leaves the account, its book and the settings as they were,
+// and says why; it never points the account at a fresh empty book.
+TEST(BookFile, ARenameThatCannotLookAtTheBookLeavesTheAccountAsItWas) {
+  struct Typed : platform::DecliningAsker {
+    std::vector<std::string> warned;
+    std::string Input(const std::string&, const std::string&, const std::string&) override { return "見本口座"; }
+    void Warn(const std::string& text, const std::string& = "") override { warned.push_back(text); }
+  };
+  for (const bool bookFails : {true, false}) {
+    SCOPED_TRACE(bookFails ? "the book" : "the new name");
+    velmora_test::TempDir dir;
+    app::ResetAllState();
+    SetDataFolder(dir.path());
+    ASSERT_TRUE(platform::ForceDirectories(TamaKirokuFolder));
+    TeisuDefaultSet();
+    ASSERT_TRUE(TeisuSave(TeisuFilePath));
+    const std::string book = TamaKozaFileGet(1);
+    ASSERT_TRUE(TamaBookFileEnsure(book));
+    std::string before, settings;
+    ASSERT_TRUE(platform::ReadWholeFile(book, before));
+    ASSERT_TRUE(platform::ReadWholeFile(TeisuFilePath, settings));
+    const std::string field = TeisuRec.Kouza[0].KouzaFile.Get();
+    const std::string renamed = TamaKirokuFolder + "見本口座.TAM";
+    platform::FailLooksAt(bookFails ? book : renamed, 100, EIO);
+    Typed ask;
+    (void)KouzaNameSet(ask, 1, "");
+    platform::ResetLookFailures();
+    ASSERT_EQ(1u, ask.warned.size());
+    EXPECT_NE(std::string::npos, ask.warned[0].find(platform::SystemReason(EIO))) << ask.warned[0];
+    std::string after, settingsAfter;
+    ASSERT_TRUE(platform::ReadWholeFile(book, after));
+    EXPECT_TRUE(after == before);
+    EXPECT_FALSE(platform::LookAt(renamed).Value().IsFile()) << "no book made at the new name";
+    EXPECT_EQ(field, TeisuRec.Kouza[0].KouzaFile.Get());
+    ASSERT_TRUE(platform::ReadWholeFile(TeisuFilePath, settingsAfter));
+    EXPECT_TRUE(settingsAfter == settings);
+  }
+  app::ResetAllState();
 }
 
 }  // namespace

@@ -154,12 +154,23 @@ TEST(CopyFileToFolder, CopiesUnderTheSameNameWithOrWithoutTrailingSlash) {
   EXPECT_FALSE(fs::exists(tmp / "nowhere"));
 }
 
-TEST(FileSizeOf, GivesBytesAndZeroForMissingFilesAndFolders) {
+TEST(FileSizeOf, GivesBytesAndZeroForMissingFilesAndFoldersAndFailsWhenItCannotTell) {
   TempDir tmp;
   ASSERT_TRUE(platform::WriteWholeFile(tmp / "empty", ""));
   ASSERT_TRUE(platform::WriteWholeFile(tmp / "some", std::string(1234, 'x')));
-  EXPECT_EQ(FileSizeOf(tmp / "missing"), 0);
-  EXPECT_EQ(FileSizeOf(tmp / "empty"), 0);
-  EXPECT_EQ(FileSizeOf(tmp / "some"), 1234);
-  EXPECT_EQ(FileSizeOf(tmp.path()), 0);
+  const struct {
+    std::string path;
+    int64_t bytes;
+  } cases[] = {{tmp / "missing", 0}, {tmp / "empty", 0}, {tmp / "some", 1234}, {tmp.path(), 0}};
+  for (const auto& c : cases) {
+    const platform::Result<int64_t> size = FileSizeOf(c.path);
+    ASSERT_TRUE(size) << c.path;
+    EXPECT_EQ(size.Value(), c.bytes) << c.path;
+  }
+  // a file that cannot be looked at has no size: it is neither missing nor empty
+  platform::FailLooksAt(tmp / "some", 1, EIO);
+  const platform::Result<int64_t> failed = FileSizeOf(tmp / "some");
+  platform::ResetLookFailures();
+  ASSERT_FALSE(failed);
+  EXPECT_NE(failed.status().Detail().find("some"), std::string::npos);
 }

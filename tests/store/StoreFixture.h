@@ -40,6 +40,7 @@ class StoreTest : public testing::Test {
     platform::SetClock(nullptr);
     platform::SetEventPump(nullptr);
     platform::FailNextAtomicWriteAfter(-1);
+    platform::ResetLookFailures();
     app::ResetAllState();  // closes the files a test left open
   }
   static std::string Bytes(const std::string& path) {

@@ -352,7 +352,8 @@ void TitleCompose(TVelmoraForm* f) {
   f->ButtonYoboIken->show();
   SeasonDecorDisp(TodayDate, *f);
   if (!f->LabelFont->isHidden()) f->FontHintPlace();  // the first start's hint clear of the greetings
-  if (InstallPending(DataFolder)) {
+  // what the title shows only: a mark that cannot be looked at shows nothing
+  if (const platform::Result<bool> pending = InstallPending(DataFolder); pending && pending.Value()) {
     f->Canvas()->SetFontSize(16);
     f->Canvas()->WriteLines({200, 100}, {Q(InstallPendingText)});
   }
@@ -926,7 +927,9 @@ bool TVelmoraForm::PriceGuard() {
 }
 
 bool TVelmoraForm::PriceGuardB() {
-  if (platform::FileExists(platform::ResolvePath(KabukaFolderGet() + "株日_1.DAY"))) return true;
+  // what the menu offers only: a file that cannot be looked at counts as not installed
+  if (const platform::Result<bool> there = store::FileAt(KabukaFolderGet() + "株日_1.DAY"); there && there.Value())
+    return true;
   PriceGuardTell({100, 100});
   return false;
 }

@@ -198,7 +198,7 @@ TEST_F(FrameEndToEnd, DeclinedFirstInstallCreatesNothingAndAsksAgain) {
     EXPECT_FALSE(platform::FileExists(df_ + "銘柄New.dat"));
     EXPECT_TRUE(platform::FileExists(df_ + "銘柄List070615.dat"));
     EXPECT_TRUE(platform::DirectoryExists(df_ + "玉帳記録"));
-    EXPECT_TRUE(InstallPending(df_));
+    EXPECT_TRUE(InstallPending(df_).Value());
     // the title screen says it
     ASSERT_EQ(1u, VelmoraForm->Canvas()->WrittenBoxes().size());
     Shot("title-install-declined.png");
@@ -211,7 +211,7 @@ TEST_F(FrameEndToEnd, DeclinedFirstInstallCreatesNothingAndAsksAgain) {
     new TVelmoraForm;
     EXPECT_TRUE(dialogs.Saw("株式データーの格納領域を作成します"));
     for (const std::string& f : made) EXPECT_TRUE(platform::FileExists(df_ + f)) << f;
-    EXPECT_FALSE(InstallPending(df_));
+    EXPECT_FALSE(InstallPending(df_).Value());
     EXPECT_FALSE(platform::FileExists(df_ + InstallPendingFileName));
     EXPECT_TRUE(VelmoraForm->Canvas()->WrittenBoxes().empty());
     delete VelmoraForm.data();
@@ -1010,9 +1010,9 @@ TEST_F(FrameEndToEnd, EmptyDeliveredListLeavesTheUserListAlone) {
   EXPECT_TRUE(platform::FileExists(df_ + "銘柄New.dat"));
 
   // with no master list there is nothing to lose: the delivery is taken over
-  EXPECT_FALSE(DeliveredListTakeable(df_));
+  EXPECT_FALSE(DeliveredListTakeable(df_).Value());
   EXPECT_TRUE(platform::DeleteFile(df_ + "銘柄List070615.dat"));
-  EXPECT_TRUE(DeliveredListTakeable(df_));
+  EXPECT_TRUE(DeliveredListTakeable(df_).Value());
 }
 
 // A master list that puts the reference index 1001 at another slot: the
