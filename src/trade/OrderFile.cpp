@@ -141,7 +141,10 @@ std::string OrderFileBytes() {
 
 platform::Status OrderLoad() {
   const std::string path = OrderFilePath();
-  if (!platform::FileExists(path)) {
+  // an order file that cannot be looked at is not missing: it is never made anew over
+  const platform::Result<platform::FileLook> there = platform::LookAt(path);
+  if (!there) return there.status();
+  if (there.Value().Absent()) {
     if (platform::Status st = platform::WriteFileAtomic(path, ""); !st) return st;
   }
   std::string bytes;
