@@ -971,6 +971,15 @@ void StartAfterAKill(const std::string& root, std::vector<platform::Status>& tol
   LatestDataDate = EncodeDay(2024, 5, 10);
 }
 
+// The files a start and a posting may write, by their path in the folder:
+// "Temp.Dat", where the list in hand is parked while a name is looked up in
+// the master list, is a scratch copy and left out.
+std::map<std::string, std::string> StartedFolderBytes(const std::string& root) {
+  std::map<std::string, std::string> out = FolderBytes(root);
+  out.erase(TempListFileName);
+  return out;
+}
+
 }  // namespace
 
 // A posting killed in its save, then the program started on the folder and
@@ -983,7 +992,7 @@ TEST(SayaTamaPost, EveryLookOfAStartAndPostingAfterAKilledPostingFailingInTurnLo
   ShikakeFixture f({Pair(7203, 9984), Pair(6758, 8306, 0, 24003)});
   RenumberingFolder();
   const std::string root = DataFolder.substr(0, DataFolder.size() - 1);
-  const auto before = FolderBytes(root);
+  const auto before = StartedFolderBytes(root);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -1024,7 +1033,7 @@ TEST(SayaTamaPost, EveryLookOfAStartAndPostingAfterAKilledPostingFailingInTurnLo
     looks = platform::LooksMade() - from;
     ASSERT_TRUE(told.empty()) << told.front().Text();
     ASSERT_TRUE(d.Shown().empty()) << d.Texts().front();
-    posted = FolderBytes(at);
+    posted = StartedFolderBytes(at);
   }
   ASSERT_GT(looks, 0);
   for (int64_t i = 0; i < looks; ++i) {
@@ -1047,18 +1056,19 @@ TEST(SayaTamaPost, EveryLookOfAStartAndPostingAfterAKilledPostingFailingInTurnLo
       ASSERT_TRUE(injected) << "the start and the posting made fewer looks than counted";
       for (const platform::Status& t : told) EXPECT_TRUE(PostNamesAFile(t, at)) << t.Text();
       if (st && d.Shown().empty()) {
-        EXPECT_TRUE(FolderBytes(at) == posted) << "reported posted, but the files are not the posting's";
+        EXPECT_TRUE(StartedFolderBytes(at) == posted) << "reported posted, but the files are not the posting's";
         EXPECT_EQ(0u, platform::FindFiles(at, "*.jnl").size());
         continue;
       }
-      if (!st) {
+      // a refusal that follows from what the start told (a pair list not read) need not name it again
+      if (!st && told.empty()) {
         EXPECT_TRUE(PostNamesAFile(st, at)) << st.Text();
       }
       // the next start undoes what is left: the folder as before the killed posting
       platform::ResetJournalState();
       const platform::Status next = platform::JournalRecoverWithSubfolders(at);
       ASSERT_TRUE(next) << next.Text();
-      EXPECT_TRUE(FolderBytes(at) == before) << (st ? d.Texts().back() : st.Text());
+      EXPECT_TRUE(StartedFolderBytes(at) == before) << (st ? d.Texts().back() : st.Text());
     }
   }
   app::ResetAllState();
