@@ -495,8 +495,9 @@ LzhResult LzhPack(const std::string& archive, const std::vector<LzhSource>& file
     if (!ReadWholeFile(files[i].path, data)) return fail("ファイルを読めません: " + files[i].path);
     // The encoder counts positions in an int.
     if (data.size() > static_cast<size_t>(INT32_MAX)) return fail("ファイルが大きすぎます: " + files[i].path);
-    struct stat st{};
-    uint32_t mtime = ::stat(files[i].path.c_str(), &st) == 0 ? static_cast<uint32_t>(st.st_mtime) : 0;
+    Result<FileLook> look = LookAtName(files[i].path);
+    if (!look) return fail("ファイルを読めません: " + files[i].path);
+    const uint32_t mtime = static_cast<uint32_t>(look.Value().modified);
     const std::string packed = Lh5Encode(data);
     const std::string head = Level2Header(names[i], static_cast<uint32_t>(packed.size()),
                                           static_cast<uint32_t>(data.size()), mtime,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/JournalState.h"
 #include "platform/Status.h"
 
 namespace platform::journal {
@@ -21,9 +22,11 @@ struct Bound {
 };
 
 // A journal of this process's own commit undone (from the bytes it wrote when
-// given, else from its file), without throwing.
+// given, else from its file), without throwing. `made`: the files the commit
+// made for its save, as it knew them (MadeByTheSave).
 Status RecoverOneNoThrow(const std::string& folder, const std::string& journal, bool applyHeld = false,
-                         const std::string* held = nullptr, bool foreign = false);
+                         const std::string* held = nullptr, bool foreign = false,
+                         const std::vector<MadeFile>* made = nullptr);
 // Remembers a journal that could not be undone: until it is, no commit
 // writes and no file of `folders` opens.
 void Leave(const std::string& journal, const std::string& folder, std::vector<std::string> folders, Status why,

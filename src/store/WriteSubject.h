@@ -83,7 +83,7 @@ class WriteSubject {
   // The data folder in use when the window was filled, and that folder
   // itself (whatever its name becomes).
   const std::string& Folder() const { return folder_; }
-  const platform::FolderId& FolderItself() const { return folderId_; }
+  const platform::FileId& FolderItself() const { return folderId_; }
   // Stock: its code; Pair: the pair's code (first x 10000 + second; 0 for a
   // new pair not in the list yet).
   int32_t Code() const { return code_; }
@@ -112,7 +112,7 @@ class WriteSubject {
   WriteSubject() = default;
   SubjectKind kind_ = SubjectKind::None;
   std::string folder_;
-  platform::FolderId folderId_;
+  platform::FileId folderId_;
   int32_t code_ = 0;
   int32_t slot_ = 0;
   std::string file_;
@@ -171,7 +171,7 @@ WriteSubject BookEntryStockSubject(const WriteSubject& book, int32_t code);
 // Fails, naming both folders, when `folder` (the folder records in memory
 // were read from) is not the data folder in use now, or is a folder this
 // program does not hold; an empty folder fails too. Folders are compared as
-// the folders themselves (platform::FolderId), not by their names: the data
+// the folders themselves (platform::FileId), not by their names: the data
 // folder renamed or moved while it is held fails, saying where it is now.
 platform::Status HeldFolderCheck(const std::string& folder);
 
