@@ -923,9 +923,15 @@ TEST(SayaTamaPost, EveryLookOfAPostingFailingInTurnLosesNothing) {
         const bool injected = platform::LookFailuresMade() > 0;
         platform::ResetLookFailures();
         ASSERT_TRUE(injected) << "the posting made fewer looks than counted";
-        ASSERT_EQ(0u, platform::FindFiles(root, "*.jnl").size()) << "a journal left behind";
+        // the files as the next start finds them: a journal the save left
+        // (one it could not remove is emptied) changes nothing there
+        const bool posting = st && d.Shown().size() == shown;
+        platform::ResetJournalState();
+        const platform::Status next = platform::JournalRecoverWithSubfolders(root);
+        ASSERT_TRUE(next) << next.Text();
+        ASSERT_EQ(0u, platform::FindFiles(root, "*.jnl").size()) << "a journal the next start left";
         const auto after = FolderBytes(root);
-        if (st && d.Shown().size() == shown) {
+        if (posting) {
           EXPECT_TRUE(after == posted) << "reported posted, but the files are not the posting's";
           continue;
         }
@@ -1055,19 +1061,20 @@ TEST(SayaTamaPost, EveryLookOfAStartAndPostingAfterAKilledPostingFailingInTurnLo
       platform::ResetLookFailures();
       ASSERT_TRUE(injected) << "the start and the posting made fewer looks than counted";
       for (const platform::Status& t : told) EXPECT_TRUE(PostNamesAFile(t, at)) << t.Text();
-      if (st && d.Shown().empty()) {
-        EXPECT_TRUE(StartedFolderBytes(at) == posted) << "reported posted, but the files are not the posting's";
-        EXPECT_EQ(0u, platform::FindFiles(at, "*.jnl").size());
-        continue;
-      }
       // a refusal that follows from what the start told (a pair list not read) need not name it again
       if (!st && told.empty()) {
         EXPECT_TRUE(PostNamesAFile(st, at)) << st.Text();
       }
-      // the next start undoes what is left: the folder as before the killed posting
+      // the next start undoes what is left: the folder as before the killed
+      // posting, or as the posting reported done left it
       platform::ResetJournalState();
       const platform::Status next = platform::JournalRecoverWithSubfolders(at);
       ASSERT_TRUE(next) << next.Text();
+      EXPECT_EQ(0u, platform::FindFiles(at, "*.jnl").size());
+      if (st && d.Shown().empty()) {
+        EXPECT_TRUE(StartedFolderBytes(at) == posted) << "reported posted, but the files are not the posting's";
+        continue;
+      }
       EXPECT_TRUE(StartedFolderBytes(at) == before) << (st ? d.Texts().back() : st.Text());
     }
   }
