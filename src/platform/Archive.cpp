@@ -452,9 +452,15 @@ LzhResult LzhPack(const std::string& archive, const std::vector<LzhSource>& file
     names.push_back(std::move(name).Value());
   }
 
-  // Members of an existing archive that stay.
+  // Members of an existing archive that stay: one that cannot be looked at
+  // is not taken for none (its members would be lost).
   std::vector<RawMember> keep;
-  if (FileExists(archive)) {
+  Result<FileLook> there = LookAt(archive);
+  if (!there) {
+    r.error = there.status().Text();
+    return r;
+  }
+  if (!there.Value().Absent()) {
     FilePtr old(std::fopen(archive.c_str(), "rb"));
     std::vector<RawMember> raws;
     if (!old || !WalkArchive(old.get(), raws, r.error)) {

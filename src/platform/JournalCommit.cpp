@@ -100,6 +100,13 @@ Result<Held*> Enrol(int fd, const FileId& key, const std::string& path) {
     ++Cur().writes;
     return h;
   }
+  // A save of this program's cut short by an earlier run, marked beside the
+  // file, is undone before the file is taken up (what is held rests on the
+  // file as it is then); one that also wrote files this save holds already
+  // leaves this save nothing to build on.
+  bool undone = false;
+  if (Status st = MarkCheck(path, false, true, &undone); !st) return st;
+  if (undone && !Cur().files.empty()) Cur().doomed = true;
   Result<FileLook> look = LookAtFd(fd, path);
   if (!look) return look.status();
   if (!(look.Value().id == key)) return Status::Error("保存中のファイルが置き換えられました。", path);
@@ -812,7 +819,7 @@ Status DoCommit(CommitRun& run) {
     }
   // nor into a file whose save another program cut short and has not undone
   for (const Held& h : Cur().files)
-    if (Status st = MarkCheck(h.path, false); !st) {
+    if (Status st = MarkCheck(h.named, false); !st) {
       Drop();
       return st;
     }

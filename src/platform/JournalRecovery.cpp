@@ -542,7 +542,7 @@ Status CoveredCheck(const std::string& folder, const std::string& file) {
 
 // A mark beside `file` (JournalMarkCheck); `sweep`: asked for every mark of a folder (its stale
 // marks removed), not by an open of the file.
-Status MarkCheck(const std::string& given, bool sweep) {
+Status MarkCheck(const std::string& given, bool sweep, bool undoOwn, bool* undone) {
   // the mark stands beside the file where it is, whatever name (through a
   // link) it is reached by
   Result<std::string> place = ResolvedPath(given);
@@ -551,11 +551,11 @@ Status MarkCheck(const std::string& given, bool sweep) {
   const std::string path = file + ".jnlmark";
   // none there (a name too long for a mark beside it has none)
   Result<FileLook> there = LookAtName(path);
-  if (!there) return UnreadableRefusal(file, path, LastLookError());
+  if (!there) return UnreadableRefusal(given, path, LastLookError());
   if (there.Value().Absent()) return {};
   Mark m;
   const Seen mark = ReadMark(path, m);
-  if (mark.kind == Seen::Unreadable) return UnreadableRefusal(file, path, mark.err);
+  if (mark.kind == Seen::Unreadable) return UnreadableRefusal(given, path, mark.err);
   if (mark.kind == Seen::Present) {
     Seen live = MarkLive(m);
     // a save of this program's that failed and is still to be undone: undone now when it can be
@@ -563,13 +563,22 @@ Status MarkCheck(const std::string& given, bool sweep) {
       (void)RecoverLeft();
       live = MarkLive(m);
     }
-    if (live.kind == Seen::Unreadable) return UnreadableRefusal(file, m.journal, live.err);
+    if (live.kind == Seen::Unreadable) return UnreadableRefusal(given, m.journal, live.err);
     if (live.kind == Seen::Present && FolderLockHeld() != "" && FolderLockCovers(FolderOfPath(m.journal))) {
       // A save of this program's own data folder cut short by an earlier
       // run: the start undoes it, as it does the files of the folder; where
       // it could not, the folder is refused, and this file with it.
-      if (Status st = CoveredCheck(FolderOfPath(m.journal), file); !st) return st;
-      return {};
+      if (Status st = CoveredCheck(FolderOfPath(m.journal), given); !st) return st;
+      if (!undoOwn) return {};
+      // about to be written: never over what that undo would write back
+      const Status st = RecoverAt(FolderOfPath(m.journal));
+      live = MarkLive(m);
+      if (live.kind == Seen::Absent) {
+        if (undone) *undone = true;
+        return {};
+      }
+      if (live.kind == Seen::Unreadable) return UnreadableRefusal(given, m.journal, live.err);
+      return st ? MarkRefusal(given, m) : Status::Error(MarkRefusal(given, m).Message(), st.Text());
     }
     if (live.kind == Seen::Present) {
       // The file is refused, and its folder, held beside the data folder for
@@ -579,7 +588,7 @@ Status MarkCheck(const std::string& given, bool sweep) {
       if (!sweep && !side.empty() && !FolderLockCovers(FolderOfPath(m.journal)) &&
           FolderPathKey(FolderOfPath(LexicalPath(file))) == side)
         FolderLockSideRelease();
-      return MarkRefusal(file, m);
+      return MarkRefusal(given, m);
     }
   }
   // stale (torn, or its journal gone): it marks nothing, and goes where this program writes

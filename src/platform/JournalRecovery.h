@@ -39,8 +39,13 @@ Status RefusedFor(const Status& why);
 // Refuses `file` of `folder` ("": the folder's files) while a save cut short
 // there, or in a folder above it, could not be undone (tried again first).
 Status CoveredCheck(const std::string& folder, const std::string& file);
-// JournalMarkCheck; `sweep`: asked for every mark of a folder.
-Status MarkCheck(const std::string& file, bool sweep);
+// JournalMarkCheck; `sweep`: asked for every mark of a folder. A mark of a
+// save of this program's own data folder cut short by an earlier run
+// refuses nothing at an open (the start undoes it, as it does the folder's
+// files; where it could not, the folder is refused, and the file with it);
+// `undoOwn` (the first write of the file in a save) undoes it first, and
+// refuses the file when that cannot be done; `undone` then says it was.
+Status MarkCheck(const std::string& file, bool sweep, bool undoOwn = false, bool* undone = nullptr);
 // The marks of `folder`, each asked: the first refusal.
 Status MarksOf(const std::string& folder, bool sweep);
 // JournalRecover, JournalRecoverWithSubfolders, JournalRecoverOnce.

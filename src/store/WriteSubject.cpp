@@ -63,6 +63,19 @@ void SubjectHolder::FillText(const std::string& file) {
 
 void SubjectHolder::FillList(const std::string& listPath) { s_ = WholeListSubject(listPath); }
 
+void SubjectHolder::FileRead(const std::string& file, FileHold hold, const std::string& why) {
+  s_.held_.File = file;
+  s_.held_.Hold = hold;
+  s_.held_.Why = hold == FileHold::Left ? why : std::string();
+}
+
+platform::Status FileHeldCheck(const WriteSubject& subject, const std::string& file) {
+  if (subject.Hold() != FileHold::Left || file.empty() || subject.HeldFile() != file) return {};
+  return platform::Status::Error(
+      file + " は開いたときに読み込まずに残したファイルのため、書き込みませんでした（ファイルはそのままです）。",
+      subject.LeftWhy());
+}
+
 WriteSubject WholeListSubject(const std::string& listPath) {
   WriteSubject s;
   s.kind_ = SubjectKind::List;

@@ -141,14 +141,23 @@ std::string OrderFileBytes() {
 
 platform::Status OrderLoad() {
   const std::string path = OrderFilePath();
+  // Until the file is read whole the list holds nothing of it: a list read
+  // before (or in another folder) is never saved over a file that could not
+  // be read now.
+  OrderLoaded = 0;
+  const auto leave = [](platform::Status st) {
+    OrderGridInit();
+    OrderState.OnDisk.clear();
+    return st;
+  };
   // an order file that cannot be looked at is not missing: it is never made anew over
   const platform::Result<platform::FileLook> there = platform::LookAt(path);
-  if (!there) return there.status();
+  if (!there) return leave(there.status());
   if (there.Value().Absent()) {
-    if (platform::Status st = platform::WriteFileAtomic(path, ""); !st) return st;
+    if (platform::Status st = platform::WriteFileAtomic(path, ""); !st) return leave(st);
   }
   std::string bytes;
-  if (platform::Status st = platform::ReadWholeFile(path, bytes); !st) return st;
+  if (platform::Status st = platform::ReadWholeFile(path, bytes); !st) return leave(st);
   OrderGridInit();
   int32_t count = 0;
   for (const std::string& raw : platform::SplitLines(bytes)) {

@@ -326,7 +326,9 @@ platform::Status SimFileErase() {
   const platform::Result<bool> there = SimFileExists();
   if (!there) return there.status();
   if (!there.Value()) return {};
-  if (platform::Status s = SimSeisekiWrite(SimRecordState.FilePath, {""}); !s) return s;
+  // the book's own file, never one its load left unread
+  const SimRecordStateType& st = SimRecordState;
+  if (platform::Status s = SimSeisekiWrite(st.Subject.Subject(), st.FilePath, {""}); !s) return s;
   SimRecordFormCloseCore();
   return {};
 }

@@ -261,7 +261,8 @@ TEST_F(OrderTest, AMissingMasterListIsAStockNotFound) {
 
 // The order file looked at while the orders load, and the look cannot tell:
 // the orders are not taken for missing, no empty file is made over them, and
-// the load says so naming the file; the orders in hand stay as they were.
+// the load says so naming the file; the list holds nothing of the file then,
+// and no save writes over it until a load reads it.
 TEST_F(OrderTest, AnOrderFileThatCannotBeLookedAtIsNeverMadeAnew) {
   struct LookFailuresOffAtEnd {
     ~LookFailuresOffAtEnd() { platform::ResetLookFailures(); }
@@ -276,8 +277,12 @@ TEST_F(OrderTest, AnOrderFileThatCannotBeLookedAtIsNeverMadeAnew) {
     EXPECT_EQ(velmora_test::Slurp(OrderFilePath()), before) << err;
     ASSERT_FALSE(st) << err;
     EXPECT_NE(st.Text().find(OrderFilePath()), std::string::npos) << st.Text();
-    EXPECT_EQ(OrderLineCount, 2);
+    EXPECT_EQ(OrderLoaded, 0);
+    EXPECT_TRUE(OrderSave());  // nothing of the file in hand: nothing written
+    EXPECT_EQ(velmora_test::Slurp(OrderFilePath()), before) << err;
   }
+  ASSERT_TRUE(OrderLoad());
+  EXPECT_EQ(OrderLineCount, 2);
 }
 
 }  // namespace
