@@ -404,7 +404,7 @@ TEST(SayaMarks, AListThatCannotBeLookedAtIsNotPassedOver) {
   struct LookFailuresOffAtEnd {
     ~LookFailuresOffAtEnd() { platform::ResetLookFailures(); }
   } off;
-  auto p = Held(7203, 9984, 20, sayaflag::Fall);
+  auto p = Held(7233, 9963, 20, sayaflag::Fall);
   p.KariKessaiDate = kD;
   const struct {
     const char* what;
@@ -415,7 +415,7 @@ TEST(SayaMarks, AListThatCannotBeLookedAtIsNotPassedOver) {
       {"the exit detection", "鞘保有.TRY",
        [](const std::string& path) {
          SayaTeisu = Rules(0, 0);
-         return SayaKessaiKensyutu(path, Loader({{72039984, {110100, 100000}}}), kE);
+         return SayaKessaiKensyutu(path, Loader({{72339963, {110100, 100000}}}), kE);
        }},
   };
   for (const auto& road : roads) {

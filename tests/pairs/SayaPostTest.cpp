@@ -753,10 +753,10 @@ bool PostNamesAFile(const platform::Status& st, const std::string& root) {
 // The folder of a posting that renumbers: the open list holds the pair to
 // post, another list and a stock record carry 24003, the book both numbers.
 void RenumberingFolder() {
-  ShikakeFixture::WriteList(SayaFolder + "鞘保有.TRY", {Pair(6758, 8306, 0, 24003), Pair(7203, 8306, 0, 23002)});
-  MeigaraList[1].SayaNo = 24003;  // 6758
+  ShikakeFixture::WriteList(SayaFolder + "鞘保有.TRY", {Pair(6771, 8317, 0, 24003), Pair(7233, 8317, 0, 23002)});
+  MeigaraList[1].SayaNo = 24003;  // 6771
   ASSERT_TRUE(MeigaraRecSave(store::WholeListSubject(MeigaraListPath()), 1));
-  PutBook({Entry(1, 6758, 0, 24001), Entry(2, 8306, 3, 24001), Entry(3, 6758, 0, 24003), Entry(4, 8306, 3, 24003)});
+  PutBook({Entry(1, 6771, 0, 24001), Entry(2, 8317, 3, 24001), Entry(3, 6771, 0, 24003), Entry(4, 8317, 3, 24003)});
 }
 
 }  // namespace
@@ -775,7 +775,7 @@ TEST(SayaDoten, AFormerHoldingsListThatCannotBeLookedAtIsNeverWrittenOver) {
       ScriptedDialogs d;
       ArmedReversal(d, 24001);
       const std::string moto = SayaMotoHoyuPath();
-      ShikakeFixture::WriteList(moto, {Pair(6758, 8306, 0, 23001), Pair(8306, 9984, 0, 23002)});
+      ShikakeFixture::WriteList(moto, {Pair(6771, 8317, 0, 23001), Pair(8317, 9963, 0, 23002)});
       ASSERT_TRUE(SayaTamaPost(postAsk, true));  // the long leg
       const std::string root = DataFolder.substr(0, DataFolder.size() - 1);
       const auto before = FolderBytes(root);
@@ -819,7 +819,7 @@ TEST(SayaTamaPost, APostingRefusesWhenTheMasterListInHandIsNotTheOneOnDisk) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ShikakeFixture f({Pair(7203, 9984), Pair(6758, 8306, 0, 24003)});
+    ShikakeFixture f({Pair(7233, 9963), Pair(6771, 8317, 0, 24003)});
     RenumberingFolder();
     const std::string root = DataFolder.substr(0, DataFolder.size() - 1);
     c.inHand();
@@ -872,17 +872,17 @@ bool PostSweepAllErrors(int64_t i) { return i % 5 == 0; }
 TEST(SayaTamaPost, EveryLookOfAPostingFailingInTurnLosesNothing) {
   const PostSweepRoad roads[] = {
       {"a posting that renumbers",
-       {Pair(7203, 9984), Pair(6758, 8306, 0, 24003)},
+       {Pair(7233, 9963), Pair(6771, 8317, 0, 24003)},
        [](ScriptedDialogs&) {
          RenumberingFolder();
          EntryTab("現物買", "信用売", EncodeDay(2024, 5, 9));
        },
        [] { return SayaTamaPost(postAsk, true); }},
       {"the press that ends a reversal",
-       {Pair(7203, 9984)},
+       {Pair(7233, 9963)},
        [](ScriptedDialogs& d) {
          ArmedReversal(d, 24001);
-         ShikakeFixture::WriteList(SayaMotoHoyuPath(), {Pair(6758, 8306, 0, 23001), Pair(8306, 9984, 0, 23002)});
+         ShikakeFixture::WriteList(SayaMotoHoyuPath(), {Pair(6771, 8317, 0, 23001), Pair(8317, 9963, 0, 23002)});
          ASSERT_TRUE(SayaTamaPost(postAsk, true));  // the long leg
        },
        [] { return SayaTamaPost(postAsk, false); }},
@@ -995,7 +995,7 @@ std::map<std::string, std::string> StartedFolderBytes(const std::string& root) {
 // start undoing what is left), or as the whole posting leaves them; a
 // posting reported done is on the disk; a failure told names a file.
 TEST(SayaTamaPost, EveryLookOfAStartAndPostingAfterAKilledPostingFailingInTurnLosesNothing) {
-  ShikakeFixture f({Pair(7203, 9984), Pair(6758, 8306, 0, 24003)});
+  ShikakeFixture f({Pair(7233, 9963), Pair(6771, 8317, 0, 24003)});
   RenumberingFolder();
   const std::string root = DataFolder.substr(0, DataFolder.size() - 1);
   const auto before = StartedFolderBytes(root);
