@@ -483,10 +483,12 @@ platform::Result<std::string> BrokerCsvBackup(const std::string& book) {
   const std::string ext = dot == std::string::npos ? "" : file.substr(dot);
   const std::string stem = BareFileName(book) + DateToYyyymmdd(platform::Today());
   std::string to = folder + stem + ext;
-  auto taken = [](const std::string& n) {
-    return platform::FileExists(n) || platform::FileExists(TamaSaveCopyPending(n));
-  };
-  for (int n = 1; taken(to); ++n) to = folder + stem + "-" + std::to_string(n) + ext;
+  for (int n = 1;; ++n) {
+    const platform::Result<bool> taken = TamaNameTaken(to);
+    if (!taken) return taken.status();
+    if (!taken.Value()) break;
+    to = folder + stem + "-" + std::to_string(n) + ext;
+  }
   if (platform::Status st = TamaSaveCopyMake(book, to); !st) return st;
   return to;
 }
@@ -647,7 +649,9 @@ platform::Result<std::string> MoveCsv(const std::string& path, const std::string
   const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
   for (int n = 0; n < 10000; ++n) {
     const std::string to = folder + (n == 0 ? name : stem + "-" + std::to_string(n) + ext);
-    if (platform::FileExists(to)) continue;
+    const platform::Result<platform::FileLook> there = platform::LookAt(to);
+    if (!there) return there.status();
+    if (!there.Value().Absent()) continue;
     if (::link(path.c_str(), to.c_str()) == 0) {
       if (::unlink(path.c_str()) != 0) return platform::Status::FileError("CSVを移動できません。", path);
       return to;
@@ -736,7 +740,9 @@ struct CsvImport {
 
   // Read: the file's lines as rows of the history.
   platform::Status Read(const std::string& path) {
-    if (!platform::FileExists(path)) return platform::Status::FileError("読み込むCSVファイルがありません。", path);
+    const platform::Result<platform::FileLook> there = platform::LookAt(path);
+    if (!there) return there.status();
+    if (!there.Value().IsFile()) return platform::Status::FileError("読み込むCSVファイルがありません。", path, ENOENT);
     if (platform::Status st = TamaTextConversionCheck(); !st) return st;
     std::vector<std::string> lines;
     {
@@ -911,7 +917,9 @@ platform::Result<BrokerCsvOutcome> BrokerCsvImport(const store::WriteSubject& bo
 
   const BookSnapshot before;
   const std::string taihi = FolderOf(bookPath) + "退避";
-  const bool hadTaihi = platform::DirectoryExists(taihi);
+  const platform::Result<platform::FileLook> taihiThere = platform::LookAt(taihi);
+  if (!taihiThere) return taihiThere.status();
+  const bool hadTaihi = !taihiThere.Value().Absent();
   // the folder goes again with a backup that is not kept, when the import made it
   auto taihiBack = [&] {
     if (hadTaihi) return;
@@ -932,9 +940,11 @@ platform::Result<BrokerCsvOutcome> BrokerCsvImport(const store::WriteSubject& bo
   auto backupBack = [&]() -> std::string {
     const std::string pending = TamaSaveCopyPending(out.BackupPath);
     std::string now, then;
-    // A save undone after it wrote has removed the backup with its writes.
-    const bool undone = !platform::FileExists(pending);
-    const bool same = undone || (platform::ReadWholeFile(bookPath, now).Ok() &&
+    // A save undone after it wrote has removed the backup with its writes. A
+    // backup that cannot be looked at stays: the book may be torn.
+    const platform::Result<platform::FileLook> left = platform::LookAt(pending);
+    const bool undone = left && left.Value().Absent();
+    const bool same = undone || (left && platform::ReadWholeFile(bookPath, now).Ok() &&
                                  platform::ReadWholeFile(pending, then).Ok() && now == then);
     if (same) {
       TamaSaveCopyDrop(out.BackupPath);
@@ -974,7 +984,9 @@ platform::Result<BrokerCsvOutcome> BrokerCsvImport(const store::WriteSubject& bo
   bool pairs = false;
   const std::string holdings = SayaFolder + "鞘保有.TRY";
   SayaListPath = holdings;
-  if (platform::FileExists(SayaListPath)) {
+  const platform::Result<platform::FileLook> holdingsThere = platform::LookAt(holdings);
+  if (!holdingsThere) return fail(holdingsThere.status());
+  if (holdingsThere.Value().IsFile()) {
     SayaListClear(0, SayaListCount);
     if (platform::Status st = SayaListLoad(); !st) return fail(st);
     pairs = true;

@@ -310,7 +310,9 @@ namespace {
 
 // Moves `from` to `to` unless `to` exists; never replaces a file. True when moved.
 platform::Result<bool> MoveNoReplace(const std::string& from, const std::string& to) {
-  if (platform::FileExists(to)) return false;
+  const platform::Result<platform::FileLook> there = platform::LookAt(to);
+  if (!there) return there.status();
+  if (!there.Value().Absent()) return false;
   if (::link(from.c_str(), to.c_str()) == 0) {
     if (::unlink(from.c_str()) != 0) return platform::Status::FileError("ファイルを移動できません。", from);
     return true;
@@ -347,7 +349,9 @@ platform::Result<BaibaiImportOutcome> BaibaiReportImport(const std::string& path
       !ui.Confirm("「" + StripFolder(path) + "」の取引報告書データーを現在開いている玉帳に記入します。"))
     return out;
   if (ui.BeforeRead) ui.BeforeRead();
-  if (!platform::FileExists(path)) return out;
+  const platform::Result<platform::FileLook> text = platform::LookAt(path);
+  if (!text) return text.status();
+  if (!text.Value().IsFile()) return out;
   if (platform::Status st = TamaTextConversionCheck(); !st) return st;
   const std::string target = BaibaiReportFolder(account);
   if (platform::Status st = platform::ForceDirectories(target); !st) return st;
@@ -418,10 +422,17 @@ platform::Result<BaibaiImportOutcome> BaibaiReportImport(const std::string& path
   platform::Result<bool> moved = MoveNoReplace(path, target + base + ".txt");
   if (!moved) return moved.status();
   out.TextMoved = moved.Value();
-  std::string pdf = srcFolder + BareFileName(path) + ".pdf";
-  if (!platform::FileExists(pdf)) pdf = srcFolder + base + ".pdf";
-  if (!platform::FileExists(pdf)) pdf = srcFolder + "信用取引" + base + ".pdf";
-  if (platform::FileExists(pdf)) {
+  // the first of the names the PDF may have; one that cannot be looked at stops the search
+  std::string pdf;
+  for (const std::string& name :
+       {srcFolder + BareFileName(path) + ".pdf", srcFolder + base + ".pdf", srcFolder + "信用取引" + base + ".pdf"}) {
+    const platform::Result<platform::FileLook> look = platform::LookAt(name);
+    if (!look) return look.status();
+    if (!look.Value().IsFile()) continue;
+    pdf = name;
+    break;
+  }
+  if (!pdf.empty()) {
     platform::Result<bool> pm = MoveNoReplace(pdf, target + base + ".pdf");
     if (!pm) return pm.status();
     out.PdfMoved = pm.Value();

@@ -364,31 +364,36 @@ std::string TamaDelViewText(TamaDelView v) {
   return {};
 }
 
-std::string TamaBackupName(const std::string& path, int32_t today) {
+platform::Result<std::string> TamaBackupName(const std::string& path, int32_t today) {
   const size_t slash = path.find_last_of('/');
   const size_t dot = path.find_last_of('.');
   const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
   const std::string stem = (hasExt ? path.substr(0, dot) : path) + DateToYyyymmdd(today);
   const std::string ext = hasExt ? path.substr(dot) : std::string();
   std::string name = stem + ext;
-  auto taken = [](const std::string& n) {
-    return platform::FileExists(n) || platform::FileExists(TamaSaveCopyPending(n));
-  };
-  for (int i = 1; taken(name); ++i) name = stem + "-" + std::to_string(i) + ext;
-  return name;
+  for (int i = 1;; ++i) {
+    const platform::Result<bool> taken = TamaNameTaken(name);
+    if (!taken) return taken.status();
+    if (!taken.Value()) return name;
+    name = stem + "-" + std::to_string(i) + ext;
+  }
 }
 
 platform::Result<std::string> TamaBookBackup(const std::string& book) {
-  if (!platform::FileExists(platform::ResolvePath(book)))
-    return platform::Status::Error("玉帳ファイルがありません。", book);
+  const platform::Result<platform::FileLook> there = platform::LookAt(book);
+  if (!there) return there.status();
+  if (!there.Value().IsFile()) return platform::Status::Error("玉帳ファイルがありません。", book);
   // The copy is made under a name no file holds; one created meanwhile is
   // never written over (the next number is taken).
   platform::Status last;
   for (int tries = 0; tries < 100; ++tries) {
-    const std::string name = TamaBackupName(book, platform::Today());
-    last = TamaSaveCopyMake(book, name);
-    if (last) return name;
-    if (platform::FileExists(name) || platform::FileExists(TamaSaveCopyPending(name))) continue;  // taken meanwhile
+    const platform::Result<std::string> name = TamaBackupName(book, platform::Today());
+    if (!name) return name.status();
+    last = TamaSaveCopyMake(book, name.Value());
+    if (last) return name.Value();
+    const platform::Result<bool> taken = TamaNameTaken(name.Value());
+    if (!taken) return taken.status();
+    if (taken.Value()) continue;  // taken meanwhile
     break;
   }
   return platform::Status::Error("玉帳のバックアップを作成できませんでした。", last.Text());

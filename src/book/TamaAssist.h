@@ -105,8 +105,9 @@ enum class TamaDelView { Ok, Standard, KurikosiOff, Yakujo };
 TamaDelView TamaRangeDeleteViewCheck(bool kurikosiShown);
 std::string TamaDelViewText(TamaDelView v);
 // The backup name of the book at `path` for `today`: the path without its
-// extension + YYYYMMDD (+ "-1", "-2", ... while such a file exists) + extension.
-std::string TamaBackupName(const std::string& path, int32_t today);
+// extension + YYYYMMDD (+ "-1", "-2", ... while such a file exists) + extension;
+// a failure, naming it, when a name cannot be looked at.
+platform::Result<std::string> TamaBackupName(const std::string& path, int32_t today);
 // The book file `book` copied to its backup name (never over an existing file).
 platform::Result<std::string> TamaBookBackup(const std::string& book);
 // Lines from..to removed: refused when the range lies outside the book, when

@@ -595,7 +595,9 @@ int32_t PairOfTamaNo(int32_t tamaNo) {
 // Whether the pair list file holds that position number; the list in memory
 // is left as it was.
 bool ListHolds(const std::string& path, int32_t tamaNo) {
-  if (!platform::FileExists(path)) return false;
+  // what is opened from the book: a list that cannot be looked at is not offered
+  const platform::Result<platform::FileLook> look = platform::LookAt(path);
+  if (!look || !look.Value().IsFile()) return false;
   const auto kept = std::make_unique<std::remove_reference_t<decltype(SayaListTable)>>(SayaListTable);
   const int32_t keptCount = SayaListCount;
   const std::string keptPath = SayaListPath;

@@ -66,16 +66,20 @@ platform::Status TamaBookFileEnsure(const std::string& path) {
     TamaFileSize = -1;
     return platform::Status::Error("玉帳ファイルの名前ではありません（.TAM）。", path);
   }
-  const int64_t size = platform::FileSize(path);
-  if (size > 0) {
-    TamaFileSize = static_cast<int32_t>(size);
+  // a book that cannot be looked at is neither missing nor empty: nothing is made over it
+  const platform::Result<platform::FileLook> look = platform::LookAt(path);
+  if (!look) return platform::Status::Error("玉帳ファイルを調べられません。", look.status().Text());
+  if (!look.Value().Absent() && !look.Value().IsFile())
+    return platform::Status::Error("玉帳ファイルではありません。", path);
+  if (look.Value().size > 0) {
+    TamaFileSize = static_cast<int32_t>(std::min<int64_t>(look.Value().size, INT32_MAX));
     return {};
   }
   TamaFileSize = 0;
-  if (size < 0 && !TamaPathInDataFolder(path))
+  if (look.Value().Absent() && !TamaPathInDataFolder(path))
     return platform::Status::Error("玉帳ファイルがありません。データフォルダーの外には作成しません。", path);
   const std::string folder = FolderOf(path);
-  if (!folder.empty() && !platform::DirectoryExists(folder))
+  if (!folder.empty())
     if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
   if (platform::Status st = platform::WriteFileAtomic(path, HeaderBytes(TamaFreshHeader(path))); !st)
     return platform::Status::Error("玉帳ファイルを作成できませんでした。", st.Detail());
@@ -107,18 +111,32 @@ platform::Status TamaHeaderNameWrite(const std::string& path, const std::string&
 
 namespace {
 // Renames `from` to `to`, never over a file there: the kernel refuses to
-// replace one; where it cannot be asked to, the name is tested first.
+// replace one; where it cannot be asked to, the name is tested first (a
+// name that cannot be looked at is not renamed onto).
 bool RenameNoReplace(const std::string& from, const std::string& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  return (errno == EINVAL || errno == ENOSYS) && !platform::FileExists(to) && ::rename(from.c_str(), to.c_str()) == 0;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  const platform::Result<platform::FileLook> there = platform::LookAt(to);
+  return there && there.Value().Absent() && ::rename(from.c_str(), to.c_str()) == 0;
 }
 }  // namespace
+
+platform::Result<bool> TamaNameTaken(const std::string& path) {
+  for (const std::string& name : {path, TamaSaveCopyPending(path)}) {
+    const platform::Result<platform::FileLook> look = platform::LookAt(name);
+    if (!look) return look.status();
+    if (!look.Value().Absent()) return true;
+  }
+  return false;
+}
 
 platform::Status TamaBookRename(const std::string& from, const std::string& to) {
   const std::string src = platform::ResolvePath(from);
   for (const std::string& end : {src, to})
     if (platform::Status st = platform::FolderWriteCheck(end); !st) return st;
-  if (platform::FileExists(to)) return platform::Status::Error("同じ名前の玉帳ファイルがあります。", to);
+  const platform::Result<platform::FileLook> there = platform::LookAt(to);
+  if (!there) return there.status();
+  if (!there.Value().Absent()) return platform::Status::Error("同じ名前の玉帳ファイルがあります。", to);
   if (RenameNoReplace(src, to)) return {};
   return platform::Status::FileError("玉帳ファイルの名前を変更できませんでした。", from + " → " + to);
 }
@@ -154,7 +172,10 @@ platform::Status TamaBookHold(const std::string& path) {
     return {};
   }
   const std::string folder = FolderNoSlash(path);
-  if (!platform::DirectoryExists(folder)) return {};  // no book there: the load says so
+  const platform::Result<platform::FileLook> there = platform::LookAt(folder);
+  if (!there)
+    return platform::Status::Error("玉帳のフォルダーを調べられないため、玉帳を読み込みません。", there.status().Text());
+  if (!there.Value().IsFolder()) return {};  // no book there: the load says so
   return platform::SideFolderLockTake(
       folder, "同じ玉帳を二つの Velmora で使うと記帳が失われるため、この玉帳は読み込みません。\n" + path);
 }
@@ -171,8 +192,9 @@ std::string TamaSaveCopyPending(const std::string& path) { return path + ".copy~
 
 platform::Status TamaSaveCopyMake(const std::string& book, const std::string& path) {
   const std::string pending = TamaSaveCopyPending(path);
-  if (platform::FileExists(path) || platform::FileExists(pending))
-    return platform::Status::Error("玉帳の控えと同じ名前のファイルがあります。", path);
+  const platform::Result<bool> taken = TamaNameTaken(path);
+  if (!taken) return taken.status();
+  if (taken.Value()) return platform::Status::Error("玉帳の控えと同じ名前のファイルがあります。", path);
   std::string bytes;
   if (platform::Status st = platform::ReadWholeFile(book, bytes); !st) return st;
   // written whole under a name of its own, or not at all
@@ -191,7 +213,9 @@ platform::Status TamaSaveCopyKeep(const std::string& path) {
 
 void TamaSaveCopyDrop(const std::string& path) {
   const std::string pending = TamaSaveCopyPending(path);
-  if (platform::FileExists(pending)) (void)platform::DeleteFile(pending);
+  // a copy that cannot be looked at is kept: the next load of the book settles it
+  const platform::Result<platform::FileLook> there = platform::LookAt(pending);
+  if (there && there.Value().IsFile()) (void)platform::DeleteFile(pending);
 }
 
 namespace {
@@ -221,7 +245,12 @@ platform::Status TamaSaveCopiesSettle(const std::string& book) {
   bool nowRead = false;
   platform::Status result;
   for (const std::string& folder : {FolderOf(book), FolderOf(book) + "退避/"}) {
-    if (!platform::DirectoryExists(folder)) continue;
+    const platform::Result<platform::FileLook> there = platform::LookAt(folder);
+    if (!there) {
+      result.Keep(there.status());
+      continue;
+    }
+    if (!there.Value().IsFolder()) continue;
     platform::Result<std::vector<std::string>> names = platform::ListFiles(folder, "*~");
     if (!names) {
       result.Keep(names.status());

@@ -44,7 +44,8 @@ bool TamaPathInDataFolder(const std::string& path);
 // data folder (and its folder) or an empty file gets a fresh header; a
 // missing file elsewhere is reported, not created (no entries, the format
 // marker, today, its own name). Sets TamaFileSize (-1 for a path without
-// ".TAM", which is not touched). Fails when the file could not be written.
+// ".TAM", which is not touched). Fails when the file could not be written,
+// and, writing nothing, when it cannot be looked at or is no file.
 platform::Status TamaBookFileEnsure(const std::string& path);
 
 // Reads record 0 of a book file; fails when it cannot be read whole.
@@ -81,6 +82,9 @@ bool TamaBookHeld(const std::string& path);
 // name + ".copy~") and takes its own name only once the save is in place: a
 // save that does not happen leaves no copy, and a failed copy leaves nothing.
 std::string TamaSaveCopyPending(const std::string& path);
+// Whether a copy of a book may not take the name `path`: a file or folder has
+// it, or its pending name; a failure, naming it, when either cannot be looked at.
+platform::Result<bool> TamaNameTaken(const std::string& path);
 // Copies `book` to the pending name of `path`, flushed to the disk. Refuses
 // a `path` or a pending name that a file holds.
 platform::Status TamaSaveCopyMake(const std::string& book, const std::string& path);

@@ -118,7 +118,7 @@ std::vector<std::string> TamaCsvLines(const std::vector<int32_t>& ids) {
 
 platform::Status TamaCsvWrite(const std::string& path, const std::vector<int32_t>& ids) {
   const std::string folder = FolderOf(path);
-  if (!folder.empty() && !platform::DirectoryExists(folder))
+  if (!folder.empty())
     if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
   return platform::WriteTextLines(path, TamaCsvLines(ids));
 }
@@ -412,12 +412,14 @@ int TamaCsvLinksRebuild() {
   return shortCount;
 }
 
-int TamaCsvFreeSlot(int current) {
+platform::Result<int> TamaCsvFreeSlot(int current) {
   for (int slot = 1; slot <= TamaAccountCount; ++slot) {
     if (slot == current) continue;
     const std::string path = TamaKozaFileGet(slot);
-    const int64_t size = platform::FileSize(path);
-    if (size <= 0) return slot;
+    // an account whose book cannot be looked at is not taken for a free one
+    const platform::Result<platform::FileLook> look = platform::LookAt(path);
+    if (!look) return look.status();
+    if (look.Value().Absent() || (look.Value().IsFile() && look.Value().size == 0)) return slot;
     TamaHeaderRecordType h{};
     if (TamaHeaderRead(path, h) && h.Count == 0) return slot;
   }
@@ -479,7 +481,12 @@ platform::Status TamaCsvImport(const std::string& csvPath, int* unlinked) {
     TamaRecCount = oldCount;
   };
 
-  const int slot = TamaCsvFreeSlot(shown);
+  const platform::Result<int> free = TamaCsvFreeSlot(shown);
+  if (!free) {
+    restore();
+    return free.status();
+  }
+  const int slot = free.Value();
   if (slot == 0) {
     restore();  // the slot lookup fills empty settings fields with their default names
     return platform::Status::Error(
@@ -490,7 +497,12 @@ platform::Status TamaCsvImport(const std::string& csvPath, int* unlinked) {
     restore();
     return platform::Status::Error("玉帳ファイルのパスが長すぎます（100 バイトまで）。", path);
   }
-  if (platform::FileSize(path) > 0) {
+  const platform::Result<platform::FileLook> there = platform::LookAt(path);
+  if (!there) {
+    restore();
+    return there.status();
+  }
+  if (!there.Value().Absent() && (!there.Value().IsFile() || there.Value().size > 0)) {
     TamaHeaderRecordType h{};
     if (!TamaHeaderRead(path, h) || h.Count != 0) {
       restore();

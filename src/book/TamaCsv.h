@@ -60,8 +60,9 @@ platform::Status TamaCsvParse(const std::vector<std::string>& lines, std::vector
 int TamaCsvLinksRebuild();
 
 // The account slot a new book may take: the first of 1..7 other than
-// `current` whose book file is missing or holds no entries; 0 when none.
-int TamaCsvFreeSlot(int current);
+// `current` whose book file is missing or holds no entries; 0 when none; a
+// failure, naming the file, when a book file cannot be looked at.
+platform::Result<int> TamaCsvFreeSlot(int current);
 
 // The name of the new book from the chosen file: the file's name up to its
 // first "."; fails for a name that would leave the book folder (a path

@@ -52,7 +52,11 @@ platform::Result<TamaStockHoldingsType> TamaStockHoldings(int32_t code, int32_t 
     const TeisuStr<100> kept = TeisuRec.Kouza[a - 1].KouzaFile;
     const std::string path = TamaKozaFileGet(a);
     TeisuRec.Kouza[a - 1].KouzaFile = kept;
-    if (!IsTamaPath(path) || !platform::FileExists(path)) continue;
+    if (!IsTamaPath(path)) continue;
+    // a book that cannot be looked at may hold the stock: its positions are unknown
+    const platform::Result<platform::FileLook> look = platform::LookAt(path);
+    if (!look) return look.status();
+    if (!look.Value().IsFile()) continue;
     if (!read.insert(platform::ResolvePath(path)).second) continue;
     std::string bytes;
     if (platform::Status st = platform::ReadWholeFile(path, bytes); !st)

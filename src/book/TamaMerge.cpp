@@ -116,7 +116,7 @@ platform::Status TamaMerge(const store::WriteSubject& book, const std::string& c
     bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
   }
   const std::string folder = FolderOf(mergedPath);
-  if (!folder.empty() && !platform::DirectoryExists(folder))
+  if (!folder.empty())
     if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
   if (platform::Status st = platform::WriteFileAtomic(mergedPath, bytes); !st)
     return platform::Status::Error("統合した玉帳を書き込めませんでした。", st.Text());

@@ -195,7 +195,10 @@ platform::Status TamaNendoKoshin(const store::WriteSubject& book, int year, int 
   if (!TamaPathOk(newPath)) return platform::Status::Error("玉帳ファイルの名前ではありません（.TAM）。", newPath);
   if (platform::ResolvePath(newPath) == platform::ResolvePath(TamaSubjectBook(book)))
     return platform::Status::Error("新年度の玉帳は今の玉帳とは別の名前にしてください。\n「玉帳年度更新」を終了します。", newPath);
-  if (platform::FileSize(newPath) > 0) {
+  // a name taken by a book with entries is refused; one that cannot be looked at is not written over
+  const platform::Result<platform::FileLook> there = platform::LookAt(newPath);
+  if (!there) return there.status();
+  if (!there.Value().Absent() && (!there.Value().IsFile() || there.Value().size > 0)) {
     TamaHeaderRecordType h{};
     if (!TamaHeaderRead(newPath, h) || h.Count != 0)
       return platform::Status::Error("既に「" + newPath + "」は存在します。\n内容を確認して、不要なら削除をして再実行してください。\n" +
@@ -284,7 +287,7 @@ platform::Status TamaNendoKoshin(const store::WriteSubject& book, int year, int 
   bytes.reserve((roll.out.size() + 1) * TamaRecordSize);
   for (const TamaRecordType& r : roll.out) bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
   const std::string folder = FolderOf(newPath);
-  if (!folder.empty() && !platform::DirectoryExists(folder))
+  if (!folder.empty())
     if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
   if (platform::Status st = platform::WriteFileAtomic(newPath, bytes); !st)
     return platform::Status::Error("新年度の玉帳を書き込めませんでした。", st.Text());

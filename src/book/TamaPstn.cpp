@@ -62,7 +62,9 @@ platform::Status TamaBackupWrite() {
   // A plain write: a copy nothing reads back needs no flush to the disk. The
   // old copy is removed first; a file cut to nothing and written again is
   // flushed by the file system when it is closed.
-  if (platform::FileExists(TamaBackupPath())) (void)platform::DeleteFile(TamaBackupPath());
+  const platform::Result<platform::FileLook> old = platform::LookAt(TamaBackupPath());
+  if (!old) return platform::Status::Error("玉帳の控えを書き込めませんでした。", old.status().Text());
+  if (old.Value().IsFile()) (void)platform::DeleteFile(TamaBackupPath());
   platform::Status st = platform::WriteWholeFile(TamaBackupPath(), bytes);
   if (!st) return platform::Status::Error("玉帳の控えを書き込めませんでした。", st.Text());
   return {};

@@ -203,8 +203,7 @@ std::vector<TamaSairokuStock> TamaSairokuBuild(int32_t code, bool allHeld) {
 platform::Result<int32_t> TamaSimSeisekiWriteCore(int32_t code, bool allHeld) {
   const std::vector<TamaSairokuStock> stocks = TamaSairokuBuild(code, allHeld);
   const std::string folder = TamaSairokuFolder();
-  if (!platform::DirectoryExists(folder))
-    if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
+  if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
   // MeigaraData is the current stock's record: the loop loads the others into
   // it, so on every way out the current stock's record is read back (after
   // the transaction has ended, so a failed run reads what is on disk)

@@ -28,7 +28,8 @@ bool FormatOk(int32_t formatDate) { return formatDate >= TamaBookFormatDate && f
 std::string Bytes(const void* p, size_t n) { return std::string(static_cast<const char*>(p), n); }
 
 // The book file's bytes; a missing book under the data folder is created
-// with its folder and a fresh header, an empty file gets a fresh header.
+// with its folder and a fresh header, an empty file gets a fresh header. A
+// book that cannot be looked at is neither: nothing is read or made.
 platform::Status OpenBook(const std::string& path, std::string& bytes) {
   if (!TamaPathOk(path)) {
     TamaFileSize = -1;
@@ -37,15 +38,18 @@ platform::Status OpenBook(const std::string& path, std::string& bytes) {
   // an outside book is this program's while it is used, and whole again
   // before it is read
   if (platform::Status st = TamaBookHold(path); !st) return st;
-  const int64_t size = platform::FileSize(path);
-  if (size > 0) {
-    TamaFileSize = static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX));
+  const platform::Result<platform::FileLook> look = platform::LookAt(path);
+  if (!look) return platform::Status::Error("玉帳ファイルを読み込めません。", look.status().Text());
+  if (!look.Value().Absent() && !look.Value().IsFile())
+    return platform::Status::Error("玉帳ファイルではありません。", path);
+  if (look.Value().size > 0) {
+    TamaFileSize = static_cast<int32_t>(std::min<int64_t>(look.Value().size, INT32_MAX));
     return platform::ReadWholeFile(path, bytes);
   }
-  if (size < 0 && !TamaPathInDataFolder(path))
+  if (look.Value().Absent() && !TamaPathInDataFolder(path))
     return platform::Status::Error("玉帳ファイルがありません。データフォルダーの外には作成しません。", path);
   const std::string folder = FolderOf(path);
-  if (!folder.empty() && !platform::DirectoryExists(folder))
+  if (!folder.empty())
     if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
   const TamaHeaderRecordType h = TamaFreshHeader(path);
   bytes = Bytes(&h, sizeof h);
@@ -192,7 +196,9 @@ platform::Status TamaReload() {
 platform::Status TamaAdtnlLoad(const std::string& path, int32_t& n) {
   n = 0;
   if (!TamaPathOk(path)) return platform::Status::Error("玉帳ファイルの名前ではありません（.TAM）。", path);
-  if (!platform::FileExists(path)) return platform::Status::Error("玉帳ファイルがありません。", path);
+  const platform::Result<platform::FileLook> look = platform::LookAt(path);
+  if (!look) return look.status();
+  if (!look.Value().IsFile()) return platform::Status::Error("玉帳ファイルがありません。", path);
   std::string bytes;
   if (platform::Status st = platform::ReadWholeFile(path, bytes); !st) return st;
   const TamaRecordType* head = RecordAt(bytes, 0);

@@ -46,7 +46,7 @@ bool TamaStockFinder::Find(int32_t code, Stock& out) {
   if (!masterRead_) {
     masterRead_ = true;
     platform::RecordFile file(sizeof(MeigaraRecordType));
-    if (platform::FileExists(MeigaraListPath()) && file.OpenRead(MeigaraListPath())) {
+    if (file.OpenRead(MeigaraListPath())) {  // none, or one that cannot be read: the stock is not found
       std::vector<MeigaraRecordType> all(MeigaraListMax + 1);
       const int64_t got = file.ReadMany(1, all.data(), int64_t(all.size()));
       for (int64_t k = 0; k < got && all[size_t(k)].Code >= 1000 && all[size_t(k)].Code <= 9998; ++k)

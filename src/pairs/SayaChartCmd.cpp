@@ -153,7 +153,9 @@ void PairChanged() {
 // for the pairs before it.
 platform::Result<std::vector<SayaPairRecordType>> PairsOf(const std::string& path) {
   std::vector<SayaPairRecordType> out;
-  if (!platform::FileExists(path)) return out;
+  const platform::Result<platform::FileLook> there = platform::LookAt(path);
+  if (!there) return there.status();
+  if (there.Value().Absent()) return out;
   platform::RecordFile f(sizeof(SayaPairRecordType));
   if (platform::Status st = f.OpenRead(path); !st) return st;
   SayaPairRecordType header{};
@@ -205,15 +207,26 @@ void UndoLegs(const LegsBefore& before) {
 
 // A target list that does not exist yet is made as an empty file first, so
 // that its save is held by the transaction with the legs' records; when the
-// save fails the empty file goes again.
+// save fails the empty file goes again. A target that cannot be looked at is
+// neither made nor read: `look_` is the failure, and Make returns it.
 struct NewTarget {
-  explicit NewTarget(const std::string& path) : path_(path), made_(!platform::FileExists(path)) {}
-  platform::Status Make() const { return made_ ? platform::WriteFileAtomic(path_, std::string()) : platform::Status{}; }
+  explicit NewTarget(const std::string& path) : path_(path) {
+    const platform::Result<platform::FileLook> there = platform::LookAt(path);
+    if (!there)
+      look_ = there.status();
+    else
+      made_ = there.Value().Absent();
+  }
+  platform::Status Make() const {
+    if (!look_) return look_;
+    return made_ ? platform::WriteFileAtomic(path_, std::string()) : platform::Status{};
+  }
   void Drop() const {
     if (made_) (void)platform::DeleteFile(path_);
   }
   std::string path_;
-  bool made_;
+  platform::Status look_;
+  bool made_ = false;
 };
 
 }  // namespace
@@ -234,7 +247,10 @@ void SayaListOpen(uint8_t report) {
       SayaListCount = 0;
     }
   };
-  if (!platform::FileExists(SayaListPath)) return fallBack();
+  // a list that is not there opens nothing; one that cannot be looked at is
+  // told by its load, which reads nothing then
+  const platform::Result<platform::FileLook> there = platform::LookAt(SayaListPath);
+  if (there && !there.Value().IsFile()) return fallBack();
   SayaListClear(0, SayaListCount);
   if (!platform::ReportStatus(platform::CommandAsker(), SayaListLoad())) SayaListCount = 0;
   if (SayaListCount <= 0) return fallBack();
@@ -516,6 +532,10 @@ platform::Status SayaListAddTo(const std::string& target) {
   SayaListPath = target;
   SayaListClear(0, SayaListCount);
   const NewTarget fresh(target);
+  if (!fresh.look_) {
+    backToOpenList();
+    return fresh.look_;
+  }
   if (fresh.made_) {
     SayaListCount = 0;
   } else if (platform::Status st = SayaListLoad(); !st) {

@@ -357,7 +357,9 @@ void SayaListRingStep(bool down, platform::Asker& ask) {
   std::string at = back;
   for (int tries = 0; tries < 9; ++tries) {
     at = SayaListRingNext(at, down);
-    if (!platform::FileExists(at)) continue;
+    // a list that cannot be looked at is passed over like one that is not there: nothing is opened or written
+    const platform::Result<platform::FileLook> there = platform::LookAt(at);
+    if (!there || !there.Value().IsFile()) continue;
     if (!kept) kept = std::make_unique<std::remove_reference_t<decltype(SayaListTable)>>(SayaListTable);
     SayaListPath = at;
     SayaListCount = 0;

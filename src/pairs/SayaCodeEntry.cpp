@@ -131,11 +131,20 @@ void SayaLegCodeEntry(platform::Asker& ask) {
     ValidListMake();
     if (InCurrentList(v) == 0) {
       ask.Inform(std::to_string(v) + " はありません  ");
-      if (!TempDatPath.empty() && platform::FileExists(TempDatPath))
-        SayaTell(MeigaraListFileLoad(TempDatPath));
+      if (!TempDatPath.empty()) {
+        const platform::Result<platform::FileLook> kept = platform::LookAt(TempDatPath);
+        if (!kept)
+          SayaTell(kept.status());
+        else if (kept.Value().IsFile())
+          SayaTell(MeigaraListFileLoad(TempDatPath));
+      }
     }
   }
-  if (!TempDatPath.empty() && platform::FileExists(TempDatPath)) (void)platform::DeleteFile(TempDatPath);
+  // the scratch list goes; one that cannot be looked at is left (it is never read unasked)
+  if (!TempDatPath.empty()) {
+    const platform::Result<platform::FileLook> kept = platform::LookAt(TempDatPath);
+    if (kept && kept.Value().IsFile()) (void)platform::DeleteFile(TempDatPath);
+  }
 }
 
 // ---- generations -----------------------------------------------------------------------------------
@@ -150,7 +159,9 @@ int32_t& Generation() { return Week() ? ShuashiGeneration : HiashiGeneration; }
 // True when the current stock has bars in the generation now in force.
 bool BarsHere() {
   const std::string file = KabukaFolderGet() + KabukaFileName(CurAshi, CurMeigaraCode / 1000);
-  if (!platform::FileExists(file)) return false;
+  // which generation is shown: a file that cannot be looked at shows no bars
+  const platform::Result<platform::FileLook> there = platform::LookAt(file);
+  if (!there || !there.Value().IsFile()) return false;
   ValidBarCount = 0;
   if (!KabukaLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount)) return false;
   return ValidBarCount > 0;
@@ -203,7 +214,9 @@ void KakoAshi(bool newer) {
   else SayaKakoAshiOlder();
   if (!LegCurrent(pair % 10000)) return;
   const std::string file = KabukaFolderGet() + KabukaFileName(CurAshi, CurMeigaraCode / 1000);
-  if (platform::FileExists(file)) {
+  // which generation is shown: a file that cannot be looked at is stepped over like a missing one
+  const platform::Result<platform::FileLook> there = platform::LookAt(file);
+  if (there && there.Value().IsFile()) {
     if (newer) ValidBarCount = 0;
     if (!BarsHere()) Step(newer);
   }

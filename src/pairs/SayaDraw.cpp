@@ -833,7 +833,9 @@ std::string SayaTenpaiText(int32_t index, const std::string& text) {
 }
 
 int32_t SayaListFind(const std::string& path, int32_t pairCode) {
-  if (!platform::FileExists(path)) return 9999;
+  // only shown: a list that cannot be looked at holds nothing to show
+  const platform::Result<platform::FileLook> there = platform::LookAt(path);
+  if (!there || !there.Value().IsFile()) return 9999;
   platform::RecordFile f(sizeof(SayaPairRecordType));
   if (!f.OpenRead(path)) return 9999;
   SayaPairRecordType header{};
@@ -864,7 +866,9 @@ std::string SayaMembershipText() {
   }
   // the memo's first line only: no memo window is opened for a redraw
   const std::string memo = SayaMemoFilePath(p.PairCode);
-  if (platform::FileExists(memo)) {
+  // only shown: a memo that cannot be looked at is not marked
+  const platform::Result<platform::FileLook> memoThere = platform::LookAt(memo);
+  if (memoThere && memoThere.Value().IsFile()) {
     std::vector<std::string> lines;
     if (platform::ReadTextLines(memo, lines) && !lines.empty() && !lines.front().empty()) text = "メモ有 " + text;
   }

@@ -428,10 +428,15 @@ platform::Status SayaPresetStore(int n, const std::string& name, int32_t start, 
   next.SimEndDate = end;
   if (platform::Status st = platform::ForceDirectories(SayaFolder); !st) return st;
   const std::string path = SayaPresetPath(n);
-  const bool existed = platform::FileExists(path);
+  // a file that cannot be looked at is neither made anew nor removed on a failed save
+  const platform::Result<platform::FileLook> preset = platform::LookAt(path);
+  if (!preset) return preset.status();
+  const bool existed = !preset.Value().Absent();
   // a settings file made now is made with the old settings: the save holds
   // the write of the new ones
-  if (!platform::FileExists(SayaTeisuPath))
+  const platform::Result<platform::FileLook> settings = platform::LookAt(SayaTeisuPath);
+  if (!settings) return settings.status();
+  if (settings.Value().Absent())
     if (platform::Status st = SayaTeisuSave(); !st) return st;
   const std::string bytes = platform::Utf8ToSjis(SayaPresetLine(name, next)) + "\r\n";
   const T kept = SayaTeisu;
@@ -453,7 +458,9 @@ platform::Status SayaPresetStore(int n, const std::string& name, int32_t start, 
 
 platform::Status SayaPresetCall(platform::Asker& ask, int n, std::string& caption) {
   const std::string path = SayaPresetPath(n);
-  if (!platform::FileExists(path)) {
+  const platform::Result<platform::FileLook> there = platform::LookAt(path);
+  if (!there) return there.status();
+  if (!there.Value().IsFile()) {
     ask.Inform(n == 1 ? "仕掛設定１は未設定です" : "仕掛設定２は未設定です");
     return {};
   }

@@ -126,7 +126,9 @@ bool SayaKessaiDetect(const SayaSeriesLoader& load, int32_t e, std::vector<SayaK
 }
 
 platform::Status SayaKessaiKensyutu(const std::string& path, const SayaSeriesLoader& load, int32_t e) {
-  if (!platform::FileExists(path)) return {};
+  const platform::Result<platform::FileLook> there = platform::LookAt(path);
+  if (!there) return there.status();
+  if (there.Value().Absent()) return {};
   // the run writes the list it loads
   const store::WriteSubject list = store::WholeListSubject(path);
   SayaListPath = path;
@@ -155,7 +157,9 @@ std::string SayaTenpaiTextOf(const SayaPairRecordType& p) {
 
 namespace {
 platform::Status ClearMarks(const std::string& path) {
-  if (!platform::FileExists(path)) return {};
+  const platform::Result<platform::FileLook> there = platform::LookAt(path);
+  if (!there) return there.status();
+  if (there.Value().Absent()) return {};
   const store::WriteSubject list = store::WholeListSubject(path);
   SayaListPath = path;
   if (platform::Status st = SayaListLoad(); !st) return st;
@@ -172,7 +176,9 @@ platform::Status ClearMarks(const std::string& path) {
 // The marks of a list file released in its bytes: the open list in memory is
 // not touched. A missing file does nothing.
 platform::Status ClearMarksInFile(const std::string& path, bool all) {
-  if (!platform::FileExists(path)) return {};
+  const platform::Result<platform::FileLook> there = platform::LookAt(path);
+  if (!there) return there.status();
+  if (there.Value().Absent()) return {};
   std::string bytes;
   if (platform::Status st = platform::ReadWholeFile(path, bytes); !st) return st;
   constexpr size_t rec = sizeof(SayaPairRecordType);
@@ -219,7 +225,9 @@ platform::Status SayaAllChushutuClear() {
   bool released = false;
   for (const char* n : {"鞘保有.TRY", "鞘仕掛.TRY", "鞘注目.TRY", "鞘任意.TRY", "鞘買候補.TRY", "鞘同業種.TRY", "鞘相関.TRY"})
     released = released || open == SayaFolder + n;
-  if (platform::FileExists(kihon)) {
+  const platform::Result<platform::FileLook> basic = platform::LookAt(kihon);
+  if (!basic) return basic.status();  // the open list stays
+  if (basic.Value().IsFile()) {
     SayaListPath = kihon;
     return SayaListLoad();
   }
@@ -228,7 +236,9 @@ platform::Status SayaAllChushutuClear() {
 }
 
 int32_t SayaListFileCount(const std::string& path) {
-  if (!platform::FileExists(path)) return -1;
+  // a count shown on a box: a list that cannot be looked at shows none, as a missing one
+  const platform::Result<platform::FileLook> there = platform::LookAt(path);
+  if (!there || !there.Value().IsFile()) return -1;
   std::string bytes;
   if (!platform::ReadWholeFile(path, bytes)) return -1;
   constexpr size_t rec = sizeof(SayaPairRecordType);

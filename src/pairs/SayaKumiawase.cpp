@@ -183,7 +183,9 @@ class DataTable {
  public:
   platform::Status Load() {
     const std::string path = MeigaraDataPath();
-    if (!platform::FileExists(path)) return {};
+    const platform::Result<platform::FileLook> there = platform::LookAt(path);
+    if (!there) return there.status();
+    if (there.Value().Absent()) return {};
     return platform::ReadWholeFile(path, bytes_);
   }
   // 0 when the code's record holds another stock (or none).
@@ -289,7 +291,9 @@ std::string ListBytes(const std::vector<SayaPairRecordType>& pairs, int32_t toda
 platform::Status ReadExisting(std::vector<SayaPairRecordType>& out) {
   out.clear();
   const std::string path = KumiawaseFilePath();
-  if (!platform::FileExists(path)) return {};
+  const platform::Result<platform::FileLook> there = platform::LookAt(path);
+  if (!there) return there.status();
+  if (there.Value().Absent()) return {};
   std::string bytes;
   if (platform::Status s = platform::ReadWholeFile(path, bytes); !s) return s;
   if (bytes.size() < kPair) return {};
@@ -414,11 +418,14 @@ class CandidateIndex {
 
 }  // namespace
 
-int32_t KumiawaseFilePairCount() {
+platform::Result<int32_t> KumiawaseFilePairCount() {
   const std::string path = KumiawaseFilePath();
-  if (!platform::FileExists(path)) return 0;
+  const platform::Result<platform::FileLook> there = platform::LookAt(path);
+  if (!there) return there.status();
+  if (there.Value().Absent()) return 0;
   std::string bytes;
-  if (!platform::ReadWholeFile(path, bytes) || bytes.size() < kPair) return 0;
+  if (platform::Status s = platform::ReadWholeFile(path, bytes); !s) return s;
+  if (bytes.size() < kPair) return 0;
   SayaListHeaderRecordType h;
   std::memcpy(&h, bytes.data(), kPair);
   return h.Mark == 128 ? std::max<int32_t>(0, h.Count) : 0;
@@ -540,7 +547,9 @@ platform::Result<KumiawaseOutcome> SayaKumiawaseRun(const KumiawaseParams& p, co
   const std::string path = KumiawaseFilePath();
   if (platform::Status s = platform::ForceDirectories(FolderOf(path)); !s) return s;
   bool made = false;
-  if (!platform::FileExists(path)) {
+  const platform::Result<platform::FileLook> there = platform::LookAt(path);
+  if (!there) return there.status();
+  if (there.Value().Absent()) {
     if (platform::Status s = platform::WriteWholeFile(path, std::string()); !s) return s;
     made = true;
   }

@@ -111,7 +111,8 @@ platform::Result<KumiawaseOutcome> SayaKumiawaseRun(const KumiawaseParams& p, co
                                                     const KumiawaseBetween& between = {});
 
 std::string KumiawaseFilePath();
-// The pairs "鞘基本.TRY" holds now (0: no file, or no pair list in it).
-int32_t KumiawaseFilePairCount();
+// The pairs "鞘基本.TRY" holds now (0: no file, or no pair list in it); a
+// failure, naming the file, when it cannot be looked at or read.
+platform::Result<int32_t> KumiawaseFilePairCount();
 
 }  // namespace saya

@@ -120,14 +120,26 @@ struct StocksBefore {
 
 // A list file that does not exist yet is made empty before the transaction,
 // so that its write is held with the rest; dropped again when the save fails.
+// One that cannot be looked at is neither made nor read: Make returns the
+// failure.
 struct NewListFile {
-  explicit NewListFile(const std::string& path) : path_(path), made_(!platform::FileExists(path)) {}
-  Status Make() const { return made_ ? platform::WriteFileAtomic(path_, std::string()) : Status{}; }
+  explicit NewListFile(const std::string& path) : path_(path) {
+    const platform::Result<platform::FileLook> there = platform::LookAt(path);
+    if (!there)
+      look_ = there.status();
+    else
+      made_ = there.Value().Absent();
+  }
+  Status Make() const {
+    if (!look_) return look_;
+    return made_ ? platform::WriteFileAtomic(path_, std::string()) : Status{};
+  }
   void Drop() const {
     if (made_) (void)platform::DeleteFile(path_);
   }
   std::string path_;
-  bool made_;
+  Status look_;
+  bool made_ = false;
 };
 
 // Removes slot n, closes the gap and writes the end marker after the last pair.
@@ -342,7 +354,9 @@ platform::Result<bool> SayaListAllSakujyo(const std::string& path, platform::Ask
   {
     platform::RecordFile f(sizeof(SayaPairRecordType));
     SayaPairRecordType head{};
-    if (platform::FileExists(SayaListPath) && f.OpenRead(SayaListPath) && f.Read(0, &head))
+    const platform::Result<platform::FileLook> there = platform::LookAt(SayaListPath);
+    if (!there) return there.status();
+    if (there.Value().IsFile() && f.OpenRead(SayaListPath) && f.Read(0, &head))
       records = std::max(records, std::min(head.Number, SayaListMax + 1));
   }
   {
@@ -454,7 +468,9 @@ platform::Status SayaListFileSelect(platform::Asker& ask) {
     SayaListPath = SayaListPathPrev;
     return ReloadOpenList();
   };
-  if (!platform::FileExists(*chosen)) {
+  const platform::Result<platform::FileLook> there = platform::LookAt(*chosen);
+  if (!there) return there.status();
+  if (!there.Value().IsFile()) {
     Text(50, 30, name + "が有りません。　　　　　　　");
     return {};
   }

@@ -106,7 +106,12 @@ bool BookOpen() { return !TamaState.TamaLoadedPath.empty() && TamaState.TamaLoad
 
 // The pair lists of the pair folder other than the open one, their numbers mapped.
 platform::Status ListsRenumber(const std::map<int32_t, int32_t>& map) {
-  if (map.empty() || SayaFolder.empty() || !platform::DirectoryExists(SayaFolder)) return {};
+  if (map.empty() || SayaFolder.empty()) return {};
+  const platform::Result<platform::FileLook> folder = platform::LookAt(SayaFolder);
+  if (!folder)
+    return platform::Status::Error("鞘リストのフォルダーを調べられないため、記帳しませんでした。",
+                                   folder.status().Text());
+  if (!folder.Value().IsFolder()) return {};
   // a list left out would keep the old numbers
   const platform::Result<std::vector<std::string>> names = platform::ListFiles(SayaFolder, "*.TRY");
   if (!names)
@@ -372,6 +377,42 @@ void DotenShow() {
   nav::Call(nav::SayaChartDraw);
 }
 
+// The stock records a renumbering writes are the entries of the list in
+// hand: every stock of the master list on disk that carries a number the
+// posting renumbers must be in hand with that number, and every entry in hand
+// that carries one must be its stock's record on disk, or the master list
+// would keep the old number while the book and the pair lists take the new
+// one (a list whose load failed at the start, one read before the master
+// list changed, a list narrowed to some stocks). Refused, naming the master
+// list, before anything is written.
+platform::Status MasterListInHandCheck(const std::map<int32_t, int32_t>& renumbered) {
+  if (renumbered.empty()) return {};
+  auto refused = [](const std::string& why) {
+    return platform::Status::Error("鞘玉番号を付け直す銘柄リストが、読み込んだ時と違います。" + why +
+                                       "\n銘柄リストを読み直してから記帳してください。記帳しませんでした。",
+                                   MeigaraListPath());
+  };
+  MasterListImage master;
+  if (platform::Status st = master.Load(); !st) return refused("（銘柄リストを読めません：" + st.Text() + "）");
+  std::map<int32_t, int32_t> inHand;  // code -> number, of the entries in hand
+  for (int32_t i = 1; i <= MeigaraCount; ++i) inHand.emplace(MeigaraList[i].Code, MeigaraList[i].SayaNo);
+  std::string differs;
+  master.ForEach([&](MeigaraRecordType& r) {
+    if (!differs.empty() || !renumbered.count(r.SayaNo)) return;
+    const auto it = inHand.find(r.Code);
+    if (it == inHand.end() || it->second != r.SayaNo) differs = std::to_string(r.Code);
+  });
+  for (int32_t i = 1; i <= MeigaraCount && differs.empty(); ++i) {
+    const MeigaraRecordType& e = MeigaraList[i];
+    if (!renumbered.count(e.SayaNo)) continue;
+    MeigaraRecordType r{};
+    int64_t recNo = 0;
+    if (!master.Find(e.Code, r, recNo) || r.SayaNo != e.SayaNo) differs = std::to_string(e.Code);
+  }
+  if (!differs.empty()) return refused("（銘柄 " + differs + "）");
+  return {};
+}
+
 // One save of everything a posting changed: the book the posting names
 // (`book`), the open list as the entry form's pair's, the renumbered lists and
 // stock records, and the list of former holdings (`moto`, when a reversal
@@ -379,6 +420,7 @@ void DotenShow() {
 // is missing, so the save holds all of its writes.
 platform::Status SaveAll(const std::map<int32_t, int32_t>& renumbered, const std::string* moto,
                          const store::WriteSubject& book) {
+  if (platform::Status st = MasterListInHandCheck(renumbered); !st) return st;
   for (int32_t i = 1; i <= SayaListCount; ++i) {
     auto it = renumbered.find(SayaListTable[i].TamaNo);
     if (it != renumbered.end()) SayaListTable[i].TamaNo = it->second;
@@ -400,7 +442,12 @@ platform::Status SaveAll(const std::map<int32_t, int32_t>& renumbered, const std
   const std::string motoPath = SayaMotoHoyuPath();
   if (moto) {
     if (platform::Status st = platform::ForceDirectories(SayaFolder); !st) return st;
-    if (!platform::FileExists(motoPath))
+    // a list that cannot be looked at is not missing: it is never made anew over
+    const platform::Result<platform::FileLook> there = platform::LookAt(motoPath);
+    if (!there)
+      return platform::Status::Error("元保有鞘銘柄リストを調べられないため、記帳しませんでした。",
+                                     there.status().Text());
+    if (there.Value().Absent())
       if (platform::Status st = platform::WriteFileAtomic(motoPath, EmptyListBytes()); !st) return st;
   }
   platform::Transaction tx;
@@ -615,7 +662,10 @@ platform::Status SayaDotenFinish(std::string& moto) {
   const SayaPairRecordType old = p;
   const std::string path = SayaMotoHoyuPath();
   std::string bytes;
-  if (platform::FileExists(path))
+  const platform::Result<platform::FileLook> there = platform::LookAt(path);
+  if (!there)
+    return platform::Status::Error("元保有鞘銘柄リストを調べられないため、記帳しませんでした。", there.status().Text());
+  if (!there.Value().Absent())
     if (platform::Status st = platform::ReadWholeFile(path, bytes); !st) return st;
   constexpr size_t rec = sizeof(SayaPairRecordType);
   SayaPairRecordType header{};

@@ -73,7 +73,9 @@ platform::Status ReadRingPart(int32_t code, int32_t slot, AshiType kind, int32_t
   GenerationScope scope(kind, generation);
   const int32_t m = KabukaRingCapacity();
   const std::string path = KabukaFolderGet() + KabukaFileName(kind, code / 1000);
-  if (!platform::FileExists(path)) return {};
+  const platform::Result<platform::FileLook> there = platform::LookAt(path);
+  if (!there) return there.status();
+  if (there.Value().Absent()) return {};
   platform::RecordFile file(KabukaRecordSize);
   if (platform::Status st = file.OpenRead(path); !st)
     return platform::Status::FileError("株価ファイルを開けません。", path);
@@ -184,7 +186,9 @@ platform::Result<bool> SayaLegRecordGet(int32_t code, MeigaraRecordType& rec, in
   }
   // Only in the master list: the code's own record there.
   const std::string path = MeigaraListPath();
-  if (!platform::FileExists(path)) return false;
+  const platform::Result<platform::FileLook> there = platform::LookAt(path);
+  if (!there) return there.status();
+  if (there.Value().Absent()) return false;
   platform::RecordFile file(sizeof(MeigaraRecordType));
   if (platform::Status st = file.OpenRead(path); !st)
     return platform::Status::FileError("銘柄リストを開けません。", path);

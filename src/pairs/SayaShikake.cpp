@@ -846,7 +846,10 @@ void TaihiPutBack(const SayaPairRecordType& s, bool fixed, SayaPairRecordType& p
 // The stash written back into its own list's file while another list is in
 // hand; the list in hand stays as it was.
 platform::Status TaihiRestoreInFile(const SayaPairRecordType& s, bool fixed, const std::string& path) {
-  if (path.empty() || !platform::FileExists(path)) return {};
+  if (path.empty()) return {};
+  const platform::Result<platform::FileLook> there = platform::LookAt(path);
+  if (!there) return there.status();  // still held: written once the list can be looked at
+  if (there.Value().Absent()) return {};
   using Table = std::remove_reference_t<decltype(SayaListTable)>;
   const auto kept = std::make_unique<Table>(SayaListTable);
   const int32_t keptCount = SayaListCount, keptIndex = CurSayaIndex;
@@ -1057,7 +1060,9 @@ platform::Status ShikakeOtherListSave(platform::Asker& ask, const std::string& t
         return {};
       }
   }
-  if (!platform::FileExists(target)) {
+  const platform::Result<platform::FileLook> there = platform::LookAt(target);
+  if (!there) return there.status();
+  if (!there.Value().IsFile()) {
     told = BareFileName(target) + "が有りません。　　　　　　　";
     return {};
   }

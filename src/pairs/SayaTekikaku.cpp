@@ -170,7 +170,9 @@ std::string TekikakuFilePath() { return DataFolder + "鞘適確銘柄.Dat"; }
 platform::Status TekikakuFileRead(std::vector<MeigaraRecordType>& out) {
   out.clear();
   const std::string path = TekikakuFilePath();
-  if (!platform::FileExists(path)) return {};
+  const platform::Result<platform::FileLook> there = platform::LookAt(path);
+  if (!there) return there.status();
+  if (there.Value().Absent()) return {};
   std::string bytes;
   if (platform::Status s = platform::ReadWholeFile(path, bytes); !s) return s;
   for (size_t k = 1; (k + 1) * kRec <= bytes.size(); ++k) {
@@ -183,9 +185,12 @@ platform::Status TekikakuFileRead(std::vector<MeigaraRecordType>& out) {
 }
 
 platform::Status SayaTekikakuCheck(const TekikakuParams& p) {
-  for (const char* name : {MeigaraNewFileName, "銘柄NEW.DAT"})
-    if (platform::FileExists(DataFolder + name))
+  for (const char* name : {MeigaraNewFileName, "銘柄NEW.DAT"}) {
+    const platform::Result<platform::FileLook> delivered = platform::LookAt(DataFolder + name);
+    if (!delivered) return delivered.status();
+    if (delivered.Value().IsFile())
       return platform::Status::Error("インストール直後には実行できません。\r一旦プログラムを終了して再起動して下さい。");
+  }
   if (p.Universe == 0) return platform::Status::Error("上場市場の指定をして下さい");
   if (p.SwingRate < 1 || p.SwingRate > 199)
     return platform::Status::Error("山谷変動率は 1 から 199 ％の間で指定して下さい。");
@@ -199,7 +204,9 @@ class HakkoTable {
  public:
   platform::Status Load() {
     const std::string path = MeigaraDataPath();
-    if (!platform::FileExists(path)) return {};
+    const platform::Result<platform::FileLook> there = platform::LookAt(path);
+    if (!there) return there.status();
+    if (there.Value().Absent()) return {};
     return platform::ReadWholeFile(path, bytes_);
   }
   // 0 when the code's record holds another stock (or none).
@@ -225,7 +232,9 @@ class HakkoTable {
   platform::Status Save() {
     if (values_.empty()) return {};
     const std::string path = MeigaraDataPath();
-    if (!platform::FileExists(path)) return {};
+    const platform::Result<platform::FileLook> there = platform::LookAt(path);
+    if (!there) return there.status();
+    if (there.Value().Absent()) return {};
     platform::RecordFile f(kDataRec);
     if (platform::Status s = f.OpenRead(path); !s) return s;
     const platform::Result<int64_t> count = f.RecordCount();
@@ -263,7 +272,10 @@ class NewFileGuard {
  public:
   explicit NewFileGuard(std::string path) : path_(std::move(path)) {}
   platform::Status Prepare() {
-    if (platform::FileExists(path_)) return {};
+    // a file that cannot be looked at is not missing: it is never emptied
+    const platform::Result<platform::FileLook> there = platform::LookAt(path_);
+    if (!there) return there.status();
+    if (!there.Value().Absent()) return {};
     if (platform::Status s = platform::WriteWholeFile(path_, std::string()); !s) return s;
     made_ = true;
     return {};

@@ -29,8 +29,10 @@ auto& St() { return SayaToriState; }
 class MarketTable {
  public:
   MarketTable() {
+    // only shown and sorted by: a file that is not there or cannot be read shows no values
     const std::string path = MeigaraDataPath();
-    if (platform::FileExists(path)) (void)platform::ReadWholeFile(path, bytes_);
+    const platform::Result<platform::FileLook> there = platform::LookAt(path);
+    if (there && there.Value().IsFile()) (void)platform::ReadWholeFile(path, bytes_);
   }
   int64_t Oku(int32_t code) const {
     const size_t n = sizeof(MeigaraDataRecordType), rec = size_t(code - 1000) * n;
@@ -404,7 +406,9 @@ platform::Result<KumiawaseOutcome> SayaKumiawaseExecute(const KumiawaseParams& p
   if (platform::Status s = SayaKumiawaseCheck(p); !s) return s;
   // "新規作成" replaces the pairs the file holds: only when the user says so.
   if (!p.Append) {
-    const int32_t held = KumiawaseFilePairCount();
+    const platform::Result<int32_t> count = KumiawaseFilePairCount();
+    if (!count) return count.status();
+    const int32_t held = count.Value();
     if (held > 0 &&
         !platform::CommandAsker().YesNo("鞘基本.TRYの鞘銘柄 " + std::to_string(held) +
                                             " 組を、組合の結果で置き換えます。よろしいですか？\r\r"

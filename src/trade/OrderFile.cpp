@@ -150,7 +150,10 @@ platform::Status OrderLoad() {
     OrderState.OnDisk.clear();
     return st;
   };
-  if (!platform::FileExists(path)) {
+  // an order file that cannot be looked at is not missing: it is never made anew over
+  const platform::Result<platform::FileLook> there = platform::LookAt(path);
+  if (!there) return leave(there.status());
+  if (there.Value().Absent()) {
     if (platform::Status st = platform::WriteFileAtomic(path, ""); !st) return leave(st);
   }
   std::string bytes;

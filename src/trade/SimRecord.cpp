@@ -497,7 +497,10 @@ platform::Status TypedFileCheck() {
   const store::WriteSubject& book = st.Subject.Subject();
   const bool held =
       book.HeldFile() == st.FilePath && (book.Hold() == store::FileHold::Whole || book.Hold() == store::FileHold::Absent);
-  if (held || !platform::FileExists(st.FilePath)) return {};
+  if (held) return {};
+  const platform::Result<platform::FileLook> there = platform::LookAt(st.FilePath);
+  if (!there) return there.status();  // a file that cannot be looked at is not written over either
+  if (!there.Value().IsFile()) return {};
   return platform::Status::Error(st.FilePath +
                                  " はこの集計表に読み込んでいないファイルのため、入力した訂正は書き込みませんでした（ファイルはそのままです）。");
 }

@@ -314,13 +314,18 @@ platform::Status SimYearRateSort() {
   return SayaListSave(list);
 }
 
-bool SimFileExists() {
+platform::Result<bool> SimFileExists() {
   const std::string& p = SimRecordState.FilePath;
-  return !p.empty() && platform::FileExists(p);
+  if (p.empty()) return false;
+  const platform::Result<platform::FileLook> there = platform::LookAt(p);
+  if (!there) return there.status();
+  return there.Value().IsFile();
 }
 
 platform::Status SimFileErase() {
-  if (!SimFileExists()) return {};
+  const platform::Result<bool> there = SimFileExists();
+  if (!there) return there.status();
+  if (!there.Value()) return {};
   // the book's own file, never one its load left unread
   const SimRecordStateType& st = SimRecordState;
   if (platform::Status s = SimSeisekiWrite(st.Subject.Subject(), st.FilePath, {""}); !s) return s;

@@ -98,8 +98,9 @@ std::string SimAutoRecordCaption();
 bool SimDateStep(int months);
 // "年率ｿｰﾄ": the pair list ordered by simple multiple, highest first, and saved.
 platform::Status SimYearRateSort();
-// Whether the book has a file to delete.
-bool SimFileExists();
+// Whether the book has a file to delete; a failure, naming it, when it
+// cannot be looked at.
+platform::Result<bool> SimFileExists();
 // "F7全行削除終了": the book's file replaced by one holding one empty line, in
 // one step; the session ends. Nothing when there is no file.
 platform::Status SimFileErase();

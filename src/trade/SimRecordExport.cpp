@@ -42,7 +42,6 @@ platform::Result<std::string> SimCsvExport() {
   const std::vector<std::string> lines = SimCsvLines();
   for (int n = 0; n < 10000; ++n) {
     const std::string path = folder + stem + (n ? "-" + std::to_string(n) : std::string()) + ".csv";
-    if (platform::DirectoryExists(path)) continue;
     platform::Result<bool> made = platform::WriteTextLinesNew(path, lines);
     if (!made) return made.status();
     if (made.Value()) return path;

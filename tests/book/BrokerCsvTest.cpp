@@ -818,3 +818,37 @@ TEST_F(BrokerCsvImportTest, ARolledBackImportPutsTheFocusAndFileSizeBack) {
 }
 
 }  // namespace
+
+// A look that cannot tell, at the CSV, at the backup folder or at the pair
+// holdings list the import matches: the import stops before it writes and
+// says so naming the file; the book, the holdings and the CSV stay, and no
+// backup is left. The holdings list is never passed over as missing while
+// the book is saved.
+TEST_F(BrokerCsvImportTest, ALookThatCannotTellStopsTheImportBeforeItWrites) {
+  struct LookFailuresOffAtEnd {
+    ~LookFailuresOffAtEnd() { platform::ResetLookFailures(); }
+  } off;
+  ASSERT_TRUE(platform::ForceDirectories(SayaFolder));
+  const std::string holdings = SayaFolder + "鞘保有.TRY";
+  SayaListPath = holdings;
+  SayaListCount = 1;
+  SayaListTable[1] = SayaPairRecordType{};
+  SayaListTable[1].PairCode = 13021301;  // legs 1302 (A) and 1301 (B)
+  ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
+  SayaListPath = "前のリスト";
+  SayaListCount = 0;
+  const std::string book = ReadAll(TamaFilePath), held = ReadAll(holdings), csv = ReadAll(csv_);
+  const std::string taihi = FolderOf(TamaFilePath) + "退避";
+  for (const std::string& faulty : {csv_, taihi, holdings}) {
+    SCOPED_TRACE(faulty);
+    platform::FailLooksAt(faulty, 100, EIO);
+    const platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
+    platform::ResetLookFailures();
+    ASSERT_FALSE(r) << "imported with " << faulty << " not looked at";
+    EXPECT_NE(std::string::npos, r.status().Text().find(StripFolder(faulty))) << r.status().Text();
+    EXPECT_TRUE(book == ReadAll(TamaFilePath));
+    EXPECT_TRUE(held == ReadAll(holdings));
+    EXPECT_TRUE(csv == ReadAll(csv_));
+    EXPECT_TRUE(platform::FindFiles(taihi, "*").empty());
+  }
+}

@@ -399,7 +399,7 @@ TEST(TamaCsv, AllSevenSlotsInUseRefusesAndChangesNothing) {
   EXPECT_FALSE(platform::FileExists(TamaKirokuFolder + "full.TAM"));
   // a slot whose book is empty is free again
   WriteBook(f.BookPath(5), Header(0, TamaBookFormatDate, 45000, "x"), {});
-  EXPECT_EQ(5, TamaCsvFreeSlot(1));
+  EXPECT_EQ(5, TamaCsvFreeSlot(1).Value());
 }
 
 TEST(TamaCsv, BookNamesStayInTheBookFolder) {

@@ -2,6 +2,7 @@
 // pairs, bar kinds, registering and copying pairs into other lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -494,4 +495,48 @@ TEST_F(SayaChartCmdTest, TheStashGoesBackIntoItsOwnPair) {
   EXPECT_EQ(one.ShikakeDate, SayaListTable[4].ShikakeDate);
   EXPECT_EQ(45004, SayaListTable[1].ShikakeDate);
   EXPECT_EQ(45002, SayaListTable[2].ShikakeDate);
+}
+
+// A target list a look cannot tell about is neither missing nor empty: a
+// register or a copy of every pair into it stops before it writes and says
+// so, naming the list; the target keeps its pairs. Whether the first look at
+// the target fails or every one.
+TEST_F(SayaChartCmdTest, ATargetListThatCannotBeLookedAtIsNeverWrittenOver) {
+  struct LookFailuresOffAtEnd {
+    ~LookFailuresOffAtEnd() { platform::ResetLookFailures(); }
+  } off;
+  const struct {
+    const char* what;
+    std::function<platform::Status(const std::string&)> run;
+  } roads[] = {{"register", [](const std::string& t) { return SayaListAddTo(t); }},
+               {"copy all", [](const std::string& t) { return SayaListAllTouroku(t); }}};
+  for (const auto& road : roads) {
+    for (const int n : {1, 100}) {
+      SCOPED_TRACE(std::string(road.what) + ", looks failing: " + std::to_string(n));
+      app::ResetAllState();
+      SetDataFolder(dir_.path());
+      for (const std::string& f : platform::FindFiles(SayaFolder, "*.TRY"))
+        ASSERT_TRUE(platform::DeleteFile(SayaFolder + f));
+      Write("鞘注目", {CodePair(13011338, 24001), CodePair(43014338, 0)});
+      Write("鞘基本", {CodePair(23012338, 0)});
+      Open("鞘基本");
+      const std::string target = SayaFolder + "鞘注目.TRY";
+      std::string before;
+      ASSERT_TRUE(platform::ReadWholeFile(target, before));
+      platform::FailLooksAt(target, n, EIO);
+      const platform::Status st = road.run(target);
+      platform::ResetLookFailures();
+      if (st) {
+        std::vector<int32_t> held = CodesOf("鞘注目");
+        std::sort(held.begin(), held.end());
+        EXPECT_EQ((std::vector<int32_t>{13011338, 23012338, 43014338}), held)
+            << "the target's pairs lost on a look that could not tell";
+        continue;
+      }
+      EXPECT_NE(st.Text().find("鞘注目.TRY"), std::string::npos) << st.Text();
+      std::string after;
+      ASSERT_TRUE(platform::ReadWholeFile(target, after));
+      EXPECT_TRUE(after == before);
+    }
+  }
 }

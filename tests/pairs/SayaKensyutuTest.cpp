@@ -2,8 +2,10 @@
 // the pair list window's detections.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
+#include "FileHelpers.h"
 #include "ShikakeFixture.h"
 #include "app/Navigator.h"
 #include "chart/ChartCal.h"
@@ -392,4 +394,43 @@ TEST(SayaDetectCommand, ThePairTheChartDrawsStaysCurrent) {
   PairsShikakeState.SayaSeriesLoad = nullptr;
   EXPECT_NE(67718317, SayaListTable[1].PairCode) << "the detection did not move the pair";
   EXPECT_EQ(67718317, SayaListTable[CurSayaIndex].PairCode);
+}
+
+// A list a look cannot tell about is no missing list: the whole release and
+// the exit detection on a list file report the failure, naming the list,
+// instead of passing the list over and saying they are done; what the
+// release wrote is undone with it.
+TEST(SayaMarks, AListThatCannotBeLookedAtIsNotPassedOver) {
+  struct LookFailuresOffAtEnd {
+    ~LookFailuresOffAtEnd() { platform::ResetLookFailures(); }
+  } off;
+  auto p = Held(7233, 9963, 20, sayaflag::Fall);
+  p.KariKessaiDate = kD;
+  const struct {
+    const char* what;
+    const char* list;
+    std::function<platform::Status(const std::string&)> run;
+  } roads[] = {
+      {"the whole release", "鞘注目.TRY", [](const std::string&) { return SayaAllChushutuClear(); }},
+      {"the exit detection", "鞘保有.TRY",
+       [](const std::string& path) {
+         SayaTeisu = Rules(0, 0);
+         return SayaKessaiKensyutu(path, Loader({{72339963, {110100, 100000}}}), kE);
+       }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.what);
+    ShikakeFixture f;
+    const std::string path = SayaFolder + road.list;
+    for (const char* n : {"鞘保有.TRY", "鞘注目.TRY"}) ShikakeFixture::WriteList(SayaFolder + n, {p});
+    const std::string held = velmora_test::DiskBytes(SayaFolder + "鞘保有.TRY");
+    const std::string noted = velmora_test::DiskBytes(SayaFolder + "鞘注目.TRY");
+    platform::FailLooksAt(path, 100, EIO);
+    const platform::Status st = road.run(path);
+    platform::ResetLookFailures();
+    ASSERT_FALSE(st) << "done, with a list passed over";
+    EXPECT_NE(st.Text().find(road.list), std::string::npos) << st.Text();
+    EXPECT_EQ(held, velmora_test::DiskBytes(SayaFolder + "鞘保有.TRY"));
+    EXPECT_EQ(noted, velmora_test::DiskBytes(SayaFolder + "鞘注目.TRY"));
+  }
 }

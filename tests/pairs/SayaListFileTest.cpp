@@ -560,3 +560,32 @@ TEST_F(SayaListFileTest, RowOfThePairIsWrittenAgainByTheChartCommand) {
 }
 
 }  // namespace
+
+// A target list a look cannot tell about is neither missing nor to be made:
+// the move stops before it writes, names the list, and both lists keep
+// their pairs. Whether the first look at the target fails or every one.
+TEST_F(SayaListFileTest, MoveIntoAListThatCannotBeLookedAtWritesNothing) {
+  struct LookFailuresOffAtEnd {
+    ~LookFailuresOffAtEnd() { platform::ResetLookFailures(); }
+  } off;
+  for (const int n : {1, 100}) {
+    SCOPED_TRACE(n);
+    Open("鞘注目", {20012002});
+    Open("鞘任意", {13011332, 13012001});
+    saya_test::ShowPair(2);
+    ChartKind = ChartKindType::Saya;
+    ask.yes = {true};
+    platform::FailLooksAt(PathOf("鞘注目"), n, EIO);
+    const platform::Status st = SayaListMove(PathOf("鞘注目"), ask);
+    platform::ResetLookFailures();
+    if (st) {
+      EXPECT_EQ(CodesIn(PathOf("鞘注目")), (std::vector<int32_t>{20012002, 13012001}));
+      EXPECT_EQ(CodesIn(PathOf("鞘任意")), (std::vector<int32_t>{13011332}));
+      continue;
+    }
+    EXPECT_NE(st.Text().find("鞘注目.TRY"), std::string::npos) << st.Text();
+    EXPECT_EQ(CodesIn(PathOf("鞘注目")), (std::vector<int32_t>{20012002}));
+    EXPECT_EQ(CodesIn(PathOf("鞘任意")), (std::vector<int32_t>{13011332, 13012001}));
+    EXPECT_EQ(CodesInMemory(), (std::vector<int32_t>{13011332, 13012001}));
+  }
+}

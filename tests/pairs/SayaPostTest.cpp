@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "DialogsAsker.h"
@@ -16,6 +18,7 @@
 #include "TempDir.h"
 #include "app/State.h"
 #include "pairs/SayaPost.h"
+#include "platform/FileLook.h"
 #include "platform/FolderLock.h"
 
 using namespace shikake_test;
@@ -732,4 +735,349 @@ TEST(SayaTamaPost, AListThatCouldNotBeReadIsNeverSavedOver) {
   EXPECT_EQ(30, SayaListCount);
   EXPECT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   EXPECT_TRUE(before == velmora_test::DiskBytes(list));
+}
+
+// ---- looks that cannot tell ------------------------------------------------------------------
+
+namespace {
+
+struct PostLookFaultsOff {
+  ~PostLookFaultsOff() { platform::ResetLookFailures(); }
+};
+
+// A failure as the user reads it names a file of the data folder.
+bool PostNamesAFile(const platform::Status& st, const std::string& root) {
+  return st.Text().find(root) != std::string::npos;
+}
+
+// The folder of a posting that renumbers: the open list holds the pair to
+// post, another list and a stock record carry 24003, the book both numbers.
+void RenumberingFolder() {
+  ShikakeFixture::WriteList(SayaFolder + "鞘保有.TRY", {Pair(6771, 8317, 0, 24003), Pair(7233, 8317, 0, 23002)});
+  MeigaraList[1].SayaNo = 24003;  // 6771
+  ASSERT_TRUE(MeigaraRecSave(store::WholeListSubject(MeigaraListPath()), 1));
+  PutBook({Entry(1, 6771, 0, 24001), Entry(2, 8317, 3, 24001), Entry(3, 6771, 0, 24003), Entry(4, 8317, 3, 24003)});
+}
+
+}  // namespace
+
+// The list of former holdings, looked at while a reversal ends, cannot be
+// told about: it is neither missing nor empty. The posting stops before it
+// writes, names the list, and the list keeps its pairs; the book and the
+// open list stay as they were. Whether the first look at the list fails or
+// every one.
+TEST(SayaDoten, AFormerHoldingsListThatCannotBeLookedAtIsNeverWrittenOver) {
+  for (const int n : {1, 2, 100}) {
+    for (const int err : {EIO, EACCES, ENOSPC}) {
+      SCOPED_TRACE("looks failing: " + std::to_string(n) + ", error " + std::to_string(err));
+      ShikakeFixture f;
+      PostLookFaultsOff off;
+      ScriptedDialogs d;
+      ArmedReversal(d, 24001);
+      const std::string moto = SayaMotoHoyuPath();
+      ShikakeFixture::WriteList(moto, {Pair(6771, 8317, 0, 23001), Pair(8317, 9963, 0, 23002)});
+      ASSERT_TRUE(SayaTamaPost(postAsk, true));  // the long leg
+      const std::string root = DataFolder.substr(0, DataFolder.size() - 1);
+      const auto before = FolderBytes(root);
+      platform::FailLooksAt(moto, n, err);
+      const platform::Status st = SayaTamaPost(postAsk, false);
+      platform::ResetLookFailures();
+      if (st) {
+        // done only as a whole: the finished pair added to the two held before
+        EXPECT_EQ(3u, ShikakeFixture::ReadList(moto).size()) << "the former holdings lost on a look that failed";
+        EXPECT_EQ(7u, ShikakeFixture::BookOnDisk().size());
+        continue;
+      }
+      EXPECT_NE(st.Text().find("鞘元保有.TRY"), std::string::npos) << st.Text();
+      EXPECT_TRUE(FolderBytes(root) == before);
+      EXPECT_EQ(2u, ShikakeFixture::ReadList(moto).size());
+      EXPECT_EQ(0, SayaDotenShortDone);
+      EXPECT_EQ(4, TamaRecCount);
+    }
+  }
+}
+
+// A posting that renumbers writes the stocks renumbered from the list in
+// hand. When that list is not the master list on disk (its load failed at
+// the start and the program went on; or it was read before the master list
+// changed), the stocks on disk would keep the old number while the book and
+// the pair lists take the new one: the posting refuses, naming the master
+// list, and writes nothing. Read again, the same posting goes through.
+TEST(SayaTamaPost, APostingRefusesWhenTheMasterListInHandIsNotTheOneOnDisk) {
+  const struct {
+    const char* name;
+    std::function<void()> inHand;
+  } cases[] = {
+      {"the master list could not be read at the start",
+       [] {
+         app::Renew(ListState);  // a program started anew
+         platform::FailReadsFrom(MeigaraListPath(), 0);
+         EXPECT_FALSE(MeigaraListLoad());
+         platform::FailReadsFrom("", -1);
+       }},
+      {"the master list changed after it was read", [] { MeigaraList[1].SayaNo = 0; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShikakeFixture f({Pair(7233, 9963), Pair(6771, 8317, 0, 24003)});
+    RenumberingFolder();
+    const std::string root = DataFolder.substr(0, DataFolder.size() - 1);
+    c.inHand();
+    ScriptedDialogs d;
+    d.AllowUnexpected(true);
+    EntryTab("現物買", "信用売", EncodeDay(2024, 5, 9));
+    const auto before = FolderBytes(root);
+    const platform::Status st = SayaTamaPost(postAsk, true);
+    ASSERT_FALSE(st) << "posted with the master list in hand not the one on disk";
+    EXPECT_NE(st.Text().find(MeigaraListFileName), std::string::npos) << st.Text();
+    EXPECT_TRUE(FolderBytes(root) == before);
+    EXPECT_EQ(4, TamaRecCount);
+    EXPECT_EQ(0, SayaListTable[1].TamaNo);
+
+    ASSERT_TRUE(MeigaraListLoad());
+    EntryTab("現物買", "信用売", EncodeDay(2024, 5, 9));
+    ASSERT_TRUE(SayaTamaPost(postAsk, true));
+    EXPECT_EQ((std::vector<int32_t>{24001, 24001, 24002, 24002, 24004}), Numbers(ShikakeFixture::BookOnDisk()));
+    EXPECT_EQ(24002, ShikakeFixture::ReadList(SayaFolder + "鞘保有.TRY")[0].TamaNo);
+    ASSERT_TRUE(MeigaraListLoad());
+    EXPECT_EQ(24002, MeigaraList[1].SayaNo);
+  }
+}
+
+namespace {
+
+// A press of the entry form swept look by look: the folder and the form set
+// up to the press, and the press.
+struct PostSweepRoad {
+  const char* name;
+  std::vector<SayaPairRecordType> pairs;
+  std::function<void(ScriptedDialogs&)> setUp;
+  std::function<platform::Status()> press;
+};
+
+// Whether the look failing in a row is also failed with EACCES and ENOSPC
+// (every fifth: the errors behave alike, EIO is swept at every look).
+bool PostSweepAllErrors(int64_t i) { return i % 5 == 0; }
+
+}  // namespace
+
+// Every look a posting makes, failing in turn, on a fresh copy of the folder
+// each time: the files are either as before, byte for byte, or as the whole
+// posting leaves them; a posting that fails says so naming a file and puts
+// the book and the lists in memory back; nothing is reported posted that is
+// not on the disk. A posting that renumbers the book, the pair lists and a
+// stock record; the press that ends a reversal (the list of former holdings
+// with it). Each posting makes a few hundred looks; the sweep takes some
+// seconds.
+TEST(SayaTamaPost, EveryLookOfAPostingFailingInTurnLosesNothing) {
+  const PostSweepRoad roads[] = {
+      {"a posting that renumbers",
+       {Pair(7233, 9963), Pair(6771, 8317, 0, 24003)},
+       [](ScriptedDialogs&) {
+         RenumberingFolder();
+         EntryTab("現物買", "信用売", EncodeDay(2024, 5, 9));
+       },
+       [] { return SayaTamaPost(postAsk, true); }},
+      {"the press that ends a reversal",
+       {Pair(7233, 9963)},
+       [](ScriptedDialogs& d) {
+         ArmedReversal(d, 24001);
+         ShikakeFixture::WriteList(SayaMotoHoyuPath(), {Pair(6771, 8317, 0, 23001), Pair(8317, 9963, 0, 23002)});
+         ASSERT_TRUE(SayaTamaPost(postAsk, true));  // the long leg
+       },
+       [] { return SayaTamaPost(postAsk, false); }},
+  };
+  for (const PostSweepRoad& road : roads) {
+    SCOPED_TRACE(road.name);
+    int64_t looks = 0;
+    std::map<std::string, std::string> posted;
+    {
+      ShikakeFixture f(road.pairs);
+      ScriptedDialogs d;
+      road.setUp(d);
+      const size_t shown = d.Shown().size();
+      const int64_t from = platform::LooksMade();
+      ASSERT_TRUE(road.press());
+      looks = platform::LooksMade() - from;
+      ASSERT_EQ(shown, d.Shown().size()) << d.Texts().back();
+      posted = FolderBytes(DataFolder.substr(0, DataFolder.size() - 1));
+    }
+    ASSERT_GT(looks, 0);
+    int failed = 0;
+    for (int64_t i = 0; i < looks; ++i) {
+      for (const int err : {EIO, EACCES, ENOSPC}) {
+        if (err != EIO && !PostSweepAllErrors(i)) continue;
+        SCOPED_TRACE("look " + std::to_string(i) + " of " + std::to_string(looks) + ", error " + std::to_string(err));
+        ShikakeFixture f(road.pairs);
+        PostLookFaultsOff off;
+        ScriptedDialogs d;
+        d.AllowUnexpected(true);
+        road.setUp(d);
+        const std::string root = DataFolder.substr(0, DataFolder.size() - 1);
+        const auto before = FolderBytes(root);
+        const size_t shown = d.Shown().size();
+        const int32_t count = TamaRecCount;
+        const SayaPairRecordType pair = SayaListTable[1];
+        platform::FailLookAfter(i, err);
+        const platform::Status st = road.press();
+        const bool injected = platform::LookFailuresMade() > 0;
+        platform::ResetLookFailures();
+        ASSERT_TRUE(injected) << "the posting made fewer looks than counted";
+        // the files as the next start finds them: a journal the save left
+        // (one it could not remove is emptied) changes nothing there
+        const bool posting = st && d.Shown().size() == shown;
+        platform::ResetJournalState();
+        const platform::Status next = platform::JournalRecoverWithSubfolders(root);
+        ASSERT_TRUE(next) << next.Text();
+        ASSERT_EQ(0u, platform::FindFiles(root, "*.jnl").size()) << "a journal the next start left";
+        const auto after = FolderBytes(root);
+        if (posting) {
+          EXPECT_TRUE(after == posted) << "reported posted, but the files are not the posting's";
+          continue;
+        }
+        ++failed;
+        EXPECT_TRUE(after == before) << (st ? d.Texts().back() : st.Text());
+        if (!st) {
+          EXPECT_TRUE(PostNamesAFile(st, root)) << st.Text();
+        }
+        EXPECT_EQ(count, TamaRecCount);
+        EXPECT_EQ(0, std::memcmp(&pair, &SayaListTable[1], sizeof pair))
+            << "the pair in memory keeps the failed posting";
+      }
+    }
+    EXPECT_GT(failed, 0);
+  }
+}
+
+namespace {
+
+// What a program started on a folder does before a posting: the save a
+// killed process cut short undone, the master list, the pair list and the
+// book read, the entry form filled for pair 1 and the book window for the
+// book. A step that fails is told (kept in `told`) and the start goes on, as
+// the program goes on.
+void StartAfterAKill(const std::string& root, std::vector<platform::Status>& told) {
+  app::ResetAllState();
+  platform::ResetJournalState();
+  SetDataFolder(root);
+  platform::SetFixedClock(EncodeDay(2024, 5, 10));
+  auto tell = [&told](const platform::Status& st) {
+    if (!st) told.push_back(st);
+  };
+  tell(platform::JournalRecoverWithSubfolders(root));
+  tell(MeigaraListLoad());
+  SayaListPath = SayaFolder + "鞘任意.TRY";
+  tell(SayaListLoad());
+  saya_test::ShowPair(1);
+  ShikakeFixture::LegsFromPair();
+  ShikakeSubjectTake();
+  CurAccountNo = 1;
+  tell(TamaLoad());
+  TamaSubjectFill(TamaViewState.Shown);
+  LatestDataDate = EncodeDay(2024, 5, 10);
+}
+
+// The files a start and a posting may write, by their path in the folder:
+// "Temp.Dat", where the list in hand is parked while a name is looked up in
+// the master list, is a scratch copy and left out.
+std::map<std::string, std::string> StartedFolderBytes(const std::string& root) {
+  std::map<std::string, std::string> out = FolderBytes(root);
+  out.erase(TempListFileName);
+  return out;
+}
+
+}  // namespace
+
+// A posting killed in its save, then the program started on the folder and
+// the same posting made again, with every look of the start and the posting
+// failing in turn (each time on a fresh copy of the killed folder): the
+// files end either as before the killed posting, byte for byte (the next
+// start undoing what is left), or as the whole posting leaves them; a
+// posting reported done is on the disk; a failure told names a file.
+TEST(SayaTamaPost, EveryLookOfAStartAndPostingAfterAKilledPostingFailingInTurnLosesNothing) {
+  ShikakeFixture f({Pair(7233, 9963), Pair(6771, 8317, 0, 24003)});
+  RenumberingFolder();
+  const std::string root = DataFolder.substr(0, DataFolder.size() - 1);
+  const auto before = StartedFolderBytes(root);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ScriptedDialogs d;
+    d.AllowUnexpected(true);
+    EntryTab("現物買", "信用売", EncodeDay(2024, 5, 9));
+    platform::CrashNextCommitAfterWrites();
+    (void)SayaTamaPost(postAsk, true);
+    ::raise(SIGKILL);  // killed with the save's journal on the disk
+    _exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_EQ(1u, platform::FindFiles(root, "*.jnl").size());
+
+  velmora_test::TempDir places;
+  int rows = 0;
+  const auto copyOfTheKilled = [&] {
+    const std::string to = places / ("row" + std::to_string(rows++));
+    std::filesystem::copy(root, to, std::filesystem::copy_options::recursive);
+    return to;
+  };
+  auto startAndPost = [](const std::string& at, ScriptedDialogs& d, std::vector<platform::Status>& told) {
+    StartAfterAKill(at, told);
+    EntryTab("現物買", "信用売", EncodeDay(2024, 5, 9));
+    d.Clear();
+    return SayaTamaPost(postAsk, true);
+  };
+  int64_t looks = 0;
+  std::map<std::string, std::string> posted;
+  {
+    const std::string at = copyOfTheKilled();
+    ScriptedDialogs d;
+    std::vector<platform::Status> told;
+    const int64_t from = platform::LooksMade();
+    ASSERT_TRUE(startAndPost(at, d, told));
+    looks = platform::LooksMade() - from;
+    ASSERT_TRUE(told.empty()) << told.front().Text();
+    ASSERT_TRUE(d.Shown().empty()) << d.Texts().front();
+    posted = StartedFolderBytes(at);
+  }
+  ASSERT_GT(looks, 0);
+  for (int64_t i = 0; i < looks; ++i) {
+    for (const int err : {EIO, EACCES, ENOSPC}) {
+      if (err != EIO && !PostSweepAllErrors(i)) continue;
+      SCOPED_TRACE("look " + std::to_string(i) + " of " + std::to_string(looks) + ", error " + std::to_string(err));
+      PostLookFaultsOff off;
+      const std::string at = copyOfTheKilled();
+      struct Gone {
+        const std::string& at;
+        ~Gone() { std::filesystem::remove_all(at); }
+      } gone{at};
+      ScriptedDialogs d;
+      d.AllowUnexpected(true);
+      std::vector<platform::Status> told;
+      platform::FailLookAfter(i, err);
+      const platform::Status st = startAndPost(at, d, told);
+      const bool injected = platform::LookFailuresMade() > 0;
+      platform::ResetLookFailures();
+      ASSERT_TRUE(injected) << "the start and the posting made fewer looks than counted";
+      for (const platform::Status& t : told) EXPECT_TRUE(PostNamesAFile(t, at)) << t.Text();
+      // a refusal that follows from what the start told (a pair list not read) need not name it again
+      if (!st && told.empty()) {
+        EXPECT_TRUE(PostNamesAFile(st, at)) << st.Text();
+      }
+      // the next start undoes what is left: the folder as before the killed
+      // posting, or as the posting reported done left it
+      platform::ResetJournalState();
+      const platform::Status next = platform::JournalRecoverWithSubfolders(at);
+      ASSERT_TRUE(next) << next.Text();
+      EXPECT_EQ(0u, platform::FindFiles(at, "*.jnl").size());
+      if (st && d.Shown().empty()) {
+        EXPECT_TRUE(StartedFolderBytes(at) == posted) << "reported posted, but the files are not the posting's";
+        continue;
+      }
+      EXPECT_TRUE(StartedFolderBytes(at) == before) << (st ? d.Texts().back() : st.Text());
+    }
+  }
+  app::ResetAllState();
+  SetDataFolder(f.dir.path());
 }

@@ -259,5 +259,31 @@ TEST_F(OrderTest, AMissingMasterListIsAStockNotFound) {
   EXPECT_FALSE(platform::FileExists(MeigaraListPath()));
 }
 
+// The order file looked at while the orders load, and the look cannot tell:
+// the orders are not taken for missing, no empty file is made over them, and
+// the load says so naming the file; the list holds nothing of the file then,
+// and no save writes over it until a load reads it.
+TEST_F(OrderTest, AnOrderFileThatCannotBeLookedAtIsNeverMadeAnew) {
+  struct LookFailuresOffAtEnd {
+    ~LookFailuresOffAtEnd() { platform::ResetLookFailures(); }
+  } off;
+  WriteOrderFile({StockLine(1301, "銘柄1301"), StockLine(2001, "銘柄2001")});
+  ASSERT_TRUE(OrderLoad());
+  const std::string before = velmora_test::Slurp(OrderFilePath());
+  for (const int err : {EIO, EACCES, ENOSPC}) {
+    platform::FailLooksAt(OrderFilePath(), 100, err);
+    const platform::Status st = OrderLoad();
+    platform::ResetLookFailures();
+    EXPECT_EQ(velmora_test::Slurp(OrderFilePath()), before) << err;
+    ASSERT_FALSE(st) << err;
+    EXPECT_NE(st.Text().find(OrderFilePath()), std::string::npos) << st.Text();
+    EXPECT_EQ(OrderLoaded, 0);
+    EXPECT_TRUE(OrderSave());  // nothing of the file in hand: nothing written
+    EXPECT_EQ(velmora_test::Slurp(OrderFilePath()), before) << err;
+  }
+  ASSERT_TRUE(OrderLoad());
+  EXPECT_EQ(OrderLineCount, 2);
+}
+
 }  // namespace
 }  // namespace order_test

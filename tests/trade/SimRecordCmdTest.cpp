@@ -155,12 +155,12 @@ TEST_F(SimRecordCmdTest, MonthStepsTakeTheLastDayOfAShorterMonth) {
 
 TEST_F(SimRecordCmdTest, EraseReplacesTheFileWithOneEmptyLineOrDoesNothing) {
   TwoTrades();
-  EXPECT_FALSE(SimFileExists());
+  EXPECT_FALSE(SimFileExists().Value());
   ASSERT_TRUE(SimFileErase());
   EXPECT_FALSE(platform::FileExists(SimRecordState.FilePath));
   const std::string path = SimRecordState.FilePath;
   ASSERT_TRUE(SimSeisekiSave());
-  ASSERT_TRUE(SimFileExists());
+  ASSERT_TRUE(SimFileExists().Value());
   ASSERT_TRUE(SimFileErase());
   std::string bytes;
   ASSERT_TRUE(platform::ReadWholeFile(path, bytes));

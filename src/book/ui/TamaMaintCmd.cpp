@@ -32,7 +32,9 @@ const store::WriteSubject& Shown() { return TamaViewState.Shown.Subject(); }
 
 // An existing file is replaced only when the user says so.
 bool MayReplace(const std::string& path) {
-  if (!platform::FileExists(path)) return true;
+  const platform::Result<platform::FileLook> there = platform::LookAt(path);
+  if (!there) return Report(there.status());
+  if (there.Value().Absent()) return true;
   return platform::AskYesNo("「" + path + "」は既に存在します。\n置き換えますか？", kCaption);
 }
 
@@ -40,8 +42,7 @@ void TextWrite() {
   const std::vector<int32_t> ids = TamaCsvGridIds();
   const std::string book = TamaSubjectBook(Shown());
   const std::string folder = FolderOf(book);
-  if (!folder.empty() && !platform::DirectoryExists(folder))
-    if (!Report(platform::ForceDirectories(folder))) return;
+  if (!folder.empty() && !Report(platform::ForceDirectories(folder))) return;
   const std::optional<std::string> path =
       platform::Dialogs().SaveFileName("テキストファイル出力", folder + BareFileName(book) + ".csv", "*.csv");
   if (!path || path->empty()) return;
@@ -61,7 +62,10 @@ void TextRead() {
   const std::string folder = DataFolder + "玉帳/";
   const std::optional<std::string> path =
       platform::Dialogs().OpenFileName("テキストファイル読込", folder, "玉帳テキスト (*.csv;*.txt)|*.csv;*.txt|すべてのファイル (*.*)|*.*");
-  if (!path || !platform::FileExists(*path)) return;
+  if (!path) return;
+  const platform::Result<platform::FileLook> chosen = platform::LookAt(*path);
+  if (!chosen) return (void)Report(chosen.status());
+  if (!chosen.Value().IsFile()) return;
   const platform::DialogResult a = platform::Dialogs().ConfirmYesNoCancel(
       "Ｙｅｓ：新たな玉帳を新規作成して新規読込み\nＮｏ　：現在のデーターに追加して読込み", "テキストファイル読込", {});
   if (a == platform::DialogResult::No) {
@@ -131,8 +135,7 @@ void NendoKoshinRun() {
 
 void AddLoadRun() {
   SayaTamaMode = 0;
-  if (!platform::DirectoryExists(TamaKirokuFolder))
-    if (!Report(platform::ForceDirectories(TamaKirokuFolder))) return;
+  if (!Report(platform::ForceDirectories(TamaKirokuFolder))) return;
   std::optional<std::string> chosen =
       platform::Dialogs().OpenFileName("玉帳追加読込", TamaKirokuFolder, "玉帳 (*.TAM)|*.TAM;*.tam");
   if (!chosen || chosen->empty()) return;

@@ -714,7 +714,9 @@ void TSayaSimRecordForm::KindCycle(bool forward) {
 }
 
 void TSayaSimRecordForm::SakujyoExit() {
-  if (!SimFileExists()) return;
+  const platform::Result<bool> there = SimFileExists();
+  if (!there) return (void)platform::ReportStatus(there.status(), kCaption);
+  if (!there.Value()) return;
   if (!platform::AskYesNo(SimRecordState.FilePath + " の売買記録をすべて削除して終了しますか？\n削除したデーターは復活できません。"))
     return;
   if (!platform::RunCommand([] { return SimFileErase(); }, kCaption)) return;

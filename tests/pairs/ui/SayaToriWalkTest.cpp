@@ -150,7 +150,7 @@ TEST(SayaToriWalk, EligibleStocksThenPairsThenTheBasicListOnTheDemoData) {
   const std::string kihon = saya::KumiawaseFilePath();
   std::string kihonBefore;
   ASSERT_TRUE(platform::ReadWholeFile(kihon, kihonBefore));
-  ASSERT_EQ(5, saya::KumiawaseFilePairCount());
+  ASSERT_EQ(5, saya::KumiawaseFilePairCount().Value());
   dialogs.Clear();
   dialogs.No();
   face->ButtonSayaKumiawase->click();
