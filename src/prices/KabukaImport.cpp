@@ -201,17 +201,21 @@ platform::Status HeaderUpdate(int32_t kind, const std::function<void(KabukaHeade
 }
 
 // A read file that cannot be kept or removed stays where it is (the day is
-// read all the same); the window says why.
+// read all the same); the window says why, and the read's report lists it
+// (the next read keeps it).
 void KeepingFailed(const platform::Status& st) {
   if (st) return;
   const auto& o = KabukaStatus;
   KabukaText(o.Left + 50, o.TextTop + 250, "読込済みファイルを保管できません。" + st.Detail() + "    ",
              platform::clRed);
+  KabukaReadReport.NotKept.push_back(st.Detail());
 }
 
 // Moves a read file into its keeping folder.
 void MoveToFolder(const std::string& file, const std::string& folder) {
-  const std::string src = ExistingFile(file);
+  const platform::Result<std::string> there = ExistingFile(file);
+  if (!there) return KeepingFailed(there.status());
+  const std::string& src = there.Value();
   if (src.empty()) return;
   platform::Status st = platform::ForceDirectories(folder);
   // A rename within the data folder replaces a kept copy of the same name in
@@ -258,7 +262,9 @@ int32_t LastLineCode(const std::vector<std::string>& lines) {
 // read holds nothing known: the file stays.
 bool DayStoredWhole(int32_t day, const std::string& path) {
   std::vector<std::string> lines;
-  if (platform::FileSize(path) > DayFileMaxBytes || !platform::ReadTextLines(path, lines)) return false;
+  const platform::Result<platform::FileLook> look = platform::LookAt(path);
+  if (!look) KeepingFailed(look.status());  // the file stays, and the window says why
+  if (!look || look.Value().size > DayFileMaxBytes || !platform::ReadTextLines(path, lines)) return false;
   const int32_t code = LastLineCode(lines);
   if (code < 9997 || code > 9998) return false;
   const int32_t i = MeigaraIndexFind(code);
@@ -365,7 +371,7 @@ struct DayImport {
 
   // ---- preparation
   platform::Status Prepare(const std::string& dayFile);
-  void StockDataRead();
+  platform::Status StockDataRead();
   // ---- the lines
   platform::Status Line(const std::string& raw);
   platform::Status NewListing(int32_t code, const std::string& name, const std::string& market, bool& skip);
@@ -399,14 +405,18 @@ platform::Status DayImport::Prepare(const std::string& dayFile) {
   if (ValidBarCount < 1) ValidBarCount = 1;
 
   path = dayFile.empty() || dayFile[0] == '/' ? dayFile : DataFolder + dayFile;
-  const std::string existing = ExistingFile(path).empty() ? path : ExistingFile(path);
-  if (platform::FileSize(existing) > DayFileMaxBytes)
+  const platform::Result<std::string> found = ExistingFile(path);
+  if (!found) return found.status();
+  const std::string existing = found.Value().empty() ? path : found.Value();
+  const platform::Result<platform::FileLook> look = platform::LookAt(existing);
+  if (!look) return look.status();
+  if (look.Value().size > DayFileMaxBytes)
     return platform::Status::Error("日足株価ファイルが大きすぎるため読み込みません。", path);
   if (platform::Status read = platform::ReadTextLines(existing, lines); !read) return read;
   KabukaChartHandOverCode = 0;
   // Completeness is judged by the last code of this file, not of an earlier one.
   CurMeigaraCode = 0;
-  StockDataRead();
+  if (platform::Status data = StockDataRead(); !data) return data;
   weekFirst = WeekFirstTradingDay(D);
   weekLast = WeekLastTradingDay(D);
   monthFirst = MonthFirstTradingDay(D);
@@ -414,17 +424,20 @@ platform::Status DayImport::Prepare(const std::string& dayFile) {
   return {};
 }
 
-// The stock data file, read once for the dividend yields.
-void DayImport::StockDataRead() {
+// The stock data file, read once for the dividend yields. A file whose size
+// cannot be told fails the day (it is not read as holding no record).
+platform::Status DayImport::StockDataRead() {
   platform::RecordFile dataFile(sizeof(MeigaraDataRecordType));
   if (dataFile.OpenRead(MeigaraDataPath())) {
     // Read over records left unset: setting ten thousand records to zero for
     // every day file cost more than reading them.
     const platform::Result<int64_t> count = dataFile.RecordCount();
-    const int64_t n = count ? std::max<int64_t>(0, count.Value()) : 0;
+    if (!count) return count.status();
+    const int64_t n = std::max<int64_t>(0, count.Value());
     stockData = std::make_unique_for_overwrite<MeigaraDataRecordType[]>(static_cast<size_t>(n));
     stockDataCount = static_cast<size_t>(std::clamp<int64_t>(dataFile.ReadMany(0, stockData.get(), n), 0, n));
   }
+  return {};
 }
 
 // The import ends before the end of the file: the lines done so far are kept,
@@ -777,8 +790,9 @@ void DayImport::Keeping() {
   day.AfterCommit([path = path, pass = pass, D = D] {
     DayFilesKeep(pass, D, path);
     for (const char* leftover : {"株価/ZDayStock.txt", "ZDayStock.txt", "株価/株価日経1.txt"}) {
-      const std::string p = ExistingFile(DataFolder + leftover);
-      if (!p.empty()) KeepingFailed(platform::DeleteFile(p));
+      const platform::Result<std::string> p = ExistingFile(DataFolder + leftover);
+      if (!p) KeepingFailed(p.status());
+      else if (!p.Value().empty()) KeepingFailed(platform::DeleteFile(p.Value()));
     }
   });
 }
@@ -810,7 +824,8 @@ platform::Result<KabukaImportResult> KabukaDayFileImport(int32_t reReadStart, ui
 void KabukaStoredDayFilesKeep(int32_t firstRead) {
   if (HiashiLastDate <= 0) return;
   const std::string folder = DataFolder + "株価/";
-  if (!platform::DirectoryExists(folder)) return;
+  const platform::Result<platform::FileLook> there = platform::LookAt(folder);
+  if (!there || !there.Value().IsFolder()) return KeepingFailed(there.status());
   platform::Result<std::vector<std::string>> names = platform::ListFiles(folder, "Y*.csv");
   if (!names) {
     KeepingFailed(names.status());
@@ -859,7 +874,9 @@ platform::Status KabukaKakoArchive(int32_t dayRingPos, int32_t weekRingPos, int3
       out.Close();
       const std::string path = folder + KabukaFileName(week ? AshiType::Week : AshiType::Day, g);
       KabukaDayFilePath = path;
-      if (platform::FileExists(path)) {
+      const platform::Result<platform::FileLook> look = platform::LookAt(path);
+      if (!look) return look.status();  // never made anew over a file not looked at
+      if (!look.Value().Absent()) {
         if (platform::Status opened = out.Open(platform::ResolvePath(path)); !opened) return opened;
       } else {
         if (platform::Status made = out.Create(path); !made) return made;
