@@ -251,7 +251,9 @@ platform::Result<JikeiretuRunResult> JikeiretuKabukaRead(platform::Asker& ask, c
       return JikeiretuRunResult::Stopped;
     }
     const std::string file = platform::ResolvePath(p.folder + std::to_string(c) + "K.txt");
-    if (!platform::FileExists(file)) continue;
+    const platform::Result<platform::FileLook> look = platform::LookAt(file);
+    if (!look) return look.status();  // a stock's file is not passed by on a guess
+    if (!look.Value().IsFile()) continue;
     JText(100, fr.Y0 + 250, file);
     const int32_t idx = MeigaraIndexSearch(c);
     if (idx == MeigaraNotFound) {

@@ -287,8 +287,10 @@ TEST_F(SeriesImportTest, SynthesisRunOverTheImportedStore) {
   // The whole history comes back from the generations and the live ring.
   EXPECT_TRUE(KabukaFileSetOpen());
   int32_t F = 0;
-  const int32_t n = HiashiSeriesCollect(1301, 1, 2, 1983, 2024, 1000, F);
+  const platform::Result<int32_t> collected = HiashiSeriesCollect(1301, 1, 2, 1983, 2024, 1000, F);
   KabukaFileSetClose();
+  ASSERT_TRUE(collected.Ok()) << collected.status().Text();
+  const int32_t n = collected.Value();
   ASSERT_EQ(n, int32_t(days.size()));
   EXPECT_EQ(F, days.front().Date);
   for (int32_t i = 1; i <= n; ++i) ASSERT_TRUE(SameBar(JikeiretuBarArray[i], days[size_t(i - 1)])) << i;
