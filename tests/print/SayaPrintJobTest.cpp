@@ -381,7 +381,9 @@ TEST_F(SpreadListTest, RegistrationIntoAFileThatCannotBeLookedAtLeavesItAlone) {
   ASSERT_TRUE(platform::WriteWholeFile(path, bytes));
   bool done = true;
   asker_.answers = {true};
-  platform::FailLooksAt(path, 1, EIO);
+  // Every look at it fails: the name's comparison with the open list's, then
+  // the look at what stands there.
+  platform::FailLooksAt(path, 2, EIO);
   const platform::Status st = SpreadRegistDo(asker_, path, done);
   platform::ResetLookFailures();
   EXPECT_FALSE(st);
