@@ -216,7 +216,8 @@ platform::Result<int32_t> TamaSimSeisekiWriteCore(int32_t code, bool allHeld) {
   } putBack;
   platform::Transaction tx;
   for (const TamaSairokuStock& s : stocks) {
-    if (platform::Status st = SimSeisekiWrite(folder + std::to_string(s.Code) + "B.CSV", s.Lines); !st) return st;
+    const std::string file = folder + std::to_string(s.Code) + "B.CSV";
+    if (platform::Status st = SimSeisekiWrite(store::RunStockSubject(s.Code), file, s.Lines); !st) return st;
     if (platform::Status st = MeigaraDataLoad(s.Code); !st) return st;
     MeigaraData.Shikake1Date = s.Plan1[0];
     MeigaraData.Shikake1Kabuka = s.Plan1[1];

@@ -14,8 +14,8 @@ bool FolderChangeIsCurrent(const std::string& folder) {
   // the very folder in use, whatever name it is chosen by
   if (DataFolder.empty() || folder.empty()) return false;
   if (!platform::FolderLockHeld().empty()) return platform::FolderLockHolds(folder);
-  const platform::FolderId chosen = platform::FolderIdOf(folder), now = platform::FolderIdOf(DataFolder);
-  if (chosen.Known() && now.Known()) return chosen == now;
+  const platform::Result<platform::FileId> chosen = platform::FolderIdOf(folder), now = platform::FolderIdOf(DataFolder);
+  if (chosen && now && chosen.Value().Known() && now.Value().Known()) return chosen.Value() == now.Value();
   return platform::FolderPathKey(folder) == platform::FolderPathKey(DataFolder);
 }
 

@@ -143,6 +143,7 @@ platform::Status MemoSubjectSave(const MemoSubject& subject, const std::string& 
   if (platform::Status st = store::SubjectKindCheck(to, store::SubjectKind::Text); !st) return st;
   if (platform::Status st = store::SubjectFolderCheck(to); !st) return st;
   const std::string& file = to.File();
+  if (platform::Status st = store::FileHeldCheck(to, file); !st) return st;
   const platform::Status written = stamp ? MemoSaveWithDate(file, text, today) : MemoSavePlain(file, text);
   if (!written) return platform::Status::Error(file + " に保存できませんでした。", written.Text());
   if (dated) *dated = stamp && !text.empty() ? MemoDatedText(text, today) : text;
@@ -165,6 +166,19 @@ platform::Result<bool> MemoLoad(const std::string& path, std::string& text) {
     text += lines[i];
   }
   return true;
+}
+
+platform::Result<bool> MemoSubjectLoad(MemoSubject& subject, std::string& text) {
+  const std::string file = subject.Shown.Subject().File();
+  platform::Result<bool> loaded = MemoLoad(file, text);
+  const store::FileHold hold = !loaded          ? store::FileHold::Left
+                               : loaded.Value() ? store::FileHold::Whole
+                                                : store::FileHold::Absent;
+  const std::string why = loaded ? std::string() : loaded.status().Text();
+  subject.Shown.FileRead(file, hold, why);
+  if (subject.Target.Filled() && MemoSameFile(subject.Target.Subject().File(), file))
+    subject.Target.FileRead(subject.Target.Subject().File(), hold, why);
+  return loaded;
 }
 
 FormBounds MemoFormShowBounds(int sw, int sh) {

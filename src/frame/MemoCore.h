@@ -70,10 +70,16 @@ bool MemoSameSubject(const MemoSubject& a, const MemoSubject& b);
 //     first, then the file asked for is loaded.
 enum class MemoOpening { Fill, KeepTyping, SaveHeldThenFill };
 MemoOpening MemoOpeningFor(bool filled, const MemoSubject& held, bool unsaved, const MemoSubject& asked);
+// Reads the file the subject shows, as MemoLoad, and records with the
+// subject what the fill made of it (read whole, not there yet, or left as it
+// was because it could not be read), for its target too when that is the
+// same file: no save writes over a memo the window did not read.
+platform::Result<bool> MemoSubjectLoad(MemoSubject& subject, std::string& text);
 // Saves `text` for the subject: to its target unchanged, else to its file
 // with the date stamp. Refused, naming the folders, when the data folder is
-// no longer the one the window was filled from; `dated` gets the text as
-// saved (unchanged for a target).
+// no longer the one the window was filled from, and, naming the file, when
+// the fill left that file unread; `dated` gets the text as saved (unchanged
+// for a target).
 platform::Status MemoSubjectSave(const MemoSubject& subject, const std::string& text, const std::string& today,
                                  std::string* dated = nullptr);
 

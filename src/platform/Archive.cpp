@@ -452,9 +452,15 @@ LzhResult LzhPack(const std::string& archive, const std::vector<LzhSource>& file
     names.push_back(std::move(name).Value());
   }
 
-  // Members of an existing archive that stay.
+  // Members of an existing archive that stay: one that cannot be looked at
+  // is not taken for none (its members would be lost).
   std::vector<RawMember> keep;
-  if (FileExists(archive)) {
+  Result<FileLook> there = LookAt(archive);
+  if (!there) {
+    r.error = there.status().Text();
+    return r;
+  }
+  if (!there.Value().Absent()) {
     FilePtr old(std::fopen(archive.c_str(), "rb"));
     std::vector<RawMember> raws;
     if (!old || !WalkArchive(old.get(), raws, r.error)) {
@@ -495,8 +501,9 @@ LzhResult LzhPack(const std::string& archive, const std::vector<LzhSource>& file
     if (!ReadWholeFile(files[i].path, data)) return fail("ファイルを読めません: " + files[i].path);
     // The encoder counts positions in an int.
     if (data.size() > static_cast<size_t>(INT32_MAX)) return fail("ファイルが大きすぎます: " + files[i].path);
-    struct stat st{};
-    uint32_t mtime = ::stat(files[i].path.c_str(), &st) == 0 ? static_cast<uint32_t>(st.st_mtime) : 0;
+    Result<FileLook> look = LookAtName(files[i].path);
+    if (!look) return fail("ファイルを読めません: " + files[i].path);
+    const uint32_t mtime = static_cast<uint32_t>(look.Value().modified);
     const std::string packed = Lh5Encode(data);
     const std::string head = Level2Header(names[i], static_cast<uint32_t>(packed.size()),
                                           static_cast<uint32_t>(data.size()), mtime,

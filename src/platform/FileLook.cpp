@@ -5,6 +5,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -23,9 +24,10 @@ std::atomic<int64_t> failuresMade{0};
 std::atomic<int64_t> failAt{-1};  // the number of the look that fails (LooksMade() then)
 std::atomic<int> failAtErr{EIO};
 std::atomic<bool> failingAt{false};  // FailLooksAt is on
+std::atomic<bool> withoutBirth{false};
 std::mutex failAtMutex;
 FileId failAtId;
-std::string failAtName;  // lexical
+std::string failAtName, failAtPlace;  // as named (lexical), and where it is
 int failAtLeft = 0;
 int failAtLooksErr = EIO;
 
@@ -49,7 +51,11 @@ int MadeToFail(int64_t n, const FileId& id, int dir, const std::string* name) {
   if (!failingAt.load(std::memory_order_relaxed)) return 0;
   std::lock_guard<std::mutex> lock(failAtMutex);
   if (failAtLeft <= 0) return 0;
-  const bool hit = (id.Known() && id == failAtId) || (name && !failAtName.empty() && NameFrom(dir, *name) == failAtName);
+  bool hit = id.Known() && id == failAtId;
+  if (!hit && name && !failAtName.empty()) {
+    const std::string named = NameFrom(dir, *name);
+    hit = named == failAtName || (!failAtPlace.empty() && named == failAtPlace);
+  }
   if (!hit) return 0;
   if (--failAtLeft == 0) failingAt = false;
   return failAtLooksErr;
@@ -69,9 +75,12 @@ FileLook LookOf(const struct statx& sx) {
   l.size = l.kind == FileKind::File ? static_cast<int64_t>(sx.stx_size) : 0;
   l.id = {static_cast<uint64_t>(makedev(sx.stx_dev_major, sx.stx_dev_minor)), sx.stx_ino};  // as st_dev
   l.links = sx.stx_nlink;
-  if (sx.stx_mask & STATX_BTIME) l.birth = {static_cast<int64_t>(sx.stx_btime.tv_sec), sx.stx_btime.tv_nsec, true};
+  l.modified = static_cast<int64_t>(sx.stx_mtime.tv_sec);
+  if ((sx.stx_mask & STATX_BTIME) && !withoutBirth.load(std::memory_order_relaxed)) l.birth = {static_cast<int64_t>(sx.stx_btime.tv_sec), sx.stx_btime.tv_nsec, true};
   return l;
 }
+
+thread_local int lastLookError = 0;
 
 // An error of a look that says nothing has the name.
 bool SaysAbsent(int err) { return err == ENOENT || err == ENOTDIR || err == ENAMETOOLONG; }
@@ -92,7 +101,8 @@ Result<FileLook> Look(int dir, const std::string* name, int flags, const std::st
   }
   if (err == 0) return LookOf(sx);
   if (name && SaysAbsent(err)) return FileLook{};
-  return Status::FileError("ファイルの状態を調べられません。", shown, err == 0 ? EIO : err);
+  lastLookError = err;
+  return Status::FileError("ファイルの状態を調べられません。", shown, err);
 }
 
 }  // namespace
@@ -108,6 +118,8 @@ Result<FileLook> LookAtName(const std::string& path, LookHow how) {
 }
 
 Result<FileLook> LookAtFd(int fd, const std::string& shown) { return Look(fd, nullptr, 0, shown); }
+
+int LastLookError() { return lastLookError != 0 ? lastLookError : EIO; }
 
 // ---- names
 
@@ -140,7 +152,10 @@ std::string Joined(const std::string& folder, const std::string& name) {
 }
 }  // namespace
 
-Result<std::string> ResolvedPath(const std::string& path) {
+namespace {
+// ResolvedPath step by step, for a path whose folder is not there (the rest
+// of it named as written).
+Result<std::string> ResolvedByStep(const std::string& path) {
   std::string start = path.empty() ? "." : path;
   if (start[0] != '/') {
     char cwd[PATH_MAX];
@@ -181,6 +196,56 @@ Result<std::string> ResolvedPath(const std::string& path) {
   }
   return at;
 }
+}  // namespace
+
+Result<std::string> ResolvedPath(const std::string& path) {
+  // The folder opened (the system follows every link on the way, and ".."
+  // after a link from where it leads) and named where it is; the last name
+  // looked at itself, and a link there followed.
+  std::string p = path.empty() ? "." : path;
+  for (int hops = 0; hops < 40; ++hops) {
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    const std::string leaf = PathLeaf(p);
+    const bool whole = leaf.empty() || leaf == "." || leaf == ".." || p == "/";
+    const std::string folder = whole ? p : FolderOfPath(p);
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENOENT || errno == ENOTDIR) return ResolvedByStep(p);
+      return Status::FileError("ファイルの場所を調べられません。", path);
+    }
+    Result<std::string> place = PlaceOfFd(fd, folder);
+    if (!place || whole) {
+      ::close(fd);
+      return place;
+    }
+    Result<FileLook> look = LookIn(fd, leaf, LookHow::NoFollow, p);
+    if (!look || !look.Value().IsLink()) {
+      ::close(fd);
+      if (!look) return look.status();
+      return Joined(place.Value(), leaf);
+    }
+    char buf[PATH_MAX];
+    const ssize_t len = ::readlinkat(fd, leaf.c_str(), buf, sizeof buf - 1);
+    ::close(fd);
+    if (len < 0) return Status::FileError("ファイルの場所を調べられません。", p);
+    const std::string target(buf, static_cast<size_t>(len));
+    p = !target.empty() && target[0] == '/' ? target : Joined(place.Value(), target);
+  }
+  return Status::FileError("ファイルの場所を調べられません。", path, ELOOP);
+}
+
+Result<std::string> PlaceOfFd(int fd, const std::string& shown) {
+  char buf[PATH_MAX];
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = ::readlink(link.c_str(), buf, sizeof buf);
+  if (n < 0) return Status::FileError("ファイルの場所を調べられません。", shown);
+  std::string place(buf, static_cast<size_t>(n));
+  if (size_t(n) >= sizeof buf || place.empty() || place[0] != '/')
+    return Status::FileError("ファイルの場所を調べられません。", shown, ENAMETOOLONG);
+  if (place.size() > 10 && place.compare(place.size() - 10, 10, " (deleted)") == 0)
+    return Status::FileError("ファイルの場所を調べられません。", shown, ENOENT);
+  return place;
+}
 
 std::string FolderOfPath(const std::string& path) {
   std::string p = path;
@@ -212,16 +277,22 @@ void FailLookAfter(int64_t n, int err) {
 }
 
 void FailLooksAt(const std::string& path, int n, int err) {
-  std::lock_guard<std::mutex> lock(failAtMutex);
-  failAtLeft = 0;
-  failingAt = false;
-  failAtId = {};
-  failAtName.clear();
+  {
+    std::lock_guard<std::mutex> lock(failAtMutex);
+    failAtLeft = 0;
+    failingAt = false;
+  }
   if (path.empty() || n <= 0) return;
+  // what it is and where it is, asked before any look is to fail
+  FileId id;
   struct statx sx{};
   if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS, &sx) == 0)
-    failAtId = {static_cast<uint64_t>(makedev(sx.stx_dev_major, sx.stx_dev_minor)), sx.stx_ino};
+    id = {static_cast<uint64_t>(makedev(sx.stx_dev_major, sx.stx_dev_minor)), sx.stx_ino};
+  Result<std::string> place = ResolvedPath(path);
+  std::lock_guard<std::mutex> lock(failAtMutex);
+  failAtId = id;
   failAtName = LexicalPath(path);
+  failAtPlace = place ? place.Value() : std::string();
   failAtLeft = n;
   failAtLooksErr = err == 0 ? EIO : err;
   failingAt = true;
@@ -230,9 +301,43 @@ void FailLooksAt(const std::string& path, int n, int err) {
 int64_t LooksMade() { return looksMade.load(); }
 int64_t LookFailuresMade() { return failuresMade.load(); }
 
+void LooksWithoutBirth(bool without) { withoutBirth = without; }
+
 void ResetLookFailures() {
+  withoutBirth = false;
   failAt = -1;
   FailLooksAt("", 0);
+}
+
+namespace {
+std::atomic<bool> failReads{false};
+FileId failReadsId;
+int64_t failReadsFrom = -1;
+
+// The identity of what `fd` or `path` names, asked past the looks (a test's
+// own hook does not count as a look, nor fail as one).
+FileId IdPastLooks(int fd, const std::string* path) {
+  struct statx sx{};
+  const int r = path ? ::statx(AT_FDCWD, path->c_str(), 0, STATX_BASIC_STATS, &sx)
+                     : ::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &sx);
+  if (r != 0) return {};
+  return {static_cast<uint64_t>(makedev(sx.stx_dev_major, sx.stx_dev_minor)), sx.stx_ino};
+}
+}  // namespace
+
+void FailReadsFrom(const std::string& path, int64_t offset) {
+  failReads = false;
+  if (path.empty() || offset < 0) return;
+  failReadsId = IdPastLooks(-1, &path);
+  if (!failReadsId.Known()) return;
+  failReadsFrom = offset;
+  failReads = true;
+}
+
+int64_t ReadableBytes(int fd, int64_t offset, int64_t n) {
+  if (!failReads.load(std::memory_order_relaxed) || n <= 0 || offset + n <= failReadsFrom) return n;
+  if (!(IdPastLooks(fd, nullptr) == failReadsId)) return n;
+  return std::max<int64_t>(0, failReadsFrom - offset);
 }
 
 }  // namespace platform

@@ -57,6 +57,7 @@ struct FileLook {
   Birth birth;
   uint32_t mode = 0;   // the type and permission bits
   uint64_t links = 0;  // names the file has (0: deleted, only a descriptor holds it)
+  int64_t modified = 0;  // when its content last changed (seconds since 1970)
   bool Absent() const { return kind == FileKind::Absent; }
   bool IsFile() const { return kind == FileKind::File; }
   bool IsFolder() const { return kind == FileKind::Folder; }
@@ -78,6 +79,9 @@ Result<FileLook> LookIn(int dir, const std::string& name, LookHow how, const std
 Result<FileLook> LookAtName(const std::string& path, LookHow how = LookHow::Follow);
 // The look at the file open on `fd` (never Absent); `shown` names it in a failure.
 Result<FileLook> LookAtFd(int fd, const std::string& shown);
+// The system's error number of the last look of this thread that failed
+// (for a caller that tells a failure by its number).
+int LastLookError();
 
 // ---- the names of a path
 
@@ -88,6 +92,10 @@ std::string LexicalPath(const std::string& path);
 // followed (as far as the path exists; the rest lexical). A failure when a
 // look on the way could not tell, or the links loop.
 Result<std::string> ResolvedPath(const std::string& path);
+// Where the file or folder open on `fd` is now, as the system names it
+// (absolute, links resolved); a failure when the system does not say (or
+// the file was deleted: it is nowhere).
+Result<std::string> PlaceOfFd(int fd, const std::string& shown);
 // The folder a path names its last entry in: "a/b/c" -> "a/b", "/c" -> "/",
 // "c" -> "" (the working folder). The name that follows is PathLeaf.
 std::string FolderOfPath(const std::string& path);
@@ -109,7 +117,21 @@ void FailLooksAt(const std::string& path, int n = 1, int err = EIO);
 // for a test so far: a sweep counts the looks of a road, then fails each.
 int64_t LooksMade();
 int64_t LookFailuresMade();
-// Turns every look failure off.
+// Looks tell no birth time, as on a file system that keeps none (on, off).
+void LooksWithoutBirth(bool without);
+// Turns every look failure off (and births back on).
 void ResetLookFailures();
+
+// ---- tests: reads that fail
+
+// Every read of the file (whatever the name it is opened by) that reaches
+// byte `offset` or beyond fails with an I/O error, as a bad place on the disk
+// would; a negative offset (or an empty path) turns it off.
+void FailReadsFrom(const std::string& path, int64_t offset);
+// How many of n bytes read at offset of the open file fd come back before a
+// read error made for a test: n when none; fewer, as a read cut short by a
+// bad place on the disk; 0 when the read fails. Every read of the platform
+// asks it.
+int64_t ReadableBytes(int fd, int64_t offset, int64_t n);
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <filesystem>
 #include <mutex>
@@ -24,10 +25,6 @@ namespace platform {
 namespace {
 int64_t failAfter = -1;
 bool failAfterCrash = false;  // FailNextAtomicWriteAfter: the temporary file stays
-// FailReadsFrom: the file and the first byte that cannot be read.
-std::atomic<bool> failReads{false};
-pending::FileKey failReadsKey;
-int64_t failReadsFrom = -1;
 
 // The first entry of `folder` whose name is `name` whatever its case;
 // `name` itself when none is. A folder that cannot be listed cannot tell.
@@ -134,10 +131,19 @@ bool DirectoryExists(const std::string& path) {
 
 Status ForceDirectories(const std::string& path) {
   if (path.empty()) return Status::Error("フォルダーを作成できません。", "（名前がありません）");
-  if (DirectoryExists(path)) return {};
+  const auto made = [&]() -> Result<bool> {
+    Result<FileLook> look = LookAt(path);
+    if (!look) return look.status();
+    return look.Value().IsFolder();
+  };
+  Result<bool> there = made();
+  if (!there) return there.status();
+  if (there.Value()) return {};
   std::error_code ec;
   fs::create_directories(fs::path(path), ec);
-  if (DirectoryExists(path)) return {};
+  there = made();
+  if (!there) return there.status();
+  if (there.Value()) return {};
   return Status::FileError("フォルダーを作成できません。", path, ec ? ec.value() : ENOTDIR);
 }
 
@@ -160,17 +166,21 @@ Status Writable(const std::string& path, FolderReach& at, ReachFor how = ReachFo
 
 // A file whose writes an open transaction holds cannot be moved or replaced
 // until the transaction ends.
+// A file that cannot be looked at cannot be told free: refused.
 Status NotHeld(const std::string& path) {
   if (Status st = pending::NotHeldBelow(path); !st) return st;
-  pending::FileKey key;
-  if (pending::KeyOfPath(path, key) && pending::Holds(key))
+  Result<FileLook> look = LookAtName(path);
+  if (!look) return look.status();
+  if (!look.Value().Absent() && pending::Holds(look.Value().id))
     return Status::Error("保存の途中のファイルは移動や削除ができません。", path);
   return {};
 }
 }  // namespace
 
 Status DeleteFile(const std::string& path) {
-  const std::string p = ResolvePath(path);
+  Result<std::string> named = CaseName(path);
+  if (!named) return named.status();
+  const std::string p = named.Value();
   FolderReach at;
   if (Status st = FolderReachFile(p, ReachFor::Entry, at); !st) return st;
   if (Status st = NotHeld(p); !st) return st;
@@ -179,26 +189,73 @@ Status DeleteFile(const std::string& path) {
   return {};
 }
 
+namespace {
+bool WriteAll(int fd, const char* p, size_t n);
+
+// Puts the file `from` (reached at `a`) in the place of `to` (reached at
+// `b`) on another file system: copied beside it, flushed, renamed into
+// place, and only then removed where it was. Never a file half there: the
+// place holds the old file or the whole new one.
+int MoveAcross(const FolderReach& a, const FolderReach& b) {
+  const int r = ::openat(a.Dir(), a.Name().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (r < 0) return errno;
+  const std::string tmp = b.Name() + ".tmp~";
+  const int w = ::openat(b.Dir(), tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (w < 0) {
+    const int err = errno;
+    ::close(r);
+    return err;
+  }
+  int err = 0;
+  std::string buf(size_t(1) << 16, '\0');
+  for (;;) {
+    const ssize_t n = ::read(r, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) err = errno;
+    if (n <= 0) break;
+    if (!WriteAll(w, buf.data(), size_t(n))) {
+      err = errno;
+      break;
+    }
+  }
+  if (err == 0 && ::fdatasync(w) != 0) err = errno;
+  ::close(r);
+  if (::close(w) != 0 && err == 0) err = errno;
+  if (err == 0 && ::renameat(b.Dir(), tmp.c_str(), b.Dir(), b.Name().c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlinkat(b.Dir(), tmp.c_str(), 0);
+    return err;
+  }
+  b.SyncFolder();
+  // the copy is on the disk in its place: the file goes from where it was
+  if (::unlinkat(a.Dir(), a.Name().c_str(), 0) != 0) return errno;
+  a.SyncFolder();
+  return 0;
+}
+}  // namespace
+
 Status RenameFile(const std::string& from, const std::string& to) {
-  const std::string src = ResolvePath(from);
+  Result<std::string> named = CaseName(from);
+  if (!named) return named.status();
+  const std::string src = named.Value();
   FolderReach a, b;
   if (Status st = FolderReachFile(src, ReachFor::Entry, a); !st) return st;
-  if (Status st = FolderReachFile(to, ReachFor::Entry, b); !st) return st;
+  // a symbolic link at the new name stays: the file goes where it leads
+  if (Status st = FolderReachFile(to, ReachFor::Write, b); !st) return st;
   if (Status st = NotHeld(src); !st) return st;
   if (Status st = NotHeld(to); !st) return st;
   if (Status st = Recovered(to); !st) return st;
   int err = a.Error() != 0 ? a.Error() : b.Error();
   if (err == 0 && ::renameat(a.Dir(), a.Name().c_str(), b.Dir(), b.Name().c_str()) != 0) err = errno;
+  if (err == EXDEV) err = MoveAcross(a, b);
   if (err != 0) return Status::FileError("ファイルの名前を変更できません。", from, err);
   return {};
 }
 
-namespace {
-bool WriteAll(int fd, const char* p, size_t n);
-}  // namespace
-
 Status CopyFile(const std::string& from, const std::string& to) {
-  const std::string src = ResolvePath(from), dst = ResolvePath(to);
+  Result<std::string> named = CaseName(to);
+  if (!named) return named.status();
+  const std::string src = ResolvePath(from), dst = named.Value();
   FolderReach in, out;
   if (Status st = FolderReachFile(dst, ReachFor::Write, out); !st) return st;
   if (Status st = NotHeld(src); !st) return st;
@@ -206,26 +263,33 @@ Status CopyFile(const std::string& from, const std::string& to) {
   if (Status st = Recovered(dst); !st) return st;
   (void)FolderReachFile(src, ReachFor::Read, in);
   const auto failed = [&](int err) { return Status::FileError("ファイルをコピーできません。", from, err); };
-  const int r = in.Open(O_RDONLY);
+  // a name that is no file (a pipe, a device) does not keep the open waiting
+  const int r = in.Open(O_RDONLY | O_NONBLOCK);
   if (r < 0) return failed(errno);
-  struct stat from_st{};
-  struct stat to_st{};
-  if (::fstat(r, &from_st) != 0 || !S_ISREG(from_st.st_mode)) {
-    const int err = S_ISDIR(from_st.st_mode) ? EISDIR : errno != 0 ? errno : EINVAL;
+  Result<FileLook> source = LookAtFd(r, from);
+  if (!source || !source.Value().IsFile()) {
     ::close(r);
-    return failed(err);
+    if (!source) return source.status();
+    return source.Value().IsFolder() ? failed(EISDIR)
+                                     : Status::Error("ファイルをコピーできません。", from + "（通常のファイルではありません）");
   }
   // the copy is made in the folder checked; a file is never copied over itself
-  const int w = out.Open(O_WRONLY | O_CREAT, from_st.st_mode & 07777);
+  const int w = out.Open(O_WRONLY | O_CREAT, source.Value().mode & 07777);
   if (w < 0) {
     const int err = errno;
     ::close(r);
     return failed(err);
   }
   int err = 0;
-  if (::fstat(w, &to_st) != 0) err = errno;
-  else if (to_st.st_dev == from_st.st_dev && to_st.st_ino == from_st.st_ino) err = EEXIST;
-  else if (::ftruncate(w, 0) != 0) err = errno;
+  if (Result<FileLook> target = LookAtFd(w, to); !target) {
+    ::close(r);
+    ::close(w);
+    return target.status();
+  } else if (target.Value().id == source.Value().id) {
+    err = EEXIST;
+  } else if (::ftruncate(w, 0) != 0) {
+    err = errno;
+  }
   std::string buf(size_t(1) << 16, '\0');
   while (err == 0) {
     const ssize_t n = ::read(r, buf.data(), buf.size());
@@ -234,9 +298,13 @@ Status CopyFile(const std::string& from, const std::string& to) {
     if (n <= 0) break;
     if (!WriteAll(w, buf.data(), size_t(n))) err = errno;
   }
+  // the copy reaches the disk before anything may count on it (a move
+  // across disks removes the source after it)
+  if (err == 0 && ::fdatasync(w) != 0) err = errno;
   ::close(r);
   if (::close(w) != 0 && err == 0) err = errno;
   if (err != 0) return failed(err);
+  out.SyncFolder();
   return {};
 }
 
@@ -297,10 +365,16 @@ Status ReadWholeFile(const std::string& path, std::string& bytes) {
   const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return CannotOpen(path);
   std::string data;
-  pending::FileKey key;
   bool ok = true;
   int err = 0;
-  if (pending::KeyOf(fd, key) && pending::Holds(key)) {
+  // what the file is: the writes a transaction holds for it are read with it
+  Result<FileLook> look = LookAtFd(fd, path);
+  if (!look) {
+    ::close(fd);
+    return look.status();
+  }
+  const FileId key = look.Value().id;
+  if (pending::Holds(key)) {
     data.resize(static_cast<size_t>(pending::Size(key)));
     const int64_t got = pending::Read(fd, key, 0, data.data(), static_cast<int64_t>(data.size()));
     if (got < 0) {
@@ -312,15 +386,14 @@ Status ReadWholeFile(const std::string& path, std::string& bytes) {
   } else {
     // Read straight into a string of the file's size; a file that grows
     // meanwhile is read on to its end.
-    struct stat sb{};
     size_t got = 0;
-    data.resize(::fstat(fd, &sb) == 0 && sb.st_size > 0 ? static_cast<size_t>(sb.st_size) + 1 : 65536);
+    data.resize(look.Value().size > 0 ? static_cast<size_t>(look.Value().size) + 1 : 65536);
     for (;;) {
       if (got == data.size()) data.resize(data.size() * 2);
       ssize_t n = ::read(fd, data.data() + got, data.size() - got);
       if (n > 0) {
         // A read error made for a test: the bytes before the bad place, then the error.
-        const int64_t keep = pending::ReadableBytes(fd, static_cast<int64_t>(got), n);
+        const int64_t keep = ReadableBytes(fd, static_cast<int64_t>(got), n);
         if (keep == 0) {
           n = -1;
           errno = EIO;
@@ -364,7 +437,9 @@ bool WriteAll(int fd, const char* p, size_t n) {
 }  // namespace
 
 Status WriteWholeFile(const std::string& path, const std::string& bytes) {
-  const std::string p = ResolvePath(path);
+  Result<std::string> named = CaseName(path);
+  if (!named) return named.status();
+  const std::string p = named.Value();
   FolderReach at;
   if (Status st = Writable(p, at); !st) return st;
   if (Status st = Recovered(p); !st) return st;
@@ -382,20 +457,6 @@ void FailNextAtomicWriteAfter(int64_t n, bool crash) {
   failAfterCrash = crash;
 }
 
-void FailReadsFrom(const std::string& path, int64_t offset) {
-  failReads = false;
-  if (path.empty() || offset < 0 || !pending::KeyOfPath(ResolvePath(path), failReadsKey)) return;
-  failReadsFrom = offset;
-  failReads = true;
-}
-
-int64_t pending::ReadableBytes(int fd, int64_t offset, int64_t n) {
-  if (!failReads.load(std::memory_order_relaxed) || n <= 0 || offset + n <= failReadsFrom) return n;
-  FileKey key;
-  if (!KeyOf(fd, key) || !(key == failReadsKey)) return n;
-  return std::max<int64_t>(0, failReadsFrom - offset);
-}
-
 namespace {
 bool IsAtomicLeftover(const std::string& name) {
   static const std::string suffix = ".tmp~";
@@ -403,18 +464,35 @@ bool IsAtomicLeftover(const std::string& name) {
 }
 
 Status RemoveLeftoversIn(const std::string& dir) {
-  Status st;
-  std::error_code ec;
-  if (ListingFailsFor(dir)) return Status::FileError("書きかけの一時ファイルを探せません。", dir, EIO);
-  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code e2;
-    if (it->is_symlink(e2) || !it->is_regular_file(e2) || !IsAtomicLeftover(it->path().filename().string())) continue;
-    if (::unlink(it->path().c_str()) != 0 && errno != ENOENT)
-      st.Keep(Status::FileError("書きかけの一時ファイルを削除できません。", it->path().string()));
+  const auto unlisted = [&](int err) { return Status::FileError("書きかけの一時ファイルを探せません。", dir, err); };
+  if (ListingFailsFor(dir)) return unlisted(EIO);
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return errno == ENOENT ? Status() : unlisted(errno);
+  std::vector<std::string> names;
+  for (;;) {
+    errno = 0;
+    const dirent* e = ::readdir(d);
+    if (!e) break;
+    if (IsAtomicLeftover(e->d_name)) names.push_back(e->d_name);
   }
   // a folder that cannot be listed may hold leftovers: not "none there"
-  if (ec && ec != std::errc::no_such_file_or_directory)
-    st.Keep(Status::FileError("書きかけの一時ファイルを探せません。", dir, ec.value()));
+  const int err = errno;
+  ::closedir(d);
+  Status st;
+  if (err != 0) st.Keep(unlisted(err));
+  for (const std::string& name : names) {
+    const std::string path = dir + "/" + name;
+    // a file of its own only (a link at the name is not followed); one that
+    // cannot be looked at stays, told
+    Result<FileLook> look = LookAtName(path, LookHow::NoFollow);
+    if (!look) {
+      st.Keep(look.status());
+      continue;
+    }
+    if (!look.Value().IsFile()) continue;
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+      st.Keep(Status::FileError("書きかけの一時ファイルを削除できません。", path));
+  }
   return st;
 }
 }  // namespace
@@ -428,18 +506,43 @@ Status RemoveAtomicSaveLeftovers(const std::string& folder) {
   return ListingSkipsTell(tree.unlisted, st);
 }
 
+namespace {
+// Puts the file `tmp` of the folder `dir` in place under `name` where nothing
+// stands (EEXIST otherwise, `tmp` left): a rename that replaces nothing, or,
+// where the file system has none, a second name made and the first removed.
+bool PutInPlaceNew(int dir, const std::string& tmp, const std::string& name) {
+  if (::renameat2(dir, tmp.c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (::linkat(dir, tmp.c_str(), dir, name.c_str(), 0) != 0) return false;
+  (void)::unlinkat(dir, tmp.c_str(), 0);
+  return true;
+}
+}  // namespace
+
 Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
-  const std::string target = ResolvePath(path);
+  Result<std::string> named = CaseName(path);
+  if (!named) return named.status();
+  const std::string target = named.Value();
   FolderReach at;
   if (Status st = Writable(target, at); !st) return st;
   if (Status st = Recovered(target); !st) return st;
   if (Status st = pending::NotHeldBelow(target); !st) return st;
   const bool held = pending::Holding();
-  if (held && FileExists(target)) return pending::Replace(target, bytes);
+  if (held && at.Error() == 0) {
+    // The save of a file that is there is held with the transaction's other
+    // writes; whether it is there is what its open says, never a guess.
+    const int fd = at.Open(O_RDONLY);
+    if (fd >= 0) {
+      const Status st = pending::Replace(fd, at.Path(), bytes);
+      ::close(fd);
+      return st;
+    }
+    if (errno != ENOENT) return CannotOpen(path);
+  }
   // beside the file, in the folder checked
   const std::string tmp = at.Name() + ".tmp~";
   const int fd = at.Error() != 0 ? (errno = at.Error(), -1)
-                                 : ::openat(at.Dir(), tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+                                 : ::openat(at.Dir(), tmp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return CannotCreate(path);
   size_t toWrite = bytes.size();
   bool simulateFail = false, simulateCrash = false;
@@ -461,11 +564,24 @@ Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
     ok = false;
     err = errno;
   }
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
+  const auto dropped = [&](int e) {
+    ::close(fd);
+    ::unlinkat(at.Dir(), tmp.c_str(), 0);
+    return CannotWrite(path, e);
+  };
+  if (!ok) return dropped(err);
+  if (held) {
+    // A file made anew by the save: made only where nothing stands (one
+    // that came meanwhile is not replaced), and known from here on by what
+    // it is, to go again when the save is not written.
+    if (!PutInPlaceNew(at.Dir(), tmp, at.Name())) return dropped(errno);
+    at.SyncFolder();
+    const Status made = pending::Created(fd, at.Path());
+    if (::close(fd) != 0 && made) return CannotWrite(path);
+    return made;
   }
-  if (!ok) {
+  if (::close(fd) != 0) {
+    err = errno;
     ::unlinkat(at.Dir(), tmp.c_str(), 0);
     return CannotWrite(path, err);
   }
@@ -476,7 +592,6 @@ Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
   }
   // The new name reaches the disk with the folder.
   at.SyncFolder();
-  if (held) pending::Created(at.Path());
   return {};
 }
 
@@ -514,7 +629,9 @@ RecordFile& RecordFile::operator=(RecordFile&& o) noexcept {
 
 Status RecordFile::OpenMode(const std::string& path, int flags) {
   Close();
-  path_ = ResolvePath(path);
+  Result<std::string> named = CaseName(path);
+  if (!named) return named.status();
+  path_ = named.Value();
   // a file made is a write; the writes into one opened go through the
   // commit's check, and it is opened where they will be checked
   FolderReach at;
@@ -523,25 +640,41 @@ Status RecordFile::OpenMode(const std::string& path, int flags) {
   else if ((flags & O_ACCMODE) != O_RDONLY) how = ReachFor::Update;
   if (Status st = FolderReachFile(path_, how, at); !st) return st;
   if (Status st = Recovered(path_); !st) return st;
-  const bool made = (flags & O_CREAT) && pending::Holding() && !FileExists(path_);
-  fd_ = at.Open(flags);
+  // A file made by a transaction's save is known as made by its own open
+  // (made only where nothing stands), never by a look beforehand.
+  bool made = false;
+  if ((flags & O_CREAT) && pending::Holding()) {
+    fd_ = at.Open(flags | O_EXCL);
+    made = fd_ >= 0;
+    if (fd_ < 0 && errno == EEXIST) fd_ = at.Open(flags & ~O_CREAT);
+  } else {
+    fd_ = at.Open(flags);
+  }
   if (fd_ < 0) {
     const int err = errno;
-    if ((flags & O_CREAT) || ((flags & O_ACCMODE) != O_RDONLY && IsWriteRefusal(err) && FileExists(path_)))
-      return CannotCreate(path_, err);
+    if (flags & O_CREAT) return CannotCreate(path_, err);
+    if ((flags & O_ACCMODE) != O_RDONLY && IsWriteRefusal(err)) {
+      // a file that is there but may not be written, told as such
+      Result<FileLook> there = LookAt(path_);
+      if (there && there.Value().IsFile()) return CannotCreate(path_, err);
+    }
     return CannotOpen(path_, err);
   }
-  struct stat sb;
-  if (::fstat(fd_, &sb) != 0) {
-    const Status st = CannotOpen(path_);
+  Result<FileLook> look = LookAtFd(fd_, path_);
+  if (!look) {
     Close();
-    return st;
+    if (made) (void)::unlinkat(at.Dir(), at.Name().c_str(), 0);  // made a moment ago, not to be known
+    return look.status();
   }
-  dev_ = static_cast<uint64_t>(sb.st_dev);
-  ino_ = static_cast<uint64_t>(sb.st_ino);
-  regular_ = S_ISREG(sb.st_mode);
+  dev_ = look.Value().id.dev;
+  ino_ = look.Value().id.ino;
+  regular_ = look.Value().IsFile();
   writable_ = (flags & O_ACCMODE) != O_RDONLY;
-  if (made) pending::Created(at.Path());
+  if (made)
+    if (Status st = pending::Created(fd_, at.Path()); !st) {
+      Close();
+      return st;
+    }
   return {};
 }
 
@@ -553,8 +686,9 @@ Status RecordFile::OpenOrCreate(const std::string& path) { return OpenMode(path,
 
 Status RecordFile::Create(const std::string& path) {
   if (Status st = OpenMode(path, O_RDWR | O_CREAT); !st) return st;
-  struct stat sb;
-  if (::fstat(fd_, &sb) == 0 && sb.st_size == 0) return {};
+  const Result<int64_t> records = RecordCount();
+  if (!records) return records.status();
+  if (records.Value() == 0) return {};
   return Truncate(0);
 }
 
@@ -568,7 +702,7 @@ void RecordFile::Close() {
 Result<int64_t> RecordFile::RecordCount() const {
   if (fd_ < 0) return CannotRead(path_, EBADF);
   if (recSize_ == 0) return int64_t(0);
-  const pending::FileKey key{dev_, ino_};
+  const FileId key{dev_, ino_};
   if (pending::Holds(key)) return pending::Size(key) / static_cast<int64_t>(recSize_);
   Result<FileLook> look = LookAtFd(fd_, path_);
   if (!look) return look.status();
@@ -583,7 +717,7 @@ int64_t RecordFile::ReadMany(int64_t n, void* buf, int64_t count) {
   const int64_t rec = static_cast<int64_t>(recSize_);
   const int64_t want = count * rec;
   int64_t got = 0;
-  const pending::FileKey key{dev_, ino_};
+  const FileId key{dev_, ino_};
   if (pending::Holds(key)) {
     got = pending::Read(fd_, key, n * rec, buf, want);
     if (got < 0) {
@@ -596,7 +730,7 @@ int64_t RecordFile::ReadMany(int64_t n, void* buf, int64_t count) {
       ssize_t r = ::pread(fd_, p + got, static_cast<size_t>(want - got), n * rec + got);
       if (r > 0) {
         // A read error made for a test: the bytes before the bad place, then the error.
-        const int64_t keep = pending::ReadableBytes(fd_, n * rec + got, r);
+        const int64_t keep = ReadableBytes(fd_, n * rec + got, r);
         r = keep > 0 ? static_cast<ssize_t>(keep) : -1;
         if (r < 0) errno = EIO;
       }
@@ -637,26 +771,20 @@ Status RecordFile::WriteMany(int64_t n, const void* buf, int64_t count) {
     if (::pwrite(fd_, buf, static_cast<size_t>(want), n * rec) != want) return CannotWrite(path_);
     return {};
   }
-  const pending::FileKey key{dev_, ino_};
-  if (Transaction::Holding()) {
-    pending::Write(fd_, key, path_, n * rec, buf, count * rec);
-    return {};
-  }
+  const FileId key{dev_, ino_};
+  if (Transaction::Holding()) return pending::Write(fd_, key, path_, n * rec, buf, count * rec);
   Transaction tx;
-  pending::Write(fd_, key, path_, n * rec, buf, count * rec);
+  if (Status st = pending::Write(fd_, key, path_, n * rec, buf, count * rec); !st) return st;
   return tx.Commit();
 }
 
 Status RecordFile::Truncate(int64_t records) {
   if (fd_ < 0 || !writable_) return CannotWrite(path_, EBADF);
   const int64_t size = records * static_cast<int64_t>(recSize_);
-  const pending::FileKey key{dev_, ino_};
-  if (Transaction::Holding()) {
-    pending::Resize(fd_, key, path_, size);
-    return {};
-  }
+  const FileId key{dev_, ino_};
+  if (Transaction::Holding()) return pending::Resize(fd_, key, path_, size);
   Transaction tx;
-  pending::Resize(fd_, key, path_, size);
+  if (Status st = pending::Resize(fd_, key, path_, size); !st) return st;
   return tx.Commit();
 }
 
@@ -718,7 +846,9 @@ Result<bool> WriteTextLinesNew(const std::string& path, const std::vector<std::s
   const std::string& bytes = sjis.Value();
   // A temporary file of its own, then a hard link under the name: the link
   // fails when the name exists, so nothing is ever written over.
-  const std::string target = ResolvePath(path);
+  Result<std::string> named = CaseName(path);
+  if (!named) return named.status();
+  const std::string target = named.Value();
   FolderReach at;
   if (Status st = Writable(target, at, ReachFor::Entry); !st) return st;
   std::string tmp;
@@ -754,7 +884,9 @@ Result<bool> WriteTextLinesNew(const std::string& path, const std::vector<std::s
 Status AppendTextLine(const std::string& path, const std::string& line) {
   Result<std::string> sjis = Utf8ToSjisStrict(line);
   if (!sjis) return Status::Error(sjis.status().Message(), path);
-  const std::string p = ResolvePath(path);
+  Result<std::string> named = CaseName(path);
+  if (!named) return named.status();
+  const std::string p = named.Value();
   FolderReach at;
   if (Status st = Writable(p, at); !st) return st;
   const int fd = at.Open(O_WRONLY | O_CREAT | O_APPEND);

@@ -26,10 +26,16 @@ Result<FileLook> LookAt(const std::string& path);
 bool FileExists(const std::string& path);      // a regular file
 bool DirectoryExists(const std::string& path);
 Status ForceDirectories(const std::string& path);  // creates all levels
-// The next three refuse a file with writes held by the open transaction.
+// The next three refuse a file with writes held by the open transaction (or
+// one that cannot be looked at: it cannot be told free of them).
 Status DeleteFile(const std::string& path);
+// A symbolic link at `to` stays: the file goes where it leads. Onto another
+// file system the file is copied, flushed and put in place before it goes
+// from where it was.
 Status RenameFile(const std::string& from, const std::string& to);
-Status CopyFile(const std::string& from, const std::string& to);  // overwrites
+// Overwrites; the copy is on the disk when it returns. A source that is no
+// file (a folder, a pipe) is refused without waiting on it.
+Status CopyFile(const std::string& from, const std::string& to);
 int64_t FileSize(const std::string& path);     // -1 when missing
 // Names (not paths) of the entries of `folder` matching a wildcard pattern
 // (* and ?, case-insensitive), sorted. A folder that cannot be listed (it is
@@ -58,10 +64,7 @@ Status WriteFileAtomic(const std::string& path, const std::string& bytes);
 // with `crash` it stops there as if the process died: its temporary file is
 // left as it is.
 void FailNextAtomicWriteAfter(int64_t n, bool crash = false);
-// Tests: every read of the file (whatever the name it is opened by) that
-// reaches byte `offset` or beyond fails with an I/O error, as a bad place on
-// the disk would; a negative offset (or an empty path) turns it off.
-void FailReadsFrom(const std::string& path, int64_t offset);
+// Tests: FailReadsFrom (FileLook.h) makes reads of a file fail.
 // Removes the temporary files ("*.tmp~") that atomic saves cut short by the
 // end of the process left in `folder` and in every folder below it that is
 // its own (FolderLockTree: no data folder of its own, no symbolic link); the

@@ -1,5 +1,6 @@
 #include "platform/FolderLock.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -27,35 +28,26 @@ const char* const FolderLockFileName = "Velmora.lock";
 const char* const FolderLockStartRefused = "同じフォルダーを二つの Velmora で使うとデータが壊れるため、起動を中止します。";
 
 std::string FolderPathKey(const std::string& folder) {
-  std::error_code ec;
-  std::filesystem::path p = std::filesystem::weakly_canonical(folder.empty() ? "." : folder, ec);
-  if (ec) p = std::filesystem::absolute(folder, ec).lexically_normal();
-  std::string s = p.string();
-  while (s.size() > 1 && s.back() == '/') s.pop_back();
-  return s;
+  Result<std::string> place = ResolvedPath(folder);
+  return place ? std::move(place).Value() : LexicalPath(folder);
 }
 
-bool FolderPathWithin(const std::string& path, const std::string& folder) {
-  if (folder.empty()) return false;
-  if (folder == "/") return !path.empty() && path[0] == '/';
-  return path.compare(0, folder.size(), folder) == 0 && (path.size() == folder.size() || path[folder.size()] == '/');
-}
+bool FolderPathWithin(const std::string& path, const std::string& folder) { return PathWithin(path, folder); }
 
-FolderId FolderIdOf(const std::string& folder) {
-  struct stat st{};
-  if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
-  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+Result<FileId> FolderIdOf(const std::string& folder) {
+  Result<FileLook> look = LookAtName(folder.empty() ? "." : folder);
+  if (!look) return look.status();
+  return look.Value().IsFolder() ? look.Value().id : FileId{};
 }
 
 namespace {
 
-// The absolute name of `path` as written: no link followed, "." and ".."
-// steps taken away, no "/" at the end.
-std::string LexicalKey(const std::string& path) {
-  std::error_code ec;
-  std::string s = std::filesystem::absolute(path.empty() ? "." : path, ec).lexically_normal().string();
-  while (s.size() > 1 && s.back() == '/') s.pop_back();
-  return s;
+// The folder `folder` is now, or unknown when nothing of that name is a
+// folder or that cannot be told (what a comparison with a folder held
+// takes: it then matches none).
+FileId FolderIdOrNone(const std::string& folder) {
+  Result<FileId> id = FolderIdOf(folder);
+  return id ? id.Value() : FileId{};
 }
 
 // What a lock file made for a hold that is not the data folder's says: one
@@ -70,10 +62,10 @@ enum class TakeKind {
   Side,  // beside the data folder (a book kept there): no lock file is made
 };
 
-FolderId IdOfFd(int fd) {
-  struct stat st{};
-  if (::fstat(fd, &st) != 0) return {};
-  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+// The folder open on `fd` (unknown when that cannot be told).
+FileId IdOfFd(int fd) {
+  Result<FileLook> look = LookAtFd(fd, "");
+  return look ? look.Value().id : FileId{};
 }
 
 // A descriptor, closed when it goes.
@@ -103,33 +95,19 @@ constexpr int kWalkFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 // Where the folder open on `fd` is now, as the system names it: "" when it
 // was deleted, or when the system does not say.
 std::string PlaceOfFd(int fd) {
-  char buf[4096];
-  const std::string link = "/proc/self/fd/" + std::to_string(fd);
-  const ssize_t n = ::readlink(link.c_str(), buf, sizeof buf);
-  if (n <= 0 || size_t(n) >= sizeof buf || buf[0] != '/') return {};
-  std::string place(buf, size_t(n));
-  if (place.size() > 10 && place.compare(place.size() - 10, 10, " (deleted)") == 0) return {};
-  return place;
+  Result<std::string> place = platform::PlaceOfFd(fd, "");
+  return place ? std::move(place).Value() : std::string();
 }
 
-// A folder's birth time, where its file system records one. With its device
-// and number it is what no other folder ever has: a folder given the number
-// of one deleted was born later.
-struct Birth {
-  int64_t sec = 0;
-  uint32_t nsec = 0;
-  bool known = false;
-  bool operator==(const Birth&) const = default;
-};
-
-Birth BirthAt(int dirfd, const char* name, int flags) {
-  struct statx sx{};
-  if (::statx(dirfd, name, flags | AT_STATX_SYNC_AS_STAT, STATX_BTIME, &sx) != 0 || !(sx.stx_mask & STATX_BTIME))
-    return {};
-  return {static_cast<int64_t>(sx.stx_btime.tv_sec), sx.stx_btime.tv_nsec, true};
+// A folder's birth time (FileLook.h), unknown when it cannot be told.
+Birth BirthOfFd(int fd) {
+  Result<FileLook> look = LookAtFd(fd, "");
+  return look ? look.Value().birth : Birth{};
 }
-Birth BirthOfFd(int fd) { return BirthAt(fd, "", AT_EMPTY_PATH); }
-Birth BirthOfPath(const std::string& folder) { return BirthAt(AT_FDCWD, folder.c_str(), 0); }
+Birth BirthOfPath(const std::string& folder) {
+  Result<FileLook> look = LookAtName(folder);
+  return look ? look.Value().birth : Birth{};
+}
 
 // A failure of flock that says another process holds the lock.
 bool Busy(int err) { return err == EWOULDBLOCK || err == EAGAIN; }
@@ -158,7 +136,7 @@ struct Locks {
   int fileFd = -1;
   std::string folder, lockFile;
   std::string given;    // the name the folder was taken by, links not followed (absolute)
-  FolderId id;          // the folder itself, whatever its name becomes
+  FileId id;          // the folder itself, whatever its name becomes
   bool made = false;    // the lock file goes with the hold
   bool marked = false;  // the lock file says kBesideMark
   pid_t owner = ::getpid();  // a copy of the process (a fork) lets go of nothing of it
@@ -168,10 +146,8 @@ struct Locks {
   ~Locks() {
     if (made && fileFd >= 0 && owner == ::getpid()) {
       // still the file this hold locks (not one put in its place since)
-      struct stat held{}, named{};
-      if (::fstat(fileFd, &held) == 0 && ::stat(lockFile.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-          held.st_ino == named.st_ino)
-        ::unlink(lockFile.c_str());
+      Result<FileLook> held = LookAtFd(fileFd, lockFile), named = LookAtName(lockFile, LookHow::NoFollow);
+      if (held && named && !named.Value().Absent() && held.Value().id == named.Value().id) ::unlink(lockFile.c_str());
     }
     if (fileFd >= 0) ::close(fileFd);
     if (dirFd >= 0) ::close(dirFd);
@@ -194,7 +170,8 @@ struct Locks {
   std::string Place() const {
     if (dirFd < 0) return folder;
     std::string place = PlaceOfFd(dirFd);
-    if (place.empty() && IdOfFd(dirFd) == FolderIdOf(folder)) return folder;  // the system does not say
+    if (place.empty() && IdOfFd(dirFd).Known() && IdOfFd(dirFd) == FolderIdOrNone(folder))
+      return folder;  // the system does not say
     return place;
   }
 };
@@ -221,21 +198,21 @@ struct LeftFolder {
   Birth birth;
   uint64_t order = 0;  // when it was left: the oldest descriptor goes first
 };
-std::map<FolderId, LeftFolder> LeftKept;
+std::map<FileId, LeftFolder> LeftKept;
 uint64_t LeftOrder = 0;
 // The folders left known by their birth time alone, as the checks see them:
 // shared with the snapshots taken, made anew when it changes.
-using LeftBirths = std::map<FolderId, Birth>;
+using LeftBirths = std::map<FileId, Birth>;
 std::shared_ptr<const LeftBirths> LeftByBirth;
 
-void LeftByBirthSet(const FolderId& id, const Birth* birth) {
+void LeftByBirthSet(const FileId& id, const Birth* birth) {
   auto next = LeftByBirth ? std::make_shared<LeftBirths>(*LeftByBirth) : std::make_shared<LeftBirths>();
   if (birth) (*next)[id] = *birth;
   else next->erase(id);
   LeftByBirth = std::move(next);
 }
 
-void ForgetLeft(const FolderId& id) {
+void ForgetLeft(const FileId& id) {
   if (const auto it = LeftKept.find(id); it != LeftKept.end()) {
     ::close(it->second.fd);
     LeftKept.erase(it);
@@ -274,11 +251,12 @@ void ForgetAllLeft() {
 
 // The folders left kept by a descriptor that are still there; the ones
 // deleted are forgotten.
-std::set<FolderId> LeftStillThere() {
-  std::set<FolderId> there;
+std::set<FileId> LeftStillThere() {
+  std::set<FileId> there;
   for (auto it = LeftKept.begin(); it != LeftKept.end();) {
-    struct stat st{};
-    if (::fstat(it->second.fd, &st) != 0 || st.st_nlink == 0) {
+    // one that cannot be looked at is kept: it may well be there still
+    Result<FileLook> look = LookAtFd(it->second.fd, "");
+    if (look && look.Value().links == 0) {
       ::close(it->second.fd);
       it = LeftKept.erase(it);
     } else {
@@ -289,22 +267,19 @@ std::set<FolderId> LeftStillThere() {
   return there;
 }
 
-std::string Parent(const std::string& folder) {
-  const size_t p = folder.find_last_of('/');
-  if (p == std::string::npos || p == 0) return "/";
-  return folder.substr(0, p);
-}
-
 std::string LockFileOf(const std::string& key) { return (key == "/" ? std::string() : key) + "/" + FolderLockFileName; }
 
 // Whether the lock file `file` (named from the folder `dirfd`) is a data
 // folder's: one that says "beside" (a change of folder or a hold beside the
 // data folder, killed) marks nothing.
-bool MarkAt(int dirfd, const char* file) {
-  struct stat st{};
-  if (::fstatat(dirfd, file, &st, 0) != 0) return false;
-  if (st.st_size != off_t(sizeof kBesideMark - 1)) return true;
-  const int fd = ::openat(dirfd, file, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+// A lock file that cannot be looked at may well be a data folder's: a
+// failure, naming it, never "none".
+Result<bool> MarkAt(int dirfd, const std::string& file) {
+  Result<FileLook> look = LookIn(dirfd, file, LookHow::Follow);
+  if (!look) return look.status();
+  if (look.Value().Absent()) return false;
+  if (look.Value().size != int64_t(sizeof kBesideMark - 1)) return true;
+  const int fd = ::openat(dirfd, file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return true;  // unreadable: it may well be a data folder's
   const bool beside = SaysBeside(fd);
   ::close(fd);
@@ -312,7 +287,7 @@ bool MarkAt(int dirfd, const char* file) {
 }
 
 // Whether `folder` has a data folder's lock file.
-bool HasDataFolderMark(const std::string& folder) { return MarkAt(AT_FDCWD, LockFileOf(folder).c_str()); }
+Result<bool> HasDataFolderMark(const std::string& folder) { return MarkAt(AT_FDCWD, LockFileOf(folder)); }
 
 // Whether a program holds the folder open on `fd` (the lock on the folder
 // itself, which stays when its lock file was deleted). Asked with a shared
@@ -327,21 +302,42 @@ bool HeldByAProgramAt(int dirfd, const char* name) {
 bool HeldByAProgram(const std::string& folder) { return HeldByAProgramAt(AT_FDCWD, folder.c_str()); }
 
 // What the checks need of the holds, taken at once.
+// The folders that symbolic links below the data folder lead to (the user's
+// own: a price folder moved to another disk and linked back), as the walks
+// met them. Reached through the data folder, each is its own, wherever it
+// is: a name of one of its files, whether through the link or where it is,
+// is a file of the data folder's. Shared with the snapshots taken, made
+// anew when it changes; forgotten with the data folder.
+using LinkedFolders = std::set<FileId>;
+std::shared_ptr<const LinkedFolders> Linked;
+
+void LinkedAdd(const FileId& id) {
+  if (!id.Known()) return;
+  const std::lock_guard<std::mutex> hold(HeldMutex);
+  if (Linked && Linked->count(id)) return;
+  auto next = Linked ? std::make_shared<LinkedFolders>(*Linked) : std::make_shared<LinkedFolders>();
+  next->insert(id);
+  Linked = std::move(next);
+}
+
 struct Holds {
   Hold held, side, next;
-  std::set<FolderId> left;                     // kept by a descriptor: surely these folders
+  std::set<FileId> left;                     // kept by a descriptor: surely these folders
   std::shared_ptr<const LeftBirths> leftByBirth;  // these numbers, with these birth times
+  std::shared_ptr<const LinkedFolders> linked;
 };
 
 Holds Snapshot() {
   const std::lock_guard<std::mutex> hold(HeldMutex);
-  return {Held, Side, Next, LeftStillThere(), LeftByBirth};
+  return {Held, Side, Next, LeftStillThere(), LeftByBirth, Linked};
 }
+
+bool LinkedTo(const FileId& id, const Holds& h) { return id.Known() && h.linked && h.linked->count(id); }
 
 // Whether the folder `id` is one this process left; `birth` tells the
 // folder's birth time when it is asked for.
 template <class BirthOfIt>
-bool IsLeft(const FolderId& id, const Holds& h, BirthOfIt birth) {
+bool IsLeft(const FileId& id, const Holds& h, BirthOfIt birth) {
   if (!id.Known()) return false;
   if (h.left.count(id)) return true;
   if (!h.leftByBirth) return false;
@@ -351,13 +347,13 @@ bool IsLeft(const FolderId& id, const Holds& h, BirthOfIt birth) {
   return b.known && b == it->second;
 }
 
-bool Own(const FolderId& id, const Holds& h) {
+bool Own(const FileId& id, const Holds& h) {
   return id.Known() && ((h.held && id == h.held->id) || (h.side && id == h.side->id));
 }
 
 // The hold whose name `d` is while `d` is another folder now (or none): the
 // folder held was renamed, moved or deleted.
-const Locks* MovedFrom(const std::string& d, const FolderId& id, const Holds& h) {
+const Locks* MovedFrom(const std::string& d, const FileId& id, const Holds& h) {
   for (const Hold& x : {h.held, h.side})
     if (x && d == x->folder && !(id == x->id)) return x.get();
   return nullptr;
@@ -368,17 +364,22 @@ const Locks* MovedFrom(const std::string& d, const FolderId& id, const Holds& h)
 // write yet, one with a data folder's lock file, or (asked only inside a
 // folder this process holds, where nothing else takes a folder's lock) one
 // a program holds whose lock file is gone.
-bool OtherDataFolder(const std::string& d, const FolderId& id, const Holds& h, bool ask) {
+// A folder whose lock file cannot be looked at may be another's: a failure.
+Result<bool> OtherDataFolder(const std::string& d, const FileId& id, const Holds& h, bool ask) {
   if (Own(id, h)) return false;
   if (IsLeft(id, h, [&] { return BirthOfPath(d); }) || (id.Known() && h.next && id == h.next->id)) return true;
-  return HasDataFolderMark(d) || (ask && id.Known() && HeldByAProgram(d));
+  Result<bool> mark = HasDataFolderMark(d);
+  if (!mark || mark.Value()) return mark;
+  return ask && id.Known() && HeldByAProgram(d);
 }
 
 // The same for the folder open on `fd`.
-bool OtherDataFolderAt(int fd, const FolderId& id, const Holds& h, bool ask) {
+Result<bool> OtherDataFolderAt(int fd, const FileId& id, const Holds& h, bool ask) {
   if (Own(id, h)) return false;
   if (IsLeft(id, h, [&] { return BirthOfFd(fd); }) || (id.Known() && h.next && id == h.next->id)) return true;
-  return MarkAt(fd, FolderLockFileName) || (ask && id.Known() && HeldByAProgramAt(fd, "."));
+  Result<bool> mark = MarkAt(fd, FolderLockFileName);
+  if (!mark || mark.Value()) return mark;
+  return ask && id.Known() && HeldByAProgramAt(fd, ".");
 }
 
 // The nearest data folder at or above a folder: whether it is this
@@ -388,6 +389,7 @@ struct Owner {
   std::string folder;
   bool own = false;
   const Locks* moved = nullptr;
+  Status unknown;  // a folder on the way could not be looked at: whose it is is not known
 };
 
 // The nearest data folder at or above the folder open on `fd`, wherever it
@@ -397,30 +399,49 @@ struct Owner {
 Owner NearestAt(int fd, const Holds& h, const std::string& named) {
   struct Level {
     Fd fd;
-    FolderId id;
+    FileId id;
     std::string name;
   };
   std::vector<Level> chain;
   std::string name = PlaceOfFd(fd);
   if (name.empty()) name = named;  // the system does not say: as it was reached
   for (Fd cur(::openat(fd, ".", kWalkFlags)); cur.fd >= 0 && chain.size() < 256;) {
-    const FolderId id = IdOfFd(cur.fd);
+    Result<FileLook> look = LookAtFd(cur.fd, name);
+    if (!look) return {name, false, nullptr, look.status()};
+    const FileId id = look.Value().id;
     Fd up(::openat(cur.fd, "..", kWalkFlags));
-    const bool top = up.fd < 0 || IdOfFd(up.fd) == id;
+    bool top = up.fd < 0;
+    if (!top) {
+      Result<FileLook> above = LookAtFd(up.fd, FolderOfPath(name));
+      if (!above) return {name, false, nullptr, above.status()};
+      top = above.Value().id == id;
+    }
     chain.push_back({std::move(cur), id, name});
     if (top) break;
     cur = std::move(up);
-    if (!name.empty()) name = Parent(name);
+    if (!name.empty()) name = FolderOfPath(name);
   }
+  // the folder held, the one beside it, or a folder a link of the folder
+  // held leads to (which is no data folder of its own)
   size_t own = chain.size();
-  for (size_t i = 0; i < chain.size() && own == chain.size(); ++i)
+  bool linked = false;
+  for (size_t i = 0; i < chain.size() && own == chain.size(); ++i) {
     if (Own(chain[i].id, h)) own = i;
+    else if (LinkedTo(chain[i].id, h)) own = i, linked = true;
+  }
   const bool inside = own < chain.size();
   for (size_t i = 0; i < chain.size(); ++i) {
     const Level& l = chain[i];
-    if (i == own) return {l.name, true};
-    if (const Locks* moved = MovedFrom(l.name, l.id, h)) return {l.name, false, moved};
-    if (OtherDataFolderAt(l.fd.fd, l.id, h, inside)) return {l.name, false};
+    if (i == own && linked) {
+      Result<bool> other = OtherDataFolderAt(l.fd.fd, l.id, h, false);
+      if (!other) return {l.name, false, nullptr, other.status()};
+      if (other.Value()) return {l.name, false, nullptr, {}};
+    }
+    if (i == own) return {l.name, true, nullptr, {}};
+    if (const Locks* moved = MovedFrom(l.name, l.id, h)) return {l.name, false, moved, {}};
+    Result<bool> other = OtherDataFolderAt(l.fd.fd, l.id, h, inside);
+    if (!other) return {l.name, false, nullptr, other.status()};
+    if (other.Value()) return {l.name, false, nullptr, {}};
   }
   return {};
 }
@@ -430,11 +451,13 @@ Status Refused(const char* noun, const std::string& key, const std::string& refu
 }
 
 // Whether some folder at or above `key` is the folder `id`.
-bool Below(const std::string& key, const FolderId& id) {
+Result<bool> Below(const std::string& key, const FileId& id) {
   if (!id.Known()) return false;
-  for (std::string d = key;; d = Parent(d)) {
-    if (FolderIdOf(d) == id) return true;
-    if (d == "/") return false;
+  for (std::string d = key;; d = FolderOfPath(d)) {
+    Result<FileId> here = FolderIdOf(d);
+    if (!here) return here.status();
+    if (here.Value() == id) return true;
+    if (d == "/" || d.empty()) return false;
   }
 }
 
@@ -454,7 +477,10 @@ Status TakeInto(Hold& into, const std::string& key, const std::string& given, co
   h->lockFile = LockFileOf(key);
   h->dirFd = ::open(key.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (h->dirFd < 0) return Status::FileError(unusable, key);
-  h->id = IdOfFd(h->dirFd);
+  // what the folder is: it is known by nothing else
+  Result<FileLook> itself = LookAtFd(h->dirFd, key);
+  if (!itself) return itself.status();
+  h->id = itself.Value().id;
   // the descriptor stays open either way: it is what the folder is known by
   if (const int err = LockNoWait(h->dirFd); err != 0) {
     if (Busy(err)) return Refused(noun, key, refusedTail);
@@ -513,18 +539,32 @@ Status TakeInto(Hold& into, const std::string& key, const std::string& given, co
 
 }  // namespace
 
+// The key of a folder about to be taken and what it is: a failure when
+// either cannot be told.
+Status TakenName(const std::string& folder, std::string& key, FileId& id) {
+  Result<std::string> place = ResolvedPath(folder);
+  if (!place) return place.status();
+  key = std::move(place).Value();
+  Result<FileId> found = FolderIdOf(key);
+  if (!found) return found.status();
+  id = found.Value();
+  return {};
+}
+
 Status FolderLockTake(const std::string& folder, const std::string& refusedTail) {
-  const std::string key = FolderPathKey(folder);
-  const FolderId id = FolderIdOf(key);
+  std::string key;
+  FileId id;
+  if (Status st = TakenName(folder, key, id); !st) return st;
   {
     const std::lock_guard<std::mutex> hold(HeldMutex);
     if (Held && id.Known() && Held->id == id) return {};
   }
   Hold taken;
-  if (Status st = TakeInto(taken, key, LexicalKey(folder), refusedTail, "データフォルダー", TakeKind::Data); !st) return st;
+  if (Status st = TakeInto(taken, key, LexicalPath(folder), refusedTail, "データフォルダー", TakeKind::Data); !st) return st;
   const std::lock_guard<std::mutex> hold(HeldMutex);
   ForgetLeft(taken->id);
   Held = std::move(taken);
+  Linked.reset();
   return {};
 }
 
@@ -536,17 +576,25 @@ void FolderLockRelease() {
   left.swap(Left);
   side.swap(Side);
   ForgetAllLeft();
+  Linked.reset();
 }
 
 Status FolderLockTakeNext(const std::string& folder, const std::string& refusedTail) {
-  const std::string key = FolderPathKey(folder);
-  const FolderId id = FolderIdOf(key);
+  std::string key;
+  FileId id;
+  if (Status st = TakenName(folder, key, id); !st) return st;
+  Result<bool> below = false;
+  {
+    const std::lock_guard<std::mutex> hold(HeldMutex);
+    if (Held) below = Below(key, Held->id);
+  }
+  if (!below) return below.status();
   {
     const std::lock_guard<std::mutex> hold(HeldMutex);
     if (Next && id.Known() && Next->id == id) return {};
     if (Held && id.Known() && Held->id == id)
       return Status::Error("データフォルダー " + key + " は、今使用中のデータフォルダーです。");
-    if (Held && Below(key, Held->id))
+    if (Held && below.Value())
       return Status::Error("フォルダー " + key + " は、使用中のデータフォルダー " + Held->folder +
                            " の中のフォルダーです。\nデータフォルダーの中のフォルダーはデータフォルダーにできないため、"
                            "データフォルダーは変更しません。");
@@ -557,7 +605,7 @@ Status FolderLockTakeNext(const std::string& folder, const std::string& refusedT
     }
   }
   Hold taken;
-  if (Status st = TakeInto(taken, key, LexicalKey(folder), refusedTail, "データフォルダー", TakeKind::Next); !st) return st;
+  if (Status st = TakeInto(taken, key, LexicalPath(folder), refusedTail, "データフォルダー", TakeKind::Next); !st) return st;
   const std::lock_guard<std::mutex> hold(HeldMutex);
   Next = std::move(taken);
   return {};
@@ -573,6 +621,7 @@ void FolderLockAdvance() {
   Held = std::move(Next);
   Held->BecomeDataFolder();
   ForgetLeft(Held->id);
+  Linked.reset();  // the links of the folder left lead to none of the new one's
 }
 
 void FolderLockLeftRelease() {
@@ -599,7 +648,11 @@ std::string FolderLockHeldPlace() {
 
 bool FolderLockHolds(const std::string& folder) {
   const Hold held = Snapshot().held;
-  return !held || (held->id.Known() ? FolderIdOf(folder) == held->id : FolderPathKey(folder) == held->folder);
+  if (!held) return true;
+  if (!held->id.Known()) return FolderPathKey(folder) == held->folder;
+  // a folder that cannot be looked at is not known to be the one held
+  const FileId id = FolderIdOrNone(folder);
+  return id.Known() && id == held->id;
 }
 
 namespace {
@@ -619,22 +672,26 @@ Status FolderLockHeldAt(const std::string& folder) {
   const Hold held = Snapshot().held;
   if (!held || !held->id.Known()) return {};
   // by its name as written too: a link put at the name leads elsewhere
-  const std::string lexical = LexicalKey(folder);
+  const std::string lexical = LexicalPath(folder);
   const bool itsName = lexical == held->folder || lexical == held->given || FolderPathKey(folder) == held->folder;
-  if (!itsName || FolderIdOf(folder) == held->id) return {};
+  if (!itsName) return {};
+  Result<FileId> now = FolderIdOf(folder);
+  if (!now) return now.status();
+  if (now.Value() == held->id) return {};
   return MovedAway(*held, "");
 }
 
 
 Status FolderLockSideTake(const std::string& folder, const std::string& refusedTail) {
-  const std::string key = FolderPathKey(folder);
-  const FolderId id = FolderIdOf(key);
+  std::string key;
+  FileId id;
+  if (Status st = TakenName(folder, key, id); !st) return st;
   {
     const std::lock_guard<std::mutex> hold(HeldMutex);
     if (Side && id.Known() && Side->id == id) return {};
   }
   Hold taken;
-  if (Status st = TakeInto(taken, key, LexicalKey(folder), refusedTail, "フォルダー", TakeKind::Side); !st) return st;
+  if (Status st = TakeInto(taken, key, LexicalPath(folder), refusedTail, "フォルダー", TakeKind::Side); !st) return st;
   Hold before;
   const std::lock_guard<std::mutex> hold(HeldMutex);
   before = std::move(Side);
@@ -657,6 +714,8 @@ namespace {
 // The refusal of a write into the data folder `o` (not this process's),
 // reached by the name `path`; `via` the symbolic link that led there.
 Status NotOursRefusal(const Owner& o, const Holds& h, const std::string& path, const std::string& via) {
+  if (!o.unknown) return Status::Error("書き込み先のフォルダーがどのデータフォルダーのものか調べられないため、書き込みませんでした。",
+                                      path + "\n" + o.unknown.Text());
   if (o.moved) return MovedAway(*o.moved, path);
   return Status::Error("データフォルダー " + o.folder + " は、この Velmora が使用中のフォルダーではないため、書き込みませんでした。",
                        "（使用中のデータフォルダー：" + h.held->Place() + "）\n" + path +
@@ -708,13 +767,19 @@ void Walk(const Holds& h, int from, const std::string& fromName, const std::vect
   for (const std::string& step : steps) {
     walked += "/" + step;
     for (int tries = 0;; ++tries) {
-      struct stat lst{};
-      if (::fstatat(r.dir.fd, step.c_str(), &lst, AT_SYMLINK_NOFOLLOW) != 0) {
-        r.err = errno;
+      Result<FileLook> look = LookIn(r.dir.fd, step, LookHow::NoFollow, walked);
+      if (!look) {
+        // a step that cannot be looked at is not "missing": the write is refused, telling why
+        r.own = false;
+        r.refused = look.status();
         return;
       }
-      const bool link = S_ISLNK(lst.st_mode);
-      if (!link && !S_ISDIR(lst.st_mode)) {
+      if (look.Value().Absent()) {
+        r.err = ENOENT;
+        return;
+      }
+      const bool link = look.Value().IsLink();
+      if (!link && !look.Value().IsFolder()) {
         r.err = ENOTDIR;
         return;
       }
@@ -727,17 +792,24 @@ void Walk(const Holds& h, int from, const std::string& fromName, const std::vect
       }
       if (link) {
         const Owner o = NearestAt(next.fd, h, walked);
-        if (!o.own && !o.folder.empty()) {
+        if ((!o.own && !o.folder.empty()) || !o.unknown) {
           r.own = false;
           r.refused = NotOursRefusal(o, h, path, walked);
           return;
         }
+        // a plain folder reached through the folder held: its own from now on, by any name
+        if (!o.own) LinkedAdd(IdOfFd(next.fd));
         inside = o.own;
-      } else if (OtherDataFolderAt(next.fd, IdOfFd(next.fd), h, inside)) {
-        const std::string place = PlaceOfFd(next.fd);
-        r.own = false;
-        r.refused = NotOursRefusal({place.empty() ? walked : place}, h, path, "");
-        return;
+      } else {
+        Result<FileLook> folder = LookAtFd(next.fd, walked);
+        Result<bool> other = folder ? OtherDataFolderAt(next.fd, folder.Value().id, h, inside) : folder.status();
+        if (!other || other.Value()) {
+          const std::string place = PlaceOfFd(next.fd);
+          r.own = false;
+          r.refused = NotOursRefusal({place.empty() ? walked : place, false, nullptr, other ? Status() : other.status()}, h,
+                                     path, "");
+          return;
+        }
       }
       r.dir = std::move(next);
       break;
@@ -751,8 +823,13 @@ void Walk(const Holds& h, int from, const std::string& fromName, const std::vect
 void FollowLeaf(const Holds& h, const std::string& path, Reached& r) {
   bool followed = false;
   for (int depth = 0;; ++depth) {
-    struct stat lst{};
-    if (::fstatat(r.dir.fd, r.leaf.c_str(), &lst, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(lst.st_mode)) break;
+    Result<FileLook> look = LookIn(r.dir.fd, r.leaf, LookHow::NoFollow, path);
+    if (!look) {
+      // whether a link stands at the name cannot be told: not written on a guess
+      r.refused = look.status();
+      return;
+    }
+    if (!look.Value().IsLink()) break;
     char buf[PATH_MAX];
     const ssize_t n = depth < 40 ? ::readlinkat(r.dir.fd, r.leaf.c_str(), buf, sizeof buf) : -1;
     if (n <= 0 || size_t(n) >= sizeof buf) {
@@ -774,7 +851,7 @@ void FollowLeaf(const Holds& h, const std::string& path, Reached& r) {
         return;
       }
       const Owner o = NearestAt(next.fd, h, folder);
-      if (!o.own && !o.folder.empty()) {
+      if ((!o.own && !o.folder.empty()) || !o.unknown) {
         r.refused = NotOursRefusal(o, h, path, path);
         return;
       }
@@ -800,7 +877,20 @@ Reached Reach(const Holds& h, const std::string& path, ReachFor how, bool asFold
     r.own = true;
     return r;
   }
-  const std::string lexical = LexicalKey(path);
+  std::string lexical = LexicalPath(path);
+  // A ".." after a symbolic link goes up from where the link leads, as every
+  // open of the name goes: such a name is taken where it leads, so the file
+  // written is the file read by the same name.
+  bool up = false;
+  for (const auto& part : std::filesystem::path(path)) up = up || part == "..";
+  if (up) {
+    Result<std::string> place = ResolvedPath(asFolder ? path : FolderOfPath(path));
+    if (!place) {
+      r.refused = place.status();
+      return r;
+    }
+    lexical = asFolder ? place.Value() : (place.Value() == "/" ? "" : place.Value()) + "/" + PathLeaf(path);
+  }
   std::string folder = lexical;
   if (!asFolder) {
     const size_t p = lexical.find_last_of('/');
@@ -813,7 +903,10 @@ Reached Reach(const Holds& h, const std::string& path, ReachFor how, bool asFold
   }
   std::string name;
   if (const Locks* x = HoldNamed(folder, h, name)) {
-    if (!(FolderIdOf(name) == x->id)) {
+    if (Result<FileId> named = FolderIdOf(name); !named) {
+      r.refused = named.status();
+      return r;
+    } else if (!(named.Value() == x->id)) {
       // the name leads elsewhere than the folder held: renamed, moved or deleted
       r.refused = MovedAway(*x, path);
       return r;
@@ -828,14 +921,14 @@ Reached Reach(const Holds& h, const std::string& path, ReachFor how, bool asFold
     if (r.dir.fd < 0) {
       r.err = errno;
       for (std::string d = folder; d != "/" && above.fd < 0;) {
-        d = Parent(d);
+        d = FolderOfPath(d);
         above.Reset(::open(d.c_str(), kWalkFlags));
       }
     }
     if (const int at = r.dir.fd >= 0 ? r.dir.fd : above.fd; at >= 0) {
       const Owner o = NearestAt(at, h, folder);
       r.own = o.own;
-      if (!o.own && !o.folder.empty()) {
+      if ((!o.own && !o.folder.empty()) || !o.unknown) {
         r.refused = NotOursRefusal(o, h, path, "");
         return r;
       }
@@ -929,34 +1022,106 @@ Status FolderReachFile(const std::string& path, ReachFor how, FolderReach& out) 
 }
 
 FolderTree FolderLockTreeWalk(const std::string& root) {
-  const Holds h = Snapshot();
   std::string top = root.empty() ? "." : root;
   while (top.size() > 1 && top.back() == '/') top.pop_back();
-  // each folder as `root` names it (what journals recorded), and its key
+  // each folder as `root` names it (what journals recorded), and its key; a
+  // folder a symbolic link leads to is named where it is
   struct Folder {
     std::string path, key;
     bool listed = true;
   };
   std::vector<Folder> tree{{top, FolderPathKey(top)}};
   FolderTree out;
-  for (size_t i = 0; i < tree.size(); ++i) {
-    std::error_code ec;
-    if (ListingFailsFor(tree[i].path)) ec = std::make_error_code(std::errc::io_error);
-    for (std::filesystem::directory_iterator it = ec ? std::filesystem::directory_iterator()
-                                                     : std::filesystem::directory_iterator(tree[i].path, ec),
-                                             end;
-         !ec && it != end; it.increment(ec)) {
-      std::error_code e2;
-      if (it->is_symlink(e2) || !it->is_directory(e2)) continue;
-      const std::string name = it->path().filename().string();
-      std::string key = tree[i].key == "/" ? "/" + name : tree[i].key + "/" + name;
-      if (!OtherDataFolder(key, FolderIdOf(key), h, true)) tree.push_back({tree[i].path + "/" + name, std::move(key)});
+  std::set<FileId> seen;  // each folder walked once, whatever leads to it
+  if (Result<FileLook> itself = LookAtName(top); itself && itself.Value().IsFolder()) seen.insert(itself.Value().id);
+  std::vector<std::string> links;  // links to folders met, entered after the folders of their own
+  Holds h = Snapshot();
+  const auto walk = [&](size_t from) {
+    for (size_t i = from; i < tree.size(); ++i) {
+      int err = ListingFailsFor(tree[i].path) ? EIO : 0;
+      std::vector<std::string> names;
+      if (err == 0) {
+        if (DIR* d = ::opendir(tree[i].path.c_str())) {
+          for (;;) {
+            errno = 0;
+            const dirent* e = ::readdir(d);
+            if (!e) break;
+            const std::string n = e->d_name;
+            if (n != "." && n != ".." && (e->d_type == DT_DIR || e->d_type == DT_LNK || e->d_type == DT_UNKNOWN))
+              names.push_back(n);
+          }
+          err = errno;
+          ::closedir(d);
+        } else {
+          err = errno;
+        }
+      }
+      for (const std::string& name : names) {
+        const std::string path = tree[i].path + "/" + name;
+        // the name itself; one that cannot be looked at is a folder that
+        // cannot be walked, told
+        Result<FileLook> look = LookAtName(path, LookHow::NoFollow);
+        if (!look) {
+          out.unlisted.push_back({path, LastLookError()});
+          continue;
+        }
+        if (look.Value().IsLink()) {
+          links.push_back(path);
+          continue;
+        }
+        if (!look.Value().IsFolder() || !seen.insert(look.Value().id).second) continue;
+        std::string key = tree[i].key == "/" ? "/" + name : tree[i].key + "/" + name;
+        Result<bool> other = OtherDataFolder(key, look.Value().id, h, true);
+        if (!other) {
+          out.unlisted.push_back({path, LastLookError()});
+          continue;
+        }
+        if (!other.Value()) tree.push_back({path, std::move(key)});
+      }
+      // one gone while walked holds nothing; the folder walked must be there
+      if (err != 0 && !(i > 0 && err == ENOENT)) {
+        tree[i].listed = false;
+        out.unlisted.push_back({tree[i].path, err});
+      }
     }
-    // one gone while walked holds nothing; the folder walked must be there
-    if (ec && !(i > 0 && ec == std::errc::no_such_file_or_directory)) {
-      tree[i].listed = false;
-      out.unlisted.push_back({tree[i].path, ec.value()});
+  };
+  walk(0);
+  // A link to a folder (the user's own: a folder moved to another disk and
+  // linked back) is entered once, where it leads, unless a data folder not
+  // this process's stands there or above it; the folder it leads to is the
+  // data folder's own from then on (LinkedAdd). One that leads to a file,
+  // nowhere, or round in a circle is passed.
+  for (size_t k = 0; k < links.size(); ++k) {
+    const std::string& link = links[k];
+    Result<FileLook> target = LookAtName(link);
+    if (!target) {
+      out.unlisted.push_back({link, LastLookError()});
+      continue;
     }
+    if (!target.Value().IsFolder() || !seen.insert(target.Value().id).second) continue;
+    Fd at(::open(link.c_str(), kWalkFlags));
+    if (at.fd < 0) {
+      out.unlisted.push_back({link, errno});
+      continue;
+    }
+    h = Snapshot();
+    if (h.held) {
+      const Owner o = NearestAt(at.fd, h, link);
+      if (!o.unknown) {
+        out.unlisted.push_back({link, LastLookError()});
+        continue;
+      }
+      if (!o.own && !o.folder.empty()) continue;  // another's data folder: its program's to walk
+      if (!o.own) {
+        LinkedAdd(target.Value().id);
+        h = Snapshot();
+      }
+    }
+    const std::string place = PlaceOfFd(at.fd);
+    if (place.empty()) continue;
+    const size_t from = tree.size();
+    tree.push_back({place, place});
+    walk(from);
   }
   for (Folder& f : tree)
     if (f.listed) out.folders.push_back(std::move(f.path));

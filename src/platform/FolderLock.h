@@ -44,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileLook.h"
 #include "platform/ListingFault.h"
 #include "platform/Status.h"
 
@@ -52,16 +53,10 @@ namespace platform {
 extern const char* const FolderLockFileName;  // "Velmora.lock"
 extern const char* const FolderLockStartRefused;
 
-// A folder as the system knows it, whatever its name: its device and inode.
-struct FolderId {
-  uint64_t dev = 0, ino = 0;
-  bool Known() const { return dev != 0 || ino != 0; }
-  bool operator==(const FolderId&) const = default;
-  auto operator<=>(const FolderId&) const = default;
-};
-// The folder `folder` names now (links followed; "" is the working folder);
-// unknown (not Known) when nothing of that name is a folder.
-FolderId FolderIdOf(const std::string& folder);
+// The folder `folder` names now (links followed; "" is the working folder),
+// as the system knows it (FileLook.h): unknown (not Known) when nothing of
+// that name is a folder; a failure, naming it, when that cannot be told.
+Result<FileId> FolderIdOf(const std::string& folder);
 
 // Takes `folder` for this process until it ends (a second call for the same
 // folder succeeds at once; one for another folder lets the first go). Fails,
@@ -89,8 +84,9 @@ void FolderLockAdvance();
 void FolderLockLeftRelease();
 void FolderLockNextRelease();
 
-// A folder's name as the locks compare it: absolute, links resolved as far
-// as the folder exists, no "/" at the end; "" is the working folder.
+// A folder's name as the locks compare it: where it is (ResolvedPath), as
+// written (LexicalPath) when that cannot be told; no "/" at the end; "" is
+// the working folder.
 std::string FolderPathKey(const std::string& folder);
 // Whether the absolute path `path` is `folder` or lies below it (both named
 // the same way, as FolderPathKey names them; an empty folder holds nothing).
@@ -145,10 +141,14 @@ std::string FolderLockSideHeld();
 // folder held's own. Succeeds for files of plain folders, and for every file
 // while the process holds no folder.
 Status FolderWriteCheck(const std::string& path);
-// `root` and every folder below it that belongs to it: no symbolic link is
-// followed, and no data folder of its own (as FolderWriteCheck tells one) is
-// entered. Named from `root` as given ("/" at its end dropped), `root`
-// first. What the start's sweeps walk. A folder of it that cannot be listed
+// `root` and every folder below it that belongs to it: no data folder of its
+// own (as FolderWriteCheck tells one) is entered; a symbolic link to a
+// folder (the user's own: a folder moved to another disk and linked back)
+// is entered once, where it leads, and that folder is the data folder's
+// own from then on, by any name (FolderLockCovers). Named from `root` as
+// given ("/" at its end dropped), `root` first; a folder a link leads to is
+// named where it is, and so are the folders below it. Each folder is walked
+// once, whatever leads to it. What the start's sweeps walk. A folder of it that cannot be listed
 // (an I/O error, no descriptor left, no permission) fails naming it: the
 // folders below it are not known then. One gone while walked is passed.
 Result<std::vector<std::string>> FolderLockTree(const std::string& root);

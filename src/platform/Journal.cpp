@@ -6,6 +6,7 @@
 
 #include <shared_mutex>
 
+#include "platform/FileLook.h"
 #include "platform/JournalCommit.h"
 #include "platform/JournalFormat.h"
 #include "platform/JournalRecovery.h"
@@ -22,7 +23,7 @@ using namespace journal;
 int64_t ReadCommitted(int fd, void* buf, int64_t bytes, int64_t offset) {
   const std::shared_lock<std::shared_mutex> committed(ApplyLock());
   const int64_t got = PreadAll(fd, static_cast<char*>(buf), bytes, offset);
-  if (got > 0 && pending::ReadableBytes(fd, offset, got) < got) {  // a read error made for a test
+  if (got > 0 && ReadableBytes(fd, offset, got) < got) {  // a read error made for a test
     errno = EIO;
     return -1;
   }
@@ -143,10 +144,12 @@ void ResetJournalState() {
     s.depth = 0;
     s.closed = false;
     s.writes = 0;
+    s.madeLeft = Status();
     SetHolding(s, false);
   }
   NextCommitFailures() = {};
   FailNextOpensOf("", 0);
+  ResetLookFailures();
   ResetRecovery();
 }
 

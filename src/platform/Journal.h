@@ -3,7 +3,11 @@
 //
 // A Transaction holds every write made while it is open: record writes through
 // RecordFile, and whole-file saves (WriteFileAtomic) of files that exist. Reads
-// in this process see the held writes; the files on disk do not change. On
+// in this process see the held writes; the files on disk do not change. A
+// file is known where it is (FileLook.h), whatever name it was reached by: a
+// file reached through a symbolic link is the file the link leads to, for
+// the journal, its seals and marks, the refusals and the undo alike. A file
+// whose size or place cannot be told is not written (the write fails). On
 // Commit() the writes go to the files in three steps:
 //   1. the old bytes of every region about to change, and the old size of each
 //      file, are written to a journal and flushed to the disk with its folder.
@@ -12,12 +16,16 @@
 //      first of them written there ("<file>.jnl"), and names those files
 //      relative to its own folder: a folder moved or copied with a journal
 //      rolls back its own files, never the files of the folder it came from.
-//      A file outside that folder (a book kept outside the data folder) is
-//      named by its path and sealed: the journal records what the file held
+//      A file outside that folder (a book kept outside the data folder, a
+//      file of a folder linked into it from another disk) is named by its
+//      path and sealed: the journal records what the file held
 //      and what the save writes into it, and a mark beside the file
 //      ("<file>.jnlmark") names the journal while the save is under way;
 //   2. the regions are written into the files and each file is flushed;
 //   3. the journal is removed.
+// The journal stays open and locked until the commit ends: another program
+// meeting it (on a folder two data folders share through links) leaves a
+// save under way alone, and reads none of its files until it is done.
 // A process that dies in step 2 leaves the journal; JournalRecover (run by the
 // start-up, and by the first open of any file of a folder this process
 // holds, see JournalRecoverOnce) writes the old bytes
@@ -161,7 +169,8 @@ int64_t ReadCommitted(int fd, void* buf, int64_t bytes, int64_t offset);
 // again first.
 Status JournalRecover(const std::string& folder);
 // The same for the folder and every folder below it that is its own
-// (FolderLockTree), every journal writing inside `folder` only: the start-up
+// (FolderLockTree: a folder a symbolic link of it leads to included, once,
+// where it is), every journal writing inside `folder` only: the start-up
 // runs it on the data folder before it opens any file. A journal there that
 // names a file outside the data folder (a book kept elsewhere, written by
 // the save cut short) first takes that file's folder beside the data folder

@@ -1,6 +1,7 @@
 #include "platform/JournalCommit.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,14 +49,16 @@ std::string Home;
 
 void SetHome(const std::string& folder) {
   std::lock_guard<std::mutex> lock(HomeMutex);
-  Home = folder.empty() ? std::string() : Absolute(folder);
+  // where it is: the files of a commit are known where they are, not by the
+  // names (through links) they were reached by
+  Home = folder.empty() ? std::string() : FolderPathKey(folder);
   while (Home.size() > 1 && Home.back() == '/') Home.pop_back();
 }
 
 // Tries of an undo before a commit gives up and leaves its journal.
 constexpr int kUndoTries = 3;
 
-Held* Find(const FileKey& key) {
+Held* Find(const FileId& key) {
   for (Held& h : Cur().files)
     if (h.key == key) return &h;
   return nullptr;
@@ -63,7 +66,7 @@ Held* Find(const FileKey& key) {
 
 // The held writes of the file at the level being worked on or below it (the
 // deepest level first: a file is held by one level at most, see HeldBelow).
-const Held* FindAny(const FileKey& key) {
+const Held* FindAny(const FileId& key) {
   for (int n = CurrentLevel(); n >= 0; --n)
     for (const Held& h : Level(n).files)
       if (h.key == key) return &h;
@@ -74,7 +77,7 @@ const Held* FindAny(const FileKey& key) {
 // of a level below holds it (its held writes, a whole file it replaces, a
 // file it made): refused, nothing of the save written. The run holding that
 // batch writes the file at its own commit, over what the save would write.
-Status HeldBelow(const FileKey& key, const std::string& path) {
+Status HeldBelow(const FileId& key, const std::string& path) {
   for (int n = CurrentLevel() - 1; n >= 0; --n) {
     const State& s = Level(n);
     bool held = false;
@@ -87,17 +90,36 @@ Status HeldBelow(const FileKey& key, const std::string& path) {
   return {};
 }
 
-Held& Enrol(int fd, const FileKey& key, const std::string& path) {
+// The held writes of the file open on `fd`, taken up at its first write:
+// its size then, and where it is (whatever name it was reached by: the one
+// identity the journal, its seals and marks, and the refusals know it by).
+// A file whose size or place cannot be told is not taken up: a write into
+// it on a guess (a size of 0) would cut it short at the commit.
+Result<Held*> Enrol(int fd, const FileId& key, const std::string& path) {
+  if (Held* h = Find(key)) {
+    ++Cur().writes;
+    return h;
+  }
+  // A save of this program's cut short by an earlier run, marked beside the
+  // file, is undone before the file is taken up (what is held rests on the
+  // file as it is then); one that also wrote files this save holds already
+  // leaves this save nothing to build on.
+  bool undone = false;
+  if (Status st = MarkCheck(path, false, true, &undone); !st) return st;
+  if (undone && !Cur().files.empty()) Cur().doomed = true;
+  Result<FileLook> look = LookAtFd(fd, path);
+  if (!look) return look.status();
+  if (!(look.Value().id == key)) return Status::Error("保存中のファイルが置き換えられました。", path);
+  Result<std::string> place = PlaceOfFd(fd, path);
+  if (!place) return place.status();
   ++Cur().writes;
-  if (Held* h = Find(key)) return *h;
-  struct stat st{};
-  ::fstat(fd, &st);
   Held h;
   h.key = key;
-  h.path = Absolute(path);
-  h.size = h.zeroFrom = st.st_size;
+  h.path = std::move(place).Value();
+  h.named = path;
+  h.size = h.zeroFrom = look.Value().size;
   Cur().files.push_back(std::move(h));
-  return Cur().files.back();
+  return &Cur().files.back();
 }
 
 void Put(Held& h, int64_t off, const char* data, int64_t n) {
@@ -158,8 +180,9 @@ void Shorten(Held& h, int64_t size) {
 }
 
 void Drop() {
-  // the files the dropped writes made anew go with them
-  RemoveCreated();
+  // the files the dropped writes made anew go with them (one that cannot be
+  // told to be the one made stays, and the commit's failure says so)
+  Cur().madeLeft.Keep(RemoveCreated());
   Cur().files.clear();
   Cur().after.clear();
   Cur().made.clear();
@@ -245,12 +268,25 @@ struct CommitRun {
   std::vector<size_t> jplans;         // the plan of each of jfiles (the files made for the save have none)
   std::vector<JournalSeal> seals;     // of the files outside the journal's folder
   std::vector<std::string> outside;   // those files, by their paths
-  // The files made for the save as they are when the journal names them.
+  // The files made for the save (copies kept for it, and the files it made
+  // anew), as they were known when each was made: the commit's own undo
+  // removes one only while it is still that file, and one it could not
+  // know not at all (MadeByTheSave).
   std::vector<MadeFile> madeIds;
-  std::vector<std::pair<std::string, pending::FileKey>> marks;  // the marks made beside them
+  std::vector<std::pair<std::string, FileId>> marks;  // the marks made beside them
   // The journal this commit made (only such a one is ever removed by it).
   bool journalMade = false;
-  pending::FileKey journalKey;
+  // The journal this commit made, kept open and locked until the commit
+  // ends: another program meeting it (a folder two data folders share
+  // through links) does not take a save under way for one cut short.
+  int journalFd = -1;
+  CommitRun() = default;
+  CommitRun(const CommitRun&) = delete;
+  CommitRun& operator=(const CommitRun&) = delete;
+  ~CommitRun() {
+    if (journalFd >= 0) ::close(journalFd);
+  }
+  FileId journalKey;
   // The journal's first and last pieces as written (its regions are
   // regionsPart): the bytes the commit holds of it.
   std::string head, tail;
@@ -269,7 +305,7 @@ struct CommitRun {
   std::vector<std::string> Folders() const {
     std::vector<std::string> v;
     for (const Plan& p : plans)
-      if (p.held) v.push_back(FolderOf(p.held->path));
+      if (p.held) v.push_back(FolderOfPath(p.held->path));
     return v;
   }
 
@@ -279,15 +315,11 @@ struct CommitRun {
   // With `fromHeld` the old bytes come from the journal as this commit wrote
   // it, not from its file (which may have been emptied).
   Status Undo(bool applyHeld, bool fromHeld = false) {
-    struct Knowing {
-      explicit Knowing(const std::vector<MadeFile>* made) { UndoMadeSet(made); }
-      ~Knowing() { UndoMadeSet(nullptr); }
-    } knowing(&madeIds);
     Status st;
     const std::string held = fromHeld ? head + regionsPart + tail : std::string();
     for (int i = 0; i < kUndoTries; ++i) {
       if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20 * i));
-      st = RecoverOneNoThrow(journalFolder, journalPath, applyHeld, fromHeld ? &held : nullptr);
+      st = RecoverOneNoThrow(journalFolder, journalPath, applyHeld, fromHeld ? &held : nullptr, false, &madeIds);
       if (st) return st;
     }
     Leave(journalPath, journalFolder, folders, st, fromHeld ? &held : nullptr);
@@ -310,16 +342,15 @@ struct CommitRun {
   Status PlanFile(Held& h) {
     Plan p;
     p.held = &h;
-    p.fd = ::open(h.path.c_str(), O_RDWR | O_CLOEXEC);
+    p.fd = ::open(h.path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (p.fd < 0) return CannotOpen(h.path);
-    struct stat sb{};
-    ::fstat(p.fd, &sb);
-    if (static_cast<uint64_t>(sb.st_dev) != h.key.dev || static_cast<uint64_t>(sb.st_ino) != h.key.ino) {
-      Status st = Status::Error("保存中のファイルが置き換えられました。", h.path);
+    Result<FileLook> look = LookAtFd(p.fd, h.path);
+    if (!look || !(look.Value().id == h.key)) {
+      Status st = look ? Status::Error("保存中のファイルが置き換えられました。", h.path) : look.status();
       ::close(p.fd);
       return st;
     }
-    p.origSize = sb.st_size;
+    p.origSize = look.Value().size;
     Status st;
     const int64_t keepLimit = std::min(h.zeroFrom, p.origSize);  // disk bytes below stay unless written
     std::string& old = Buffers.old;
@@ -405,7 +436,7 @@ struct CommitRun {
     }
     std::vector<std::string> all, inside;
     for (const JournalFile& f : jfiles) {
-      all.push_back(FolderOf(f.path));
+      all.push_back(FolderOfPath(f.path));
       if (FolderPathWithin(all.back(), home)) inside.push_back(all.back());
     }
     const std::vector<std::string>& these = inside.empty() ? all : inside;
@@ -535,7 +566,8 @@ struct CommitRun {
       }
       ok = ok && !fail && ::fdatasync(jfd) == 0;
       err = fail ? ENOSPC : errno;
-      ::close(jfd);
+      (void)::flock(jfd, LOCK_EX | LOCK_NB);  // new, made by O_EXCL: no one else holds it
+      journalFd = jfd;
     }
     if (!ok) {
       RemoveMade(journalPath, journalKey);
@@ -572,7 +604,7 @@ struct CommitRun {
         else if (live.kind == Seen::Present) st = MarkRefusal(f, m);
         if (!st) break;
       }
-      pending::FileKey key;
+      FileId key;
       const int fd = OpenToMake(path, false, key);
       int err = errno;
       bool ok = fd >= 0;
@@ -586,7 +618,7 @@ struct CommitRun {
         st = Status::FileError("保存中の印を書き込めません。保存は行われませんでした。", path, err);
         break;
       }
-      SyncFolder(FolderOf(path));
+      SyncFolder(FolderOfPath(path));
     }
     if (!st) {
       Unmark();
@@ -713,14 +745,15 @@ struct CommitRun {
   Status RemoveJournal() {
     const bool failRemoval = FailRemoval;
     FailRemoval = false;
-    pending::FileKey now;
-    const bool ours = pending::KeyOfPath(journalPath, now) && now == journalKey;
+    Result<FileLook> now = LookAtName(journalPath, LookHow::NoFollow);
+    const bool ours = now && !now.Value().Absent() && now.Value().id == journalKey;
     if (failRemoval || !ours || ::unlink(journalPath.c_str()) != 0) {
-      const int err = failRemoval ? EACCES : ours ? errno : ENOENT;
+      const int err = failRemoval ? EACCES : ours ? errno : now ? ENOENT : EIO;
       // A journal left behind would undo this commit at the next start:
       // spoil it (this commit's own, nothing else at its name).
-      const int jfd = ::open(journalPath.c_str(), O_WRONLY | O_CLOEXEC);
-      const bool spoiled = jfd >= 0 && !failRemoval && pending::KeyOf(jfd, now) && now == journalKey &&
+      const int jfd = ::open(journalPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+      Result<FileLook> opened = jfd >= 0 ? LookAtFd(jfd, journalPath) : Result<FileLook>(CannotOpen(journalPath));
+      const bool spoiled = jfd >= 0 && !failRemoval && opened && opened.Value().id == journalKey &&
                            ::ftruncate(jfd, 0) == 0 && ::fdatasync(jfd) == 0;
       if (jfd >= 0) ::close(jfd);
       if (!spoiled) {
@@ -773,20 +806,20 @@ Status DoCommit(CommitRun& run) {
       return st;
     }
   for (const Held& h : Cur().files)
-    if (Status st = CoveredCheck(FolderOf(h.path), h.path); !st) {
+    if (Status st = CoveredCheck(FolderOfPath(h.named), h.named); !st) {
       Drop();
       return st;
     }
   // Nothing is written into a data folder this program does not hold, nor
   // text a converter could not turn into Shift-JIS.
   for (const Held& h : Cur().files)
-    if (Status st = FolderWriteCheck(h.path); !st) {
+    if (Status st = FolderWriteCheck(h.named); !st) {
       Drop();
       return st;
     }
   // nor into a file whose save another program cut short and has not undone
   for (const Held& h : Cur().files)
-    if (Status st = MarkCheck(h.path, false); !st) {
+    if (Status st = MarkCheck(h.named, false); !st) {
       Drop();
       return st;
     }
@@ -808,7 +841,7 @@ Status DoCommit(CommitRun& run) {
   // later start (no region of the journal refers to them).
   for (const MadeFile& m : Cur().made) {
     run.jfiles.push_back({m.path, kMadeForSave});
-    if (m.known) run.madeIds.push_back(m);
+    run.madeIds.push_back(m);
   }
   run.PlaceJournal();
   if (Status st = run.SealOutside(); !st) {
@@ -867,6 +900,9 @@ Status CommitNow() {
     st = Abandon(run, "");
   }
   Buffers.Clear();
+  // a file the save made that could not be removed with it is told with it
+  if (const Status left = std::exchange(Cur().madeLeft, Status()); !left && !st)
+    st = Status::Error(st.Message(), (st.Detail().empty() ? "" : st.Detail() + "\n") + left.Text());
   return st;
 }
 
@@ -878,67 +914,52 @@ namespace pending {
 
 // ---- the held writes, for the file helpers
 
-bool KeyOf(int fd, FileKey& key) {
-  struct stat st{};
-  if (::fstat(fd, &st) != 0) return false;
-  key.dev = static_cast<uint64_t>(st.st_dev);
-  key.ino = static_cast<uint64_t>(st.st_ino);
-  return true;
-}
-
-bool KeyOfPath(const std::string& path, FileKey& key) {
-  struct stat st{};
-  if (::stat(path.c_str(), &st) != 0) return false;
-  key.dev = static_cast<uint64_t>(st.st_dev);
-  key.ino = static_cast<uint64_t>(st.st_ino);
-  return true;
-}
-
 bool Holding() { return HoldingAt(Cur()); }
 
-bool Holds(const FileKey& key) { return FindAny(key) != nullptr; }
+bool Holds(const FileId& key) { return FindAny(key) != nullptr; }
 
 Status NotHeldBelow(const std::string& path) {
-  FileKey key;
-  if (!KeyOfPath(path, key)) return {};
-  return HeldBelow(key, path);
+  if (CurrentLevel() == 0) return {};
+  Result<FileLook> look = LookAtName(path);
+  if (!look) return look.status();
+  if (look.Value().Absent()) return {};
+  return HeldBelow(look.Value().id, path);
 }
 
-void Write(int fd, const FileKey& key, const std::string& path, int64_t offset, const void* data, int64_t n) {
-  Put(Enrol(fd, key, path), offset, static_cast<const char*>(data), n);
+Status Write(int fd, const FileId& key, const std::string& path, int64_t offset, const void* data, int64_t n) {
+  Result<Held*> h = Enrol(fd, key, path);
+  if (!h) return h.status();
+  Put(*h.Value(), offset, static_cast<const char*>(data), n);
+  return {};
 }
 
-void Resize(int fd, const FileKey& key, const std::string& path, int64_t size) {
-  Held& h = Enrol(fd, key, path);
-  if (size < h.size) Shorten(h, size);
-  else h.size = size;
+Status Resize(int fd, const FileId& key, const std::string& path, int64_t size) {
+  Result<Held*> h = Enrol(fd, key, path);
+  if (!h) return h.status();
+  if (size < h.Value()->size) Shorten(*h.Value(), size);
+  else h.Value()->size = size;
+  return {};
 }
 
-Status Replace(const std::string& path, const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return CannotOpen(path);
-  FileKey key;
-  Status st;
-  if (!KeyOf(fd, key)) {
-    st = CannotWrite(path);
-  } else {
-    // The new bytes over the old, the file cut to their length: the commit
-    // then writes, and keeps old bytes of, only what differs from the disk.
-    Held& h = Enrol(fd, key, path);
-    const int64_t n = static_cast<int64_t>(bytes.size());
-    if (n < h.size) Shorten(h, n);
-    Put(h, 0, bytes.data(), n);
-  }
-  ::close(fd);
-  return st;
+Status Replace(int fd, const std::string& path, const std::string& bytes) {
+  Result<FileLook> look = LookAtFd(fd, path);
+  if (!look) return look.status();
+  // The new bytes over the old, the file cut to their length: the commit
+  // then writes, and keeps old bytes of, only what differs from the disk.
+  Result<Held*> h = Enrol(fd, look.Value().id, path);
+  if (!h) return h.status();
+  const int64_t n = static_cast<int64_t>(bytes.size());
+  if (n < h.Value()->size) Shorten(*h.Value(), n);
+  Put(*h.Value(), 0, bytes.data(), n);
+  return {};
 }
 
-int64_t Size(const FileKey& key) {
+int64_t Size(const FileId& key) {
   const Held* h = FindAny(key);
   return h ? h->size : -1;
 }
 
-int64_t Read(int fd, const FileKey& key, int64_t offset, void* buf, int64_t n) {
+int64_t Read(int fd, const FileId& key, int64_t offset, void* buf, int64_t n) {
   const Held* h = FindAny(key);
   if (!h || offset < 0) return 0;
   const int64_t avail = std::max<int64_t>(0, std::min(n, h->size - offset));

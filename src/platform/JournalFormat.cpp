@@ -35,12 +35,6 @@ struct Reader {
 
 }  // namespace
 
-std::string Absolute(const std::string& path) {
-  std::error_code ec;
-  const fs::path a = fs::absolute(path, ec);
-  return ec ? path : a.lexically_normal().string();
-}
-
 JournalForm ParseJournal(const std::string& b, ParsedJournal& j, std::string* why) {
   if (b.size() < sizeof kMagic + 8 + 8) return JournalForm::Torn;
   const size_t tail = b.size() - 16;
@@ -120,13 +114,6 @@ JournalForm ParseJournal(const std::string& b, ParsedJournal& j, std::string* wh
   return JournalForm::Whole;
 }
 
-std::string FolderOf(const std::string& path) {
-  const size_t p = path.find_last_of('/');
-  if (p == std::string::npos) return ".";
-  if (p == 0) return "/";
-  return path.substr(0, p);
-}
-
 void SyncFolder(const std::string& folder) {
   const int d = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (d < 0) return;
@@ -166,7 +153,7 @@ int64_t PreadAll(int fd, char* p, int64_t n, int64_t off) {
 bool OpenFailsForTest(const std::string& path) {
   if (FailOpenCount.load() <= 0) return false;
   std::lock_guard<std::mutex> lock(FailOpenMutex);
-  if (FailOpenCount <= 0 || Absolute(path) != FailOpenPath) return false;
+  if (FailOpenCount <= 0 || LexicalPath(path) != FailOpenPath) return false;
   --FailOpenCount;
   errno = EIO;
   return true;
@@ -184,25 +171,35 @@ int OpenForRead(const std::string& path) {
 // when it is new (`fresh`), else over what is there; its identity in `key`.
 // -1, errno set, when it cannot be made or opened: what is at that name
 // then is not the save's, and stays.
-int OpenToMake(const std::string& path, bool fresh, pending::FileKey& key) {
+int OpenToMake(const std::string& path, bool fresh, FileId& key) {
   if (OpenFailsForTest(path)) return -1;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (fresh ? O_EXCL : O_TRUNC), 0644);
-  if (fd >= 0 && !pending::KeyOf(fd, key)) key = {};
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (fresh ? O_EXCL : O_TRUNC), 0644);
+  if (fd < 0) return fd;
+  // a file the save cannot know again is not the save's to write (nor, later, to remove)
+  Result<FileLook> look = LookAtFd(fd, path);
+  if (!look) {
+    if (fresh) (void)::unlink(path.c_str());  // made a moment ago with O_EXCL: surely this one
+    ::close(fd);
+    errno = EIO;
+    return -1;
+  }
+  key = look.Value().id;
   return fd;
 }
 
 // Removes `path` when it is still the file `key` that a save made (a file
 // put at that name since, or one that cannot be asked, stays).
-void RemoveMade(const std::string& path, const pending::FileKey& key) {
-  pending::FileKey now;
-  if (key.ino != 0 && pending::KeyOfPath(path, now) && now == key) ::unlink(path.c_str());
+void RemoveMade(const std::string& path, const FileId& key) {
+  if (!key.Known()) return;
+  Result<FileLook> now = LookAtName(path, LookHow::NoFollow);
+  if (now && !now.Value().Absent() && now.Value().id == key) ::unlink(path.c_str());
 }
 
 // Whether something stands at `path` (or it cannot be told): a name that
 // could not be made may be a journal waiting to be undone.
 bool SomethingAt(const std::string& path) {
-  struct stat st{};
-  return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+  Result<FileLook> look = LookAtName(path, LookHow::NoFollow);
+  return !look || !look.Value().Absent();
 }
 
 // A name of a file in the journal's folder or below it: relative, no step up.
@@ -216,7 +213,7 @@ bool BelowName(const std::string& p) {
 // Tests: the next n opens of `path` as a mark or a journal fail ("": off).
 void FailOpensForTest(const std::string& path, int n) {
   std::lock_guard<std::mutex> lock(FailOpenMutex);
-  FailOpenPath = path.empty() ? std::string() : Absolute(path);
+  FailOpenPath = path.empty() ? std::string() : LexicalPath(path);
   FailOpenCount = path.empty() ? 0 : n;
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/FileLook.h"
 #include "platform/PendingWrites.h"
 
 namespace platform::journal {
@@ -88,10 +89,6 @@ JournalForm ParseJournal(const std::string& b, ParsedJournal& j, std::string* wh
 
 // The name of the journal of a file (JournalPathOf).
 std::string JournalName(const std::string& filePath);
-// A path made absolute and normal (as given when it cannot be).
-std::string Absolute(const std::string& path);
-// The folder of a path ("." for a bare name).
-std::string FolderOf(const std::string& path);
 // Flushes a folder (the names in it) to the disk.
 void SyncFolder(const std::string& folder);
 bool PwriteAll(int fd, const char* p, int64_t n, int64_t off);
@@ -100,9 +97,9 @@ int64_t PreadAll(int fd, char* p, int64_t n, int64_t off);
 // Opens a mark or a journal to read it (-1, errno set).
 int OpenForRead(const std::string& path);
 // Makes a journal (`fresh`: only when it is new) or a mark to write it.
-int OpenToMake(const std::string& path, bool fresh, pending::FileKey& key);
+int OpenToMake(const std::string& path, bool fresh, FileId& key);
 // Removes a file a save made while it is still that file.
-void RemoveMade(const std::string& path, const pending::FileKey& key);
+void RemoveMade(const std::string& path, const FileId& key);
 // Whether something stands at `path` (or it cannot be told).
 bool SomethingAt(const std::string& path);
 // A name of a file in the journal's folder or below it.

@@ -108,24 +108,24 @@ int SealHolds(const JournalSeal& seal, const ParsedJournal& j, int fd, int64_t s
 Seen ReadMark(const std::string& path, Mark& m) {
   const int fd = OpenForRead(path);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG ? Seen{} : Seen::Failed(errno);
-  struct stat st{};
-  if (::fstat(fd, &st) != 0) {
-    const int err = errno;
+  Result<FileLook> look = LookAtFd(fd, path);
+  if (!look) {
     ::close(fd);
-    return Seen::Failed(err);
+    return Seen::Failed(LastLookError());
   }
+  const int64_t size = look.Value().size;
   // a mark is written whole before the file it marks is touched: one cut
   // short (or of any other size), or no file, marks nothing
-  if (!S_ISREG(st.st_mode) || st.st_size < 20 || st.st_size > kMarkMax) {
+  if (!look.Value().IsFile() || size < 20 || size > kMarkMax) {
     ::close(fd);
     return {};
   }
-  std::string b(static_cast<size_t>(st.st_size), '\0');
-  const int64_t got = PreadAll(fd, b.data(), st.st_size, 0);
+  std::string b(static_cast<size_t>(size), '\0');
+  const int64_t got = PreadAll(fd, b.data(), size, 0);
   const int err = errno;
   ::close(fd);
   if (got < 0) return Seen::Failed(err);
-  if (got != st.st_size || std::memcmp(b.data(), kMarkMagic, 8) != 0) return {};
+  if (got != size || std::memcmp(b.data(), kMarkMagic, 8) != 0) return {};
   uint32_t len = 0;
   std::memcpy(&len, b.data() + 8, 4);
   if (size_t(len) + 20 != b.size()) return {};
@@ -148,13 +148,13 @@ std::string MarkBytes(const std::string& journal, uint64_t sum) {
 Seen MarkLive(const Mark& m) {
   const int fd = OpenForRead(m.journal);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? Seen{} : Seen::Failed(errno);
-  struct stat st{};
   char t[16] = {};
   Seen seen;
-  if (::fstat(fd, &st) != 0) {
-    seen = Seen::Failed(errno);
-  } else if (S_ISREG(st.st_mode) && st.st_size >= 16) {
-    const int64_t got = PreadAll(fd, t, 16, st.st_size - 16);
+  Result<FileLook> look = LookAtFd(fd, m.journal);
+  if (!look) {
+    seen = Seen::Failed(LastLookError());
+  } else if (look.Value().IsFile() && look.Value().size >= 16) {
+    const int64_t got = PreadAll(fd, t, 16, look.Value().size - 16);
     if (got < 0) seen = Seen::Failed(errno);
     else if (got == 16 && std::memcmp(t, kTrailer, 8) == 0 && std::memcmp(t + 8, &m.sum, 8) == 0) seen = {Seen::Present};
   }
@@ -192,15 +192,20 @@ Status Unsealed(const ParsedJournal& j, std::vector<std::string>& paths, std::ve
   for (const JournalSeal& seal : j.seals) {
     std::string& path = paths[seal.file];
     if (path.empty()) continue;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
       if (errno == ENOENT) continue;  // removed since: nothing to write back
+      if (errno == ELOOP) {
+        // a link put at its name since: the file the save wrote is not there
+        later.push_back(path);
+        path.clear();
+        continue;
+      }
       return CannotRead(path);
     }
-    struct stat st{};
     int holds = -1;
-    if (::fstat(fd, &st) == 0) holds = SealHolds(seal, j, fd, st.st_size);
-    const int err = errno;
+    if (Result<FileLook> look = LookAtFd(fd, path); look) holds = SealHolds(seal, j, fd, look.Value().size);
+    const int err = holds < 0 && errno == 0 ? LastLookError() : errno;
     ::close(fd);
     if (holds < 0) return CannotRead(path, err);
     if (holds == 1) continue;

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,7 +62,8 @@ std::atomic<size_t> LeftCount{0};  // Left.size(), read without the lock
 // commit that writes it: nothing is read torn, nor reported saved that a
 // later undo would write over. Each open, and each such commit, tries again.
 struct Unrecovered {
-  std::string folder;   // as FolderPathKey names it
+  std::string folder;   // where it is (FolderPathKey)
+  std::string named;    // as it was named when it was walked (LexicalPath): a name through a link below it is its own
   std::string journal;  // "": the folder could not be listed
   std::string dir;      // the folder as it was recovered (to try again)
   std::string bound;    // where the recovery may write (Bound)
@@ -77,8 +79,8 @@ std::atomic<size_t> UnrecoveredCount{0};
 // is held there yet): the file is this program's again. Fails with the
 // reason when it cannot be taken (another program holds it).
 Status TakeOutside(const std::string& file, const Bound& bound) {
-  const std::string outside = FolderOf(file);
-  if (!bound.takeOutside || !FolderLockSideHeld().empty() || FolderPathWithin(file, Absolute(bound.folder)))
+  const std::string outside = FolderOfPath(file);
+  if (!bound.takeOutside || !FolderLockSideHeld().empty() || FolderPathWithin(file, FolderPathKey(bound.folder)))
     return Status::Error("フォルダー " + outside + " は、このデータフォルダーのファイルではありません。");
   return FolderLockSideTake(outside, "");
 }
@@ -94,14 +96,14 @@ Status NotOurs(const ParsedJournal& j, const std::string& folder, const std::str
   std::vector<std::string> folders;
   for (const JournalFile& f : j.files)
     if (!f.path.empty())
-      folders.push_back(FolderOf(f.path[0] == '/' ? fs::path(f.path).lexically_normal().string()
-                                                  : Absolute(folder + "/" + f.path)));
+      folders.push_back(FolderOfPath(f.path[0] == '/' ? fs::path(f.path).lexically_normal().string()
+                                                  : LexicalPath(folder + "/" + f.path)));
   Status st = Status::Error("中断された保存を元に戻せません。",
                             "控えファイル " + journal + " は、ファイル " + file +
                                 " を元に戻すものですが、そのフォルダーはこの Velmora のものではありません。\n" + why.Text() +
                                 "\nそのフォルダーを使用している Velmora を終了してから起動し直すと元に戻します。"
                                 "元に戻すまで、この保存のファイルは読み書きしません。");
-  Leave(journal, Absolute(folder), std::move(folders), st, nullptr, true);
+  Leave(journal, LexicalPath(folder), std::move(folders), st, nullptr, true);
   return st;
 }
 
@@ -123,19 +125,21 @@ Status NotOurs(const ParsedJournal& j, const std::string& folder, const std::str
 // No bound: the journal of a commit of this process, where it was written.
 Status Resolve(const ParsedJournal& j, const std::string& folder, const std::optional<Bound>& bound,
                const std::string& journal, std::vector<std::string>& paths, std::vector<std::string>& skipped) {
-  const std::string here = Absolute(folder);
-  const std::string limit = bound ? Absolute(bound->folder) : std::string();
+  // the folders where they are: a journal records the folder it was written
+  // in so, and the files outside it
+  const std::string here = FolderPathKey(folder);
+  const std::string limit = bound ? FolderPathKey(bound->folder) : std::string();
   for (const JournalFile& f : j.files) {
     if (BelowName(f.path)) {
       const std::string below = folder + "/" + f.path;
       // a data folder of its own below the journal's is another program's
-      if (bound && !FolderLockCovers(FolderOf(Absolute(below))))
+      if (bound && !FolderLockCovers(FolderOfPath(LexicalPath(below))))
         return NotOurs(j, folder, journal, below, Status::Error("別のデータフォルダーのファイルです。"));
       paths.push_back(below);
       continue;
     }
     const std::string full = f.path[0] == '/' ? fs::path(f.path).lexically_normal().string()
-                                              : Absolute(folder + "/" + f.path);
+                                              : LexicalPath(folder + "/" + f.path);
     // the journal of a folder moved or copied since leaves the file outside
     // it to the journal where it was written
     if (!j.first && bound && here != j.origin) {
@@ -149,7 +153,7 @@ Status Resolve(const ParsedJournal& j, const std::string& folder, const std::opt
                                " を元に戻すものです（データフォルダーが移動または複写されています）。\n"
                                "フォルダーを元の場所に戻して起動し直すと元に戻せます。"
                                "元に戻さずに使う時は、この控えファイルを削除してください。");
-    if (bound && !FolderLockCovers(FolderOf(full)))
+    if (bound && !FolderLockCovers(FolderOfPath(full)))
       if (Status taken = TakeOutside(full, *bound); !taken) return NotOurs(j, folder, journal, full, taken);
     paths.push_back(full);
   }
@@ -157,7 +161,8 @@ Status Resolve(const ParsedJournal& j, const std::string& folder, const std::opt
 }
 
 // Writes the journal's old bytes back into its files (those with a path).
-Status ApplyJournal(const std::string& folder, const std::vector<std::string>& paths, const ParsedJournal& j) {
+Status ApplyJournal(const std::string& folder, const std::vector<std::string>& paths, const ParsedJournal& j,
+                    const std::vector<MadeFile>* made) {
   if (FailUndos > 0) {
     --FailUndos;
     return CannotWrite(paths.empty() ? folder : paths[0], EIO);
@@ -167,9 +172,14 @@ Status ApplyJournal(const std::string& folder, const std::vector<std::string>& p
   for (size_t i = 0; i < paths.size(); ++i) {
     if (paths[i].empty()) continue;
     if (j.files[i].origSize == kMadeForSave) continue;
-    fds[i] = ::open(paths[i].c_str(), O_RDWR | O_CLOEXEC);
+    // The journal names a file where it is: a symbolic link put at its name
+    // since is not written through (it may lead into another's folder).
+    fds[i] = ::open(paths[i].c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     // A file removed since is left removed: there is nothing to restore.
-    if (fds[i] < 0 && errno != ENOENT) st.Keep(CannotOpen(paths[i]));
+    if (fds[i] < 0 && errno == ELOOP)
+      st.Keep(Status::Error("中断された保存を元に戻せません。",
+                            "ファイル " + paths[i] + " は、その保存の後でシンボリックリンクに置き換えられています。"));
+    else if (fds[i] < 0 && errno != ENOENT) st.Keep(CannotOpen(paths[i]));
   }
   for (const JournalRegion& g : j.regions) {
     const int fd = fds[g.file];
@@ -187,7 +197,7 @@ Status ApplyJournal(const std::string& folder, const std::vector<std::string>& p
   // copy kept of a file stays while that file may still be torn.
   if (!st) return st;
   for (size_t i = 0; i < paths.size(); ++i) {
-    if (paths[i].empty() || j.files[i].origSize != kMadeForSave || !MadeByTheSave(paths[i])) continue;
+    if (paths[i].empty() || j.files[i].origSize != kMadeForSave || !MadeByTheSave(paths[i], made)) continue;
     if (::unlink(paths[i].c_str()) != 0 && errno != ENOENT)
       st.Keep(Status::FileError("ファイルを削除できません。", paths[i]));
   }
@@ -218,7 +228,8 @@ Status UnusableJournal(const std::string& journal, const std::string& why) {
 // undone). applyHeld: the caller holds ApplyMutex (a commit undoing its own
 // writes).
 Status RecoverBytes(const std::string& folder, const std::string& journal, const std::string& bytes,
-                    const std::optional<Bound>& bound, bool applyHeld, const pending::FileKey* read = nullptr) {
+                    const std::optional<Bound>& bound, bool applyHeld, const FileId* read = nullptr,
+                    const std::vector<MadeFile>* made = nullptr) {
   ParsedJournal j;
   std::vector<std::string> skipped, later, outside;
   std::string why;
@@ -232,17 +243,20 @@ Status RecoverBytes(const std::string& folder, const std::string& journal, const
     std::unique_lock<std::shared_mutex> applying(ApplyLock(), std::defer_lock);
     if (!applyHeld) applying.lock();
     Status st = Unsealed(j, paths, later);
-    if (st) st = ApplyJournal(folder, paths, j);
+    if (st) st = ApplyJournal(folder, paths, j, made);
     if (!st)
       return Status::Error("中断された保存を元に戻せません。", st.Detail());
   }
   // the journal undone goes (read from its file: that very file, not one
   // put at its name since)
-  pending::FileKey now;
-  if (read && pending::KeyOfPath(journal, now) && !(now == *read)) return {};
+  if (read) {
+    Result<FileLook> now = LookAtName(journal, LookHow::NoFollow);
+    if (!now) return now.status();
+    if (!now.Value().Absent() && !(now.Value().id == *read)) return {};
+  }
   if (::unlink(journal.c_str()) != 0 && errno != ENOENT) return Status::FileError("ファイルを削除できません。", journal);
   SyncFolder(folder);
-  for (const std::string& f : outside) MarkRemove(f, Absolute(journal));
+  for (const std::string& f : outside) MarkRemove(f, LexicalPath(journal));
   if (!later.empty()) {
     std::string names;
     for (const std::string& f : later) names += (names.empty() ? "" : "\n") + f;
@@ -264,50 +278,57 @@ Status RecoverBytes(const std::string& folder, const std::string& journal, const
 // Undoes the journal file found in `folder` (see RecoverBytes). One that
 // cannot be read, or is too large to hold, is refused and stays.
 Status RecoverOne(const std::string& folder, const std::string& journal, const std::optional<Bound>& bound,
-                  bool applyHeld = false) {
+                  bool applyHeld = false, bool own = false, const std::vector<MadeFile>* made = nullptr) {
   std::string bytes;
-  pending::FileKey read;
+  FileId read;
   {
     const int fd = OpenForRead(journal);
     if (fd < 0) return errno == ENOENT ? Status() : UnreadableJournal(journal, errno);
-    struct stat st{};
-    if (::fstat(fd, &st) != 0) {
-      const int err = errno;
+    // A journal a commit still holds (of another program, on a folder it
+    // shares through a link) is a save under way, not one cut short: it is
+    // left to its program, and its files are not read until it is done.
+    if (!own && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EAGAIN)) {
       ::close(fd);
-      return UnreadableJournal(journal, err);
+      return Status::Error("別の Velmora が保存している途中のため、そのファイルは保存が終わるまで読み書きしません。", journal);
     }
+    Result<FileLook> look = LookAtFd(fd, journal);
+    if (!look) {
+      ::close(fd);
+      return UnreadableJournal(journal, LastLookError());
+    }
+    const int64_t size = look.Value().size;
     // a journal holds the old bytes of the files it undoes, and what it
     // writes into the files outside its folder: no more than they are
-    if (st.st_size > kMaxFileSize) {
+    if (size > kMaxFileSize) {
       ::close(fd);
       return UnusableJournal(journal, "大きすぎます。");
     }
     try {
-      bytes.resize(static_cast<size_t>(st.st_size));
+      bytes.resize(static_cast<size_t>(size));
     } catch (const std::exception&) {
       ::close(fd);
       return UnusableJournal(journal, "大きすぎて読み込めません。");
     }
-    const int64_t got = PreadAll(fd, bytes.data(), st.st_size, 0);
+    const int64_t got = PreadAll(fd, bytes.data(), size, 0);
     const int err = errno;
     ::close(fd);
     if (got < 0) return UnreadableJournal(journal, err);
     bytes.resize(static_cast<size_t>(got));
-    read.dev = static_cast<uint64_t>(st.st_dev);
-    read.ino = static_cast<uint64_t>(st.st_ino);
+    read = look.Value().id;
   }
-  return RecoverBytes(folder, journal, bytes, bound, applyHeld, &read);
+  return RecoverBytes(folder, journal, bytes, bound, applyHeld, &read, made);
 }
 
 // A journal of this process's own commit undone (from the bytes it wrote when
 // given, else from its file), without throwing (a journal too large for
 // memory, say).
 Status RecoverOneNoThrow(const std::string& folder, const std::string& journal, bool applyHeld,
-                         const std::string* held, bool foreign) {
+                         const std::string* held, bool foreign, const std::vector<MadeFile>* made) {
   try {
-    if (held) return RecoverBytes(folder, journal, *held, std::nullopt, applyHeld);
+    if (held) return RecoverBytes(folder, journal, *held, std::nullopt, applyHeld, nullptr, made);
     // one found on the disk writes inside its folder only, as at a start
-    return RecoverOne(folder, journal, foreign ? std::optional<Bound>(Bound{folder, true}) : std::nullopt, applyHeld);
+    return RecoverOne(folder, journal, foreign ? std::optional<Bound>(Bound{folder, true}) : std::nullopt, applyHeld,
+                      !foreign, made);
   } catch (const std::exception& e) {
     return Status::Error("中断された保存を元に戻せません。", journal + "\n" + e.what());
   }
@@ -371,7 +392,7 @@ Status RefusedFor(const Status& why) {
 // could not be undone: the journal `journal` stays ("": the folder could
 // not be listed), for `why`.
 void Block(const std::string& dir, const std::string& journal, const Bound& bound, const Status& why) {
-  Unrecovered u{FolderPathKey(dir), journal, dir, bound.folder, bound.takeOutside, why};
+  Unrecovered u{FolderPathKey(dir), LexicalPath(dir), journal, dir, bound.folder, bound.takeOutside, why};
   std::lock_guard<std::mutex> lock(UnrecoveredMutex);
   for (Unrecovered& e : UnrecoveredList)
     if (e.folder == u.folder && e.journal == journal) {
@@ -475,12 +496,22 @@ Status RecoverTree(const std::string& root, const Bound& bound, std::vector<List
 // why, while one stays.
 Status CoveredCheck(const std::string& folder, const std::string& file) {
   if (UnrecoveredCount.load() == 0) return {};
-  const std::string key = FolderPathKey(folder);
+  // The folder where it is, and as it is named: a folder reached through a
+  // symbolic link below a refused folder is refused with it (its files may
+  // be the torn ones), wherever the link leads.
+  Result<std::string> place = ResolvedPath(folder.empty() ? "." : folder);
+  if (!place)
+    return Status::Error((file.empty() ? "フォルダー " + folder + " のファイル" : "ファイル " + file) +
+                             " は、中断された保存を元に戻せるまで読み書きしません。",
+                         place.status().Text());
+  const std::string key = place.Value(), named = LexicalPath(folder);
   const auto covering = [&] {
     std::vector<Unrecovered> v;
     std::lock_guard<std::mutex> lock(UnrecoveredMutex);
     for (const Unrecovered& e : UnrecoveredList)
-      if (FolderPathWithin(key, e.folder)) v.push_back(e);
+      if (FolderPathWithin(key, e.folder) || FolderPathWithin(named, e.named) || FolderPathWithin(named, e.folder) ||
+          FolderPathWithin(key, e.named))
+        v.push_back(e);
     return v;
   };
   std::vector<Unrecovered> these = covering();
@@ -511,38 +542,57 @@ Status CoveredCheck(const std::string& folder, const std::string& file) {
 
 // A mark beside `file` (JournalMarkCheck); `sweep`: asked for every mark of a folder (its stale
 // marks removed), not by an open of the file.
-Status MarkCheck(const std::string& file, bool sweep) {
+Status MarkCheck(const std::string& given, bool sweep, bool undoOwn, bool* undone) {
+  // the mark stands beside the file where it is, whatever name (through a
+  // link) it is reached by
+  Result<std::string> place = ResolvedPath(given);
+  if (!place) return UnreadableRefusal(given, given, LastLookError());
+  const std::string& file = place.Value();
   const std::string path = file + ".jnlmark";
-  struct stat sb{};
-  if (::stat(path.c_str(), &sb) != 0) {
-    // none there (a name too long for a mark beside it has none)
-    if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG) return {};
-    return UnreadableRefusal(file, path, errno);
-  }
+  // none there (a name too long for a mark beside it has none)
+  Result<FileLook> there = LookAtName(path);
+  if (!there) return UnreadableRefusal(given, path, LastLookError());
+  if (there.Value().Absent()) return {};
   Mark m;
   const Seen mark = ReadMark(path, m);
-  if (mark.kind == Seen::Unreadable) return UnreadableRefusal(file, path, mark.err);
+  if (mark.kind == Seen::Unreadable) return UnreadableRefusal(given, path, mark.err);
   if (mark.kind == Seen::Present) {
     Seen live = MarkLive(m);
     // a save of this program's that failed and is still to be undone: undone now when it can be
-    if (live.kind != Seen::Absent && HasLeft() && FolderLockCovers(FolderOf(m.journal))) {
+    if (live.kind != Seen::Absent && HasLeft() && FolderLockCovers(FolderOfPath(m.journal))) {
       (void)RecoverLeft();
       live = MarkLive(m);
     }
-    if (live.kind == Seen::Unreadable) return UnreadableRefusal(file, m.journal, live.err);
+    if (live.kind == Seen::Unreadable) return UnreadableRefusal(given, m.journal, live.err);
+    if (live.kind == Seen::Present && FolderLockHeld() != "" && FolderLockCovers(FolderOfPath(m.journal))) {
+      // A save of this program's own data folder cut short by an earlier
+      // run: the start undoes it, as it does the files of the folder; where
+      // it could not, the folder is refused, and this file with it.
+      if (Status st = CoveredCheck(FolderOfPath(m.journal), given); !st) return st;
+      if (!undoOwn) return {};
+      // about to be written: never over what that undo would write back
+      const Status st = RecoverAt(FolderOfPath(m.journal));
+      live = MarkLive(m);
+      if (live.kind == Seen::Absent) {
+        if (undone) *undone = true;
+        return {};
+      }
+      if (live.kind == Seen::Unreadable) return UnreadableRefusal(given, m.journal, live.err);
+      return st ? MarkRefusal(given, m) : Status::Error(MarkRefusal(given, m).Message(), st.Text());
+    }
     if (live.kind == Seen::Present) {
       // The file is refused, and its folder, held beside the data folder for
       // it, let go: the program of the journal takes it when it starts, to
       // undo the save (a sweep of the folder lets no file of it go).
       const std::string side = FolderLockSideHeld();
-      if (!sweep && !side.empty() && !FolderLockCovers(FolderOf(m.journal)) &&
-          FolderPathKey(FolderOf(Absolute(file))) == side)
+      if (!sweep && !side.empty() && !FolderLockCovers(FolderOfPath(m.journal)) &&
+          FolderPathKey(FolderOfPath(LexicalPath(file))) == side)
         FolderLockSideRelease();
-      return MarkRefusal(file, m);
+      return MarkRefusal(given, m);
     }
   }
   // stale (torn, or its journal gone): it marks nothing, and goes where this program writes
-  if (FolderLockCovers(FolderOf(Absolute(file)))) ::unlink(path.c_str());
+  if (FolderLockCovers(FolderOfPath(LexicalPath(file)))) ::unlink(path.c_str());
   return {};
 }
 
@@ -581,15 +631,19 @@ Status RecoverWithSubfolders(const std::string& folder) {
 }
 
 Status RecoverOnce(const std::string& folder) {
-  std::string key = folder.empty() ? "." : folder;
-  while (key.size() > 1 && key.back() == '/') key.pop_back();
+  std::string named = folder.empty() ? "." : folder;
+  while (named.size() > 1 && named.back() == '/') named.pop_back();
+  // A save cut short here or in a folder above that could not be undone.
+  if (Status st = CoveredCheck(named, ""); !st) return st;
+  // the folder where it is: its journals are its own, whatever name leads to it
+  Result<std::string> place = ResolvedPath(named);
+  if (!place) return place.status();
+  const std::string key = place.Value();
   if (HasLeft()) {
     // A journal a failed commit left: its files are torn until it is undone.
     (void)RecoverLeft();
-    if (Status st = LeftCovering(Absolute(key)); !st) return st;
+    if (Status st = LeftCovering(key); !st) return st;
   }
-  // A save cut short here or in a folder above that could not be undone.
-  if (Status st = CoveredCheck(key, ""); !st) return st;
   {
     std::lock_guard<std::mutex> lock(CheckedMutex);
     if (CheckedFolders.count(key)) return {};
@@ -598,7 +652,9 @@ Status RecoverOnce(const std::string& folder) {
   // may be making now: undoing it would undo that save. Only the folder this
   // program holds is repaired here (the start and a change of data folder
   // repair theirs before any file of it is read).
-  if (!FolderLockCovers(key)) return {};
+  // (asked by the name it is reached by: a folder a link of the data folder
+  // leads to is the data folder's own)
+  if (!FolderLockCovers(named) && !FolderLockCovers(key)) return {};
   Status st = RecoverAt(key);
   if (st) {
     std::lock_guard<std::mutex> lock(CheckedMutex);

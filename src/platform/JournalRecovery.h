@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/JournalState.h"
 #include "platform/Status.h"
 
 namespace platform::journal {
@@ -21,9 +22,11 @@ struct Bound {
 };
 
 // A journal of this process's own commit undone (from the bytes it wrote when
-// given, else from its file), without throwing.
+// given, else from its file), without throwing. `made`: the files the commit
+// made for its save, as it knew them (MadeByTheSave).
 Status RecoverOneNoThrow(const std::string& folder, const std::string& journal, bool applyHeld = false,
-                         const std::string* held = nullptr, bool foreign = false);
+                         const std::string* held = nullptr, bool foreign = false,
+                         const std::vector<MadeFile>* made = nullptr);
 // Remembers a journal that could not be undone: until it is, no commit
 // writes and no file of `folders` opens.
 void Leave(const std::string& journal, const std::string& folder, std::vector<std::string> folders, Status why,
@@ -36,8 +39,13 @@ Status RefusedFor(const Status& why);
 // Refuses `file` of `folder` ("": the folder's files) while a save cut short
 // there, or in a folder above it, could not be undone (tried again first).
 Status CoveredCheck(const std::string& folder, const std::string& file);
-// JournalMarkCheck; `sweep`: asked for every mark of a folder.
-Status MarkCheck(const std::string& file, bool sweep);
+// JournalMarkCheck; `sweep`: asked for every mark of a folder. A mark of a
+// save of this program's own data folder cut short by an earlier run
+// refuses nothing at an open (the start undoes it, as it does the folder's
+// files; where it could not, the folder is refused, and the file with it);
+// `undoOwn` (the first write of the file in a save) undoes it first, and
+// refuses the file when that cannot be done; `undone` then says it was.
+Status MarkCheck(const std::string& file, bool sweep, bool undoOwn = false, bool* undone = nullptr);
 // The marks of `folder`, each asked: the first refusal.
 Status MarksOf(const std::string& folder, bool sweep);
 // JournalRecover, JournalRecoverWithSubfolders, JournalRecoverOnce.

@@ -16,36 +16,29 @@
 
 namespace platform::journal {
 
-using pending::FileKey;
 
 // One file with held writes.
 struct Held {
-  FileKey key;
-  std::string path;
+  FileId key;
+  std::string path;   // where the file is (links resolved): what it is known by
+  std::string named;  // the name it was reached by: a write by it is checked as well
   int64_t size = 0;      // size with the held writes
   int64_t zeroFrom = 0;  // disk bytes from here on read as zeros (a shortening)
   std::map<int64_t, std::string> regions;  // neither overlapping nor touching
 };
 
-// When a file made by a save came to be, as the file system tells it: its
-// birth time where the file system keeps one; else the last change of its
-// state (ctime), which a file made later has later, and which a file of the
-// save changes only when it is written (it is then left, never another
-// file removed in its place).
-struct MadeBirth {
-  int64_t sec = 0;
-  uint32_t nsec = 0;
-  bool birth = false;  // a birth time, not a ctime
-  bool operator==(const MadeBirth&) const = default;
-};
-
-// A file a save made, as it was when it was made: its number and birth
-// (MadeIdentity, `known` when they could be asked). A file put at its name
-// since is another file.
+// A file a save made, as it was when it was made, known by what it is: its
+// number with its birth time, where the file system keeps one; else with a
+// mark of the save's own in the file's attributes (`token`); the first files
+// a save makes are known by a descriptor kept open on each as well (State::
+// Made). None of these is ever another file's: a file put at its name since,
+// even one given the same number, is another file, and stays. `known` when
+// one of them was taken.
 struct MadeFile {
-  std::string path;  // absolute
-  FileKey key;
-  MadeBirth born;
+  std::string path;  // where the file is (absolute, links resolved)
+  FileId key;
+  Birth born;
+  std::string token;  // the save's mark in the file's attributes ("": none)
   bool known = false;
 };
 
@@ -66,13 +59,15 @@ struct State {
   // descriptor kept open on each until the save is decided: while it is
   // open the file's identity is given to no other file (the number of one
   // removed is given to the next file made). The others (a save making very
-  // many files keeps no more descriptors open) are known by their number
-  // and their birth (MadeBirth), which no file made later shares.
+  // many files keeps no more descriptors open) are known as MadeFile says.
   struct Made {
     MadeFile file;
     int fd = -1;
   };
   std::vector<Made> created;
+  // A file made anew that a drop could not remove (it could not be told to be
+  // the one made): told with the commit's failure.
+  Status madeLeft;
   int64_t bytes = 0;
   // The outermost transaction has committed: what is written after it, while
   // it is still open, is a save of its own (a Transaction opened then is an

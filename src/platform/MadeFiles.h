@@ -9,26 +9,27 @@
 
 namespace platform::journal {
 
-// The number and birth of the file at `path` (a link not followed); false
-// when there is none or it cannot be asked.
-bool MadeIdentity(const std::string& path, pending::FileKey& key, MadeBirth& born);
-// The file at `path` as it is now (MadeIdentity), to know it by later.
+// The file at `path` as it is now, to know it by later: its number with its
+// birth, or, where the file system keeps no birth, with the save's own mark
+// set in its attributes now. Not `known` when neither can be taken (the
+// look failed, or the mark cannot be set): such a file is never removed by
+// its name alone.
 MadeFile MadeFileOf(const std::string& path);
-// Whether the file at its path is still the file made (known, and the same
-// number and birth).
+// Whether the file at its path is still the file made (known, the same
+// number, and the same birth or mark); false when that cannot be told.
 bool StillMade(const MadeFile& m);
 // The files the level's save made anew stay: their descriptors are let go.
 void KeepCreated();
-// The files the level's save made anew go (those still the files made).
-void RemoveCreated();
+// The files the level's save made anew go (those still the files made). A
+// file that cannot be told to be the one made stays, and is told.
+Status RemoveCreated();
 
-// While a commit of this process undoes its own writes: the files it made
-// for the save, as it knew them when it wrote its journal (their number and
-// birth). Its undo removes such a file only while it is still that file.
-// Null: an undo from a journal found on the disk, whose files made for the
-// save are known by their names alone. Sets it (null: none).
-void UndoMadeSet(const std::vector<MadeFile>* made);
 // Whether the file at `path` may be removed as one made for the save undone.
-bool MadeByTheSave(const std::string& path);
+// `made`: the files a commit of this process made for its save, as it knew
+// them when it wrote its journal (its own undo): such a file is removed only
+// while it is still that file, and one it could not know not at all. Null:
+// an undo from a journal found on the disk, whose files made for the save
+// are known by their names alone.
+bool MadeByTheSave(const std::string& path, const std::vector<MadeFile>* made);
 
 }  // namespace platform::journal

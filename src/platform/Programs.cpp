@@ -1,5 +1,7 @@
 #include "platform/Programs.h"
 
+#include "platform/FileLook.h"
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,8 +12,8 @@ namespace platform {
 namespace {
 
 bool Executable(const std::string& path) {
-  struct stat st{};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+  Result<FileLook> look = LookAtName(path);
+  return look && look.Value().IsFile() && ::access(path.c_str(), X_OK) == 0;
 }
 
 struct DetachedLauncher : ProgramLauncher {

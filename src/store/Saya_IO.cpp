@@ -208,12 +208,17 @@ platform::Status ListLoad() {
   // up so that slots 1..count hold every live pair.
   std::vector<SayaPairRecordType> pairs;
   SayaPairRecordType rec;
-  for (int32_t i = 1; i <= n && int32_t(pairs.size()) < SayaListMax; ++i) {
+  for (int32_t i = 1; i <= n; ++i) {
     const auto read = f.ReadOrEnd(i, &rec);
     if (!read) return read.status();
     if (!read.Value()) break;
     if (IsDeleted(rec.PairCode)) continue;
     if (!IsValid(rec.PairCode)) return oldLayout();
+    // more pairs than a list holds: read in part, the list would be saved
+    // short of them, so it is not read at all
+    if (int32_t(pairs.size()) == SayaListMax)
+      return platform::Status::Error(
+          "鞘リストの件数が上限（" + std::to_string(SayaListMax) + "件）を超えるため、読み込みません。", SayaListPath);
     pairs.push_back(rec);
   }
   f.Close();

@@ -1,5 +1,7 @@
 #include "store/SimSeiseki.h"
 
+#include <algorithm>
+
 #include "app/AppState.h"
 #include "platform/Files.h"
 #include "store/ListIO.h"
@@ -126,7 +128,11 @@ SimLoadResult ReadLines(const std::string& path, std::vector<std::string>& lines
     case SimFileRead::Unreadable: return SimLoadResult::Unreadable;
     case SimFileRead::Ok: break;
   }
-  if (lines.empty() || lines[0].empty()) return SimLoadResult::Empty;
+  // an empty first line: an emptied book, or, with text below it, no book of ours
+  if (lines.empty() || lines[0].empty())
+    return std::all_of(lines.begin(), lines.end(), [](const std::string& l) { return Trim(l).empty(); })
+               ? SimLoadResult::Empty
+               : SimLoadResult::NotResults;
   return SimLoadResult::Ok;
 }
 
@@ -255,7 +261,9 @@ SimLoadResult SimSayaFileRead(const std::string& path, SimSayaFileType& out) {
   return SimLoadResult::Ok;
 }
 
-platform::Status SimSeisekiWrite(const std::string& path, const std::vector<std::string>& lines) {
+platform::Status SimSeisekiWrite(const store::WriteSubject& book, const std::string& path,
+                                 const std::vector<std::string>& lines) {
+  if (platform::Status s = store::FileHeldCheck(book, path); !s) return s;
   const std::string folder = FolderOf(path);
   if (!folder.empty() && !platform::DirectoryExists(folder)) {
     const platform::Status s = platform::ForceDirectories(folder);

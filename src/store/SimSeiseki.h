@@ -9,6 +9,7 @@
 
 #include "app/State.h"
 #include "platform/Status.h"
+#include "store/WriteSubject.h"
 
 #pragma pack(push, 1)
 // One row of the book: an entry and its exit (prices in hundredths of yen;
@@ -97,8 +98,8 @@ constexpr int32_t SimFileRowMax = SimRecordRowMax;
 enum class SimLoadResult {
   Missing,     // no file
   Unreadable,  // there but cannot be read (the file's Failure says why)
-  Empty,       // an empty first line
-  NotResults,  // first field without "ＳＩＭ" / "ＳＹＭ" (stock mode)
+  Empty,       // no text: nothing but empty lines
+  NotResults,  // first field without "ＳＩＭ" / "ＳＹＭ" (stock mode), an empty first line before text
   OtherStock,  // names another stock (stock mode)
   NoHeading,   // second line is no heading line (stock mode)
   BadDate,     // a trade line's entry or exit date names no day (the file's BadDate says where)
@@ -140,8 +141,10 @@ constexpr int SimSayaColCount = 25;
 SimLoadResult SimSayaFileRead(const std::string& path, SimSayaFileType& out);
 
 // Replaces the results file with `lines` in one step (its folder made when
-// missing): a failed save keeps the file as it was.
-platform::Status SimSeisekiWrite(const std::string& path, const std::vector<std::string>& lines);
+// missing): a failed save keeps the file as it was. Refused, the file as it
+// was, when `book` (what the book was filled for) left that file unread.
+platform::Status SimSeisekiWrite(const store::WriteSubject& book, const std::string& path,
+                                 const std::vector<std::string>& lines);
 // The B base keeps one dated copy of its file a day: "退避/" beside the file,
 // named file + "YYMMDD" of `today` + extension. True when a copy was made.
 platform::Result<bool> SimBaseDailyCopy(const std::string& path, int32_t today);

@@ -9,6 +9,13 @@
 namespace store {
 
 namespace {
+// The data folder itself as it is now: unknown when that cannot be told
+// (a subject filled so is refused at its write, FolderCheck).
+platform::FileId FolderItselfNow() {
+  const platform::Result<platform::FileId> id = platform::FolderIdOf(DataFolder);
+  return id ? id.Value() : platform::FileId{};
+}
+
 int32_t DeletionsOf(int32_t code) {
   const auto it = SubjectState.StockDeletions.find(code);
   return it == SubjectState.StockDeletions.end() ? 0 : it->second;
@@ -23,7 +30,7 @@ void SubjectHolder::FillPair(const std::string& listPath, int32_t row, int32_t p
   s_ = WriteSubject();
   s_.kind_ = SubjectKind::Pair;
   s_.folder_ = DataFolder;
-  s_.folderId_ = platform::FolderIdOf(DataFolder);
+  s_.folderId_ = FolderItselfNow();
   s_.file_ = listPath;
   s_.row_ = row;
   s_.code_ = pairCode;
@@ -35,7 +42,7 @@ void SubjectHolder::FillAccount(int32_t account, const std::string& book) {
   s_ = WriteSubject();
   s_.kind_ = SubjectKind::Account;
   s_.folder_ = DataFolder;
-  s_.folderId_ = platform::FolderIdOf(DataFolder);
+  s_.folderId_ = FolderItselfNow();
   s_.account_ = account;
   s_.file_ = book;
 }
@@ -50,17 +57,30 @@ void SubjectHolder::FillText(const std::string& file) {
   s_ = WriteSubject();
   s_.kind_ = SubjectKind::Text;
   s_.folder_ = DataFolder;
-  s_.folderId_ = platform::FolderIdOf(DataFolder);
+  s_.folderId_ = FolderItselfNow();
   s_.file_ = file;
 }
 
 void SubjectHolder::FillList(const std::string& listPath) { s_ = WholeListSubject(listPath); }
 
+void SubjectHolder::FileRead(const std::string& file, FileHold hold, const std::string& why) {
+  s_.held_.File = file;
+  s_.held_.Hold = hold;
+  s_.held_.Why = hold == FileHold::Left ? why : std::string();
+}
+
+platform::Status FileHeldCheck(const WriteSubject& subject, const std::string& file) {
+  if (subject.Hold() != FileHold::Left || file.empty() || subject.HeldFile() != file) return {};
+  return platform::Status::Error(
+      file + " は開いたときに読み込まずに残したファイルのため、書き込みませんでした（ファイルはそのままです）。",
+      subject.LeftWhy());
+}
+
 WriteSubject WholeListSubject(const std::string& listPath) {
   WriteSubject s;
   s.kind_ = SubjectKind::List;
   s.folder_ = DataFolder;
-  s.folderId_ = platform::FolderIdOf(DataFolder);
+  s.folderId_ = FolderItselfNow();
   s.file_ = listPath;
   return s;
 }
@@ -69,7 +89,7 @@ WriteSubject RunStockSubject(int32_t code, int32_t slot) {
   WriteSubject s;
   s.kind_ = SubjectKind::Stock;
   s.folder_ = DataFolder;
-  s.folderId_ = platform::FolderIdOf(DataFolder);
+  s.folderId_ = FolderItselfNow();
   s.code_ = code;
   s.slot_ = slot;
   s.deletions_ = DeletionsOf(code);
@@ -80,7 +100,7 @@ WriteSubject RunBookSubject(int32_t account, const std::string& book) {
   WriteSubject s;
   s.kind_ = SubjectKind::Account;
   s.folder_ = DataFolder;
-  s.folderId_ = platform::FolderIdOf(DataFolder);
+  s.folderId_ = FolderItselfNow();
   s.account_ = account;
   s.file_ = book;
   return s;
@@ -117,7 +137,7 @@ platform::Result<WriteSubject> PairLegSubject(const WriteSubject& pair, int32_t 
 namespace {
 // `folder` (whose folder itself was `itself`, when known) against the data
 // folder in use: the same folder, and the one held, still by that name.
-platform::Status FolderCheck(const std::string& folder, const platform::FolderId& itself) {
+platform::Status FolderCheck(const std::string& folder, const platform::FileId& itself) {
   const auto other = [&] {
     return platform::Status::Error("この画面はデータフォルダー " + folder + " のものです。\n" + "今のデータフォルダー " +
                                    DataFolder + " には書き込みませんでした。");
@@ -125,10 +145,11 @@ platform::Status FolderCheck(const std::string& folder, const platform::FolderId
   if (DataFolder.empty()) return other();
   // the folder held, renamed or moved since it was taken: said where it is
   if (platform::Status st = platform::FolderLockHeldAt(DataFolder); !st) return st;
-  const platform::FolderId now = platform::FolderIdOf(DataFolder);
-  const bool same = itself.Known() && now.Known() ? itself == now
-                                                  : platform::FolderPathKey(folder) == platform::FolderPathKey(DataFolder);
-  if (!same || !platform::FolderLockHolds(DataFolder)) return other();
+  // the folder is known by what it is: one that cannot be told now, or could
+  // not be when the window was filled, is not taken for the one in use
+  const platform::Result<platform::FileId> now = platform::FolderIdOf(DataFolder);
+  if (!now) return platform::Status::Error("データフォルダーを調べられないため、書き込みませんでした。", now.status().Text());
+  if (!itself.Known() || !(itself == now.Value()) || !platform::FolderLockHolds(DataFolder)) return other();
   return {};
 }
 }  // namespace
@@ -141,7 +162,9 @@ platform::Status SubjectFolderCheck(const WriteSubject& subject) {
 
 platform::Status HeldFolderCheck(const std::string& folder) {
   if (folder.empty()) return platform::Status::Error("データフォルダーを読む前のため、書き込みませんでした。");
-  return FolderCheck(folder, platform::FolderIdOf(folder));
+  const platform::Result<platform::FileId> itself = platform::FolderIdOf(folder);
+  if (!itself) return platform::Status::Error("データフォルダーを調べられないため、書き込みませんでした。", itself.status().Text());
+  return FolderCheck(folder, itself.Value());
 }
 
 platform::Status SubjectKindCheck(const WriteSubject& subject, SubjectKind kind) {

@@ -70,6 +70,17 @@ struct LineKey {
   bool operator==(const LineKey&) const = default;
 };
 
+// How a window holds the file its fill read (a results book, a memo, a list):
+// whether a save may write that file. Only a file read whole, or not there at
+// the fill, is the window's to write.
+enum class FileHold : uint8_t {
+  NotRead,  // the fill read no file (or said nothing of it)
+  Whole,    // read whole: the window holds all the file holds
+  Absent,   // not there at the fill: a save makes it
+  Left,     // there, and left as it was: not read (not its kind, another's, a line it cannot take,
+            // more than it takes, or it could not be read); never written from this fill
+};
+
 class SubjectHolder;
 class WriteSubject;
 platform::Status StockRecordCheck(const WriteSubject& subject, int32_t recordCode, bool emptyPasses);
@@ -83,7 +94,7 @@ class WriteSubject {
   // The data folder in use when the window was filled, and that folder
   // itself (whatever its name becomes).
   const std::string& Folder() const { return folder_; }
-  const platform::FolderId& FolderItself() const { return folderId_; }
+  const platform::FileId& FolderItself() const { return folderId_; }
   // Stock: its code; Pair: the pair's code (first x 10000 + second; 0 for a
   // new pair not in the list yet).
   int32_t Code() const { return code_; }
@@ -99,6 +110,11 @@ class WriteSubject {
   int32_t Account() const { return account_; }
   // Lines: the entries named, in the order shown.
   const std::vector<LineKey>& Lines() const { return lines_; }
+  // The file the fill read, how it holds it, and why it was left (the
+  // window's own words, as it told the user at the fill).
+  const std::string& HeldFile() const { return held_.File; }
+  FileHold Hold() const { return held_.Hold; }
+  const std::string& LeftWhy() const { return held_.Why; }
   bool operator==(const WriteSubject&) const = default;
 
  private:
@@ -112,7 +128,7 @@ class WriteSubject {
   WriteSubject() = default;
   SubjectKind kind_ = SubjectKind::None;
   std::string folder_;
-  platform::FolderId folderId_;
+  platform::FileId folderId_;
   int32_t code_ = 0;
   int32_t slot_ = 0;
   std::string file_;
@@ -121,6 +137,14 @@ class WriteSubject {
   std::vector<LineKey> lines_;
   int32_t deletions_ = 0;  // Stock: how often the stock had been deleted at the fill
   int32_t legDeletions_[2] = {0, 0};  // Pair: the same for its two stocks
+  // How the fill held its file. It names no other record: two subjects of one
+  // record are one whatever their fills read.
+  struct HeldFileType {
+    std::string File;
+    FileHold Hold = FileHold::NotRead;
+    std::string Why;
+    bool operator==(const HeldFileType&) const { return true; }
+  } held_;
 };
 
 // The one piece every writing window keeps: what it was filled for. Each
@@ -137,6 +161,10 @@ class SubjectHolder {
   // A window that shows a whole list (the stock list window, a pair list):
   // the list file it was filled from.
   void FillList(const std::string& listPath);
+  // What the fill made of the file it read, recorded with the subject the
+  // same fill filled (a Fill… above starts afresh, holding no file): read
+  // whole, not there, or left as it was with why (as the window told it).
+  void FileRead(const std::string& file, FileHold hold, const std::string& why = {});
   void Clear() { s_ = WriteSubject(); }
   bool Filled() const { return s_.Filled(); }
   const WriteSubject& Subject() const { return s_; }
@@ -171,7 +199,7 @@ WriteSubject BookEntryStockSubject(const WriteSubject& book, int32_t code);
 // Fails, naming both folders, when `folder` (the folder records in memory
 // were read from) is not the data folder in use now, or is a folder this
 // program does not hold; an empty folder fails too. Folders are compared as
-// the folders themselves (platform::FolderId), not by their names: the data
+// the folders themselves (platform::FileId), not by their names: the data
 // folder renamed or moved while it is held fails, saying where it is now.
 platform::Status HeldFolderCheck(const std::string& folder);
 
@@ -195,6 +223,12 @@ platform::Status StockRecordCheck(const WriteSubject& subject, int32_t recordCod
 inline platform::Status StockRecordCheck(const WriteSubject& subject, int32_t recordCode) {
   return StockRecordCheck(subject, recordCode, false);
 }
+
+// Fails, naming the file and why it was left, when the subject's fill left
+// `file` as it was (there, and not read whole): a window never writes over a
+// file it did not read whole. A file its fill read whole, found absent or did
+// not read passes; so does another file.
+platform::Status FileHeldCheck(const WriteSubject& subject, const std::string& file);
 
 // How a subject is named to the user: "銘柄コード 1301", "口座2「玉帳List_A.TAM」", ...
 std::string SubjectText(const WriteSubject& subject);

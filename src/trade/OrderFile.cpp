@@ -141,11 +141,20 @@ std::string OrderFileBytes() {
 
 platform::Status OrderLoad() {
   const std::string path = OrderFilePath();
+  // Until the file is read whole the list holds nothing of it: a list read
+  // before (or in another folder) is never saved over a file that could not
+  // be read now.
+  OrderLoaded = 0;
+  const auto leave = [](platform::Status st) {
+    OrderGridInit();
+    OrderState.OnDisk.clear();
+    return st;
+  };
   if (!platform::FileExists(path)) {
-    if (platform::Status st = platform::WriteFileAtomic(path, ""); !st) return st;
+    if (platform::Status st = platform::WriteFileAtomic(path, ""); !st) return leave(st);
   }
   std::string bytes;
-  if (platform::Status st = platform::ReadWholeFile(path, bytes); !st) return st;
+  if (platform::Status st = platform::ReadWholeFile(path, bytes); !st) return leave(st);
   OrderGridInit();
   int32_t count = 0;
   for (const std::string& raw : platform::SplitLines(bytes)) {

@@ -189,6 +189,26 @@ void SimRecordFormCloseCore() {
 
 namespace {
 
+// What the load made of the book's file, recorded with what the book was
+// filled for: its saves write only a file it read whole or found absent.
+void HoldFile(store::FileHold hold, const std::string& why = {}) {
+  SimRecordState.Subject.FileRead(SimRecordState.FilePath, hold, why);
+}
+// A file the load left as it was, the user told why: the book keeps what
+// is typed, never writes it there.
+SimLoadOutcome LeaveFile(SimLoadOutcome out) {
+  HoldFile(store::FileHold::Left, out.message);
+  return out;
+}
+// A file read: whole, or with trades past the last row the book takes, which
+// a save would drop: left as it was then.
+void HoldRead(SimLoadOutcome& out, bool truncated) {
+  if (!truncated) return HoldFile(store::FileHold::Whole);
+  out.message = SimRecordState.FilePath + " の" + std::to_string(SimFileRowMax) +
+                "行目より後の売買は読み込んでいません。このファイルには保存しません。";
+  HoldFile(store::FileHold::Left, out.message);
+}
+
 SimLoadOutcome LoadStock() {
   auto& st = SimRecordState;
   auto& bk = SimSeisekiState;
@@ -197,24 +217,28 @@ SimLoadOutcome LoadStock() {
   const std::string& path = st.FilePath;
   switch (SimStockFileRead(path, st.CodeA, f)) {
     case SimLoadResult::Missing:
-    case SimLoadResult::Empty: return out;
+      HoldFile(store::FileHold::Absent);
+      return out;
+    case SimLoadResult::Empty:
+      HoldFile(store::FileHold::Whole);
+      return out;
     case SimLoadResult::Unreadable:
       // the book stays as it is; the file is named with the cause
       out.loaded = true;
       out.message = f.Failure.Text();
-      return out;
+      return LeaveFile(out);
     case SimLoadResult::NotResults:
       out.message = path + " は成績ファイルではありません。読み込まずにそのまま残します。";
-      return out;
+      return LeaveFile(out);
     case SimLoadResult::OtherStock:
       out.message = path + " は別の銘柄の成績ファイルです。読み込まずにそのまま残します。";
-      return out;
+      return LeaveFile(out);
     case SimLoadResult::NoHeading:
       out.message = path + " に見出し行がありません。読み込まずにそのまま残します。";
-      return out;
+      return LeaveFile(out);
     case SimLoadResult::BadDate:
       out.message = BadDateText(path, f.BadDate);
-      return out;
+      return LeaveFile(out);
     case SimLoadResult::Ok: break;
   }
   if (f.Fixed) SimRecordFlags |= 1;
@@ -237,8 +261,7 @@ SimLoadOutcome LoadStock() {
   for (const SimRecordRowType& row : f.Rows) SimRecordRows[++r] = row;
   SimRecordCount = r;
   out.loaded = r > 0;
-  if (f.Truncated)
-    out.message = path + " の" + std::to_string(SimFileRowMax) + "行目より後の売買は読み込んでいません。";
+  HoldRead(out, f.Truncated);
   const platform::Status s = KabukaSimCalc();
   if (!s) st.Notices.push_back(s.Message());
   if (HasText(path, "ＳＩＭ成績Ｂ")) {
@@ -256,6 +279,7 @@ SimLoadOutcome LoadSaya() {
   const std::string& path = st.FilePath;
   switch (SimSayaFileRead(path, f)) {
     case SimLoadResult::Missing:
+      HoldFile(store::FileHold::Absent);
       bk.SimBookCapitalText.clear();
       bk.SimBookDateText.clear();
       st.YearRatio.clear();
@@ -264,12 +288,17 @@ SimLoadOutcome LoadSaya() {
       // the book stays as it is; the file is named with the cause
       out.loaded = true;
       out.message = f.Failure.Text();
-      return out;
+      return LeaveFile(out);
     case SimLoadResult::BadDate:
       out.message = BadDateText(path, f.BadDate);
+      return LeaveFile(out);
+    case SimLoadResult::Empty:
+      HoldFile(store::FileHold::Whole);
       return out;
     case SimLoadResult::Ok: break;
-    default: return out;
+    default:
+      out.message = path + " は成績ファイルではありません。読み込まずにそのまま残します。";
+      return LeaveFile(out);
   }
   out.loaded = true;
   TextGrid& g = st.Grid;
@@ -318,8 +347,7 @@ SimLoadOutcome LoadSaya() {
     g.Set(DrawDown, r, PadLeft(c(DrawDown), 3));
   }
   SimRecordCount = r;
-  if (f.Truncated)
-    out.message = path + " の" + std::to_string(SimFileRowMax) + "行目より後の売買は読み込んでいません。";
+  HoldRead(out, f.Truncated);
   SayaSimCalc();
   return out;
 }
@@ -421,6 +449,8 @@ platform::Status SimSeisekiSaveCheck() {
   // the book's file is written only in the data folder it was taken in
   if (!st.Folder.empty())
     if (platform::Status s = store::HeldFolderCheck(st.Folder); !s) return s;
+  // nor over a file its load left unread
+  if (platform::Status s = store::FileHeldCheck(st.Subject.Subject(), st.FilePath); !s) return s;
   return SavesPairList() ? SimBookPairListCheck() : platform::Status();
 }
 
@@ -433,20 +463,22 @@ platform::Status SimSeisekiSave() {
   // book still is what was written: corrections typed after the save (its
   // write held by a longer save that commits later) stay typed.
   // (A book put away after its save shows nothing more.)
-  const auto saved = [file = st.FilePath, lines] {
-    const auto& now = SimRecordState;
+  // The file is then the book's own: what it holds the book wrote whole.
+  const auto saved = [file = st.FilePath, lines, book = st.Subject.Subject()] {
+    auto& now = SimRecordState;
     if (now.FilePath != file) return;
-    if (now.Mode == SimBookMode::None || LinesDated(SimSeisekiState.SimBookDateText) == lines)
-      SimRecordState.Typed = false;
+    if (now.Mode != SimBookMode::None && now.Subject.Subject() == book)
+      now.Subject.FileRead(file, store::FileHold::Whole);
+    if (now.Mode == SimBookMode::None || LinesDated(SimSeisekiState.SimBookDateText) == lines) now.Typed = false;
   };
   if (!SavesPairList()) {
-    platform::Status s = SimSeisekiWrite(st.FilePath, lines);
+    platform::Status s = SimSeisekiWrite(st.Subject.Subject(), st.FilePath, lines);
     if (s) platform::WhenWritten(saved);
     return s;
   }
   // The book and the pair's rates in its list: both or neither.
   platform::Transaction tx;
-  platform::Status s = SimSeisekiWrite(st.FilePath, lines);
+  platform::Status s = SimSeisekiWrite(st.Subject.Subject(), st.FilePath, lines);
   if (!s) return s;
   s = SimBookPairListSave();
   if (!s) return s;
@@ -454,9 +486,34 @@ platform::Status SimSeisekiSave() {
   return tx.Commit();
 }
 
-platform::Status SimTypedSave() { return SimRecordState.Typed ? SimSeisekiSave() : platform::Status(); }
+namespace {
+// The corrections typed are written by themselves (the book refilled, closed
+// or its folder changed) only into a file the book read whole, wrote itself,
+// or found absent: a book laid out without reading its file (a pair primed
+// for a run, a leg's book, another record kind followed) writes its typing
+// over no file it has not read. F2 with trades saves the book as it stands.
+platform::Status TypedFileCheck() {
+  const auto& st = SimRecordState;
+  const store::WriteSubject& book = st.Subject.Subject();
+  const bool held =
+      book.HeldFile() == st.FilePath && (book.Hold() == store::FileHold::Whole || book.Hold() == store::FileHold::Absent);
+  if (held || !platform::FileExists(st.FilePath)) return {};
+  return platform::Status::Error(st.FilePath +
+                                 " はこの集計表に読み込んでいないファイルのため、入力した訂正は書き込みませんでした（ファイルはそのままです）。");
+}
+}  // namespace
 
-platform::Status SimTypedSaveCheck() { return SimRecordState.Typed ? SimSeisekiSaveCheck() : platform::Status(); }
+platform::Status SimTypedSave() {
+  if (!SimRecordState.Typed) return {};
+  if (platform::Status s = SimTypedSaveCheck(); !s) return s;
+  return SimSeisekiSave();
+}
+
+platform::Status SimTypedSaveCheck() {
+  if (!SimRecordState.Typed) return {};
+  if (platform::Status s = SimSeisekiSaveCheck(); !s) return s;
+  return TypedFileCheck();
+}
 
 platform::Status SimBookFill(const std::function<void()>& fill) {
   auto& st = SimRecordState;

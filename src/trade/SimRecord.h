@@ -127,7 +127,9 @@ std::vector<std::string> SimSeisekiLines();
 // folders, when the data folder changed since FilePath was taken.
 platform::Status SimSeisekiSave();
 // The corrections typed and not saved yet (SimRecordState.Typed) written as
-// SimSeisekiSave writes the book; nothing when there are none.
+// SimSeisekiSave writes the book; nothing when there are none. Refused, the
+// file as it was, when the book has not read its file whole (left by its
+// load, or laid out without reading it) and the file is there.
 platform::Status SimTypedSave();
 // Whether SimSeisekiSave / SimTypedSave can write the book now, writing nothing.
 platform::Status SimSeisekiSaveCheck();

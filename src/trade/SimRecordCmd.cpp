@@ -321,7 +321,9 @@ bool SimFileExists() {
 
 platform::Status SimFileErase() {
   if (!SimFileExists()) return {};
-  if (platform::Status s = SimSeisekiWrite(SimRecordState.FilePath, {""}); !s) return s;
+  // the book's own file, never one its load left unread
+  const SimRecordStateType& st = SimRecordState;
+  if (platform::Status s = SimSeisekiWrite(st.Subject.Subject(), st.FilePath, {""}); !s) return s;
   SimRecordFormCloseCore();
   return {};
 }

@@ -159,6 +159,49 @@ TEST(MemoSubjectSave, GoesToWhatTheWindowWasFilledWith) {
   EXPECT_FALSE(MemoSubjectSave(help, "F1 終了", "2023/10/12"));
 }
 
+// The fill records what it made of the memo file: a memo it could not read
+// (its own and as a help text saved into itself) is never written from that
+// fill, whatever the window lets through; a memo read whole, or not there
+// yet, is saved.
+TEST(MemoSubjectSave, NeverOverAMemoItsFillCouldNotRead) {
+  TempDir x;
+  SetDataFolder(x.path());
+  ASSERT_TRUE(platform::ForceDirectories(DataFolder + "メモ"));
+  const std::string unread = MemoPathOf(1301), read = MemoPathOf(1338), none = MemoPathOf(2001);
+  ASSERT_TRUE(platform::WriteTextLines(unread, {"2023/10/10", "買い候補"}));
+  ASSERT_TRUE(platform::WriteTextLines(read, {"2023/10/10", "売り候補"}));
+  const struct {
+    const char* what;
+    std::string file, target;
+    bool readable;
+    bool saved;
+  } cases[] = {
+      {"a memo that cannot be read", unread, "", false, false},
+      {"a help text that cannot be read, saved into itself", unread, unread, false, false},
+      {"a memo read whole", read, "", true, true},
+      {"no memo yet", none, "", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = platform::FileExists(c.file) ? FileText(c.file) : "";
+    MemoSubject subject;
+    MemoSubjectFill(subject, c.file, c.target);
+    std::string text;
+    if (!c.readable) platform::FailReadsFrom(c.file, 0);
+    const platform::Result<bool> loaded = MemoSubjectLoad(subject, text);
+    platform::FailReadsFrom("", -1);
+    EXPECT_EQ(c.readable, loaded.Ok());
+    const platform::Status st = MemoSubjectSave(subject, "書き換え", "2023/10/11");
+    EXPECT_EQ(c.saved, st.Ok()) << st.Text();
+    if (c.saved) {
+      EXPECT_NE(FileText(c.file).find("書き換え"), std::string::npos);
+    } else {
+      EXPECT_EQ(before, FileText(c.file));
+      EXPECT_NE(st.Text().find("読み込まずに残したファイル"), std::string::npos) << st.Text();
+    }
+  }
+}
+
 // What an opening does to the window: the typing it holds stays when the
 // same file (by whatever name) is asked for again, and is saved into its
 // own file first when another file is asked for (another stock, the same

@@ -4,7 +4,9 @@
 // read that journal, or list the folder, or undo it. Until it can, no file of
 // that save is read or saved, in any folder below the journal's; once a later
 // try undoes it, the files are as before the posting. Nothing at the
-// journal's name is removed by a save that did not make it.
+// journal's name is removed by a save that did not make it. All the same
+// when the book folder is a symbolic link to a folder on another disk: a
+// folder reached through a link below the journal's is refused with it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,10 +28,15 @@ using platform::RecordFile;
 using platform::Transaction;
 using velmora_test::DiskBytes;
 
-class UnrecoveredSave : public testing::Test {
+class UnrecoveredSave : public testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     root = t.path() + "/data";
+    if (GetParam()) {
+      std::filesystem::create_directories(t.path() + "/otherdisk/玉帳記録");
+      std::filesystem::create_directories(root);
+      std::filesystem::create_directory_symlink(t.path() + "/otherdisk/玉帳記録", root + "/玉帳記録");
+    }
     book = root + "/玉帳記録/book.dat";
     pairs = root + "/鞘/pairs.dat";
     master = root + "/master.dat";
@@ -94,7 +101,7 @@ class UnrecoveredSave : public testing::Test {
 // of a new file there, the user's save of the book), told, and the journal
 // and the files stay as they are. When it ends (or it was one error only),
 // the next open undoes the posting first.
-TEST_F(UnrecoveredSave, EveryFileOfASaveNotUndoneIsRefusedUntilItIsUndone) {
+TEST_P(UnrecoveredSave, EveryFileOfASaveNotUndoneIsRefusedUntilItIsUndone) {
   const struct {
     const char* what;
     std::function<void(const std::string& journal, const std::string& root)> fault;
@@ -142,7 +149,7 @@ TEST_F(UnrecoveredSave, EveryFileOfASaveNotUndoneIsRefusedUntilItIsUndone) {
 // A file open before the start met the fault (the book, loaded): its save is
 // refused at the commit, and nothing of it reaches the disk; the posting is
 // undone by the start after the fault.
-TEST_F(UnrecoveredSave, ASaveOfAFileOpenBeforeIsRefusedAtItsCommit) {
+TEST_P(UnrecoveredSave, ASaveOfAFileOpenBeforeIsRefusedAtItsCommit) {
   UnrecCutShortPosting();
   UnrecTakeFolder();
   RecordFile fb(8);
@@ -164,7 +171,7 @@ TEST_F(UnrecoveredSave, ASaveOfAFileOpenBeforeIsRefusedAtItsCommit) {
 // cannot be opened (an I/O error, not "exists") leaves it where it is: the
 // commit fails telling why, the waiting journal refuses every later save
 // until it is undone, and it is undone once it can be read.
-TEST_F(UnrecoveredSave, ACommitLeavesAWaitingJournalItCannotOpen) {
+TEST_P(UnrecoveredSave, ACommitLeavesAWaitingJournalItCannotOpen) {
   UnrecCutShortPosting();
   UnrecTakeFolder();
   // this program's own posting of the book and the pair list, in files it
@@ -174,10 +181,12 @@ TEST_F(UnrecoveredSave, ACommitLeavesAWaitingJournalItCannotOpen) {
   ASSERT_TRUE(fp.Open(pairs));
   platform::FailNextOpensOf(journal, 1000);
   {
+    // refused at the commit, or (the book reached through a link, marked
+    // by the posting) at its first write already: nothing of it written
     Transaction tx;
-    ASSERT_TRUE(fb.Write(1, "cccccccc"));
-    ASSERT_TRUE(fp.Write(1, "qqqqqqqq"));
-    const platform::Status st = tx.Commit();
+    platform::Status st = fb.Write(1, "cccccccc");
+    if (st) st = fp.Write(1, "qqqqqqqq");
+    if (st) st = tx.Commit();
     EXPECT_FALSE(st);
     EXPECT_NE(st.Text().find(journal), std::string::npos) << st.Text();
   }
@@ -192,5 +201,8 @@ TEST_F(UnrecoveredSave, ACommitLeavesAWaitingJournalItCannotOpen) {
   EXPECT_EQ(DiskBytes(master), std::string(16, 'm'));
   EXPECT_FALSE(platform::FileExists(journal));
 }
+
+INSTANTIATE_TEST_SUITE_P(BookFolder, UnrecoveredSave, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Linked" : "Plain"; });
 
 }  // namespace

@@ -1,7 +1,9 @@
 // One pair book file kept outside two data folders, X and Z (both name it as
-// the book of account 1). A posting on X is killed at every point of its
-// save; a program on Z then loads the book and posts; then X starts again.
-// Each program is a process of its own. Files are read back from the disk.
+// the book of account 1): by its own path, or as a book of each folder that
+// a symbolic link leads to (a link at the book's name, or a linked book
+// folder 玉帳記録). A posting on X is killed at every point of its save; a
+// program on Z then loads the book and posts; then X starts again. Each
+// program is a process of its own. Files are read back from the disk.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -109,14 +111,39 @@ char PostOnX(const std::string& root, const std::function<void()>& cut) {
   return 'x';
 }
 
+// How the two folders name the book; whether Z loading the book meets the
+// mark X's save left beside it, or (the mark deleted, as a program of an
+// earlier version would have left none) loads what X's posting left and
+// posts over it.
+enum class BookNamed { ByItsPath, LinkAtItsName, LinkedFolder };
+struct SharedBookRow {
+  BookNamed named;
+  bool markKept;
+};
+
+// The book's name in the data folder `root` (its link made as the row says).
+std::string SharedBookIn(const std::string& root, const std::string& book, BookNamed named) {
+  if (named == BookNamed::ByItsPath) return book;
+  const std::string folder = root + "/玉帳記録";
+  if (named == BookNamed::LinkedFolder) {
+    fs::remove_all(folder);
+    fs::create_directory_symlink(fs::path(book).parent_path(), folder);
+  } else {
+    fs::create_directories(folder);
+    fs::create_symlink(book, folder + "/鞘口座.TAM");
+  }
+  return folder + "/鞘口座.TAM";
+}
+
 // Z's posting: a data folder of its own, the same book as account 1's.
 // 'R': the book was not loaded; 'S': told it saved; 'F': told it did not.
-char PostOnZ(const std::string& book) {
+char PostOnZ(const std::string& outside, BookNamed named) {
   char answer = 'x';
   platform::FolderLockRelease();
   platform::ResetJournalState();
   {
     ShikakeFixture z(Pairs());
+    const std::string book = SharedBookIn(z.dir.path(), outside, named);
     if (StartOn(z.dir.path())) {
       velmora_test::ScriptedDialogs d;
       d.AllowUnexpected(true);
@@ -135,28 +162,35 @@ char PostOnZ(const std::string& book) {
   return answer;
 }
 
-// Whether Z loading the book meets the mark X's save left beside it, or (the
-// mark deleted, as a program of an earlier version would have left none)
-// loads what X's posting left and posts over it.
-class SharedOutsideBook : public testing::TestWithParam<bool> {};
+class SharedOutsideBook : public testing::TestWithParam<SharedBookRow> {};
+
+std::string SharedBookRowName(const SharedBookRow& row) {
+  const std::string named = row.named == BookNamed::ByItsPath       ? "ByItsPath"
+                            : row.named == BookNamed::LinkAtItsName ? "LinkAtItsName"
+                                                                    : "LinkedFolder";
+  return named + (row.markKept ? "MarkKept" : "MarkDeleted");
+}
 
 // Z saves nothing over a save X's next start undoes: it refuses the book
 // while X's save is cut short (and tells so). Whatever Z was told it saved
 // is what the book holds after X's start; otherwise the book is as it was
 // before X's posting. X's own files are as before its posting either way.
 TEST_P(SharedOutsideBook, APostingKilledOnOneFolderIsNeverUndoneOverAnotherFoldersSave) {
-  const bool markKept = GetParam();
+  const bool markKept = GetParam().markKept;
+  const BookNamed named = GetParam().named;
   ShikakeFixture f(Pairs());
   velmora_test::TempDir elsewhere;
   const std::string root = DataFolder.substr(0, DataFolder.size() - 1);
+  // the book where it is, and the name X knows it by
   const std::string book = elsewhere / "鞘口座.TAM", mark = book + ".jnlmark";
   ASSERT_TRUE(platform::CopyFile(TamaFilePath, book));
+  const std::string inX = SharedBookIn(root, book, named);
   ShikakeFixture::WriteList(SayaFolder + "鞘保有.TRY", {Pair(6758, 8306, 0, 24003)});
   MeigaraList[1].SayaNo = 24003;  // 6758: renumbered by the posting
   ASSERT_TRUE(MeigaraRecSave(store::WholeListSubject(MeigaraListPath()), 1));
-  TeisuRec.Kouza[0].KouzaFile.Set(book);
+  TeisuRec.Kouza[0].KouzaFile.Set(inX);
   ASSERT_TRUE(TamaLoad());
-  ASSERT_EQ(book, TamaFilePath);
+  ASSERT_EQ(inX, TamaFilePath);
   {
     const auto entry = [](int32_t pstn, uint16_t code, uint8_t kind, int32_t sayaNo) {
       TamaRecordType r{};
@@ -203,7 +237,7 @@ TEST_P(SharedOutsideBook, APostingKilledOnOneFolderIsNeverUndoneOverAnotherFolde
     if (!markKept) fs::remove(mark);
     const std::string bookAfterX = velmora_test::DiskBytes(book);
 
-    const char z = RunProgram([&] { return PostOnZ(book); });
+    const char z = RunProgram([&] { return PostOnZ(book, named); });
     ASSERT_TRUE(z == 'R' || z == 'S' || z == 'F') << z;
     const std::string bookAfterZ = velmora_test::DiskBytes(book);
     if (markKept) {
@@ -241,7 +275,10 @@ TEST_P(SharedOutsideBook, APostingKilledOnOneFolderIsNeverUndoneOverAnotherFolde
   platform::JournalHomeSet("");
 }
 
-INSTANTIATE_TEST_SUITE_P(MarkKeptOrDeleted, SharedOutsideBook, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "MarkKept" : "MarkDeleted"; });
+INSTANTIATE_TEST_SUITE_P(Rows, SharedOutsideBook,
+                         testing::Values(SharedBookRow{BookNamed::ByItsPath, true}, SharedBookRow{BookNamed::ByItsPath, false},
+                                         SharedBookRow{BookNamed::LinkAtItsName, true},
+                                         SharedBookRow{BookNamed::LinkedFolder, true}),
+                         [](const testing::TestParamInfo<SharedBookRow>& i) { return SharedBookRowName(i.param); });
 
 }  // namespace

@@ -112,8 +112,8 @@ TEST(FileLook, NamesOfAPath) {
     EXPECT_EQ(got.Value(), r.resolved) << r.path;
   }
   EXPECT_FALSE(ResolvedPath(dir / "loop/x"));
-  FailLooksAt(dir / "linked", 1);
-  EXPECT_FALSE(ResolvedPath(dir / "linked/f.txt")) << "a look on the way that cannot tell";
+  FailLooksAt(dir / "linked/f.txt", 1);
+  EXPECT_FALSE(ResolvedPath(dir / "linked/f.txt")) << "a look that cannot tell";
 
   EXPECT_EQ(LexicalPath(dir / "linked/../g.txt/"), dir / "g.txt");
   const struct {

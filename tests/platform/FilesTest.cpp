@@ -5,6 +5,7 @@
 #include "TempDir.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
+#include "platform/FolderLock.h"
 
 using namespace platform;
 using velmora_test::TempDir;
@@ -149,11 +150,27 @@ TEST(Files, LeftoversOfCutShortSavesAreRemovedAndNothingElse) {
   const char* const kept[] = {"keep.tmp", "keep.tmp~.dat", "日足01/株日_1.DAY", "玉帳記録/退避/玉帳List20240601.TAM"};
   for (const char* f : cut) ASSERT_TRUE(WriteWholeFile(dir / f, "cut"));
   for (const char* f : kept) ASSERT_TRUE(WriteWholeFile(dir / f, "kept"));
-  // A linked folder is not the program's: its files stay.
-  ASSERT_TRUE(WriteWholeFile(outside / "other.tmp~", "theirs"));
-  fs::create_directory_symlink(outside.path(), dir / "link");
-  ASSERT_TRUE(RemoveAtomicSaveLeftovers(dir.path()));
+  // A folder linked into the data folder (moved to another disk and linked
+  // back) is the data folder's own: its leftovers go, and those of a folder
+  // below it. A data folder of its own that a link leads to is another
+  // program's: its leftovers stay.
+  fs::create_directories(outside / "sub");
+  fs::create_directories(outside / "theirs/deep");
+  ASSERT_TRUE(WriteWholeFile(outside / "sub/own.tmp~", "cut"));
+  ASSERT_TRUE(WriteWholeFile(outside / "sub/own.dat", "kept"));
+  fs::create_directory_symlink(outside / "sub", dir / "link");
+  ASSERT_TRUE(WriteWholeFile(outside / "theirs/other.tmp~", "theirs"));
+  ASSERT_TRUE(WriteWholeFile(outside / "theirs/deep/other.tmp~", "theirs"));
+  ASSERT_TRUE(WriteWholeFile(outside / (std::string("theirs/") + FolderLockFileName), ""));
+  fs::create_directory_symlink(outside / "theirs", dir / "玉帳記録/theirs");
+  ASSERT_TRUE(FolderLockTake(dir.path()));
+  const Status st = RemoveAtomicSaveLeftovers(dir.path());
+  FolderLockRelease();
+  ASSERT_TRUE(st) << st.Text();
   for (const char* f : cut) EXPECT_FALSE(FileExists(dir / f)) << f;
   for (const char* f : kept) EXPECT_TRUE(FileExists(dir / f)) << f;
-  EXPECT_TRUE(FileExists(outside / "other.tmp~"));
+  EXPECT_FALSE(FileExists(outside / "sub/own.tmp~"));
+  EXPECT_TRUE(FileExists(outside / "sub/own.dat"));
+  EXPECT_TRUE(FileExists(outside / "theirs/other.tmp~"));
+  EXPECT_TRUE(FileExists(outside / "theirs/deep/other.tmp~"));
 }

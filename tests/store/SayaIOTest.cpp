@@ -105,6 +105,35 @@ TEST_F(StoreTest, PairListLoadCountsOnlyLivePairs) {
   }
 }
 
+// A pair list holding more pairs than a list takes is not read at all: read
+// in part, its next save would drop the pairs past the limit. The file is
+// never written from it, and stays byte for byte; a list of exactly the
+// limit reads whole.
+TEST_F(StoreTest, APairListPastTheLimitIsLeftUnreadAndNeverWritten) {
+  SayaListPath = SayaFolder + "大量.TRY";
+  for (const int32_t count : {SayaListMax, SayaListMax + 1}) {
+    SCOPED_TRACE(count);
+    std::vector<SayaPairRecordType> recs{Header(count)};
+    for (int32_t k = 0; k < count; ++k) recs.push_back(Pair(13011338 + k % 2000, k + 1));
+    recs.push_back(Header(count));
+    WritePairFile(SayaListPath, recs);
+    std::string before;
+    ASSERT_TRUE(platform::ReadWholeFile(SayaListPath, before));
+    const platform::Status read = SayaListLoad();
+    if (count == SayaListMax) {
+      EXPECT_TRUE(read) << read.Text();
+      EXPECT_EQ(SayaListCount, SayaListMax);
+      continue;
+    }
+    ASSERT_FALSE(read);
+    EXPECT_NE(read.Text().find("上限"), std::string::npos) << read.Text();
+    EXPECT_FALSE(SayaListSave(store::WholeListSubject(SayaListPath)));
+    std::string after;
+    ASSERT_TRUE(platform::ReadWholeFile(SayaListPath, after));
+    EXPECT_TRUE(before == after) << "the list past the limit was written over";
+  }
+}
+
 TEST_F(StoreTest, MissingPairListLoadsEmpty) {
   SayaListPath = SayaFolder + "なし.TRY";
   SayaListCount = 4;

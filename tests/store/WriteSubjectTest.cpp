@@ -233,3 +233,40 @@ TEST_F(StoreTest, SubjectsMadeFromAWindowsPairOrBookKeepItsFolderAndItsStocks) {
   EXPECT_FALSE(store::StockRecordCheck(store::BookEntryStockSubject(book.Subject(), 7203), 7203));
   EXPECT_TRUE(store::StockRecordCheck(store::RunStockSubject(1301), 1301));  // a run's, in the folder in use
 }
+
+// What a fill made of the file it read goes with its subject: a file it left
+// unread is refused to every write handed that subject, naming the file and
+// why it was left; a file read whole, not there at the fill or not read, and
+// another file, pass. A new fill starts holding no file.
+TEST_F(StoreTest, AWriteNeverGoesOverAFileTheFillLeftUnread) {
+  const std::string file = DataFolder + "ＳＩＭ成績/1338.CSV", other = DataFolder + "ＳＩＭ成績/1375.CSV";
+  const struct {
+    const char* what;
+    store::FileHold hold;
+    bool refused;
+  } cases[] = {
+      {"left", store::FileHold::Left, true},
+      {"read whole", store::FileHold::Whole, false},
+      {"not there", store::FileHold::Absent, false},
+      {"not read", store::FileHold::NotRead, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    store::SubjectHolder book;
+    book.FillStock(1338);
+    book.FileRead(file, c.hold, "4行目：日付「26/02/30」は正しくありません。");
+    const platform::Status st = store::FileHeldCheck(book.Subject(), file);
+    EXPECT_EQ(c.refused, !st);
+    if (c.refused) {
+      EXPECT_NE(st.Text().find(file), std::string::npos) << st.Text();
+      EXPECT_NE(st.Text().find("26/02/30"), std::string::npos) << st.Text();
+    }
+    EXPECT_TRUE(store::FileHeldCheck(book.Subject(), other));
+    // the same stock filled again holds no file, and is the same subject
+    store::SubjectHolder again;
+    again.FillStock(1338);
+    EXPECT_TRUE(again.Subject() == book.Subject());
+    book.FillStock(1338);
+    EXPECT_TRUE(store::FileHeldCheck(book.Subject(), file));
+  }
+}

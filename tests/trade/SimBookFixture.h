@@ -116,7 +116,7 @@ class SimBookTest : public testing::Test {
   std::string Cell(int col, int row) const { return Trim(SimRecordState.Grid.Cell(col, row)); }
 
   void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
-    ASSERT_TRUE(SimSeisekiWrite(path, lines));
+    ASSERT_TRUE(SimSeisekiWrite(store::RunStockSubject(0), path, lines));
   }
 
   velmora_test::TempDir dir_;

@@ -45,6 +45,7 @@
 #include "platform/ui/QtCanvas.h"
 #include "platform/ui/TextGridView.h"
 #include "platform/ui/WindowPlace.h"
+#include "platform/ui/WindowShow.h"
 #include "book/ui/KityoForm.h"
 #include "book/ui/TamaAssistForm.h"
 #include "store/ListIO.h"
@@ -601,13 +602,29 @@ void TTamaForm::resizeEvent(QResizeEvent* e) {
 
 void TTamaForm::closeEvent(QCloseEvent* e) {
   if (!leaving_) {
-    leaving_ = true;
     TamaChoClose();
+    if (!leaving_) {
+      e->ignore();  // the entry's typing kept, with both windows
+      return;
+    }
   }
   e->accept();
 }
 
+bool TTamaForm::KityoTypingLetGo() {
+  if (!FormExists(KityoForm) || !KityoForm->Holds()) return true;
+  const std::string names = platform::WindowNamesText({KityoForm->windowTitle().toStdString()});
+  if (platform::AskYesNo(names + "の入力は保存されていません。\r閉じると、保存されていない入力は失われます。\r\r" +
+                             "「玉帳」を閉じますか？",
+                         "玉帳"))
+    return true;
+  platform::ShowActive(this);  // いいえ: the book as it was, with the keyboard
+  return false;
+}
+
 void TTamaForm::TamaChoClose() {
+  if (leaving_) return;
+  if (!KityoTypingLetGo()) return;
   leaving_ = true;
   platform::ReportStatus(FormPlaceSave(kBoundsKey, this), "玉帳");
   RunFlag = 0;

@@ -67,7 +67,8 @@ class TTamaForm : public QMainWindow, public TTamaWindow {
   bool FormKeyDown(int vk, uint8_t shift);
   // A press on the grid (row 0: the header).
   void TamaGridMouseDown(int col, int row);
-  // Leaves the window for its opener.
+  // Leaves the window for its opener; the entry window's typing not stored
+  // is asked about first, and いいえ leaves both windows as they are.
   void TamaChoClose();
   void Rebuild() override;
   void RebataraDoneShow(const QString& text) override;
@@ -114,6 +115,9 @@ class TTamaForm : public QMainWindow, public TTamaWindow {
   void PeriodRowShow(bool shown);
   void Scroll(int32_t row);
   void Tell(const std::string& text);
+  // Whether the entry window's typing may go with the book: asked as the
+  // program's end asks; true when there is none.
+  bool KityoTypingLetGo();
   bool leaving_ = false;
   bool boundsStored_ = false;  // the window keeps the bounds the user left it at
 };

@@ -110,7 +110,7 @@ void TMemoForm::Fill(const MemoSubject& asked) {
   filled_ = true;
   MemoText->clear();
   std::string text;
-  platform::Result<bool> loaded = MemoLoad(subject_.Shown.Subject().File(), text);
+  platform::Result<bool> loaded = MemoSubjectLoad(subject_, text);
   readFailed_ = !loaded.Ok();
   MenuFollowTarget();
   if (!loaded) {

@@ -741,8 +741,15 @@ bool TSayaShikakeForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TSayaShikakeForm::closeEvent(QCloseEvent* e) {
   RunFlag = 0;
+  // the pair settings changed on the form are kept; a save refused keeps the
+  // window with them, saying why
+  if (platform::Status st = SayaTeisuSave(); !st) {
+    Report(platform::Status::Error(st.Message() + "\n鞘の設定を保存できなかったため、画面を閉じませんでした。",
+                                   st.Detail()));
+    e->ignore();
+    return;
+  }
   (void)FormPlaceSave(kPosKey, this);
-  (void)SayaTeisuSave();
   SayaShikakeLinked = 0;
   ShikakeExit();
   QDialog::closeEvent(e);

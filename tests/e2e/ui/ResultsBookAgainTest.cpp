@@ -9,7 +9,10 @@
 //   - the chart moved on (↓), another pair's code typed on the spread chart,
 //     or the leg chart switched to the other leg;
 //   - for the pair book also a book saved before (400000, by Esc on the
-//     spread chart), opened again, 500000 typed, its opener again;
+//     spread chart), opened again, 500000 typed, its opener again: the book
+//     opened again has not read that file (a pair's book starts empty for a
+//     run), so its typing is never written over it: the step and the end are
+//     refused with a word, the typing kept, the file as it was saved;
 //   - the same steps while the book's own file cannot be written (a folder
 //     stands in its place): the step is refused with a word to the user, the
 //     book keeps the capital typed and its mark, and once the file can be
@@ -204,6 +207,13 @@ TEST_P(ResultsBookAgain, ACapitalTypedIntoTheBookIsSavedIntoItsOwnFileAndNoOther
       other = SimRecordState.FilePath;
       otherBefore = DiskBytes(other);
     }
+    if (row.savedBefore) {
+      // refused: the file the book has not read is not written over
+      EXPECT_TRUE(dialogs_.Saw("読み込んでいないファイル")) << "the step went on without a word:" << Told(dialogs_);
+      ASSERT_TRUE(SayaSimRecordForm) << "the book was closed with its typing";
+      EXPECT_TRUE(SimRecordState.Typed) << "the typed mark was cleared with nothing written";
+      EXPECT_EQ(savedHeading, Heading(DiskBytes(file))) << "the book saved before was written over";
+    }
     if (row.fileRefuses) {
       // refused: the user told why, the book as it was, its typing and mark kept
       EXPECT_TRUE(dialogs_.Saw("保存できない")) << "the step went on without a word:" << Told(dialogs_);
@@ -233,16 +243,25 @@ TEST_P(ResultsBookAgain, ACapitalTypedIntoTheBookIsSavedIntoItsOwnFileAndNoOther
                 Heading(otherBefore).c_str(), Heading(DiskBytes(other)).c_str());
   std::printf("\n");
 
+  if (row.savedBefore) {
+    // the typing is never written over the file the book has not read: the
+    // change of folder is refused naming the book, Esc on the spread chart
+    // leaves the book with its typing
+    if (row.folderChange) {
+      EXPECT_FALSE(changed) << "the folder changed with the book's typing neither saved nor kept";
+    }
+    EXPECT_TRUE(SayaSimRecordForm) << "the book was closed with its typing";
+    EXPECT_TRUE(SimRecordState.Typed);
+    EXPECT_EQ(savedHeading, Heading(fileAfter)) << "the book saved before was written over";
+    EXPECT_EQ(yBefore, DiskBytes(InY(file))) << "the typing went into the new folder";
+    return;
+  }
   if (row.folderChange) {
     ASSERT_TRUE(changed) << Told(dialogs_);
   }
   EXPECT_NE(std::string::npos, Heading(fileAfter).find("500000"))
       << "the capital typed is not in the file of the book it was typed for (" << file.substr(x_.size()) << "): '"
       << Heading(fileAfter) << "'";
-  if (row.savedBefore) {
-    EXPECT_TRUE(Heading(fileAfter).find("500000") != std::string::npos || Heading(fileAfter) == savedHeading)
-        << "the book saved before was written over by a book nobody typed";
-  }
   if (!other.empty()) {
     EXPECT_TRUE(otherBefore == DiskBytes(other))
         << "another book's results file was written: " << other.substr(x_.size()) << " now '"
@@ -259,10 +278,11 @@ const BookRow kRows[] = {
      true},
     {"pair book as opened", Book::Pair, Step::None},
     {"pair book, the menu's 成績表表示 again", Book::Pair, Step::OpenerAgain},
-    {"pair book saved before (400000), 500000 typed, the menu's 成績表表示 again", Book::Pair, Step::OpenerAgain, true,
-     true},
-    {"pair book saved before (400000), 500000 typed, the menu's 成績表表示 again, Esc on the spread chart", Book::Pair,
-     Step::OpenerAgain, false, true},
+    {"pair book saved before (400000), opened again, 500000 typed, the menu's 成績表表示 again (refused: not read)",
+     Book::Pair, Step::OpenerAgain, true, true},
+    {"pair book saved before (400000), opened again, 500000 typed, the menu's 成績表表示 again, Esc on the spread "
+     "chart (refused: not read)",
+     Book::Pair, Step::OpenerAgain, false, true},
     {"pair book, spread chart ↓", Book::Pair, Step::ChartDown},
     {"pair book, spread chart ↓, then Esc on the spread chart", Book::Pair, Step::ChartDown, false},
     {"pair book, another pair's code typed on the spread chart, then Esc on the spread chart", Book::Pair,

@@ -32,6 +32,7 @@
 #include "pairs/ui/SayaShikakeForm.h"
 #include "pairs/ui/SayaSimCndtnForm.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "platform/VirtualKeys.h"
 #include "store/KabukaIO.h"
 #include "trade/Order.h"
@@ -630,4 +631,32 @@ TEST_F(FormTest, TheConditionsWindowNamesEveryBoxAtItsPlace) {
     EXPECT_EQ(detection ? 163 : 153, f->Panels["PanelKesaiDo"]->y());
     EXPECT_EQ(detection ? QSize(245, 420) : QSize(229, 475), f->size());
   }
+}
+
+// The form closed by its window's close (the title bar's ×) saves the pair
+// settings edited on it; a save refused keeps the form, with the settings,
+// and says why. Once the save goes through, the close closes.
+TEST_F(FormTest, ACloseWhosePairSettingsSaveIsRefusedKeepsTheFormAndTells) {
+  ScriptedDialogs d;
+  ASSERT_TRUE(nav::Call(nav::SayaTeisuDisp));
+  const int32_t before = SayaTeisu.ParabolicStep;
+  const int32_t typed = before == 37 ? 38 : 37;
+  Form().EditParabolicStep->clear();
+  QTest::keyClicks(Form().EditParabolicStep, QString::number(typed));
+  ASSERT_EQ(typed, SayaTeisu.ParabolicStep);
+  const std::string settings = SayaTeisuPath;
+  platform::FailReadsFrom(settings, 0);
+  EXPECT_FALSE(Form().close());
+  platform::FailReadsFrom("", -1);
+  QApplication::processEvents();
+  ASSERT_TRUE(SayaShikakeForm) << "closed with its settings not saved";
+  EXPECT_TRUE(Form().isVisible());
+  EXPECT_TRUE(d.Saw("画面を閉じませんでした")) << testing::PrintToString(d.Texts());
+  EXPECT_EQ(typed, SayaTeisu.ParabolicStep);
+
+  EXPECT_TRUE(Form().close());
+  QApplication::processEvents();
+  SayaTeisu.ParabolicStep = before;
+  ASSERT_TRUE(SayaTeisuLoad());
+  EXPECT_EQ(typed, SayaTeisu.ParabolicStep);
 }

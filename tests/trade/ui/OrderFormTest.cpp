@@ -16,9 +16,11 @@
 #include "../OrderFixture.h"
 #include "LayoutProbe.h"
 #include "RecordingShell.h"
+#include "ScriptedDialogs.h"
 #include "app/Navigator.h"
 #include "book/TamaCho.h"
 #include "chart/ChartHandoff.h"
+#include "platform/Files.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtPrinter.h"
@@ -96,6 +98,35 @@ TEST_F(OrderFormTest, ChartsCashBuyAddsALineForTheCurrentStock) {
   QApplication::processEvents();
   EXPECT_FALSE(OrderForm);
   EXPECT_EQ(OrderFileLines().size(), 2u);
+}
+
+// The order window opened again while its file cannot be read holds nothing
+// of the file: the list read before is not saved over it, an order the chart
+// hands on is refused saying why, and the file stays byte for byte.
+TEST_F(OrderFormTest, AnOrderFileThatCannotBeReadIsNotWrittenOver) {
+  GenbutuBuyClick();
+  ASSERT_TRUE(OrderForm);
+  ASSERT_EQ(OrderFileLines().size(), 1u);
+  Key(platform::VK_ESCAPE);
+  QApplication::processEvents();
+  ASSERT_FALSE(OrderForm);
+  std::string before;
+  ASSERT_TRUE(platform::ReadWholeFile(OrderFilePath(), before));
+
+  velmora_test::ScriptedDialogs dlg;
+  platform::FailReadsFrom(OrderFilePath(), 0);
+  GenbutuBuyClick();  // opened again, and the chart's 現物買 handed on
+  platform::FailReadsFrom("", -1);
+  std::string after;
+  ASSERT_TRUE(platform::ReadWholeFile(OrderFilePath(), after));
+  EXPECT_EQ(before, after) << "the order file was written over";
+  EXPECT_TRUE(dlg.Saw("発注ファイルが読み込めていない")) << testing::PrintToString(dlg.Texts());
+  EXPECT_EQ(OrderLineCount, 0) << "the window shows lines of a file it could not read";
+  ASSERT_TRUE(OrderForm);
+  Key(platform::VK_ESCAPE);  // its close writes nothing either
+  QApplication::processEvents();
+  ASSERT_TRUE(platform::ReadWholeFile(OrderFilePath(), after));
+  EXPECT_EQ(before, after);
 }
 
 TEST_F(OrderFormTest, CellClicksCycleAndPrompt) {
