@@ -259,12 +259,17 @@ int32_t LastLineCode(const std::vector<std::string>& lines) {
 // the end code the import takes a file as whole by, and that stock's daily
 // record of the day is in the store with its prices (not the date alone,
 // which fills a day a stock missed). A file, or a record, that cannot be
-// read holds nothing known: the file stays.
+// looked at or read holds nothing known: the file stays, and the window says
+// why (the read is not said to have kept everything).
 bool DayStoredWhole(int32_t day, const std::string& path) {
   std::vector<std::string> lines;
   const platform::Result<platform::FileLook> look = platform::LookAt(path);
-  if (!look) KeepingFailed(look.status());  // the file stays, and the window says why
-  if (!look || look.Value().size > DayFileMaxBytes || !platform::ReadTextLines(path, lines)) return false;
+  if (look && look.Value().size > DayFileMaxBytes) return false;
+  const platform::Status readLines = look ? platform::ReadTextLines(path, lines) : look.status();
+  if (!readLines) {
+    KeepingFailed(readLines);
+    return false;
+  }
   const int32_t code = LastLineCode(lines);
   if (code < 9997 || code > 9998) return false;
   const int32_t i = MeigaraIndexFind(code);
@@ -276,6 +281,7 @@ bool DayStoredWhole(int32_t day, const std::string& path) {
   if (!f) return false;
   KabukaDiskRecordType r{};
   const auto read = f->ReadOrEnd(BlockBase(MeigaraList[i].Slot, 1000) + pos, &r);
+  if (!read) KeepingFailed(read.status());
   if (!read || !read.Value() || r.Date != day) return false;
   KabukaDiskRecordType dateOnly{};
   dateOnly.Date = r.Date;
