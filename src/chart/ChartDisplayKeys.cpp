@@ -440,7 +440,8 @@ void OlderGenerationStep(bool back) {
     if (!live) {
       // A generation that cannot be looked at is told, and the chart stays
       // on the one it shows.
-      const platform::Result<platform::FileLook> look = platform::LookAt(KabukaFolderGet() + KabukaFileName(CurAshi, code / 1000));
+      const platform::Result<platform::FileLook> look =
+          platform::LookAt(KabukaFolderGet() + KabukaFileName(CurAshi, code / 1000));
       if (!platform::ReportStatus(platform::CommandAsker(), look.status())) {
         gen = shown;
         return;

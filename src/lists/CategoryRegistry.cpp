@@ -433,8 +433,9 @@ platform::Status KubunCsvImport(const std::optional<std::string>& path, TextGrid
   platform::Status result;
   const platform::Result<platform::FileLook> look =
       path ? platform::LookAt(*path) : platform::Result<platform::FileLook>(platform::FileLook{});
-  if (!look) result = look.status();
-  else if (look.Value().IsFile()) {
+  if (!look) {
+    result = look.status();
+  } else if (look.Value().IsFile()) {
     std::vector<std::string> lines;
     result = platform::ReadTextLines(*path, lines);
     if (result) {

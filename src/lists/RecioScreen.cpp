@@ -232,8 +232,9 @@ platform::Result<int32_t> RecioList(int32_t group, int32_t sort, TextGrid& grid)
   ListMakeMode = "レシオケーター";
   RecioGridSetup(grid);
   if (group == 7) {
-    const platform::Result<platform::FileLook> saved =
-        TempDatPath.empty() ? platform::Result<platform::FileLook>(platform::FileLook{}) : platform::LookAt(TempDatPath);
+    const platform::Result<platform::FileLook> saved = TempDatPath.empty()
+                                                           ? platform::Result<platform::FileLook>(platform::FileLook{})
+                                                           : platform::LookAt(TempDatPath);
     if (!saved) return saved.status();
     if (saved.Value().IsFile()) {
       // The list saved before, with the values of the last run.

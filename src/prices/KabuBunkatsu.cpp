@@ -199,8 +199,11 @@ platform::Status KabuBunkatsuDownload(platform::Asker& ask, int32_t item, const 
   // A page left from an earlier download must not be read as this one.
   if (ready) {
     const platform::Result<platform::FileLook> left = platform::LookAt(temp);
-    if (!left) ready = left.status();
-    else if (!left.Value().Absent()) ready = platform::DeleteFile(temp);
+    if (!left) {
+      ready = left.status();
+    } else if (!left.Value().Absent()) {
+      ready = platform::DeleteFile(temp);
+    }
   }
   if (!ready) return ready;
   const KabuBunkatsuKubunType& kubun = KabuBunkatsuKubun(item);

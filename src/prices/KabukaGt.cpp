@@ -194,7 +194,7 @@ platform::Result<bool> DayFileCheck(int32_t firstCode, const std::string& path) 
   std::vector<std::string> lines;
   if (p.empty()) return false;
   const platform::Result<platform::FileLook> look = platform::LookAt(p);
-  if (!look) return look.status();  // nothing deleted on a size not known
+  if (!look) return look.status();            // nothing deleted on a size not known
   if (look.Value().size > DayFileMaxBytes) {  // no day file is that long
     if (platform::Status deleted = platform::DeleteFile(p); !deleted) return deleted;
     return false;

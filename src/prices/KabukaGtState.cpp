@@ -295,9 +295,10 @@ void KabukaReadReportDisp() {
                platform::clRed);
   } else if (!r.NotKept.empty()) {
     KabukaBlank(o.Left + 50, o.TextTop + 130, 60);
-    KabukaText(o.Left + 50, o.TextTop + 130,
-               "株価データを読み込みました（" + std::to_string(r.DaysRead) + "日分）。保管できなかったファイルがあります。",
-               platform::clRed);
+    KabukaText(
+        o.Left + 50, o.TextTop + 130,
+        "株価データを読み込みました（" + std::to_string(r.DaysRead) + "日分）。保管できなかったファイルがあります。",
+        platform::clRed);
   }
   // The report takes the lower part of the status area.
   const int32_t top = o.TextTop + 145;
@@ -341,7 +342,8 @@ void KabukaReadReportDisp() {
   if (notKept > 0) {
     line("保管できなかった読込済みファイル：" + std::to_string(notKept) + "件（次の株価読込で保管します）",
          platform::clRed);
-    list(notKept, notKept, keptRows, [&](size_t i) { return r.NotKept[i]; }, "件");
+    const auto item = [&](size_t i) { return r.NotKept[i]; };
+    list(notKept, notKept, keptRows, item, "件");
   }
   if (!r.Days.empty() || r.RefusedCount > 0)
     line("ファイルを訂正して「F4株価データー再読込」でその日から読み直して下さい。");

@@ -797,8 +797,11 @@ void DayImport::Keeping() {
     DayFilesKeep(pass, D, path);
     for (const char* leftover : {"株価/ZDayStock.txt", "ZDayStock.txt", "株価/株価日経1.txt"}) {
       const platform::Result<std::string> p = ExistingFile(DataFolder + leftover);
-      if (!p) KeepingFailed(p.status());
-      else if (!p.Value().empty()) KeepingFailed(platform::DeleteFile(p.Value()));
+      if (!p) {
+        KeepingFailed(p.status());
+      } else if (!p.Value().empty()) {
+        KeepingFailed(platform::DeleteFile(p.Value()));
+      }
     }
   });
 }

@@ -425,7 +425,8 @@ platform::Result<bool> StockGousei(AshiType ashi, int32_t code, int32_t group, i
                                    int32_t latestYear, const AshiGouseiParams& prm, int32_t& maxBars) {
   if (ashi == AshiType::Week || ashi == AshiType::Month) {
     int32_t F = 0;
-    const platform::Result<int32_t> days = HiashiSeriesCollect(code, group, slot, startYear, latestYear, HiashiRingPos, F);
+    const platform::Result<int32_t> days =
+        HiashiSeriesCollect(code, group, slot, startYear, latestYear, HiashiRingPos, F);
     if (!days) return days.status();
     const int32_t n = days.Value();
     CurAshi = ashi;

@@ -330,8 +330,7 @@ platform::Status FtpDirMake(platform::Asker& ask, const std::string& server, con
   // The folder is made; a missing index page there (or one that cannot be
   // looked at) is no reason to say otherwise.
   const platform::Result<platform::FileLook> page = platform::LookAt(index);
-  if (page && page.Value().IsFile())
-    (void)FtpFileUpload(ask, server, user, password, index, remoteDir + "/index.html");
+  if (page && page.Value().IsFile()) (void)FtpFileUpload(ask, server, user, password, index, remoteDir + "/index.html");
   return {};
 }
 
@@ -431,11 +430,12 @@ void KabukaArchiveUpload(platform::Asker& ask, uint8_t source, const std::string
     if (localArchive != archivePath) {
       // Renamed back only where it is known to stand under the upload name.
       const platform::Result<platform::FileLook> moved = platform::LookAt(localArchive);
-      if (!moved)
+      if (!moved) {
         left = "\r" + moved.status().Text() + "\r株価ファイルは「" + StripFolder(localArchive) +
                "」の名前で残っている場合があります。";
-      else if (!moved.Value().Absent())
+      } else if (!moved.Value().Absent()) {
         (void)platform::RenameFile(localArchive, archivePath);
+      }
     }
     ask.Warn(renamed.Text() + "\rアップロードは行いませんでした。" + left);
     return;

@@ -35,8 +35,7 @@ platform::Status PastYearBlank(const std::string& path, int32_t slot, bool keep)
   platform::RecordFile f(KabukaRecordSize);
   const platform::Result<platform::FileLook> look = platform::LookAt(path);
   if (!look) return look.status();  // no file made beside one not looked at
-  if (platform::Status st = f.OpenOrCreate(look.Value().Absent() ? path : platform::ResolvePath(path)); !st)
-    return st;
+  if (platform::Status st = f.OpenOrCreate(look.Value().Absent() ? path : platform::ResolvePath(path)); !st) return st;
   const int64_t first = int64_t(slot - 1) * 1001 + 2;
   if (keep) {
     const platform::Result<int64_t> held = f.RecordCount();
@@ -51,8 +50,7 @@ platform::Status PastYearBlank(const std::string& path, int32_t slot, bool keep)
 // The block of the past-year file of a generation folder, when the folder
 // is there; a folder that cannot be looked at fails (its year would keep
 // another stock's bars at the slot).
-platform::Status PastYearFolderBlank(const std::string& folder, AshiType ashi, int32_t group, int32_t slot,
-                                     bool keep) {
+platform::Status PastYearFolderBlank(const std::string& folder, AshiType ashi, int32_t group, int32_t slot, bool keep) {
   const platform::Result<platform::FileLook> look = platform::LookAt(folder);
   if (!look) return look.status();
   if (!look.Value().IsFolder()) return {};
