@@ -1,6 +1,9 @@
 # Velmora: make run | make test | make bench
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# The build runs one job more than there are cores: a core is not left idle
+# while a job reads its files or a link waits on the disk.
+BUILD_JOBS ?= $(shell echo $$(( $(JOBS) + 1 )))
 DATA ?= $(BUILD)/data
 # The Python that has Debian's NumPy (`install-deps.sh bench`), even where another python3 comes first on PATH.
 PYTHON ?= $(shell [ -x /usr/bin/python3 ] && echo /usr/bin/python3 || echo python3)
@@ -12,8 +15,8 @@ PYTHON ?= $(shell [ -x /usr/bin/python3 ] && echo /usr/bin/python3 || echo pytho
 ifneq ($(filter true 1 yes,$(CI)),)
 export CCACHE_DISABLE := 1
 CONFIG_FLAGS += -DVELMORA_DEBUG_INFO=OFF
-# ... and compiles the test programs at -O1 (the code under test keeps -O2).
-CONFIG_FLAGS += -DVELMORA_TEST_OPTIMIZE=-O1
+# ... and compiles the test programs at -Og (the code under test keeps -O2).
+CONFIG_FLAGS += -DVELMORA_TEST_OPTIMIZE=-Og
 # ... and runs each test program once, all its tests in one process: starting
 # a program (Qt, fonts) costs more than most of its tests take.
 CONFIG_FLAGS += -DVELMORA_TEST_WHOLE_PROGRAMS=ON
@@ -25,6 +28,8 @@ CONFIG_FLAGS += -DVELMORA_BENCH=ON
 # refuses does not land.
 DEPS_SET := fuzz
 CONFIG_FLAGS += -DVELMORA_CLANG_CHECK=ON
+# ... and refuses a warning in the project's own code.
+CONFIG_FLAGS += -DVELMORA_WERROR=ON
 endif
 
 .PHONY: all deps config build app run test sweep test-sanitize fuzz bench demo clean
@@ -41,7 +46,7 @@ config: deps $(BUILD)/CMakeCache.txt
 
 # Everything: the program, the tools and every test.
 build: config
-	cmake --build $(BUILD) -j$(JOBS)
+	cmake --build $(BUILD) -j$(BUILD_JOBS)
 
 # Only what `make run` needs: the program and the demo tool.
 app: config

@@ -39,9 +39,12 @@ option(VELMORA_PCH "precompiled headers for the core and UI libraries" ON)
 # UI test file about 28 % faster with Qt's as well; each precompiled header
 # is built once and shared by all core (or all UI) test programs.
 option(VELMORA_TEST_PCH "precompiled headers for the test programs as well" ON)
-# -DVELMORA_TEST_OPTIMIZE=-O1 (the Makefile under CI) compiles the test
-# programs and their support at that level; the libraries they test keep the
-# build type's. A UI test file compiles about 20 % faster at -O1.
+# -DVELMORA_TEST_OPTIMIZE=-Og (the Makefile under CI) compiles the test
+# programs and their support at that level;
+# the libraries they test keep the build type's. A UI test file compiles
+# about 20 % faster at -O1 than at -O2, a test program's unit about a quarter
+# faster again at -Og (test_lists: 59 against 45 CPU seconds), which still
+# runs the flow analysis that -Wmaybe-uninitialized needs.
 set(VELMORA_TEST_OPTIMIZE "" CACHE STRING "optimisation flag for the test programs (empty: the build type's)")
 function(velmora_test_optimize target)
   if(VELMORA_TEST_OPTIMIZE)

@@ -18,7 +18,8 @@ pkgs=(
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-color-emoji
   xvfb openbox xdotool
 )
-if [ "${1:-}" = fuzz ]; then pkgs+=(clang libclang-rt-14-dev); fi
+# libclang-rt-dev is the runtime (libFuzzer among it) of the distribution's own clang, whatever its version.
+if [ "${1:-}" = fuzz ]; then pkgs+=(clang libclang-rt-dev); fi
 if [ "${1:-}" = bench ]; then pkgs+=(python3-numpy); fi
 missing=()
 for p in "${pkgs[@]}"; do

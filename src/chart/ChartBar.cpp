@@ -11,6 +11,7 @@
 #include "chart/ChartLegColour.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartPane.h"
+#include "chart/ChartShown.h"
 #include "app/AppState.h"
 #include "platform/Pump.h"
 #include "store/KabukaIO.h"
@@ -301,7 +302,8 @@ void CandleDraw(int32_t i) {
   }
   if (b.Close == 0 && b.Volume == 0) {
     // A bar without trading: a short tick at the last close.
-    const int32_t pc = (CurMeigaraCode != 1003 && CurMeigaraCode != 1008 && i > 1) ? CarriedClose(i) : 0;
+    const int32_t code = ChartShownCode();
+    const int32_t pc = (code != 1003 && code != 1008 && i > 1) ? CarriedClose(i) : 0;
     if (pc != 0) {
       const int32_t y = PriceToY(pc);
       const int32_t d = ChartTrunc((PriceAreaBottom - ChartTop) * 0.01);

@@ -8,6 +8,7 @@
 #include "chart/ChartDrawState.h"
 #include "chart/ChartHandoffState.h"
 #include "chart/ChartLin.h"
+#include "chart/ChartShown.h"
 #include "chart/ChartSystemLines.h"
 #include "app/AppState.h"
 #include "frame/MemoCore.h"
@@ -21,10 +22,6 @@
 #include "util/TextAdm.h"
 
 namespace {
-
-const MeigaraRecordType* Entry() {
-  return (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) ? &MeigaraList[CurMeigaraIndex] : nullptr;
-}
 
 std::string NameOf(int32_t code) {
   const int32_t i = MeigaraIndexSearch(code);
@@ -52,13 +49,18 @@ std::string KindAndScaleText() {
   return t;
 }
 
+// The leg a chart of one leg shows: the stock whose bars it draws.
+std::string LegText(const char* leg) {
+  const int32_t code = ChartShownCode();
+  return std::string(leg) + std::to_string(code) + " " + NameOf(code);
+}
+
 // The legs a leg chart shows, for the window caption.
 std::string LegCaptionText() {
   if (ChartKind == ChartKindType::SayaChartAB)
     return "Ａ：" + std::to_string(SayaCodeA) + " " + FirstChars(NameOf(SayaCodeA), 18) + " Ｂ：" +
            std::to_string(SayaCodeB) + " " + FirstChars(NameOf(SayaCodeB), 18);
-  if (ChartKind == ChartKindType::SayaChartA) return "Ａ：" + std::to_string(CurMeigaraCode) + " " + NameOf(CurMeigaraCode);
-  return "Ｂ：" + std::to_string(SayaCodeB) + " " + NameOf(CurMeigaraCode);
+  return LegText(ChartKind == ChartKindType::SayaChartA ? "Ａ：" : "Ｂ：");
 }
 
 // Right of leg A's current price in the chart of both legs: leg B's follows it.
@@ -75,10 +77,10 @@ void LegCaptionRow() {
     ChartTextOut(x, 0, "Ｂ：" + std::to_string(SayaCodeB) + " " + FirstChars(NameOf(SayaCodeB), 18));
   } else if (ChartKind == ChartKindType::SayaChartA) {
     c.SetFontColor(LegAColor);
-    ChartTextOut(0, 0, "     Ａ：" + std::to_string(CurMeigaraCode) + " " + NameOf(CurMeigaraCode));
+    ChartTextOut(0, 0, "     " + LegText("Ａ："));
   } else {
     c.SetFontColor(LegBColor);
-    ChartTextOut(0, 0, "     Ｂ：" + std::to_string(SayaCodeB) + " " + NameOf(CurMeigaraCode));
+    ChartTextOut(0, 0, "     " + LegText("Ｂ："));
   }
   c.SetFontColor(TeisuRec.MojiColor);
 }
@@ -227,22 +229,24 @@ void ChartCaptionSet() {
     case 0: ChartCaptionAppend(" 持合"); break;
     default: break;
   }
-  const MeigaraRecordType* e = Entry();
+  // the stock drawn, whatever position or code another window set since
+  const int32_t index = ChartShownIndex();
+  const MeigaraRecordType* e = ChartShownEntry();
   const std::string name = e ? e->Name.Get() : "";
   CurMeigaraName = CharCount(name) < 31 ? name : FirstChars(name, 30);
   // 5 (the summary also tags the caption, so it is read before the rows)
   std::string summary;
   if (t.SimDispFlags & (1 | 4)) {
     ChartCaptionAppend((t.SimDispFlags & 0x20) ? " レバタラ終値(T Key)" : " レバタラ翌日始値(T Key)");
-    SimSeisekiFileGet(CurMeigaraIndex, SimSeisekiFilePath);
+    SimSeisekiFileGet(index, SimSeisekiFilePath);
     std::vector<std::string> lines;
     // a file that cannot be read leaves the row without the summary
     if (SimSeisekiLines(SimSeisekiFilePath, lines) == SimFileRead::Ok && !lines.empty())
-      summary = SimSummaryText(lines[0], e ? e->Code : CurMeigaraCode);
+      summary = SimSummaryText(lines[0], e ? e->Code : ChartShownCode());
   }
   if (!cv || !e) return;
   // 4: row 1
-  const std::string position = std::to_string(CurMeigaraIndex) + "/" + std::to_string(MeigaraCount);
+  const std::string position = std::to_string(index) + "/" + std::to_string(MeigaraCount);
   ChartTextOut(5, 0, PadLeft(position, 8));
   const int32_t r = std::max<int32_t>(int32_t(position.size() + 1) * std::abs(cv->FontHeight()), 65);
   ChartTextOut(r, 0, std::to_string(e->Code) + " " + CurMeigaraName + " " + MarketText(*e));

@@ -10,6 +10,7 @@
 #include "chart/ChartLin.h"
 #include "chart/ChartPlan.h"
 #include "chart/ChartPointer.h"
+#include "chart/ChartShown.h"
 #include "chart/ChartSubject.h"
 #include "app/AppState.h"
 #include "store/FreeLineIO.h"
@@ -92,7 +93,7 @@ void SikakeMarkClick(int32_t index, int32_t price, int32_t date) {
     m.KessaiPrice = 0;
   }
   if (m.ShikakeDay == 0) {
-    SikakeMarkCode = CurMeigaraCode;  // the position is in the stock it was set on
+    SikakeMarkCode = ChartShownCode();  // the position is in the stock it was set on
     m.ShikakeDay = date;
     m.ShikakePrice = price * 100;
     m.Kabusu = SikakeShares(price);

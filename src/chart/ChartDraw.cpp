@@ -7,6 +7,7 @@
 #include "chart/ChartCaption.h"
 #include "chart/ChartDrawnRecord.h"
 #include "chart/ChartStatusText.h"
+#include "chart/ChartShown.h"
 #include "chart/ChartSubject.h"
 #include "chart/ChartFreeLine.h"
 #include "chart/ChartLin.h"
@@ -344,9 +345,12 @@ platform::Status ChartMeigaraLoad() {
   const int32_t dataOf = MeigaraData.Code, tradeOf = BaibaiBlockCode();
   const bool recordsOfAnother =
       code >= 1000 && code <= 9998 && ((dataOf != 0 && dataOf != code) || (tradeOf != 0 && tradeOf != code));
+  // The chart shows the stock at the list position: a code another window
+  // made current meanwhile (the entry window's code prompt) is not read with
+  // this stock's slot, nor named over its bars.
+  CurMeigaraCode = code;
+  CurMeigaraSlot = slot;
   if (codeChanged || recordsOfAnother) {
-    CurMeigaraCode = code;
-    CurMeigaraSlot = slot;
     if (code != 0) {
       if (platform::Status st = MeigaraDataLoad(code); !st) return st;
       if (platform::Status st = BaibaiRead(code).status(); !st) return st;
@@ -568,11 +572,7 @@ void ChartDraw() {
     ChartLineDraw(ChartLeft, y, ChartRight, y);
     if (ChartWindowLink.MoveCursor) ChartWindowLink.MoveCursor(x + 4, ChartLastMouseY);
   }
-  if (TeisuRec.ChartToolFlags & 1) {
-    int32_t code = 0, slot = 0;
-    EntryOf(CurMeigaraIndex, code, slot);
-    FreeLineDraw(code);
-  }
+  if (TeisuRec.ChartToolFlags & 1) FreeLineDraw(ChartShownCode());
   if (TeisuRec.ChartToolFlags & 4) {
     const int32_t keep = c.PenWidth();
     c.SetFontColor(TeisuRec.MojiColor);

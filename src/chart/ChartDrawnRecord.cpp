@@ -35,7 +35,10 @@ void ChartDrawnTake() {
 bool ChartDrawnIsCurrent() {
   const ChartDrawnRecordType& d = ChartDrawn;
   if (!d.Taken || !ChartDrawnWindowOpen()) return true;
-  return CurMeigaraIndex == d.Index && ChartDrawnPositionCode() == d.Code && BarArray.Owner.Code == d.BarsCode &&
+  // the current code too: a window that makes another code current (the
+  // entry window's code prompt) leaves the position where it was
+  return CurMeigaraIndex == d.Index && ChartDrawnPositionCode() == d.Code && CurMeigaraCode == d.Code &&
+         BarArray.Owner.Code == d.BarsCode &&
          BarArray.Owner.Slot == d.BarsSlot && BarArray.Owner.Ashi == d.BarsAshi && MeigaraData.Code == d.DataCode &&
          ChartDrawnTradeOwner() == d.TradeOwner && (!IsSayaLegKind(d.Kind) || CurSayaIndex == d.PairIndex);
 }

@@ -12,6 +12,7 @@
 #include "chart/ChartPlan.h"
 #include "chart/ChartModeCmds.h"
 #include "chart/ChartFreeLine.h"
+#include "chart/ChartShown.h"
 #include "chart/ChartSubject.h"
 #include "app/AppState.h"
 #include "store/MeigaraDataIO.h"
@@ -120,12 +121,12 @@ void FreeLineKey(uint8_t shift) {
       case KeyShift::Ctrl:
         if (drawing) {
           FreeLineColorCycle();
-          FreeLineDraw(CurMeigaraCode);
+          FreeLineDraw(ChartShownCode());
           Legend();
         } else {
           f ^= 2;
           ChartDispAny();
-          FreeLineDraw(CurMeigaraCode);
+          FreeLineDraw(ChartShownCode());
           ChartStatusText(50, 60, (f & 2) ? "：線番表示" : "：線番解除");
         }
         break;

@@ -11,6 +11,7 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartSubject.h"
+#include "chart/ChartShown.h"
 #include "chart/ChartSystemLines.h"
 #include "app/AppState.h"
 #include "store/GyosekIO.h"
@@ -38,9 +39,8 @@ float NewestRowEps() {
 
 namespace {
 
-const MeigaraRecordType* Entry() {
-  return (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) ? &MeigaraList[CurMeigaraIndex] : nullptr;
-}
+// The list entry of the stock drawn (ChartShown.h).
+const MeigaraRecordType* Entry() { return ChartShownEntry(); }
 
 std::string F(double v, int width, int decimals) { return FormatFixed(v, width, decimals, false); }
 std::string N(double v, int width, int decimals) { return FormatFixed(v, width, decimals, true); }
@@ -224,7 +224,7 @@ void StockNameFollowList(const MeigaraRecordType& e) {
 
 std::string VolumeText(float v, bool large) {
   if (!large) return FormatNum1R(v, 5);
-  return FormatNum1R(v * (CurMeigaraCode == 1001 ? 0.001 : 0.0001), 5);
+  return FormatNum1R(v * (ChartShownCode() == 1001 ? 0.001 : 0.0001), 5);
 }
 
 // Periods of the indicators shown: legends and period rows under the figures.
@@ -331,7 +331,9 @@ void InfoPanelDraw(int32_t x, int32_t colWidth, int32_t lineHeight, int32_t& y) 
   InfoTargetRowsDraw(x, colWidth, lineHeight, y);
   int32_t volMax = 0, volMin = 0, days = 0;
   YearHighLowCalc(YearHighBar, YearLowBar, volMax, volMin, days);
-  if (e && MeigaraList[CurMeigaraIndex].DekizuNissu != days) MeigaraList[CurMeigaraIndex].DekizuNissu = int16_t(days);
+  // the days go to the entry of the stock drawn, never to the one at a position moved since
+  if (const int32_t i = ChartShownIndex(); i != 0 && MeigaraList[i].DekizuNissu != days)
+    MeigaraList[i].DekizuNissu = int16_t(days);
 
   Rows rows{x, lineHeight, y, VisibleBarCount != 12 && VisibleBarCount != 6};
   const int32_t v4 = x + colWidth + 25, v = x + colWidth;

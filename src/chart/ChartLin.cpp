@@ -10,6 +10,7 @@
 #include "chart/ChartCal.h"
 #include "chart/ChartDrawState.h"
 #include "chart/ChartLegColour.h"
+#include "chart/ChartShown.h"
 #include "app/AppState.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
@@ -664,7 +665,7 @@ std::string LogLabel(int32_t tick, int32_t& shift) {
   shift = 0;
   char buf[64];
   if (CurrencyMode == 0) {
-    if (CurMeigaraCode == 1003 || CurMeigaraCode == 1005 || CurMeigaraCode == 1008) {
+    if (const int32_t code = ChartShownCode(); code == 1003 || code == 1005 || code == 1008) {
       std::string t = AddComma(std::to_string(ChartRound(tick * 0.01)));
       while (t.size() < 5) t = " " + t;
       return t;

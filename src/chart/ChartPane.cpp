@@ -10,6 +10,7 @@
 #include "chart/ChartLin.h"
 #include "chart/ChartOverlay.h"
 #include "chart/ChartPointFigure.h"
+#include "chart/ChartShown.h"
 #include "app/AppState.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
@@ -996,7 +997,8 @@ void ChartOverlaysDraw() {
       for (int32_t k = 1; k <= 6; ++k)
         if (QvzLineFlags & (1 << (k - 1))) QvzLineDraw(k);
     if (OverlayFlags & 0x40) {
-      const int32_t own = (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) ? MeigaraList[CurMeigaraIndex].Val98 : 0;
+      const MeigaraRecordType* shown = ChartShownEntry();
+      const int32_t own = shown ? shown->Val98 : 0;
       ChannelWidthPercent = int16_t(own >= 1 && own <= 100 ? own : TeisuRec.ChanelPercent);
       c.SetPenWidth((TeisuRec.LineBoldFlags & 0x20) ? 2 : 1);
       ChannelDraw(2, ChannelWidthPercent);

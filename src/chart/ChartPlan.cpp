@@ -7,6 +7,7 @@
 #include "chart/ChartStatusText.h"
 #include "chart/ChartDrawState.h"
 #include "chart/ChartLin.h"
+#include "chart/ChartShown.h"
 #include "chart/ChartSystemLines.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
@@ -27,9 +28,8 @@ constexpr int32_t kValueX = 75;  // value column from the panel's x
 
 platform::Canvas& Cv() { return *ChartCanvas; }
 
-const MeigaraRecordType* Entry() {
-  return (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) ? &MeigaraList[CurMeigaraIndex] : nullptr;
-}
+// The list entry of the stock drawn (ChartShown.h).
+const MeigaraRecordType* Entry() { return ChartShownEntry(); }
 
 // A stored direction: above 0 buys, below 0 sells, 0 has none.
 int32_t DirectionOf(int32_t stored) { return stored > 0 ? 1 : stored < 0 ? -1 : 0; }
@@ -102,7 +102,7 @@ bool PlanSharesFill(int32_t& shares) {
   const int32_t capital = SimShikin != 0 ? SimShikin : PlanCapitalGet();
   if (capital == 0) return false;
   const int32_t s = PlanSharesCalc(capital);
-  if (MeigaraData.Code == CurMeigaraCode) shares = s;
+  if (MeigaraData.Code == ChartShownCode()) shares = s;
   PlanShares = s;
   return true;
 }
@@ -295,7 +295,7 @@ void EntryBlockDraw(const std::string& label) {
     RowWrite(0, DateToYmd(PlanEntryDay), CurrentBlock);
     PlanTextY += ChartTrunc(kLine * 0.5);
     const MeigaraRecordType* m = Entry();
-    const std::string code = std::to_string(CurMeigaraCode), name = m ? m->Name.Get() : "";
+    const std::string code = std::to_string(ChartShownCode()), name = m ? m->Name.Get() : "";
     if (dir > 0) {
       RowWrite(0x0000FF, "上昇狙い", "仕掛条件.");
       RowWrite(0xFF0000, name, "現買  (" + code + ")");
@@ -597,7 +597,7 @@ void PlanSimRecordAdd(const std::string& kind) {
   }
   auto& book = SimSeisekiState;
   if (n == 1) {
-    PrevMeigaraCode = CurMeigaraCode;
+    PrevMeigaraCode = ChartShownCode();
     book.SimBookDateText = DateToYmd(platform::Today());
     if (m.Kabusu != 0) {
       book.SimBookSharesText = FormatNum2(m.Kabusu, 5);
@@ -618,7 +618,7 @@ void PlanSimRecordAdd(const std::string& kind) {
 
 // ---- the panel -----------------------------------------------------------------------------------
 
-bool SikakeMarkOfShownStock() { return SikakeMarkCode == 0 || SikakeMarkCode == CurMeigaraCode; }
+bool SikakeMarkOfShownStock() { return SikakeMarkCode == 0 || SikakeMarkCode == ChartShownCode(); }
 
 bool SikakeMarkShown() { return SikakeMark.ShikakePrice > 0 && SikakeMarkOfShownStock(); }
 

@@ -1,4 +1,5 @@
 #include "chart/ChartSystemLines.h"
+#include "chart/ChartShown.h"
 
 #include <algorithm>
 #include <optional>
@@ -57,9 +58,8 @@ int32_t BarOfDate(int32_t date) {
   return KabukaBarFind("", d, found);
 }
 
-const MeigaraRecordType* Entry() {
-  return (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) ? &MeigaraList[CurMeigaraIndex] : nullptr;
-}
+// The list entry of the stock drawn (ChartShown.h).
+const MeigaraRecordType* Entry() { return ChartShownEntry(); }
 
 platform::Canvas& Cv() { return *ChartCanvas; }
 
@@ -491,7 +491,7 @@ bool WhatIfLinesDraw() {
   Cv().SetPenWidth(1);
   // before the results book has named its folder, the folder of the base B
   const std::string folder = WorkFolder.empty() ? DataFolder + "ＳＩＭ成績Ｂ/" : WorkFolder;
-  const std::string path = folder + std::to_string(CurMeigaraCode) + "B.CSV";
+  const std::string path = folder + std::to_string(ChartShownCode()) + "B.CSV";
   std::vector<std::string> lines;
   platform::Status failure;
   const SimFileRead read = SimSeisekiLines(path, lines, &failure);
@@ -508,7 +508,7 @@ bool WhatIfLinesDraw() {
   const std::vector<std::string> head = SimCsvFields(lines[0]);
   if (!SimHeaderMark(head[0])) return true;
   // a file of another stock is left as it is (it is not this chart's to delete)
-  if (head.size() < 2 || Trim(head[1]) != std::to_string(CurMeigaraCode)) return true;
+  if (head.size() < 2 || Trim(head[1]) != std::to_string(ChartShownCode())) return true;
   const int32_t from = BarArray[ViewFirstBar].Date, to = BarArray[ViewLastBar].Date;
   for (const SimTradeLine& t : SimSeisekiTrades(lines, TrendDirection)) {
     if (t.EntryDate != 0 && t.EntryDate >= from && t.EntryDate <= to) WhatIfMarkDraw(t.EntryDate, t.EntryPrice, t.Direction);

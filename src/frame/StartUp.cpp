@@ -12,6 +12,8 @@
 
 const char* const GuardText1 = "「Velmora」を一旦終了し、";
 const char* const GuardText2 = "株価蓄積ファイルをインストールしてください。";
+const char* const GuardReadText1 = "株価データーが未だ読み込まれていません。";
+const char* const GuardReadText2 = "「F1株価読込」で株価データーを読み込んでください。";
 
 platform::Status NewsletterFetchDefault(const std::string& url, const std::string& path) {
   if (UrlFetch(url, path).outcome != UrlFetchOutcome::Saved || !platform::FileExists(path))
@@ -50,6 +52,12 @@ FormBounds MainFormRestoreBounds(int screenWidth, int screenHeight) {
   b.top = MainFormTop != 0 ? MainFormTop : static_cast<int>((screenHeight - b.height) * 0.5 * 0.8);
   b.left = MainFormLeft != 0 ? MainFormLeft : static_cast<int>((screenWidth - b.width) * 0.5);
   return b;
+}
+
+std::vector<std::string> PriceGuardLines(const std::string& dataFolder) {
+  // the installation writes "低位_1.Day" last: with it, only the read is missing
+  if (platform::FileExists(platform::ResolvePath(dataFolder + "低位_1.Day"))) return {GuardReadText1, GuardReadText2};
+  return {GuardText1, GuardText2};
 }
 
 bool InstalledPricesReady(const std::string& dataFolder) {

@@ -59,9 +59,16 @@ FormBounds MainFormRestoreBounds(int screenWidth, int screenHeight);
 
 // Installed-prices guard: true when "株日_9.DAY" exists in the data folder and is not empty.
 bool InstalledPricesReady(const std::string& dataFolder);
-// The two refusal texts of the guard.
+// The two refusal texts of the guard where no installation was made.
 extern const char* const GuardText1;  // "「Velmora」を一旦終了し、"
 extern const char* const GuardText2;  // "株価蓄積ファイルをインストールしてください。"
+// The two refusal texts where the installation was made and the prices were
+// not read yet.
+extern const char* const GuardReadText1;  // "株価データーが未だ読み込まれていません。"
+extern const char* const GuardReadText2;  // "「F1株価読込」で株価データーを読み込んでください。"
+// The refusal of the guards, by what is missing: the installation (its last
+// file "低位_1.Day" absent), else the price read.
+std::vector<std::string> PriceGuardLines(const std::string& dataFolder);
 
 // Feeds one key (virtual-key code) to the V-E-R sequence kept in `scratch`;
 // true when "Ver" was completed (the text is then cleared).

@@ -875,6 +875,11 @@ Reached Reach(const Holds& h, const std::string& path, ReachFor how, bool asFold
   if (!h.held || how == ReachFor::Read) {
     r.asNamed = true;
     r.own = true;
+    // With no folder held (a tool, a test), a link at the file's name is
+    // still the user's: a write goes where it leads, and the link stays.
+    if (!h.held && (how == ReachFor::Write || how == ReachFor::Update) && !asFolder)
+      if (Result<FileLook> leaf = LookAtName(path, LookHow::NoFollow); leaf && leaf.Value().IsLink())
+        if (Result<std::string> place = ResolvedPath(path); place) r.place = place.Value();
     return r;
   }
   std::string lexical = LexicalPath(path);
@@ -1011,7 +1016,7 @@ Status FolderReachFile(const std::string& path, ReachFor how, FolderReach& out) 
   if (!r.refused && how != ReachFor::Update) return r.refused;
   out.path_ = r.place.empty() || !r.refused ? path : r.place;
   if (r.asNamed || !r.refused) {
-    out.name_ = path;
+    out.name_ = r.asNamed && !r.place.empty() ? r.place : path;
     return {};
   }
   out.err_ = r.err;

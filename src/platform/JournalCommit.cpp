@@ -944,6 +944,8 @@ Status Resize(int fd, const FileId& key, const std::string& path, int64_t size) 
 Status Replace(int fd, const std::string& path, const std::string& bytes) {
   Result<FileLook> look = LookAtFd(fd, path);
   if (!look) return look.status();
+  // a folder (or anything but a file) at the name is not saved over
+  if (!look.Value().IsFile()) return CannotWrite(path, look.Value().IsFolder() ? EISDIR : EINVAL);
   // The new bytes over the old, the file cut to their length: the commit
   // then writes, and keeps old bytes of, only what differs from the disk.
   Result<Held*> h = Enrol(fd, look.Value().id, path);

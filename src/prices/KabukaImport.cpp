@@ -211,12 +211,108 @@ void KeepingFailed(const platform::Status& st) {
   KabukaReadReport.NotKept.push_back(st.Detail());
 }
 
-// Moves a read file into its keeping folder.
-void MoveToFolder(const std::string& file, const std::string& folder) {
+// What a file read was: its size and a hash of its bytes. A file is known by
+// these, not by its name: a corrected or re-issued file put under the same
+// name is another file.
+struct FileIdentity {
+  bool Present = false;
+  int64_t Size = 0;
+  uint64_t Hash = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+uint64_t BytesHash(const std::string& bytes) {
+  uint64_t h = 1469598103934665603ull;  // FNV-1a, 64 bits
+  for (const char c : bytes) {
+    h ^= static_cast<uint8_t>(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+FileIdentity IdentityOfBytes(const std::string& bytes) {
+  return FileIdentity{true, static_cast<int64_t>(bytes.size()), BytesHash(bytes)};
+}
+
+// The file at `path` now: absent, what it is, or nothing when it is longer
+// than any day file (which matches no file read); a failure when it cannot
+// be looked at or read: nothing is known of it.
+platform::Result<std::optional<FileIdentity>> IdentityOf(const std::string& path) {
+  const platform::Result<std::string> existing = ExistingFile(path);
+  if (!existing) return existing.status();
+  if (existing.Value().empty()) return std::optional<FileIdentity>(FileIdentity{});
+  const platform::Result<platform::FileLook> look = platform::LookAt(existing.Value());
+  if (!look) return look.status();
+  if (look.Value().size > DayFileMaxBytes) return std::optional<FileIdentity>();
+  std::string bytes;
+  if (platform::Status read = platform::ReadWholeFile(existing.Value(), bytes); !read) return read;
+  return std::optional<FileIdentity>(IdentityOfBytes(bytes));
+}
+
+// The files a day's import read: its day file, and the day's archive as it
+// lay in the prices folder then (absent when there was none).
+struct DayFilesRead {
+  FileIdentity File, Archive;
+};
+
+// The record of the day files the reads took in, one per calendar day (its
+// day number modulo kReadRecordDays, so a day is found again as long as the
+// daily ring can hold it), written by each day's commit together with the
+// day's bars: a file still in the prices folder is known as one a read took
+// in only by it.
+struct DayReadRecordType {
+  int32_t Date;  // 0: no day
+  int32_t HasArchive;
+  int64_t FileSize;
+  uint64_t FileHash;
+  int64_t ArchiveSize;
+  uint64_t ArchiveHash;
+};
+static_assert(sizeof(DayReadRecordType) == 40);
+constexpr int32_t kReadRecordDays = 2048;  // more calendar days than 1000 trading days
+
+// Beside the price files it goes with (a keeping folder that cannot be made
+// fails only the keeping, never the day).
+std::string DayReadRecordPath() { return DataFolder + "株価読込記録.dat"; }
+int64_t DayReadRecordNo(int32_t day) { return int64_t(day % kReadRecordDays) + 1; }
+
+// Writes the day's record; held by the open transaction (the day's).
+platform::Status DayReadRecordWrite(int32_t day, const DayFilesRead& read) {
+  platform::RecordFile f(sizeof(DayReadRecordType));
+  if (platform::Status opened = f.OpenOrCreate(DayReadRecordPath()); !opened) return opened;
+  DayReadRecordType r{};
+  r.Date = day;
+  r.HasArchive = read.Archive.Present ? 1 : 0;
+  r.FileSize = read.File.Size;
+  r.FileHash = read.File.Hash;
+  r.ArchiveSize = read.Archive.Size;
+  r.ArchiveHash = read.Archive.Hash;
+  return f.Write(DayReadRecordNo(day), &r);
+}
+
+// What the commit of the day recorded of the files it read; nothing when
+// no commit recorded the day (or the record cannot be read: nothing known).
+std::optional<DayFilesRead> DayReadRecordGet(platform::RecordFile& f, int32_t day) {
+  DayReadRecordType r{};
+  const auto read = f.ReadOrEnd(DayReadRecordNo(day), &r);
+  if (!read || !read.Value() || r.Date != day || r.FileSize < 0) return std::nullopt;
+  DayFilesRead files;
+  files.File = FileIdentity{true, r.FileSize, r.FileHash};
+  if (r.HasArchive != 0) files.Archive = FileIdentity{true, r.ArchiveSize, r.ArchiveHash};
+  return files;
+}
+
+// Moves a read file into its keeping folder, when it is the file that was
+// read: any other file put under its name since (a corrected or re-issued
+// one, not read) stays where it is, and the kept copy of the one read with it.
+void MoveToFolder(const std::string& file, const std::string& folder, const FileIdentity& read) {
   const platform::Result<std::string> there = ExistingFile(file);
   if (!there) return KeepingFailed(there.status());
   const std::string& src = there.Value();
-  if (src.empty()) return;
+  if (src.empty() || !read.Present) return;
+  const platform::Result<std::optional<FileIdentity>> now = IdentityOf(src);
+  if (!now) return KeepingFailed(now.status());
+  if (now.Value() != read) return;
   platform::Status st = platform::ForceDirectories(folder);
   // A rename within the data folder replaces a kept copy of the same name in
   // one step; where it cannot (another file system), copy and then delete.
@@ -229,63 +325,17 @@ void MoveToFolder(const std::string& file, const std::string& folder) {
 }
 
 // The files of a stored day into their keeping folders: the day's archive
-// into 株価待避/, then the day file into 株価解凍/. The day file goes last:
-// while it is in the prices folder the day's keeping is still to be done,
-// and a process that ends between the two leaves it there for the next read
+// into 株価待避/, then the day file into 株価解凍/, each only when it is the
+// file the day's import read. The day file goes last: while it is in the
+// prices folder the day's keeping is still to be done, and a process that
+// ends between the two leaves it there for the next read
 // (KabukaStoredDayFilesKeep).
-void DayFilesKeep(uint8_t pass, int32_t day, const std::string& dayFile) {
+void DayFilesKeep(uint8_t pass, int32_t day, const std::string& dayFile, const DayFilesRead& read) {
   const bool n = pass == 8;
   const std::string yy = DateToYy(day);
   MoveToFolder(DataFolder + DayArchiveName(n ? 'N' : 'Y', day),
-               DataFolder + (n ? "株価待避/ＬＺＨＮ" : "株価待避/ＬＺＨＹ") + yy + "/");
-  MoveToFolder(dayFile, DataFolder + (n ? "株価解凍/Ｎ" : "株価解凍/Ｙ") + yy + "/");
-}
-
-// The code of a day file's last line that has one, as the import reads the
-// lines (CurMeigaraCode after the last of them); 0 when none has.
-int32_t LastLineCode(const std::vector<std::string>& lines) {
-  for (auto l = lines.rbegin(); l != lines.rend(); ++l) {
-    const size_t c1 = l->find(',');
-    if (l->empty() || c1 == 0 || c1 == std::string::npos || Trim(l->substr(0, c1)).empty()) continue;
-    const size_t c2 = l->find(',', c1 + 1);
-    int32_t code = 0;
-    if (TryStrToInt(Trim(l->substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1)), code))
-      return code;
-  }
-  return 0;
-}
-
-// Whether the store holds the day of this day file whole: the file ends with
-// the end code the import takes a file as whole by, and that stock's daily
-// record of the day is in the store with its prices (not the date alone,
-// which fills a day a stock missed). A file, or a record, that cannot be
-// looked at or read holds nothing known: the file stays, and the window says
-// why (the read is not said to have kept everything).
-bool DayStoredWhole(int32_t day, const std::string& path) {
-  std::vector<std::string> lines;
-  const platform::Result<platform::FileLook> look = platform::LookAt(path);
-  if (look && look.Value().size > DayFileMaxBytes) return false;
-  const platform::Status readLines = look ? platform::ReadTextLines(path, lines) : look.status();
-  if (!readLines) {
-    KeepingFailed(readLines);
-    return false;
-  }
-  const int32_t code = LastLineCode(lines);
-  if (code < 9997 || code > 9998) return false;
-  const int32_t i = MeigaraIndexFind(code);
-  if (i == MeigaraNotFound || MeigaraList[i].Slot < 1) return false;
-  const int32_t pos = KabukaImportPositionsGet(day).Day;
-  if (pos == 0) return false;
-  platform::Status st;
-  platform::RecordFile* f = SetFile(kDay, code / 1000, st);
-  if (!f) return false;
-  KabukaDiskRecordType r{};
-  const auto read = f->ReadOrEnd(BlockBase(MeigaraList[i].Slot, 1000) + pos, &r);
-  if (!read) KeepingFailed(read.status());
-  if (!read || !read.Value() || r.Date != day) return false;
-  KabukaDiskRecordType dateOnly{};
-  dateOnly.Date = r.Date;
-  return std::memcmp(&r, &dateOnly, sizeof r) != 0;
+               DataFolder + (n ? "株価待避/ＬＺＨＮ" : "株価待避/ＬＺＨＹ") + yy + "/", read.Archive);
+  MoveToFolder(dayFile, DataFolder + (n ? "株価解凍/Ｎ" : "株価解凍/Ｙ") + yy + "/", read.File);
 }
 
 // The stock line and the time elapsed are drawn a few times a second, not
@@ -360,6 +410,7 @@ struct DayImport {
   KabukaImportPositions pos;
   std::string path;
   std::vector<std::string> lines;
+  DayFilesRead filesRead;  // the day file as read, and the day's archive then
   // The day is one transaction: every record, the list and the header reach
   // the files together at its commit, or (an error, the end of the process)
   // none of them does.
@@ -418,7 +469,23 @@ platform::Status DayImport::Prepare(const std::string& dayFile) {
   if (!look) return look.status();
   if (look.Value().size > DayFileMaxBytes)
     return platform::Status::Error("日足株価ファイルが大きすぎるため読み込みません。", path);
-  if (platform::Status read = platform::ReadTextLines(existing, lines); !read) return read;
+  // The lines as the text reader takes them, from the bytes whose identity
+  // the day's commit records.
+  std::string bytes;
+  if (platform::Status got = platform::ReadWholeFile(existing, bytes); !got) return got;
+  lines.clear();
+  for (const std::string& l : platform::SplitLines(bytes)) {
+    platform::Result<std::string> text = platform::SjisToUtf8Strict(l);
+    if (!text) return platform::Status::Error(text.status().Message(), existing);
+    lines.push_back(std::move(text).Value());
+  }
+  filesRead.File = IdentityOfBytes(bytes);
+  // The archive the day file came from (or lay beside it): kept with it only
+  // while it is that one.
+  const platform::Result<std::optional<FileIdentity>> archive =
+      IdentityOf(DataFolder + DayArchiveName(pass == 8 ? 'N' : 'Y', D));
+  if (!archive) return archive.status();
+  if (archive.Value()) filesRead.Archive = *archive.Value();
   KabukaChartHandOverCode = 0;
   // Completeness is judged by the last code of this file, not of an earlier one.
   CurMeigaraCode = 0;
@@ -711,6 +778,10 @@ platform::Result<KabukaImportResult> DayImport::EndOfFile() {
   const std::string yy = DateToYy(D);
   if (pass == 1 && MonthOf(D) == 12 && D == YearLastTradingDay(D))
     if (platform::Status copied = PastYearCopies(yy); !copied) return copied;
+  // What the day read, in the day's commit: a read that ends before the
+  // keeping leaves the file for the next read to know as read.
+  if (pass == 1)
+    if (platform::Status recorded = DayReadRecordWrite(D, filesRead); !recorded) return recorded;
   Keeping();
   if (platform::Status committed = day.Commit(); !committed) return committed;
   StatusBlank();
@@ -793,8 +864,8 @@ platform::Status DayImport::PastYearCopies(const std::string& yy) {
 void DayImport::Keeping() {
   const char letter = pass == 8 ? 'N' : 'Y';
   KabukaArchivePath = DataFolder + DayArchiveName(letter, D);
-  day.AfterCommit([path = path, pass = pass, D = D] {
-    DayFilesKeep(pass, D, path);
+  day.AfterCommit([path = path, pass = pass, D = D, read = filesRead] {
+    DayFilesKeep(pass, D, path, read);
     for (const char* leftover : {"株価/ZDayStock.txt", "ZDayStock.txt", "株価/株価日経1.txt"}) {
       const platform::Result<std::string> p = ExistingFile(DataFolder + leftover);
       if (!p) {
@@ -841,6 +912,14 @@ void KabukaStoredDayFilesKeep(int32_t firstRead) {
     return;
   }
   if (names.Value().empty()) return;
+  // No day recorded as read: nothing here is known as read, and all stays.
+  const platform::Result<std::string> recorded = ExistingFile(DayReadRecordPath());
+  if (!recorded || recorded.Value().empty()) return KeepingFailed(recorded.status());
+  platform::RecordFile record(sizeof(DayReadRecordType));
+  if (platform::Status opened = record.OpenRead(recorded.Value()); !opened) {
+    KeepingFailed(opened);
+    return;
+  }
   // The day files' names of the days the daily ring can hold, before the
   // first day this read reads (the letters in either case).
   auto lower = [](std::string t) {
@@ -854,8 +933,10 @@ void KabukaStoredDayFilesKeep(int32_t firstRead) {
     if (d < firstRead) dayOf[lower(platform::ExtractFileName(DayFileName('Y', d)))] = d;
   for (const std::string& name : names.Value()) {
     const auto at = dayOf.find(lower(name));
-    if (at == dayOf.end() || !DayStoredWhole(at->second, folder + name)) continue;
-    DayFilesKeep(1, at->second, folder + name);
+    if (at == dayOf.end()) continue;
+    // Only the file the day's commit read goes, with the archive it read.
+    const std::optional<DayFilesRead> read = DayReadRecordGet(record, at->second);
+    if (read) DayFilesKeep(1, at->second, folder + name, *read);
   }
 }
 

@@ -39,13 +39,15 @@ std::string KabukaImportReason(KabukaImportResult r, const KabukaImportNote& not
 platform::Result<KabukaImportResult> KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const std::string& dayFile,
                                        int32_t& newListings, KabukaImportNote* note = nullptr);
 
-// The day files (and their archives) of days the store already holds whole,
-// still in the prices folder because a read ended after the day's commit and
-// before its files were kept: each goes where the import of its day keeps
-// them, and is not read again. Only days before `firstRead`, the first day
-// the read reads (a re-read reads its days again from their files), and
-// within the daily ring; a day not stored whole keeps its file. Expects the
-// price-file set open and the master list loaded.
+// The day files (and their archives) that a read took in and left in the
+// prices folder, because it ended after the day's commit and before its files
+// were kept: each goes where the import of its day keeps them, and is not
+// read again. A file is known as read by what the day's commit recorded of
+// it (its size and bytes), never by its name: any other file of a stored day
+// (a corrected or re-issued one) stays in the prices folder, and the kept
+// copy of the file read stays as it is. Only days before `firstRead`, the
+// first day the read reads (a re-read reads its days again from their
+// files), and within the daily ring. Expects the price-file set open.
 void KabukaStoredDayFilesKeep(int32_t firstRead);
 
 // Copies the live daily ("Day") or weekly ("Week") rings of every listed stock

@@ -571,7 +571,7 @@ struct Page {
       t = DropSjisBytes(After(t, kPublisherMark), 2);
       (void)Cell();  // the issue, taken before the run
       out.NamedIssue = true;
-      if (ui) resimport::PumpFree(ui->Pump);
+      if (ui) resimport::PumpWindow(ui->Pump);
     }
     const std::string codeCell = Cell();
     out.PageCode = fileCode;
@@ -780,8 +780,8 @@ platform::Status Broker2KihoFolderRead(const std::string& folderIn, int32_t star
         failure = s;
         break;
       }
-    // Events (Pause, Esc, other windows' saves) only between batches.
-    PumpFree(ui.Pump);
+    // Events (Pause, Esc, other windows' saves), a batch open or not.
+    PumpWindow(ui.Pump);
   }
   // What was read before a failure or a stop is written.
   failure.Keep(commit());

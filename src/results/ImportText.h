@@ -83,13 +83,12 @@ inline uint8_t MarginSet(uint8_t torihiki, uint8_t cls) {
   return static_cast<uint8_t>((torihiki & ~(1 | 2 | 4)) | cls);
 }
 
-// Lets the window handle its events (drawing, Pause, Esc) only while no
-// transaction is open in the process: a save another window or a timer makes
-// meanwhile must be its own, never held in a batch of the run (and lost with
-// it). A run's batch is open for about a second at most, so the window is
-// still served about once a second.
-inline void PumpFree(const std::function<void()>& pump) {
-  if (pump && !platform::Transaction::Active()) pump();
+// Lets the window handle its events (drawing, Pause, Esc), a batch of the run
+// open or not: the window's pump runs a level up (platform::ProcessMessages),
+// where a save another window or a timer makes is its own, never held in the
+// run's batch (platform/Journal.h).
+inline void PumpWindow(const std::function<void()>& pump) {
+  if (pump) pump();
 }
 
 // Sort, tidy and sort both halves of GyosekiBuf.

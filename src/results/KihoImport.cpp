@@ -877,7 +877,7 @@ platform::Result<KihoParseOutcome> BrokerKihoParse(const std::vector<std::string
       break;
     }
     const std::string line = p.Next();
-    if (!p.Rule(line) && ui) resimport::PumpFree(ui->Pump);
+    if (!p.Rule(line) && ui) resimport::PumpWindow(ui->Pump);
   }
   if (p.num.Failed())
     return platform::Status::Error(std::to_string(CurMeigaraCode) + " " + CurMeigaraName + "：数値でない「" +
@@ -1078,8 +1078,8 @@ platform::Result<KihoBatchOutcome> BrokerKihoFolderRead(const std::string& folde
     if (elapsed <= 0) elapsed += 1;
     draw(X + 780, Y + 35, ElapsedToKanji(now - std::floor(now)));
     draw(X + 780, Y + 50, ElapsedToKanji(elapsed));
-    // Events (Pause, Esc, other windows' saves) only between batches.
-    resimport::PumpFree(ui.Pump);
+    // Events (Pause, Esc, other windows' saves), a batch open or not.
+    resimport::PumpWindow(ui.Pump);
   }
   // What was read before a failure or a stop is written.
   failure.Keep(commit());
@@ -1164,7 +1164,7 @@ platform::Result<KihoBatchOutcome> BrokerKihoDownload(const std::string& pasted,
           }
         }
       }
-      resimport::PumpFree(ui.Pump);
+      resimport::PumpWindow(ui.Pump);
     }
     if (issue) break;
   }
@@ -1213,7 +1213,7 @@ platform::Result<KihoBatchOutcome> BrokerKihoDownload(const std::string& pasted,
       const double now = platform::Now();
       draw(x0 + 780, y0 + 35, ElapsedToKanji(now - std::floor(now)));
     }
-    resimport::PumpFree(ui.Pump);
+    resimport::PumpWindow(ui.Pump);
   }
   auto batch = BrokerKihoFolderRead(issue->Folder, startText, ui);
   if (batch && ui.Message) ui.Message("終わったよ！");

@@ -100,7 +100,7 @@ platform::Result<ImportOutcome> LendingRead(const std::string& path, int heading
       }
       ++out.Read;
     }
-    resimport::PumpFree(ui.Pump);
+    resimport::PumpWindow(ui.Pump);
   }
   if (auto s = ListCommit(list); !s) {
     MeigaraList = *listBefore;
@@ -221,7 +221,7 @@ platform::Result<EquityRatioValues> EquityRatioApply(const std::vector<std::stri
         }
       }
     }
-    if (ui) resimport::PumpFree(ui->Pump);
+    if (ui) resimport::PumpWindow(ui->Pump);
   }
   if (num.Failed()) return NumberMessage(file, CurMeigaraCode, name, num.Text());
   return out;

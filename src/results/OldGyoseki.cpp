@@ -289,7 +289,7 @@ platform::Status DayFileRead(const std::string& path, bool csv, int32_t day, int
     if (ui.Draw) ui.Draw(300, 40, std::to_string(lines) + Spaces(4));
     if (Trim(line).empty()) continue;
     if (auto s = GyosekiOldLineRead(line, csv, path, &ui, static_cast<int32_t>(i + 1)); !s) return s;
-    resimport::PumpFree(ui.Pump);
+    resimport::PumpWindow(ui.Pump);
   }
   HeaderBytes h;
   if (auto s = HeaderLoad(h); !s) return s;
@@ -369,7 +369,7 @@ platform::Result<ImportOutcome> GyosekiImportDatesDisp(const KihoUi& ui) {
     GyosekiViewModel v;
     RenketuGridDisp(v);
     if (auto s = KihoGridShosaiDisp(v, ui.Width); !s) return s;
-    if (i % 50 == 0) resimport::PumpFree(ui.Pump);
+    if (i % 50 == 0) resimport::PumpWindow(ui.Pump);
   }
   GyosekiHeaderDates dates;
   if (auto s = GyosekiHeaderRead(dates); !s) return s;
@@ -408,7 +408,7 @@ platform::Result<ImportOutcome> GyosekiImportDatesDisp(const KihoUi& ui) {
       return out;
     }
     ++out.Read;
-    resimport::PumpFree(ui.Pump);
+    resimport::PumpWindow(ui.Pump);
   }
   draw(50, 60, "終　了");
   draw(50, 200, "Ｋ：前回増資読込月日：" + DateToYmd(dates.Zoushi ? dates.Zoushi : EncodeDay(2000, 5, 1)));

@@ -176,7 +176,7 @@ struct Stock {
       if (Trim(line).empty()) continue;
       if (Holds(line, "】")) return line;
       each(line);
-      if (ui) resimport::PumpFree(ui->Pump);
+      if (ui) resimport::PumpWindow(ui->Pump);
     }
     return "";
   }
@@ -706,7 +706,7 @@ struct Stock {
         summary = sep("研究開発当期", std::to_string(d.SetubiCur[2])) + sep("研究開発次期", std::to_string(d.SetubiNext[2]));
       }
       if (summaryRow >= 0) Draw(50, kFinanceSummaryTop + 20 * summaryRow, summary + Spaces(20));
-      if (ui) resimport::PumpFree(ui->Pump);
+      if (ui) resimport::PumpWindow(ui->Pump);
     }
     // Missing BPS and dividends of the single rows from the stored ones.
     const int32_t J = tanJ ? tanJ : t;
@@ -964,8 +964,8 @@ platform::Result<ImportOutcome> PublisherExportRead(const std::string& folderIn,
         failure = s;
         break;
       }
-    // Events (Pause, Esc, other windows' saves) only between batches.
-    PumpFree(ui.Pump);
+    // Events (Pause, Esc, other windows' saves), a batch open or not.
+    PumpWindow(ui.Pump);
   }
   // What was read before a failure or a stop is written.
   failure.Keep(commit());

@@ -1489,10 +1489,11 @@ bool ReachesInto(const IncludeSide& side, const std::string& ns) {
   return false;
 }
 
-// A test program's file whose own function (anonymous namespace or static)
-// has the name of a shared function the program's other files can call
-// unqualified, from code where the file's function is seen first: in the one
-// unit, their calls that come after it find the file's function.
+// A test program's file whose own function (anonymous namespace or static),
+// or own variable (a lambda held by it), has the name of a shared function the
+// program's other files can call unqualified, from code where the file's name
+// is seen first: in the one unit, their calls that come after it find the
+// file's function or lambda (or no longer build).
 // "Name: a.cpp hides the one of x.h for b.cpp, c.cpp".
 std::vector<std::string> OwnFunctionsOverShared(const std::vector<std::string>& files,
                                                 const std::vector<std::string>& folders, const SideReader& read) {
@@ -1504,7 +1505,7 @@ std::vector<std::string> OwnFunctionsOverShared(const std::vector<std::string>& 
     if (!side) continue;
     std::map<std::string, std::set<std::string>> own;  // name -> the named namespaces round it ("a::b")
     for (const ScopeName& n : side->declared)
-      if (n.own && n.kind == ScopeName::kFunction && !n.qualified)
+      if (n.own && (n.kind == ScopeName::kFunction || n.kind == ScopeName::kVariable) && !n.qualified)
         own[n.name].insert(n.path.empty() ? "" : n.path.substr(0, n.path.size() - 2));
     for (const auto& [name, spaces] : own) {
       std::string header, others;
@@ -1569,8 +1570,8 @@ static int Flush = 1;
             (std::vector<std::string>{"At: a.cpp, b.cpp", "Case: a.cpp, b.cpp", "Flush: a.cpp, b.cpp"}));
 }
 
-// A file's own helper that takes a shared function's name, on planted
-// sources: caught when another file of the program can call the shared one
+// A file's own helper (a function, or a variable holding a lambda) that takes
+// a shared function's name, on planted sources: caught when another file of the program can call the shared one
 // unqualified (a header it includes, or one that header includes, declares
 // it outside any namespace or in a namespace the file takes in) from code
 // that sees the helper first, not when no other file reaches the shared one
@@ -1586,6 +1587,8 @@ void Flush();
 }
 namespace platform { std::string Join(const std::string& a, const std::string& b); }
 int Width(const std::string& s);
+std::string Pad(const std::string& s, int n);
+int Spaces(const std::string& s);
 struct Grid {
   std::string Cell(int c) const;
 };
@@ -1605,7 +1608,9 @@ std::string Amount(int yen) { return std::to_string(yen); }
 void Lonely() {}
 void Flush() {}
 std::string Trimmed = "x";
+const auto Pad = [](const std::string& s, int n) { return s + std::string(n, ' '); };
 }  // namespace
+static std::function<int(const std::string&)> Spaces = [](const std::string& s) { return int(s.size()); };
 static std::string Join(const std::string& a, const std::string& b) { return a + b; }
 namespace ledger_test {
 namespace {
@@ -1643,7 +1648,9 @@ TEST(Planted, Width) { EXPECT_EQ(2, Width("ab")); }
                 "Amount: tests/book/A.cpp hides the one of src/util/Inner.h for tests/book/B.cpp",
                 "Flush: tests/book/A.cpp hides the one of src/util/Text.h for tests/book/B.cpp",
                 "Join: tests/book/A.cpp hides the one of src/util/Text.h for tests/book/B.cpp",
+                "Pad: tests/book/A.cpp hides the one of src/util/Text.h for tests/book/B.cpp, tests/book/C.cpp",
                 "Seed: tests/book/A.cpp hides the one of tests/support/Seeds.h for tests/book/B.cpp",
+                "Spaces: tests/book/A.cpp hides the one of src/util/Text.h for tests/book/B.cpp, tests/book/C.cpp",
                 "Trim: tests/book/A.cpp hides the one of src/util/Text.h for tests/book/B.cpp, tests/book/C.cpp",
                 "Width: tests/book/A.cpp hides the one of src/util/Text.h for tests/book/C.cpp",
             }));

@@ -627,12 +627,12 @@ TEST_F(BookView, HeaderTogglesAndLookups) {
   std::string name;
   MeigaraList[1] = MeigaraRecordType{};
   MeigaraList[1].Code = 1301;
-  MeigaraList[1].Name.Set("極洋水産");
+  MeigaraList[1].Name.Set("潮見水産");
   MeigaraList[2] = MeigaraRecordType{};
   MeigaraList[2].Code = 9999;
   MeigaraCount = 1;
   EXPECT_EQ(2, TamaCodeLookup(1301, true, name));
-  EXPECT_EQ("極洋水産", name);
+  EXPECT_EQ("潮見水産", name);
   EXPECT_EQ(3, TamaCodeLookup(1301, false, name));
   EXPECT_EQ(3, TamaDateLookup(45002, true));
   EXPECT_EQ(3, TamaDateLookup(45003, false));

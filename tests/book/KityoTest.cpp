@@ -71,7 +71,7 @@ TEST(KityoAnswers, PriceAndNumberAnswers) {
   // misplaced separator or letters are refused by name and W keeps its price
   Desk d;
   Desk::NewEntry();
-  KityoWork().Code = 7203;
+  KityoWork().Code = 7233;
   const struct {
     std::string raw;
     std::optional<int32_t> price;
@@ -96,8 +96,8 @@ TEST(KityoAnswers, PriceAndNumberAnswers) {
     EXPECT_EQ(c.price.value_or(777), KityoWork().RironKabuka) << c.raw;
     if (!c.price) { EXPECT_NE(std::string::npos, st.Text().find("理論株価は")) << c.raw << " " << st.Text(); }
   }
-  EXPECT_EQ("7203", KityoAnswer("７２０３"));
-  EXPECT_EQ("7203", KityoAnswer(" 72 03　"));
+  EXPECT_EQ("7233", KityoAnswer("７２３３"));
+  EXPECT_EQ("7233", KityoAnswer(" 72 33　"));
   EXPECT_EQ(std::optional<int32_t>(1200), KityoInt("1,200"));
   EXPECT_EQ(std::nullopt, KityoInt("1,200", false));  // read as typed
   EXPECT_EQ(std::nullopt, KityoInt("x"));
@@ -111,56 +111,56 @@ TEST(KityoStock, NamesAreCutToTheBookField) {
       {thirty, std::string(20, 'A')},
       {"BBBBBBBBBBBBBBBBBB(XYZ)ABCDEFG", std::string(18, 'B')},  // "(" the 19th byte
       {"BBBBBBBBBBBBBBBBB(XYZ)ABCDEFG", "BBBBBBBBBBBBBBBBB(XY"},  // 17 B
-      {"A" + std::string("トヨタ自動車株式会社"), "Aトヨタ自動車株式会"},   // 19 bytes: never half a character
-      {"ソニー,グループ", "ソニーグループ"},
+      {"A" + std::string("ミナト自動車株式会社"), "Aミナト自動車株式会"},   // 19 bytes: never half a character
+      {"ミナモ,グループ", "ミナモグループ"},
       {"短い名前", "短い名前"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.want, KityoNameCut(c.name)) << c.name;
   EXPECT_EQ("123456789", KityoCodeDefault("123456789(ABC"));
   EXPECT_EQ("1234567890", KityoCodeDefault("1234567890(ABC"));
-  EXPECT_EQ("7203", KityoCodeDefault("7,203"));
+  EXPECT_EQ("7233", KityoCodeDefault("7,233"));
   EXPECT_EQ("", KityoCodeDefault("72"));
 }
 
 TEST(KityoStock, ACodeIsFoundInTheCurrentListAndThenInTheMasterList) {
   Desk d;
-  // the master list holds 7203 and 9984; the current list only 6758
+  // the master list holds 7233 and 9963; the current list only 6771
   MeigaraCount = 2;
-  ListStock(1, 7203, "トヨタ自動車", 100, 1 | 2);
-  ListStock(2, 9984, "ソフトバンクグループ", 100, 1);
+  ListStock(1, 7233, "ミナト自動車", 100, 1 | 2);
+  ListStock(2, 9963, "ハヤテネットグループ", 100, 1);
   ASSERT_TRUE(MeigaraListFileSave(MeigaraListPath()));
   MeigaraCount = 1;
-  ListStock(1, 6758, "ソニーグループ", 100, 1);
+  ListStock(1, 6771, "ミナモグループ", 100, 1);
   // the stock lists' hand-off file stays as a list window left it
   ASSERT_TRUE(platform::WriteFileAtomic(TempListPath(), "list hand-off"));
 
   Desk::NewEntry();
   std::string vol;
-  ASSERT_TRUE(KityoMeigaraSet(6758, "", &vol));
-  EXPECT_EQ(6758, KityoWork().Code);
+  ASSERT_TRUE(KityoMeigaraSet(6771, "", &vol));
+  EXPECT_EQ(6771, KityoWork().Code);
   EXPECT_EQ("100", vol);
   EXPECT_EQ(100, KityoWork().Kabusu);
 
-  ASSERT_TRUE(KityoMeigaraSet(7203, "1,000", &vol));
-  EXPECT_EQ(7203, KityoWork().Code);
-  EXPECT_EQ("トヨタ自動車", KityoWork().Name.Get());
+  ASSERT_TRUE(KityoMeigaraSet(7233, "1,000", &vol));
+  EXPECT_EQ(7233, KityoWork().Code);
+  EXPECT_EQ("ミナト自動車", KityoWork().Name.Get());
   EXPECT_EQ(100, KityoWork().Tani);
   EXPECT_EQ(1000, KityoWork().Kabusu);
-  EXPECT_EQ(7203, CurMeigaraCode);
+  EXPECT_EQ(7233, CurMeigaraCode);
   // the current list is as it was, the hand-off file untouched
   EXPECT_EQ(1, MeigaraCount);
-  EXPECT_EQ(6758, MeigaraList[1].Code);
+  EXPECT_EQ(6771, MeigaraList[1].Code);
   EXPECT_EQ("list hand-off", ReadAll(TempListPath()));
 
   // unknown: told, W unchanged
   platform::Status st = KityoMeigaraSet(1111, "");
   EXPECT_FALSE(st);
   EXPECT_EQ("この銘柄コードはありません", st.Message());
-  EXPECT_EQ(7203, KityoWork().Code);
+  EXPECT_EQ(7233, KityoWork().Code);
 
-  // margin trading: 7203 may, 9984 may not
+  // margin trading: 7233 may, 9963 may not
   EXPECT_TRUE(KityoShinyoCheck());
-  ASSERT_TRUE(KityoMeigaraSet(9984, ""));
+  ASSERT_TRUE(KityoMeigaraSet(9963, ""));
   EXPECT_EQ("貸借・信用銘柄ではありません", KityoShinyoCheck().Message());
   KityoWork().Code = 0;
   EXPECT_EQ("先に銘柄を指定して下さい", KityoShinyoCheck().Message());
@@ -169,9 +169,9 @@ TEST(KityoStock, ACodeIsFoundInTheCurrentListAndThenInTheMasterList) {
 TEST(KityoStock, AStockBehindTheMasterListsEndRecordIsNotListed) {
   Desk d;
   MeigaraCount = 3;
-  ListStock(1, 7203, "トヨタ自動車", 100, 1 | 2);
-  ListStock(2, 9984, "ソフトバンクグループ", 100, 1);
-  ListStock(3, 6502, "東芝", 100, 1);
+  ListStock(1, 7233, "ミナト自動車", 100, 1 | 2);
+  ListStock(2, 9963, "ハヤテネットグループ", 100, 1);
+  ListStock(3, 6519, "湊電", 100, 1);
   MeigaraList[4] = MeigaraRecordType{};
   MeigaraList[4].Code = 9999;
   ASSERT_TRUE(MeigaraListFileSave(MeigaraListPath()));
@@ -182,12 +182,12 @@ TEST(KityoStock, AStockBehindTheMasterListsEndRecordIsNotListed) {
   ASSERT_TRUE(MeigaraListLoad());
   ASSERT_EQ(1, MeigaraCount);
   // the current list holds another stock
-  ListStock(1, 6758, "ソニーグループ", 100, 1);
-  EXPECT_TRUE(KityoMeigaraLookup(7203));
-  EXPECT_FALSE(KityoMeigaraLookup(9984));
-  EXPECT_FALSE(KityoMeigaraLookup(6502));
+  ListStock(1, 6771, "ミナモグループ", 100, 1);
+  EXPECT_TRUE(KityoMeigaraLookup(7233));
+  EXPECT_FALSE(KityoMeigaraLookup(9963));
+  EXPECT_FALSE(KityoMeigaraLookup(6519));
   Desk::NewEntry();
-  EXPECT_FALSE(KityoMeigaraSet(6502, ""));
+  EXPECT_FALSE(KityoMeigaraSet(6519, ""));
   EXPECT_EQ(0, KityoWork().Code);
 }
 
@@ -210,7 +210,7 @@ TEST(KityoKinds, WordsGroupsAndMoneyNames) {
   EXPECT_EQ("信用品受", KityoBaiBaiWord(33));
   EXPECT_EQ(12u, KityoMoneyList().size());
   EXPECT_EQ(420, KityoMoneyCode("ＭＭＦ預入"));
-  EXPECT_EQ(0, KityoMoneyCode("トヨタ"));
+  EXPECT_EQ(0, KityoMoneyCode("ミナト"));
 
   Desk d;
   Desk::NewEntry();
@@ -218,7 +218,7 @@ TEST(KityoKinds, WordsGroupsAndMoneyNames) {
   EXPECT_TRUE(KityoNameChange("ＭＭＦ預入", code));
   EXPECT_EQ("420", code);
   EXPECT_EQ(420, KityoWork().Code);
-  code = "7203";
+  code = "7233";
   EXPECT_FALSE(KityoNameChange("新しい名前", code));  // a stock renamed
   EXPECT_EQ("新しい名前", KityoWork().Name.Get());
   EXPECT_EQ("信用保証差入", KityoNameToggle(""));
@@ -244,7 +244,7 @@ TEST(KityoLayout, ButtonsAndBoxesByKind) {
   for (const auto& c : cases) {
     Desk::NewEntry();
     TamaRecordType& w = KityoWork();
-    w.Code = 7203;
+    w.Code = 7233;
     w.Kubun = c.kind;
     w.Kabusu = 100;
     w.YakujoDate = Day(2020, 1, 6);
@@ -292,7 +292,7 @@ TEST(KityoDates, DefaultDates) {
   {
     Desk d;  // an empty book, nothing stored yet: today
     Desk::NewEntry();
-    KityoWork().Code = 7203;
+    KityoWork().Code = 7233;
     KityoDatesDefault(today);
     EXPECT_EQ(today, KityoWork().YakujoDate);
     EXPECT_EQ(Day(2024, 1, 11), KityoWork().UkewatashiDate);  // Tuesday 2024-01-09: two trading days on
@@ -300,7 +300,7 @@ TEST(KityoDates, DefaultDates) {
   {
     Desk d({{.pstn = 1, .date = Day(2024, 5, 7)}});  // the book's last entry
     Desk::NewEntry();
-    KityoWork().Code = 7203;
+    KityoWork().Code = 7233;
     KityoDatesDefault(today);
     EXPECT_EQ(Day(2024, 5, 7), KityoWork().YakujoDate);
     // stored: the next new entry takes the stored date
@@ -327,10 +327,10 @@ TEST(KityoDates, DefaultDates) {
     uint8_t kind;
     int32_t settle, want;
   } cases[] = {
-      {7203, 0, 0, Day(2024, 5, 14)},      {7203, 3, Day(2050, 1, 1), Day(2024, 5, 14)},
-      {400, 0, 0, fri},                    {7203, 128, 0, fri},
-      {7203, 129, Day(2050, 1, 1), fri},   {1001, 0, 0, fri},
-      {7203, 0, Day(2024, 5, 13), Day(2024, 5, 13)},
+      {7233, 0, 0, Day(2024, 5, 14)},      {7233, 3, Day(2050, 1, 1), Day(2024, 5, 14)},
+      {400, 0, 0, fri},                    {7233, 128, 0, fri},
+      {7233, 129, Day(2050, 1, 1), fri},   {1001, 0, 0, fri},
+      {7233, 0, Day(2024, 5, 13), Day(2024, 5, 13)},
   };
   for (const auto& c : cases) {
     Desk::NewEntry();
@@ -353,22 +353,22 @@ TEST(KityoDates, TheSettlementRuleOfTheTradeDate) {
     uint8_t kind;
     int32_t trade, settle;
   } cases[] = {
-      {"last trade of the three-day rule; 07-15 海の日", 7203, 0, Day(2019, 7, 12), Day(2019, 7, 18)},
-      {"three days over the holiday", 7203, 2, Day(2019, 7, 11), Day(2019, 7, 17)},
-      {"first trade of the two-day rule", 7203, 0, Day(2019, 7, 16), Day(2019, 7, 18)},
-      {"two days", 7203, 3, Day(2019, 7, 17), Day(2019, 7, 19)},
-      {"year end, the same year", 7203, 2, Day(2026, 12, 28), Day(2026, 12, 30)},
-      {"year end over the new-year closure", 7203, 2, Day(2026, 12, 29), Day(2027, 1, 4)},
-      {"last trading day of the year", 7203, 0, Day(2026, 12, 30), Day(2027, 1, 5)},
-      {"year end under the three-day rule", 7203, 2, Day(2018, 12, 26), Day(2019, 1, 4)},
-      {"over 文化の日", 7203, 0, Day(2026, 11, 2), Day(2026, 11, 5)},
-      {"over 勤労感謝の日", 7203, 2, Day(2026, 11, 20), Day(2026, 11, 25)},
-      {"over golden week", 7203, 1, Day(2025, 5, 2), Day(2025, 5, 8)},
-      {"a margin closing", 7203, 11, Day(2024, 5, 10), Day(2024, 5, 14)},
+      {"last trade of the three-day rule; 07-15 海の日", 7233, 0, Day(2019, 7, 12), Day(2019, 7, 18)},
+      {"three days over the holiday", 7233, 2, Day(2019, 7, 11), Day(2019, 7, 17)},
+      {"first trade of the two-day rule", 7233, 0, Day(2019, 7, 16), Day(2019, 7, 18)},
+      {"two days", 7233, 3, Day(2019, 7, 17), Day(2019, 7, 19)},
+      {"year end, the same year", 7233, 2, Day(2026, 12, 28), Day(2026, 12, 30)},
+      {"year end over the new-year closure", 7233, 2, Day(2026, 12, 29), Day(2027, 1, 4)},
+      {"last trading day of the year", 7233, 0, Day(2026, 12, 30), Day(2027, 1, 5)},
+      {"year end under the three-day rule", 7233, 2, Day(2018, 12, 26), Day(2019, 1, 4)},
+      {"over 文化の日", 7233, 0, Day(2026, 11, 2), Day(2026, 11, 5)},
+      {"over 勤労感謝の日", 7233, 2, Day(2026, 11, 20), Day(2026, 11, 25)},
+      {"over golden week", 7233, 1, Day(2025, 5, 2), Day(2025, 5, 8)},
+      {"a margin closing", 7233, 11, Day(2024, 5, 10), Day(2024, 5, 14)},
       {"a money entry", 100, 0, Day(2026, 12, 29), Day(2026, 12, 29)},
       {"the index", 1001, 0, Day(2026, 12, 29), Day(2026, 12, 29)},
-      {"a dividend", 7203, 129, Day(2026, 12, 29), Day(2026, 12, 29)},
-      {"a stock split", 7203, 132, Day(2026, 12, 29), Day(2026, 12, 29)},
+      {"a dividend", 7233, 129, Day(2026, 12, 29), Day(2026, 12, 29)},
+      {"a stock split", 7233, 132, Day(2026, 12, 29), Day(2026, 12, 29)},
   };
   for (const auto& c : cases) {
     TamaRecordType r{};
@@ -382,7 +382,7 @@ TEST(KityoFees, FeesAndTheirConsumptionTax) {
   Desk d;
   Desk::NewEntry();
   TamaRecordType& w = KityoWork();
-  w.Code = 7203;
+  w.Code = 7233;
   w.Kubun = 0;
   w.YakujoDate = Day(2015, 6, 1);
   ASSERT_TRUE(KityoFeeAnswer(KityoFee::Fee, "360"));
@@ -483,13 +483,13 @@ TEST(KityoPair, PairNumbers) {
 }
 
 TEST(KityoStore, ANewEntryIsStoredSavedAndKeptAsItsOwnTarget) {
-  Desk d({{.pstn = 1, .code = 9984, .date = Day(2024, 5, 1), .kabusu = 100},
-          {.pstn = 2, .code = 6758, .date = Day(2024, 6, 1), .kabusu = 100}});
+  Desk d({{.pstn = 1, .code = 9963, .date = Day(2024, 5, 1), .kabusu = 100},
+          {.pstn = 2, .code = 6771, .date = Day(2024, 6, 1), .kabusu = 100}});
   // a new entry with id 0 dated between the two: the date order moves it
   Desk::NewEntry();
   TamaRecordType& w = KityoWork();
-  w.Code = 7203;
-  w.Name.Set("トヨタ自動車");
+  w.Code = 7233;
+  w.Name.Set("ミナト自動車");
   w.YakujoDate = Day(2024, 5, 15);
   w.Kabusu = 100;
   ASSERT_TRUE(KityoPriceAnswer("2,500.5"));
@@ -506,9 +506,9 @@ TEST(KityoStore, ANewEntryIsStoredSavedAndKeptAsItsOwnTarget) {
   ASSERT_TRUE(TamaLoad());
   ASSERT_EQ(3, TamaRecCount);
   const TamaRecordType& r = TamaRec(Slot(id));
-  EXPECT_EQ(7203, r.Code);
+  EXPECT_EQ(7233, r.Code);
   EXPECT_EQ(250050, r.Kabuka);
-  EXPECT_EQ("トヨタ自動車", r.Name.Get());
+  EXPECT_EQ("ミナト自動車", r.Name.Get());
   EXPECT_EQ(2, r.LineNo);
 
   // a further store edits the same entry, not whatever holds line 3 now
@@ -536,7 +536,7 @@ TEST(KityoStore, RefusalsWriteNothing) {
   for (int32_t k = 3; k <= TamaRecMax; ++k) TamaRec(k) = Make({.pstn = k});
   TamaRecCount = TamaRecMax;
   Desk::NewEntry();
-  KityoWork().Code = 7203;
+  KityoWork().Code = 7233;
   platform::Status st = KityoToTama(EntryShown());
   EXPECT_FALSE(st);
   EXPECT_NE(std::string::npos, st.Message().find("7997"));
@@ -551,7 +551,7 @@ TEST(KityoStore, RefusalsWriteNothing) {
 // dividend adjustment may go without one; a money entry goes with its
 // amount, and without one it is refused the same way.
 TEST(KityoStore, ATradeAtPriceZeroIsRefusedAndNothingIsWritten) {
-  Desk d({{.pstn = 1, .code = 7203, .kind = 0, .date = Day(2024, 5, 1), .kabuka = 50000, .kabusu = 100}});
+  Desk d({{.pstn = 1, .code = 7233, .kind = 0, .date = Day(2024, 5, 1), .kabuka = 50000, .kabusu = 100}});
   const std::string before = ReadAll(TamaFilePath);
   auto unchanged = [&](const platform::Status& st, const std::string& what) {
     EXPECT_FALSE(st) << what;
@@ -563,7 +563,7 @@ TEST(KityoStore, ATradeAtPriceZeroIsRefusedAndNothingIsWritten) {
   for (const uint8_t kind : {0, 1, 2, 3, 4, 5, 6, 9, 11, 33}) {
     Desk::NewEntry();
     TamaRecordType& w = KityoWork();
-    w.Code = 7203;
+    w.Code = 7233;
     w.Kubun = kind;
     w.YakujoDate = Day(2024, 5, 2);
     w.Kabusu = 100;
@@ -575,7 +575,7 @@ TEST(KityoStore, ATradeAtPriceZeroIsRefusedAndNothingIsWritten) {
   unchanged(KityoToTama(EntryShown()), "emptied on correction");
   // a new trade split before it is stored
   Desk::NewEntry();
-  KityoWork().Code = 7203;
+  KityoWork().Code = 7233;
   KityoWork().YakujoDate = Day(2024, 5, 2);
   KityoWork().Kabusu = 100;
   unchanged(KityoSplit(40, EntryShown()), "split");
@@ -597,7 +597,7 @@ TEST(KityoStore, ATradeAtPriceZeroIsRefusedAndNothingIsWritten) {
     uint16_t code;
     uint8_t kind;
     int32_t kabuka;
-  } free[] = {{7203, 132, 0}, {7203, 128, 0}, {7203, 133, 0}, {100, 0, 5000}};
+  } free[] = {{7233, 132, 0}, {7233, 128, 0}, {7233, 133, 0}, {100, 0, 5000}};
   for (const auto& c : free) {
     Desk::NewEntry();
     KityoWork().Code = c.code;
@@ -643,7 +643,7 @@ TEST(KityoStep, NextAndPreviousFollowTheGridAndDropUnstoredChanges) {
 TEST(KityoEsc, EscOnANewEntryDropsItAndRedrawsTheGrid) {
   Desk d({{.pstn = 1}});
   Desk::NewEntry();
-  KityoWork().Code = 7203;
+  KityoWork().Code = 7233;
   KityoTradeDateSet(Day(2024, 2, 2));
   ASSERT_TRUE(KityoEscape());
   EXPECT_EQ(1, TamaRecCount);

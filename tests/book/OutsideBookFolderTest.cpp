@@ -93,7 +93,7 @@ class OutsideBookFolder : public ::testing::Test {
   }
   static bool Refused(const std::string& what) { return what.rfind("refused", 0) == 0; }
 
-  velmora_test::TempDir dir_;
+  velmora_test::DiskTempDir dir_;
   std::string home_, oldFolder_;
   OtherProgram other_;
   int round_ = 0;

@@ -33,7 +33,7 @@ const int32_t feb1 = EncodeDay(2024, 2, 1), mar1 = EncodeDay(2024, 3, 1), apr1 =
 
 TEST(TamaMerge, WhatCountsAsADuplicate) {
   const TamaRecordType base = Make({.pstn = 1, .code = 1301, .kind = 0, .date = feb1, .kabuka = 50000, .kabusu = 100,
-                                    .t = 5, .z = 4, .m = 3, .i = 2, .r = 7, .j = 1, .name = "極洋"});
+                                    .t = 5, .z = 4, .m = 3, .i = 2, .r = 7, .j = 1, .name = "潮見"});
   struct Case {
     const char* what;
     void (*change)(TamaRecordType&);
@@ -44,7 +44,7 @@ TEST(TamaMerge, WhatCountsAsADuplicate) {
       {"links", [](TamaRecordType& r) { r.KesaiNo[0] = 9; r.KesaiVol[0] = 100; }, true},
       {"fixed mark and id", [](TamaRecordType& r) { r.Kotei = 1; r.Pstn = 40; }, true},
       {"transaction tax", [](TamaRecordType& r) { r.TorihikiTax = 0; }, true},
-      {"name", [](TamaRecordType& r) { r.Name.Set("極洋 "); }, false},
+      {"name", [](TamaRecordType& r) { r.Name.Set("潮見 "); }, false},
       {"trade date", [](TamaRecordType& r) { r.YakujoDate += 1; }, false},
       {"kind", [](TamaRecordType& r) { r.Kubun = 1; }, false},
       {"price", [](TamaRecordType& r) { r.Kabuka += 1; }, false},

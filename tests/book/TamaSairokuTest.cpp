@@ -22,7 +22,7 @@ struct Results : DataFolderFixture {
       uint16_t code;
       const char* name;
       uint8_t hoyu;
-    } stocks[] = {{1301, "極洋水産", 1}, {7203, "東和自動車", 0}, {8001, "伊藤商事", 4}};
+    } stocks[] = {{1301, "潮見水産", 1}, {7203, "東和自動車", 0}, {8001, "伊藤商事", 4}};
     int i = 0;
     for (auto s : stocks) {
       ++i;
@@ -62,7 +62,7 @@ TEST(TamaSairoku, ThreeSalesOfOnePurchaseGiveThreeClosedRowsAndTheLastExitAsPlan
   ASSERT_TRUE(n) << n.status().Text();
   EXPECT_EQ(1, n.Value());
   EXPECT_EQ((std::vector<std::string>{
-                "ＳＩＭ固定,1301,極洋水産",
+                "ＳＩＭ固定,1301,潮見水産",
                 "行,仕掛日,株価,株数,資金,区分,決裁日,株価,損益,期間,損益率,年率,累計年率,損益累計,達成資金,達成率,DrawDwn,",
                 "1,24/02/01,500,100,  ,↑現買,24/03/01,600,1,2",
                 "2,24/02/01,500,100,  ,↑現買,24/03/04,610,1,3",

@@ -10,6 +10,8 @@
 #include <functional>
 
 #include "chart/ChartCaption.h"
+#include "chart/ChartOverlay.h"
+#include "chart/ChartPlan.h"
 #include "frame/MemoCore.h"
 #include "platform/Files.h"
 #include "store/Saya_IO.h"
@@ -208,6 +210,87 @@ TEST_F(CaptionTest, StockDataTakesTheListNameOnlyForItsOwnRecord) {
   EXPECT_TRUE(MeigaraDataLoad(6758));
   EXPECT_NE(MeigaraData.Name.Get(), "他社");
   EXPECT_NE(MeigaraData.Name.Get(), "テスト自動車");
+}
+
+// The chart drawn again (as the what-if key draws it) after another window
+// made another stock current: the entry window's code prompt sets the
+// current code, a list window moves the list position too. The caption, the
+// channel's own width, the info panel (what it writes back into the list
+// entry too) and the plan panel name the stock whose bars are drawn, on a
+// stock's chart and on a leg's.
+TEST_F(CaptionTest, TheDrawNamesTheStockDrawnWhateverAnotherWindowMadeCurrent) {
+  MeigaraCount = 2;
+  MeigaraList[2] = MeigaraRecordType{};
+  MeigaraList[2].Code = 7267;
+  MeigaraList[2].Slot = 2;
+  MeigaraList[2].Name.Set("他社工業");
+  MeigaraList[2].Tani = 100;
+  MeigaraList[2].Val98 = 40;
+  MeigaraList[3] = MeigaraRecordType{};
+  MeigaraList[3].Code = 9999;
+  MeigaraList[1].Val98 = 7;
+  BarArray.Owner = {7203, 1, AshiType::Day, -1};  // the bars of the stock drawn
+  const struct {
+    const char* what;
+    ChartKindType kind;
+    bool positionMoved;  // the list position moved to the other stock as well
+    std::string caption;
+  } cases[] = {
+      {"stock chart, the code made current", ChartKindType::Kabuka, false, "7203 テスト自動車"},
+      {"stock chart, code and position moved", ChartKindType::Kabuka, true, "7203 テスト自動車"},
+      {"leg A, the code made current", ChartKindType::SayaChartA, false, "Ａ：7203 テスト自動車"},
+      {"leg B, the code made current", ChartKindType::SayaChartB, false, "Ｂ：7203 テスト自動車"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChartKind = c.kind;
+    SayaCodeA = SayaCodeB = 7203;
+    CurMeigaraIndex = 1;
+    CurMeigaraCode = PrevMeigaraCode = 7203;
+    CurMeigaraSlot = 1;
+    MeigaraList[1].DekizuNissu = MeigaraList[2].DekizuNissu = -1;
+    TeisuRec.SimDispFlags &= uint8_t(~1);
+    PlanPanelFlags = 0;
+    Draw();
+    ASSERT_TRUE(canvas_.Saw(c.caption));
+    OverlayFlags |= 0x40;  // the channel, with the stock's own width
+
+    // another window makes 7267 current; the chart is drawn again
+    CurMeigaraCode = 7267;
+    CurMeigaraSlot = 2;
+    if (c.positionMoved) CurMeigaraIndex = 2;
+    canvas_.texts.clear();
+    ChartDraw();
+    EXPECT_TRUE(canvas_.Saw(c.caption));
+    EXPECT_NE(ChartCaption.find(c.kind == ChartKindType::Kabuka ? ListTitle : c.caption), std::string::npos)
+        << ChartCaption;
+    EXPECT_EQ(ChartCaption.find("7267"), std::string::npos) << ChartCaption;
+    if (c.kind == ChartKindType::Kabuka) {
+      EXPECT_EQ(TextAt(5, 0), PadLeft("1/2", 8));
+    }
+    EXPECT_FALSE(canvas_.Saw("7267"));
+    EXPECT_FALSE(canvas_.Saw("他社工業"));
+    EXPECT_EQ(ChannelWidthPercent, 7);
+    if (c.kind == ChartKindType::Kabuka) {  // the info panel (a leg's chart has none)
+      EXPECT_NE(MeigaraList[1].DekizuNissu, -1) << "the days without trades of the stock drawn";
+      EXPECT_EQ(MeigaraList[2].DekizuNissu, -1) << "written into the other stock's entry";
+    }
+
+    // the plan panel: plan 1 of the stock drawn
+    TeisuRec.ZenGamenFlags |= 2;
+    TeisuRec.SimDispFlags |= 1;
+    PlanPanelFlags = 1 | 2;
+    MeigaraData.Shikake1Date = BarArray[950].Date;
+    MeigaraData.Shikake1Kabuka = 123400;
+    MeigaraData.Shikake1Baibai = 1;
+    MeigaraData.Shikake1Kabusu = 100;
+    canvas_.texts.clear();
+    ChartDraw();
+    EXPECT_TRUE(canvas_.Saw("固定仕掛"));
+    EXPECT_EQ(ValueOf("現買  (7203)"), "テスト自動車");
+    EXPECT_FALSE(canvas_.Saw("7267"));
+    EXPECT_FALSE(canvas_.Saw("他社工業"));
+  }
 }
 
 TEST_F(CaptionTest, DaysWithoutTradesGoToTheListEntry) {

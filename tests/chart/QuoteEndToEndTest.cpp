@@ -25,7 +25,7 @@ namespace {
 using prices_test::Day;
 
 struct PageQuote {
-  std::string name = "トヨタ自動車", bracket = "7203";
+  std::string name = "ミナト自動車", bracket = "7203";
   std::string open = "2,540", high = "2,575", low = "2,530", close = "2,560", time = "10:00";
 };
 
@@ -45,7 +45,7 @@ std::string PortalPage(const PageQuote& q) {
 
 // The fallback site's page: CR LF lines, the quote on one of them.
 std::string FallbackPage() {
-  return "<html>\r\n<body>\r\n<div class=\"stock_label\">7203&nbsp;&nbsp;東証プライム</div><p class=\"name\">トヨタ自動車</p>"
+  return "<html>\r\n<body>\r\n<div class=\"stock_label\">7203&nbsp;&nbsp;東証プライム</div><p class=\"name\">ミナト自動車</p>"
          "<span class=\"fsm\">(+25)</span><div class=\"stock_price\">2,561<span class=\"dec\">.0</span></div><table>"
          "<tr><th>始値</th><td>2,541円</td></tr><tr><th>高値</th><td>2,576円</td></tr><tr><th>安値</th><td>2,531円</td></tr>"
          "</table>\r\n</body></html>\r\n";
@@ -59,9 +59,9 @@ struct Line {
   std::vector<std::string> File() const {
     const std::string d = DateToYyyymmdd(date);
     return {d + ",1001,,日経平均,国内指数,33000,33100,32900,33050,0",
-            d + ",7203,,トヨタ自動車,東証PRM," + std::to_string(o) + "," + std::to_string(h) + "," + std::to_string(l) +
+            d + ",7203,,ミナト自動車,東証PRM," + std::to_string(o) + "," + std::to_string(h) + "," + std::to_string(l) +
                 "," + std::to_string(c) + "," + std::to_string(vol),
-            d + ",9997,,ベルーナ,東証STD,640,650,630,645,1000"};
+            d + ",9997,,ワカバヤ,東証STD,640,650,630,645,1000"};
   }
 };
 
@@ -77,7 +77,7 @@ class QuoteEndToEnd : public prices_test::PriceStoreTest {
 
   void SetUp() override {
     PriceStoreTest::SetUp();
-    WriteList({{1001, 1, "日経平均"}, {7203, 1, "トヨタ自動車"}, {9997, 1, "ベルーナ"}});
+    WriteList({{1001, 1, "日経平均"}, {7203, 1, "ミナト自動車"}, {9997, 1, "ワカバヤ"}});
     WriteHeader(Day(2023, 11, 30), 990, 500, 1000, 100);
     for (const Line& l : stored) WriteDayFile(l.date, l.File());
     Read(Day(2023, 12, 5));
@@ -133,7 +133,7 @@ TEST_F(QuoteEndToEnd, QuoteAtTenIsShownFoldedInMemoryAndTheEveningReadStoresTheD
   EXPECT_EQ(q.Low, 2530);
   EXPECT_EQ(q.Close, 2560);
   EXPECT_EQ(JikaChangeText, "10:00");
-  EXPECT_EQ(CurMeigaraName, "トヨタ自動車");
+  EXPECT_EQ(CurMeigaraName, "ミナト自動車");
   EXPECT_EQ(QuoteNotice, "");
   EXPECT_EQ(QuoteFetchPending, 0);
   EXPECT_FALSE(PageFileLeft());
@@ -225,9 +225,9 @@ TEST_F(QuoteEndToEnd, PagesThatAreNoQuoteChangeNothingAndSaySo) {
     const char* notice;
   } pages[] = {
       {"error page", "<html><title>エラー</title><body>指定されたページは表示できません。</body></html>", "ページ異常"},
-      {"another stock", PortalPage({.name = "ソニーグループ", .bracket = "6758"}), "別銘柄のページ"},
+      {"another stock", PortalPage({.name = "ミナモグループ", .bracket = "6758"}), "別銘柄のページ"},
       {"no trade yet", PortalPage({.close = "---"}), "未取引"},
-      {"changed layout", "<html><title>トヨタ自動車【7203】</title><body><p>7203</p></body></html>", "ページ異常"},
+      {"changed layout", "<html><title>ミナト自動車【7203】</title><body><p>7203</p></body></html>", "ページ異常"},
       {"a price that is no number", PortalPage({.close = "2,5x0"}), "ページ異常"},
       {"a low above the close", PortalPage({.low = "2,600"}), "ページ異常"},
   };
@@ -239,7 +239,7 @@ TEST_F(QuoteEndToEnd, PagesThatAreNoQuoteChangeNothingAndSaySo) {
     EXPECT_EQ(QuoteRequests(), before + 1);  // the last fetch did not block this one
     EXPECT_EQ(std::memcmp(&BarArray[1001], &quote, sizeof quote), 0);
     EXPECT_EQ(JikaChangeText, "10:00");
-    EXPECT_EQ(CurMeigaraName, "トヨタ自動車");
+    EXPECT_EQ(CurMeigaraName, "ミナト自動車");
     EXPECT_EQ(QuoteFetchPending, 0);
     EXPECT_FALSE(PageFileLeft());
     // said once, in the caption of this draw
@@ -372,7 +372,7 @@ TEST_F(QuoteEndToEnd, QuotePageOpensThePortalsPageOfTheStock) {
 TEST_F(QuoteEndToEnd, TheChartFoldsTheQuoteOfTheStockItShows) {
   Open(ShuashiSelect);
   const KabukaBarRecordType week = Stored(2, 501);
-  server.Serve("/quote/9997", {200, PortalPage({.name = "ベルーナ", .bracket = "9997", .open = "700", .high = "990",
+  server.Serve("/quote/9997", {200, PortalPage({.name = "ワカバヤ", .bracket = "9997", .open = "700", .high = "990",
                                                  .low = "600", .close = "980"}),
                                {}, 0, -1, "text/html"});
   // a held stock valued as the book does it

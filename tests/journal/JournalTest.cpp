@@ -59,7 +59,7 @@ class JournalTest : public testing::Test {
     return s;
   }
 
-  velmora_test::TempDir dir;
+  velmora_test::DiskTempDir dir;
   std::string a, b;
 };
 
@@ -304,7 +304,7 @@ TEST_F(JournalTest, AFirstFormJournalWritesOnlyInsideTheFolderItRecovers) {
 
   // the same crash, then the folder moved
   crashed(dir.path());
-  velmora_test::TempDir place;
+  velmora_test::DiskTempDir place;
   const std::string moved = place / "moved";
   std::filesystem::rename(dir.path(), moved);
   platform::ResetJournalState();
@@ -604,7 +604,7 @@ TEST_F(JournalTest, AWriteAfterTheCommitIsASaveOfItsOwn) {
 // with the files as they are; the start does not stop (no exception leaves
 // it), and the other journals of the folder are undone.
 TEST_F(JournalTest, AJournalOfNoUseOrThatCannotBeReadIsRefusedNamingIt) {
-  velmora_test::TempDir elsewhere;
+  velmora_test::DiskTempDir elsewhere;
   const std::string far = elsewhere / "far.dat";
   velmora_test::Spit(far, std::string(16, 'f'));
   const std::string jpath = platform::JournalPathOf(a);
@@ -675,7 +675,7 @@ TEST_F(JournalTest, AJournalOfNoUseOrThatCannotBeReadIsRefusedNamingIt) {
 // write: the undo sums the file as the save would leave it without holding
 // it whole, finds the file is not that (saved since), and leaves it.
 TEST_F(JournalTest, ALargeSealIsComparedWithoutHoldingTheFileWhole) {
-  velmora_test::TempDir elsewhere;
+  velmora_test::DiskTempDir elsewhere;
   const std::string far = elsewhere / "far.dat";
   velmora_test::Spit(far, std::string(16, 'f'));
   const std::string jpath = platform::JournalPathOf(a);

@@ -163,7 +163,7 @@ constexpr int kSlowdown = 1;
 #endif
 
 TEST(JournalKillLoop, EverySaveIsWholeOrAbsentAfterAKill) {
-  velmora_test::TempDir tmp;
+  velmora_test::DiskTempDir tmp;
   const std::string dir = tmp.path();
   UseFolder(dir);
   ASSERT_TRUE(platform::ForceDirectories(TamaKirokuFolder));

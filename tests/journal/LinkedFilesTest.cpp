@@ -53,7 +53,7 @@ class LinkedFiles : public testing::Test {
     ASSERT_TRUE(f.Write(0, "NEW1"));
     EXPECT_FALSE(tx.Commit());
   }
-  velmora_test::TempDir t;
+  velmora_test::DiskTempDir t;
 };
 
 // Two data folders reach one file through links (at the file's name, or a

@@ -25,7 +25,7 @@ class LookFailure : public testing::Test {
  protected:
   void SetUp() override { platform::ResetJournalState(); }
   void TearDown() override { platform::ResetJournalState(); }
-  velmora_test::TempDir dir;
+  velmora_test::DiskTempDir dir;
 };
 
 // Every file below `root` with its bytes.

@@ -47,7 +47,7 @@ class MadeManyFiles : public testing::TestWithParam<MadeManyRow> {
 
 TEST_P(MadeManyFiles, EveryFileASaveNotWrittenMadeGoes) {
   const MadeManyRow row = GetParam();
-  velmora_test::TempDir dir;
+  velmora_test::DiskTempDir dir;
   const std::string whole = dir / "whole", recs = dir / "recs", kept = dir / "kept.dat";
   ASSERT_TRUE(platform::ForceDirectories(whole));
   ASSERT_TRUE(platform::ForceDirectories(recs));

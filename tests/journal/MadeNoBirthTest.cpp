@@ -47,7 +47,7 @@ int MadeNoBirthFilesIn(const std::string& dir) {
 
 TEST_P(MadeNoBirth, EveryFileAFailedSaveMadeGoesAndNoOtherFile) {
   const MadeNoBirthRow row = GetParam();
-  velmora_test::TempDir dir;
+  velmora_test::DiskTempDir dir;
   const std::string made = dir / "made", kept = dir / "kept.dat";
   ASSERT_TRUE(platform::ForceDirectories(made));
   velmora_test::Spit(kept, std::string(8, 'k'));

@@ -54,7 +54,7 @@ class OtherFolder : public testing::Test {
     platform::FolderLockRelease();
     platform::ResetJournalState();
   }
-  velmora_test::TempDir first, second;
+  velmora_test::DiskTempDir first, second;
   std::string file, journal, saving;
 };
 
@@ -117,7 +117,7 @@ TEST(NestedDataFolder, ItsSavesInProgressAreLeftToItsOwnProgram) {
     SCOPED_TRACE(running ? "its program running, its lock file deleted" : "its lock file");
     platform::ResetJournalState();
     platform::FolderLockRelease();
-    velmora_test::TempDir held;
+    velmora_test::DiskTempDir held;
     const std::string inner = held / "inner";
     const std::string deep = inner + "/玉帳記録/退避";
     ASSERT_TRUE(platform::ForceDirectories(deep));
@@ -180,7 +180,7 @@ TEST(JournalOutsideTheFolderHeld, IsUndoneWhenItsFolderIsFreeAndOtherwiseStays) 
     SCOPED_TRACE(otherHolds ? "another program holds the folder outside" : "the folder outside is free");
     platform::ResetJournalState();
     platform::FolderLockRelease();
-    velmora_test::TempDir held, outside;
+    velmora_test::DiskTempDir held, outside;
     const std::string own = held / "a.dat", far = outside / "book.dat";
     ASSERT_TRUE(platform::WriteWholeFile(own, std::string(40, 'a')));
     ASSERT_TRUE(platform::WriteWholeFile(far, std::string(40, 'b')));

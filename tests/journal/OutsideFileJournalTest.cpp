@@ -91,7 +91,7 @@ class OutsideFileJournal : public testing::Test {
     return found.size() == 1 ? held / found[0] : std::string();
   }
 
-  velmora_test::TempDir held, outside, elsewhere;
+  velmora_test::DiskTempDir held, outside, elsewhere;
   std::string own, far, mark;
 };
 

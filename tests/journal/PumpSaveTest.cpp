@@ -57,7 +57,7 @@ class PumpSave : public testing::Test {
     return f.Write(n, rec.data());
   }
 
-  velmora_test::TempDir dir;
+  velmora_test::DiskTempDir dir;
   std::string run, win;
   PumpHandlerPump pump;
 };

@@ -92,7 +92,7 @@ class UnrecoveredSave : public testing::TestWithParam<bool> {
     EXPECT_FALSE(platform::FileExists(journal));
   }
 
-  velmora_test::TempDir t;
+  velmora_test::DiskTempDir t;
   std::string root, book, pairs, master, journal, journalBytes;
 };
 

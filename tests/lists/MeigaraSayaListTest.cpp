@@ -75,8 +75,8 @@ class SayaListViewTest : public ListTest {
     ListTest::SetUp();
     ChartKind = ChartKindType::Saya;
     MeigaraListMode = ListModeSaya;
-    SetList({Stock(1301, "極洋", 100, 1, 3000), Stock(1332, "日水", 1000, 2, 800), Stock(2001, "日粉", 100, 4),
-             Stock(2002, "日清", 100), Stock(3001, "片倉", 100, 0, 0, 0x10), Stock(3002, "グンゼ", 100, 0, 0, 0x08)});
+    SetList({Stock(1301, "潮見", 100, 1, 3000), Stock(1332, "白浜", 1000, 2, 800), Stock(2001, "日穀", 100, 4),
+             Stock(2002, "日晴", 100), Stock(3001, "片倉", 100, 0, 0, 0x10), Stock(3002, "グンゼ", 100, 0, 0, 0x08)});
   }
   static std::vector<int32_t> Codes() {
     std::vector<int32_t> out;
@@ -134,9 +134,9 @@ TEST_F(SayaListViewTest, PairRowColumns) {
       {1, 2, "        ■"},
       {1, 3, "           "},
       {2, 1, "13011332"},
-      {3, 1, "〇極洋"},
+      {3, 1, "〇潮見"},
       {4, 1, IntToStrRight(2, 3)},
-      {5, 1, "●日水"},
+      {5, 1, "●白浜"},
       {6, 1, IntToStrRight(3, 3)},
       {9, 1, "24/06/03"},
       {10, 1, FormatNum2(3000.5, 5)},
@@ -150,9 +150,9 @@ TEST_F(SayaListViewTest, PairRowColumns) {
       {20, 1, FormatNum2(3000, 8)},
       {21, 1, FormatNum2(800, 8)},
       // swapped: leg A is the second code with the B fields
-      {3, 2, "日清"},
+      {3, 2, "日晴"},
       {4, 2, IntToStrRight(5, 3)},
-      {5, 2, "〇日粉"},
+      {5, 2, "〇日穀"},
       {6, 2, IntToStrRight(4, 3)},
       {10, 2, FormatNum2(200, 5)},
       {19, 2, "24/05/31"},
@@ -323,7 +323,7 @@ TEST_F(SayaListViewTest, RowDeleteGoesOnRowByRowUntilThePairsEnd) {
   EXPECT_EQ(Codes(), (std::vector<int32_t>{13011332}));
   EXPECT_EQ(CurSayaIndex, 1);
   EXPECT_EQ(SayaListViewRow, 1);
-  EXPECT_NE(ask.asked.front().find("2行] 銘柄20012002: 日粉vs日清を"), std::string::npos);
+  EXPECT_NE(ask.asked.front().find("2行] 銘柄20012002: 日穀vs日晴を"), std::string::npos);
   EXPECT_EQ(ask.asked[1], "次の3行の 銘柄も削除しますか？　");
   // a row past the pairs
   SayaListViewRow = 5;

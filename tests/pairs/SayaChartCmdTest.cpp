@@ -290,7 +290,7 @@ TEST_F(SayaChartCmdTest, CopyAllSkipsPairsTheTargetHolds) {
 // before the error.
 TEST_F(SayaChartCmdTest, CopyAllRefusesATargetItCannotReadWhole) {
   Write("鞘注目", {CodePair(13011338, 24001), CodePair(43014338, 0), CodePair(23012338, 0)});
-  Write("鞘基本", {CodePair(72039984, 24003)});
+  Write("鞘基本", {CodePair(72339963, 24003)});
   Open("鞘基本");
   const std::string target = SayaFolder + "鞘注目.TRY";
   std::string before;

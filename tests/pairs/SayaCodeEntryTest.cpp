@@ -37,8 +37,8 @@ class SayaCodeEntryTest : public SayaStoreTest {
     SayaStoreTest::SetUp();
     ASSERT_TRUE(platform::ForceDirectories(SayaFolder));
     ChartCanvas = &canvas;
-    const std::vector<MeigaraRecordType> stocks = {Stock(1301, "極洋", 1, 100), Stock(1332, "ニッスイ", 2, 100),
-                                                   Stock(1333, "マルハ", 3, 100)};
+    const std::vector<MeigaraRecordType> stocks = {Stock(1301, "潮見", 1, 100), Stock(1332, "シラハマ", 2, 100),
+                                                   Stock(1333, "マルセ", 3, 100)};
     CurrentList(stocks);
     SayaListPath = SayaFolder + "鞘基本.TRY";
     SayaListTable[1] = Pair(1301, 1332, 1, 1);
@@ -60,7 +60,7 @@ TEST_F(SayaCodeEntryTest, EightDigitsShowThePairAsPairMinusOne) {
   SayaListTable[-1].TamaNo = 24003;
   Type("1301");
   EXPECT_EQ(1301, SayaKeyInCodeA);
-  EXPECT_TRUE(canvas.Saw("銘柄：1301 : 極洋"));
+  EXPECT_TRUE(canvas.Saw("銘柄：1301 : 潮見"));
   Type("1333");
   EXPECT_EQ(-1, CurSayaIndex);
   EXPECT_EQ(1, SavedSayaIndex);
@@ -161,7 +161,7 @@ class SayaGenerationTest : public SayaStoreTest {
     WriteStore({{"", 1000, {{1301, 1, bars(Day(2024, 6, 17), 500)}, {1332, 2, bars(Day(2024, 6, 17), 300)}}},
                 {"日足20/", 1000, {{1301, 1, bars(Day(2022, 12, 30), 400)}}},
                 {"日足23/", 1000, {{1301, 1, bars(Day(2025, 12, 30), 450)}}}},
-               {Stock(1301, "極洋", 1, 100), Stock(1332, "ニッスイ", 2, 100), Stock(1333, "マルハ", 3, 100)});
+               {Stock(1301, "潮見", 1, 100), Stock(1332, "シラハマ", 2, 100), Stock(1333, "マルセ", 3, 100)});
   }
   void Current(int32_t code, int32_t slot) {
     CurMeigaraCode = code;

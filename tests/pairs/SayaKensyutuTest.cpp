@@ -95,7 +95,7 @@ TEST(SayaKessaiJudge, RulesOnFixturePairs) {
       {"no bar at E", 20, 0, {120000, 100000, false}, 0, 0, R::None},
   };
   for (const Case& c : cases) {
-    const SayaPairRecordType p = Held(7203, 9984, c.daysBefore, c.flags);
+    const SayaPairRecordType p = Held(7233, 9963, c.daysBefore, c.flags);
     SayaKSeriesType s;
     ASSERT_TRUE(Loader({{p.PairCode, c.c}})(p, s));
     EXPECT_EQ(c.rule, SayaKessaiJudge(p, s, kE, Rules(c.kessai, c.tettai))) << c.what;
@@ -111,7 +111,7 @@ TEST(SayaKessaiDetect, HitsAreKeptOnThePairsInListOrder) {
     pairs.push_back(p);
     closes[p.PairCode] = n % 3 == 0 ? Closes{110100, 100000} : Closes{100500, 100000};
   }
-  pairs.push_back(Pair(6758, 8306));  // no entry
+  pairs.push_back(Pair(6771, 8317));  // no entry
   ShikakeFixture f(pairs);
   SayaTeisu = Rules(0, 0);
   std::vector<SayaKessaiRule> hits;
@@ -135,9 +135,9 @@ TEST(SayaKessaiDetect, HitsAreKeptOnThePairsInListOrder) {
 TEST(SayaKessaiDetect, OnAListFileSavesTheHits) {
   ShikakeFixture f;
   const std::string path = SayaFolder + "鞘保有.TRY";
-  ShikakeFixture::WriteList(path, {Held(7203, 9984, 20), Held(6758, 8306, 20)});
+  ShikakeFixture::WriteList(path, {Held(7233, 9963, 20), Held(6771, 8317, 20)});
   SayaTeisu = Rules(0, 0);
-  ASSERT_TRUE(SayaKessaiKensyutu(path, Loader({{72039984, {110100, 100000}}, {67588306, {100000, 100000}}}), kE));
+  ASSERT_TRUE(SayaKessaiKensyutu(path, Loader({{72339963, {110100, 100000}}, {67718317, {100000, 100000}}}), kE));
   const auto list = ShikakeFixture::ReadList(path);
   EXPECT_EQ(kD, list[0].KariKessaiDate);
   EXPECT_EQ(0, list[1].KariKessaiDate);
@@ -147,7 +147,7 @@ TEST(SayaKessaiDetect, OnAListFileSavesTheHits) {
 
 TEST(SayaMarks, ReleaseClearsByList) {
   ShikakeFixture f;
-  auto p = Held(7203, 9984, 20, sayaflag::Fall);
+  auto p = Held(7233, 9963, 20, sayaflag::Fall);
   p.KessaiDate = kD;
   p.KariKessaiDate = kD;
   p.KariShikakeDate = kD - 30;
@@ -167,7 +167,7 @@ TEST(SayaMarks, ReleaseClearsByList) {
 }
 
 TEST(SayaMarks, TheOpenListAfterTheWholeRelease) {
-  auto p = Held(7203, 9984, 20, sayaflag::Fall);
+  auto p = Held(7233, 9963, 20, sayaflag::Fall);
   p.KariKessaiDate = kD;
   {
     // no basic list, the open list released: read again with its marks gone
@@ -177,7 +177,7 @@ TEST(SayaMarks, TheOpenListAfterTheWholeRelease) {
     EXPECT_EQ(SayaFolder + "鞘任意.TRY", SayaListPath);
     EXPECT_TRUE(platform::FileExists(SayaListPath));
     ASSERT_EQ(1, SayaListCount);
-    EXPECT_EQ(72039984, SayaListTable[1].PairCode);
+    EXPECT_EQ(72339963, SayaListTable[1].PairCode);
     EXPECT_EQ(0, SayaListTable[1].ShikakeDate);
     EXPECT_EQ(0, SayaListTable[1].KariKessaiDate);
     EXPECT_FALSE(platform::FileExists(SayaFolder + "鞘基本.TRY"));
@@ -195,7 +195,7 @@ TEST(SayaMarks, TheOpenListAfterTheWholeRelease) {
   {
     // with a basic list it becomes the open list, released
     ShikakeFixture f({p});
-    ShikakeFixture::WriteList(SayaFolder + "鞘基本.TRY", {p, Held(6758, 8306, 20)});
+    ShikakeFixture::WriteList(SayaFolder + "鞘基本.TRY", {p, Held(6771, 8317, 20)});
     ASSERT_TRUE(SayaAllChushutuClear());
     EXPECT_EQ(SayaFolder + "鞘基本.TRY", SayaListPath);
     ASSERT_EQ(2, SayaListCount);
@@ -204,8 +204,8 @@ TEST(SayaMarks, TheOpenListAfterTheWholeRelease) {
 }
 
 TEST(SayaMarks, ListCountsAreReadWithoutTheOpenList) {
-  ShikakeFixture f({Held(7203, 9984, 20)});
-  ShikakeFixture::WriteList(SayaFolder + "鞘保有.TRY", {Held(7203, 9984, 20), Held(6758, 8306, 20)});
+  ShikakeFixture f({Held(7233, 9963, 20)});
+  ShikakeFixture::WriteList(SayaFolder + "鞘保有.TRY", {Held(7233, 9963, 20), Held(6771, 8317, 20)});
   SayaListTable[1].KariKessaiDate = kD;  // an edit not saved yet
   EXPECT_EQ(2, SayaListFileCount(SayaFolder + "鞘保有.TRY"));
   EXPECT_EQ(1, SayaListFileCount(SayaListPath));
@@ -246,22 +246,22 @@ TEST(SayaParabolic, ValuesScoreAndReversal) {
   EXPECT_EQ(90, SayaCloseMinGet(s, 1, 5));
 
   // through the list: a falling spread scores (109.6 - 95) / (109.6 - 90); a rising one is reversed
-  ShikakeFixture f({Pair(7203, 9984), Pair(6758, 8306)});
+  ShikakeFixture f({Pair(7233, 9963), Pair(6771, 8317)});
   SayaTeisu.ParabolicStep = 20;
   SayaTeisu.ParabolicLimit = 20;
   auto load = [&](const SayaPairRecordType& p, SayaKSeriesType& out) {
     out = SayaKSeriesType{};
     for (int32_t i = 1; i <= 5; ++i) {
       out.Bars[size_t(i)].Date = kD - 5 + i;
-      out.Bars[size_t(i)].SayaClose = p.PairCode == 72039984 ? closes[i - 1] : 100 + i * 10;
+      out.Bars[size_t(i)].SayaClose = p.PairCode == 72339963 ? closes[i - 1] : 100 + i * 10;
     }
     return true;
   };
   ASSERT_TRUE(SayaParabolicDetect(store::WholeListSubject(SayaListPath), load, 1, 5));
   const auto list = ShikakeFixture::ReadList(SayaListPath);
   ASSERT_EQ(2u, list.size());
-  const auto& falling = list[0].PairCode == 72039984 ? list[0] : list[1];
-  const auto& rising = list[0].PairCode == 72039984 ? list[1] : list[0];
+  const auto& falling = list[0].PairCode == 72339963 ? list[0] : list[1];
+  const auto& rising = list[0].PairCode == 72339963 ? list[1] : list[0];
   EXPECT_EQ(7449, falling.SortKey);
   EXPECT_EQ(0, falling.Flags);
   EXPECT_EQ(1 | 2 | 4, rising.Flags);  // reversed
@@ -270,7 +270,7 @@ TEST(SayaParabolic, ValuesScoreAndReversal) {
 }
 
 TEST(SayaKessaiView, ResetsTheSortKeysOnly) {
-  auto p = Held(7203, 9984, 20);
+  auto p = Held(7233, 9963, 20);
   p.KariShikakeKabukaA = 123;
   p.KariShikakeKabukaB = 456;
   p.TanriBairitsu = 1.5f;
@@ -300,37 +300,37 @@ SayaSeriesLoader Flat(std::map<int32_t, std::pair<int64_t, int64_t>> spreads) {
 }  // namespace
 
 TEST(SayaBollinger, APairAboveItsLongAverageIsReversed) {
-  ShikakeFixture f({Pair(7203, 9984), Pair(6758, 8306, 1), Pair(6758, 9984)});
+  ShikakeFixture f({Pair(7233, 9963), Pair(6771, 8317, 1), Pair(6771, 9963)});
   SayaTeisu.BollingerLong = 104;
   for (int32_t n = 1; n <= 3; ++n) SayaListTable[n].SortKey = 77;
   // above, below, equal to the average
   ASSERT_TRUE(SayaBollingerDetect(store::WholeListSubject(SayaListPath),
-                                  Flat({{72039984, {1000, 5000}}, {67588306, {1000, -5000}}, {67589984, {1000, 1000}}}),
+                                  Flat({{72339963, {1000, 5000}}, {67718317, {1000, -5000}}, {67719963, {1000, 1000}}}),
                                   851, 1000));
   const auto list = ShikakeFixture::ReadList(SayaListPath);
   ASSERT_EQ(3u, list.size());
   for (const auto& p : list) {
     EXPECT_EQ(0, p.SortKey);
-    const uint8_t want = p.PairCode == 72039984 ? uint8_t(1 | 2 | 4) : p.PairCode == 67588306 ? 1 : 0;
+    const uint8_t want = p.PairCode == 72339963 ? uint8_t(1 | 2 | 4) : p.PairCode == 67718317 ? 1 : 0;
     EXPECT_EQ(want, p.Flags) << p.PairCode;
   }
   EXPECT_EQ(1, CurSayaIndex);
   // no long period: nothing is reversed
   SayaTeisu.BollingerLong = 0;
-  ASSERT_TRUE(SayaBollingerDetect(store::WholeListSubject(SayaListPath), Flat({{72039984, {1000, 5000}}}), 851, 1000));
+  ASSERT_TRUE(SayaBollingerDetect(store::WholeListSubject(SayaListPath), Flat({{72339963, {1000, 5000}}}), 851, 1000));
   EXPECT_EQ(uint8_t(1 | 2 | 4), ShikakeFixture::ReadList(SayaListPath)[0].Flags & 7);
 }
 
 TEST(SayaKessaiDetect, TheChartIsDrawnPerPairWhenAsked) {
   ShikakeFixture f;
   const std::string path = SayaFolder + "鞘保有.TRY";
-  ShikakeFixture::WriteList(path, {Held(7203, 9984, 20), Held(6758, 8306, 20)});
+  ShikakeFixture::WriteList(path, {Held(7233, 9963, 20), Held(6771, 8317, 20)});
   std::vector<int32_t> drawn;
   nav::Register(nav::SayaChartReload, [&drawn] { drawn.push_back(CurSayaIndex); });
   struct Unreg {
     ~Unreg() { nav::Unregister(nav::SayaChartReload); }
   } unreg;
-  const auto load = Loader({{72039984, {110100, 100000}}, {67588306, {100000, 100000}}});
+  const auto load = Loader({{72339963, {110100, 100000}}, {67718317, {100000, 100000}}});
   SayaTeisu = Rules(0, 0);
   ASSERT_TRUE(SayaKessaiKensyutu(path, load, kE));
   EXPECT_TRUE(drawn.empty());
@@ -341,10 +341,10 @@ TEST(SayaKessaiDetect, TheChartIsDrawnPerPairWhenAsked) {
 }
 
 TEST(SayaSimSummary, OneRowPerPairWhileCollecting) {
-  auto p = Pair(7203, 9984);
+  auto p = Pair(7233, 9963);
   p.UnitA = 2;
   p.TanriBairitsu = 12.25f;
-  ShikakeFixture f({p, Pair(6758, 8306)});
+  ShikakeFixture f({p, Pair(6771, 8317)});
   SayaTeisu.OutputFlags = 0x40;
   SayaSimSummaryStart(false);
   EXPECT_FALSE(SayaSimSummaryRowAdd(1));  // collection off
@@ -354,11 +354,11 @@ TEST(SayaSimSummary, OneRowPerPairWhileCollecting) {
   const TextGrid& g = SimRecordState.SummaryGrid;
   EXPECT_EQ(5, g.RowCount());
   EXPECT_EQ("1", g.Cell(0, 1));
-  EXPECT_EQ("7203", g.Cell(1, 1));
-  EXPECT_EQ("トヨタ", g.Cell(2, 1));
+  EXPECT_EQ("7233", g.Cell(1, 1));
+  EXPECT_EQ("東和自", g.Cell(2, 1));
   EXPECT_EQ(Trim(FormatNum2(200, 5)), Trim(g.Cell(3, 1)));
-  EXPECT_EQ("9984", g.Cell(4, 1));
-  EXPECT_EQ("ソフトB", g.Cell(5, 1));
+  EXPECT_EQ("9963", g.Cell(4, 1));
+  EXPECT_EQ("ワカタB", g.Cell(5, 1));
   EXPECT_EQ(Trim(FormatNum1R(12.25, 4)), Trim(g.Cell(18, 1)));
   EXPECT_EQ("－", g.Cell(18, 2));
   EXPECT_EQ("", SimRecordState.SimpleMultiple);  // emptied by the pair without a rate
@@ -370,7 +370,7 @@ TEST(SayaSimSummary, OneRowPerPairWhileCollecting) {
 // The pair list window's detection orders the list under the spread chart:
 // the pair the chart draws stays current at its new row (reversed or not).
 TEST(SayaDetectCommand, ThePairTheChartDrawsStaysCurrent) {
-  ShikakeFixture f({Pair(6758, 8306), Pair(7203, 9984)});
+  ShikakeFixture f({Pair(6771, 8317), Pair(7233, 9963)});
   RegisterSayaKensyutuCommands();
   ChartKind = ChartKindType::Saya;
   SayaTeisu.ParabolicStep = 20;
@@ -380,16 +380,16 @@ TEST(SayaDetectCommand, ThePairTheChartDrawsStaysCurrent) {
     out = SayaKSeriesType{};
     for (int32_t i = 1; i <= 5; ++i) {
       out.Bars[size_t(i)].Date = kD - 5 + i;
-      out.Bars[size_t(i)].SayaClose = p.PairCode == 72039984 ? falling[i - 1] : 100 + i * 10;
+      out.Bars[size_t(i)].SayaClose = p.PairCode == 72339963 ? falling[i - 1] : 100 + i * 10;
     }
     return true;
   };
   ViewFirstBar = 1;
   ViewLastBar = 5;
-  saya_test::ShowPair(1);  // 6758 / 8306, the rising pair
+  saya_test::ShowPair(1);  // 6771 / 8317, the rising pair
   SayaListViewSubject.FillList(SayaListPath);  // the pair list window shows the open list
   ASSERT_TRUE(SayaChartCommandDo("MenuShikakeKenshutuPara"));
   PairsShikakeState.SayaSeriesLoad = nullptr;
-  EXPECT_NE(67588306, SayaListTable[1].PairCode) << "the detection did not move the pair";
-  EXPECT_EQ(67588306, SayaListTable[CurSayaIndex].PairCode);
+  EXPECT_NE(67718317, SayaListTable[1].PairCode) << "the detection did not move the pair";
+  EXPECT_EQ(67718317, SayaListTable[CurSayaIndex].PairCode);
 }

@@ -62,10 +62,10 @@ class SayaListFileTest : public SayaStoreTest {
     SayaStoreTest::SetUp();
     ASSERT_TRUE(platform::ForceDirectories(SayaFolder));
     ChartCanvas = &canvas;
-    const std::vector<MeigaraRecordType> stocks = {saya_test::Stock(1301, "極洋", 1, 100),
-                                                    saya_test::Stock(1332, "日水", 2, 100),
-                                                    saya_test::Stock(2001, "日粉", 3, 100),
-                                                    saya_test::Stock(2002, "日清", 4, 100)};
+    const std::vector<MeigaraRecordType> stocks = {saya_test::Stock(1301, "潮見", 1, 100),
+                                                    saya_test::Stock(1332, "白浜", 2, 100),
+                                                    saya_test::Stock(2001, "日穀", 3, 100),
+                                                    saya_test::Stock(2002, "日晴", 4, 100)};
     saya_test::WriteStore({}, stocks);
     CurrentList(stocks);
     for (int32_t i = 1; i <= MeigaraCount; ++i) MeigaraList[i].RecNo = uint16_t(i);

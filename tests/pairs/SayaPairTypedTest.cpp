@@ -29,7 +29,7 @@ namespace {
 velmora_test::DialogsAsker typedAsk;
 
 std::vector<SayaPairRecordType> ThreePairs() {
-  std::vector<SayaPairRecordType> pairs = {Pair(6758, 7203), Pair(7203, 9984), Pair(8306, 9984)};
+  std::vector<SayaPairRecordType> pairs = {Pair(6771, 7233), Pair(7233, 9963), Pair(8317, 9963)};
   for (size_t i = 0; i < pairs.size(); ++i) {
     pairs[i].ShikakeDate = EncodeDay(2024, 4, int(1 + i));
     pairs[i].ShikakeKabukaA = int32_t(100000 * (i + 1));
@@ -201,7 +201,7 @@ TEST(SayaPairTyped, TheSaveOfTheTypingWritesItIntoItsOwnFileAndNothingElse) {
   ShikakeFixture f(ThreePairs());
   ScriptedDialogs d;
   const std::string a = SayaListPath, b = SayaFolder + "鞘保有.TRY";
-  ShikakeFixture::WriteList(b, {Pair(6758, 8306)});
+  ShikakeFixture::WriteList(b, {Pair(6771, 8317)});
   PriceTyped(d);
   SayaListTable[2].SortKey = 77;  // no typing: never saved by the typing's save
   const std::vector<SayaPairRecordType> aBefore = PairListOnDisk(a);

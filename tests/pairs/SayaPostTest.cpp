@@ -76,14 +76,14 @@ TEST(SayaTamaBangou, NumbersOfAYear) {
   // none of the year: the first number
   EXPECT_EQ(24001, SayaTamaBangou(EncodeDay(2024, 5, 10), ren));
   // 001, 005: renumbered 001, 002; the next is 006
-  PutBook({Entry(1, 7203, 0, 24001), Entry(2, 7203, 0, 24005), Entry(3, 9984, 3, 23007)});
+  PutBook({Entry(1, 7233, 0, 24001), Entry(2, 7233, 0, 24005), Entry(3, 9963, 3, 23007)});
   ren.clear();
   EXPECT_EQ(24006, SayaTamaBangou(EncodeDay(2024, 5, 10), ren));
   EXPECT_EQ((std::map<int32_t, int32_t>{{24005, 24002}}), ren);
   EXPECT_EQ((std::vector<int32_t>{23007, 24001, 24002}),
             Numbers({TamaRec(1), TamaRec(2), TamaRec(3)}));
   // 001, 001, 003, 003: next 004, the book 001, 001, 002, 002
-  PutBook({Entry(1, 7203, 0, 24001), Entry(2, 9984, 3, 24001), Entry(3, 7203, 0, 24003), Entry(4, 9984, 3, 24003)});
+  PutBook({Entry(1, 7233, 0, 24001), Entry(2, 9963, 3, 24001), Entry(3, 7233, 0, 24003), Entry(4, 9963, 3, 24003)});
   ren.clear();
   EXPECT_EQ(24004, SayaTamaBangou(EncodeDay(2024, 5, 10), ren));
   EXPECT_EQ((std::vector<int32_t>{24001, 24001, 24002, 24002}),
@@ -92,11 +92,11 @@ TEST(SayaTamaBangou, NumbersOfAYear) {
 
 TEST(SayaTamaPost, APostingRenumbersTheBookTheListsAndTheStocksInOneSave) {
   // the open list holds the pair to post; another list and a stock carry 24003
-  ShikakeFixture f({Pair(7203, 9984), Pair(6758, 8306, 0, 24003)});
-  ShikakeFixture::WriteList(SayaFolder + "鞘保有.TRY", {Pair(6758, 8306, 0, 24003), Pair(7203, 8306, 0, 23002)});
-  MeigaraList[1].SayaNo = 24003;  // 6758
+  ShikakeFixture f({Pair(7233, 9963), Pair(6771, 8317, 0, 24003)});
+  ShikakeFixture::WriteList(SayaFolder + "鞘保有.TRY", {Pair(6771, 8317, 0, 24003), Pair(7233, 8317, 0, 23002)});
+  MeigaraList[1].SayaNo = 24003;  // 6771
   ASSERT_TRUE(MeigaraRecSave(store::WholeListSubject(MeigaraListPath()), 1));
-  PutBook({Entry(1, 6758, 0, 24001), Entry(2, 8306, 3, 24001), Entry(3, 6758, 0, 24003), Entry(4, 8306, 3, 24003)});
+  PutBook({Entry(1, 6771, 0, 24001), Entry(2, 8317, 3, 24001), Entry(3, 6771, 0, 24003), Entry(4, 8317, 3, 24003)});
   ScriptedDialogs d;
   EntryTab("現物買", "信用売", EncodeDay(2024, 5, 9));
   ASSERT_TRUE(SayaTamaPost(postAsk, true));
@@ -118,8 +118,8 @@ TEST(SayaTamaPost, APostingRenumbersTheBookTheListsAndTheStocksInOneSave) {
 }
 
 TEST(SayaTamaPost, AFailedSaveLeavesEverythingAsItWas) {
-  ShikakeFixture f({Pair(7203, 9984), Pair(6758, 8306, 0, 24003)});
-  PutBook({Entry(1, 6758, 0, 24001), Entry(3, 6758, 0, 24003)});
+  ShikakeFixture f({Pair(7233, 9963), Pair(6771, 8317, 0, 24003)});
+  PutBook({Entry(1, 6771, 0, 24001), Entry(3, 6771, 0, 24003)});
   // a list of the pair folder that cannot be read: the renumbering cannot follow
   ASSERT_TRUE(platform::ForceDirectories(SayaFolder + "壊れ.TRY"));
   const std::string before = [] {
@@ -158,10 +158,10 @@ std::map<std::string, std::string> FolderBytes(const std::string& root) {
 // folder moved, or copied with the original used on: each folder's start
 // rolls back its own files, whole, and never a file of another folder.
 TEST(SayaTamaPost, APostingKilledInItsSaveIsRolledBackInTheFolderItIsIn) {
-  ShikakeFixture f({Pair(7203, 9984), Pair(6758, 8306, 0, 24003)});
-  MeigaraList[1].SayaNo = 24003;  // 6758: renumbered by the posting
+  ShikakeFixture f(velmora_test::kOnDisk, {Pair(7233, 9963), Pair(6771, 8317, 0, 24003)});
+  MeigaraList[1].SayaNo = 24003;  // 6771: renumbered by the posting
   ASSERT_TRUE(MeigaraRecSave(store::WholeListSubject(MeigaraListPath()), 1));
-  PutBook({Entry(1, 6758, 0, 24001), Entry(2, 8306, 3, 24001), Entry(3, 6758, 0, 24003), Entry(4, 8306, 3, 24003)});
+  PutBook({Entry(1, 6771, 0, 24001), Entry(2, 8317, 3, 24001), Entry(3, 6771, 0, 24003), Entry(4, 8317, 3, 24003)});
   const std::string root = DataFolder.substr(0, DataFolder.size() - 1);
   const auto before = FolderBytes(root);
   ASSERT_TRUE(before.count("銘柄List070615.dat"));
@@ -189,7 +189,7 @@ TEST(SayaTamaPost, APostingKilledInItsSaveIsRolledBackInTheFolderItIsIn) {
   const std::string journal = crashed.at(platform::FindFiles(root, "*.jnl")[0]);
   EXPECT_EQ(journal.find(root + "/"), std::string::npos) << "no file by its absolute path";
 
-  velmora_test::TempDir places;
+  velmora_test::DiskTempDir places;
   const std::string moved = places / "moved", copy = places / "copy", spare = places / "spare";
   std::filesystem::copy(root, copy, std::filesystem::copy_options::recursive);
   std::filesystem::copy(root, spare, std::filesystem::copy_options::recursive);
@@ -226,7 +226,7 @@ TEST(SayaTamaPost, StampsAreReplacedNumbersKept) {
   };
   const Case cases[] = {{510, 24001}, {20240510, 24001}, {0, 24001}, {24007, 24007}, {33001, 33001}};
   for (const Case& c : cases) {
-    ShikakeFixture f({Pair(7203, 9984, 0, c.tamaNo)});
+    ShikakeFixture f({Pair(7233, 9963, 0, c.tamaNo)});
     ScriptedDialogs d;
     EntryTab("信用買", "信用売", EncodeDay(2024, 5, 9));
     ASSERT_TRUE(SayaTamaPost(postAsk, false));
@@ -249,7 +249,7 @@ TEST(SayaTamaPost, EntryFields) {
   const auto book = ShikakeFixture::BookOnDisk();
   ASSERT_EQ(2u, book.size());
   const TamaRecordType& a = book[0];
-  EXPECT_EQ(7203, a.Code);
+  EXPECT_EQ(7233, a.Code);
   EXPECT_EQ(0, a.Kubun);
   EXPECT_EQ(date, a.YakujoDate);
   EXPECT_EQ(EncodeDay(2024, 5, 13), a.UkewatashiDate);  // Thursday: Friday and Monday
@@ -258,7 +258,7 @@ TEST(SayaTamaPost, EntryFields) {
   EXPECT_EQ(2, a.SayaUnit);
   EXPECT_EQ(60000, a.RironKabuka);
   EXPECT_EQ(0, a.Shohizei);
-  EXPECT_EQ(9984, book[1].Code);
+  EXPECT_EQ(9963, book[1].Code);
   EXPECT_EQ(3, book[1].Kubun);
   EXPECT_NE(a.Pstn, book[1].Pstn);
   EXPECT_EQ(book[1].Pstn, TamaFocusKey);
@@ -278,9 +278,9 @@ TEST(SayaTamaPost, TheLegsNumberBoxesAreReadStrictly) {
     const char* named;  // the box the refusal names
   };
   const Case cases[] = {
-      {"Code", "７２０３", true, 7203, 100, ""},
-      {"Unit", "２", true, 7203, 200, ""},
-      {"Tani", "１，０００", true, 7203, 1000, ""},
+      {"Code", "７２３３", true, 7233, 100, ""},
+      {"Unit", "２", true, 7233, 200, ""},
+      {"Tani", "１，０００", true, 7233, 1000, ""},
       {"Code", "72O3", false, 0, 0, "銘柄ＡのＣｏｄｅ"},
       {"Code", "", false, 0, 0, "銘柄ＡのＣｏｄｅ"},
       {"Unit", "1.5", false, 0, 0, "銘柄Ａの仕掛数"},
@@ -360,8 +360,8 @@ TEST(SayaTamaPost, ALegTheBookCannotHoldPostsNothing) {
 }
 
 TEST(SayaTamaPost, DeliveryAndPartialSalesLinkTheHeldEntries) {
-  ShikakeFixture f({Pair(7203, 9984, 0, 24001)});
-  PutBook({Entry(1, 7203, 0, 24001, 300), Entry(2, 9984, 3, 24001, 100)});
+  ShikakeFixture f({Pair(7233, 9963, 0, 24001)});
+  PutBook({Entry(1, 7233, 0, 24001, 300), Entry(2, 9963, 3, 24001, 100)});
   ScriptedDialogs d;
   SayaListTable[1].ShikakeDate = EncodeDay(2024, 4, 1);
   SayaListTable[1].KessaiDate = EncodeDay(2024, 5, 9);
@@ -388,8 +388,8 @@ TEST(SayaTamaPost, DeliveryAndPartialSalesLinkTheHeldEntries) {
 }
 
 TEST(SayaTamaPost, DeliveryOfAHeldBuy) {
-  ShikakeFixture f({Pair(7203, 9984, 0, 24001)});
-  PutBook({Entry(1, 7203, 0, 24001, 100)});
+  ShikakeFixture f({Pair(7233, 9963, 0, 24001)});
+  PutBook({Entry(1, 7233, 0, 24001, 100)});
   ScriptedDialogs d;
   SayaListTable[1].ShikakeDate = EncodeDay(2024, 4, 1);
   SayaListTable[1].KessaiDate = EncodeDay(2024, 5, 9);
@@ -412,7 +412,7 @@ TEST(SayaTamaPost, DeliveryOfAHeldBuy) {
 }
 
 TEST(SayaDoten, AWholeReversal) {
-  auto p = Pair(7203, 9984, 0, 24001);
+  auto p = Pair(7233, 9963, 0, 24001);
   p.ShikakeDate = EncodeDay(2024, 4, 1);
   p.ShikakeKabukaA = 300000;
   p.ShikakeKabukaB = 800000;
@@ -422,7 +422,7 @@ TEST(SayaDoten, AWholeReversal) {
   p.UnitA = 2;
   ShikakeFixture f({p});
   ShikakeFixture::LegsFromPair();
-  PutBook({Entry(1, 7203, 0, 24001, 200), Entry(2, 9984, 3, 24001, 100)});
+  PutBook({Entry(1, 7233, 0, 24001, 200), Entry(2, 9963, 3, 24001, 100)});
   ScriptedDialogs d;
   SayaShikakeTabSet(2);
   SayaShikakeFill();
@@ -448,8 +448,8 @@ TEST(SayaDoten, AWholeReversal) {
       if (r.Pstn == id) return r;
     return TamaRecordType{};
   };
-  const TamaRecordType& e1 = book[2];  // 信用売 x2 of 7203, new number
-  const TamaRecordType& e2 = book[3];  // 信用品渡 of 7203, current number
+  const TamaRecordType& e1 = book[2];  // 信用売 x2 of 7233, new number
+  const TamaRecordType& e2 = book[3];  // 信用品渡 of 7233, current number
   EXPECT_EQ(3, e1.Kubun);
   EXPECT_EQ(400, e1.Kabusu);
   EXPECT_EQ(24002, e1.SayaNo);
@@ -460,7 +460,7 @@ TEST(SayaDoten, AWholeReversal) {
   EXPECT_EQ(e1.Pstn, e2.KesaiNo[0]);
   EXPECT_EQ(1, e2.Ref[0]);
   EXPECT_EQ(e2.Pstn, byId(1).KesaiNo[0]);
-  const TamaRecordType& b1 = book[4];  // 信用買 x2 of 9984
+  const TamaRecordType& b1 = book[4];  // 信用買 x2 of 9963
   const TamaRecordType& b2 = book[5];  // 現引品受 x2
   const TamaRecordType& b3 = book[6];  // 信用品渡 under the current number
   EXPECT_EQ(1, b1.Kubun);
@@ -477,11 +477,11 @@ TEST(SayaDoten, AWholeReversal) {
   // the finished pair filed in the former holdings, the pair reversed and fixed
   const auto moto = ShikakeFixture::ReadList(SayaFolder + "鞘元保有.TRY");
   ASSERT_EQ(1u, moto.size());
-  EXPECT_EQ(72039984, moto[0].PairCode);
+  EXPECT_EQ(72339963, moto[0].PairCode);
   EXPECT_EQ(24001, moto[0].TamaNo);
   const auto list = ShikakeFixture::ReadList(SayaListPath);
   const SayaPairRecordType& r = list[0];
-  EXPECT_EQ(99847203, r.PairCode);
+  EXPECT_EQ(99637233, r.PairCode);
   EXPECT_EQ(24002, r.TamaNo);
   EXPECT_EQ(EncodeDay(2024, 5, 9), r.ShikakeDate);
   EXPECT_EQ(790000, r.ShikakeKabukaA);
@@ -491,7 +491,7 @@ TEST(SayaDoten, AWholeReversal) {
   EXPECT_EQ(0, r.KessaiDate);
   EXPECT_EQ(sayaflag::Fixed, r.Flags & sayaflag::Fixed);
   EXPECT_EQ(1, ShikakeFace.Tab);
-  EXPECT_EQ("9984", ShikakeFace.A.Code);  // 9984 is now leg A, bought
+  EXPECT_EQ("9963", ShikakeFace.A.Code);  // 9963 is now leg A, bought
 }
 
 namespace {
@@ -508,7 +508,7 @@ void ArmedReversal(ScriptedDialogs& d, int32_t tamaNo) {
   p.KessaiKabukaB = 790000;
   ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
   ShikakeFixture::LegsFromPair();
-  PutBook({Entry(1, 7203, 0, 24001, 100), Entry(2, 9984, 3, 24001, 100)});
+  PutBook({Entry(1, 7233, 0, 24001, 100), Entry(2, 9963, 3, 24001, 100)});
   SayaShikakeTabSet(2);
   SayaShikakeFill();
   ShikakeFace.Picker = p.KessaiDate;
@@ -559,10 +559,10 @@ TEST(SayaDoten, TheEndOfAReversalIsSavedWithItsLastPostingOrNotAtAll) {
   EXPECT_EQ(4, TamaRecCount);
   EXPECT_EQ(1, SayaDotenLongDone);
   EXPECT_EQ(0, SayaDotenShortDone);
-  EXPECT_EQ(72039984, SayaListTable[1].PairCode);
+  EXPECT_EQ(72339963, SayaListTable[1].PairCode);
   EXPECT_EQ(24001, SayaListTable[1].TamaNo);
   EXPECT_EQ(0, SayaListTable[1].Flags & sayaflag::Fixed);
-  EXPECT_EQ(7203, SayaCodeA);
+  EXPECT_EQ(7233, SayaCodeA);
   EXPECT_EQ("ドテン実行", ShikakeFace.DotenCaption);
   // once the way is clear the same press ends the reversal
   ASSERT_TRUE(std::filesystem::remove(moto));
@@ -571,14 +571,14 @@ TEST(SayaDoten, TheEndOfAReversalIsSavedWithItsLastPostingOrNotAtAll) {
   const auto held = ShikakeFixture::ReadList(moto);
   ASSERT_EQ(1u, held.size());
   EXPECT_EQ(24001, held[0].TamaNo);
-  EXPECT_EQ(99847203, ShikakeFixture::ReadList(SayaListPath)[0].PairCode);
+  EXPECT_EQ(99637233, ShikakeFixture::ReadList(SayaListPath)[0].PairCode);
   EXPECT_EQ(0, SayaDotenShortDone);
   EXPECT_EQ("仕掛ドテン", ShikakeFace.DotenCaption);
 }
 
 TEST(SayaTamaPost, AFailedPostingLeavesNoNumberForTheNextSave) {
-  ShikakeFixture f({Pair(7203, 9984), Pair(6758, 8306, 0, 24003)});
-  PutBook({Entry(1, 6758, 0, 24001), Entry(3, 6758, 0, 24003)});
+  ShikakeFixture f({Pair(7233, 9963), Pair(6771, 8317, 0, 24003)});
+  PutBook({Entry(1, 6771, 0, 24001), Entry(3, 6771, 0, 24003)});
   ASSERT_TRUE(platform::ForceDirectories(SayaFolder + "壊れ.TRY"));
   ScriptedDialogs d;
   EntryTab("現物買", "信用売", EncodeDay(2024, 5, 9));
@@ -589,7 +589,7 @@ TEST(SayaTamaPost, AFailedPostingLeavesNoNumberForTheNextSave) {
   // the update save that follows keeps the pair without a number
   ASSERT_TRUE(ShikakeKousinSave(postAsk));
   EXPECT_EQ(0, ShikakeFixture::ReadList(SayaListPath)[0].TamaNo);
-  EXPECT_EQ(0, MeigaraList[2].SayaNo);  // 7203
+  EXPECT_EQ(0, MeigaraList[2].SayaNo);  // 7233
 }
 
 TEST(SayaTamaPost, NumbersBeyondTheBooksSixteenBitsAreRefused) {
@@ -605,7 +605,7 @@ TEST(SayaTamaPost, NumbersBeyondTheBooksSixteenBitsAreRefused) {
       {99999, 2099, false},
   };
   for (const Case& c : cases) {
-    ShikakeFixture f({Pair(7203, 9984, 0, c.tamaNo)});
+    ShikakeFixture f({Pair(7233, 9963, 0, c.tamaNo)});
     ScriptedDialogs d;
     EntryTab("信用買", "信用売", EncodeDay(c.entryYear, 5, 9));
     ASSERT_TRUE(SayaTamaPost(postAsk, false));
@@ -637,7 +637,7 @@ std::map<std::string, std::string> PostedFiles(const std::string& root, const st
 // the master list inside: the journal stands in the data folder and names
 // the book) is undone by the next start, whole.
 TEST(SayaTamaPost, APostingCutShortWithTheBookOutsideIsUndoneAtTheNextStart) {
-  ShikakeFixture f({Pair(7203, 9984), Pair(6758, 8306, 0, 24003)});
+  ShikakeFixture f({Pair(7233, 9963), Pair(6771, 8317, 0, 24003)});
   velmora_test::TempDir elsewhere;
   const std::string root = DataFolder.substr(0, DataFolder.size() - 1);
   const std::string book = elsewhere / "鞘口座.TAM";
@@ -647,10 +647,10 @@ TEST(SayaTamaPost, APostingCutShortWithTheBookOutsideIsUndoneAtTheNextStart) {
   TeisuRec.Kouza[0].KouzaFile.Set(book);
   ASSERT_TRUE(TamaLoad());
   ASSERT_EQ(book, TamaFilePath);
-  ShikakeFixture::WriteList(SayaFolder + "鞘保有.TRY", {Pair(6758, 8306, 0, 24003)});
-  MeigaraList[1].SayaNo = 24003;  // 6758: renumbered by the posting
+  ShikakeFixture::WriteList(SayaFolder + "鞘保有.TRY", {Pair(6771, 8317, 0, 24003)});
+  MeigaraList[1].SayaNo = 24003;  // 6771: renumbered by the posting
   ASSERT_TRUE(MeigaraRecSave(store::WholeListSubject(MeigaraListPath()), 1));
-  PutBook({Entry(1, 6758, 0, 24001), Entry(2, 8306, 3, 24001), Entry(3, 6758, 0, 24003), Entry(4, 8306, 3, 24003)});
+  PutBook({Entry(1, 6771, 0, 24001), Entry(2, 8317, 3, 24001), Entry(3, 6771, 0, 24003), Entry(4, 8317, 3, 24003)});
   const auto before = PostedFiles(root, book);
 
   int points = 0;
@@ -687,11 +687,11 @@ TEST(SayaTamaPost, APostingCutShortWithTheBookOutsideIsUndoneAtTheNextStart) {
 // other pair lists could not follow the renumbering, so nothing is posted
 // and the posting says so.
 TEST(SayaTamaPost, APairFolderThatCannotBeListedPostsNothing) {
-  ShikakeFixture f({Pair(7203, 9984), Pair(6758, 8306, 0, 24003)});
-  ShikakeFixture::WriteList(SayaFolder + "鞘保有.TRY", {Pair(6758, 8306, 0, 24003)});
+  ShikakeFixture f({Pair(7233, 9963), Pair(6771, 8317, 0, 24003)});
+  ShikakeFixture::WriteList(SayaFolder + "鞘保有.TRY", {Pair(6771, 8317, 0, 24003)});
   MeigaraList[1].SayaNo = 24003;
   ASSERT_TRUE(MeigaraRecSave(store::WholeListSubject(MeigaraListPath()), 1));
-  PutBook({Entry(1, 6758, 0, 24001), Entry(3, 6758, 0, 24003)});
+  PutBook({Entry(1, 6771, 0, 24001), Entry(3, 6771, 0, 24003)});
   const std::string root = DataFolder.substr(0, DataFolder.size() - 1);
   const auto before = FolderBytes(root);
   ScriptedDialogs d;
@@ -712,7 +712,7 @@ TEST(SayaTamaPost, APairFolderThatCannotBeListedPostsNothing) {
 // list's thirty pairs stay.
 TEST(SayaTamaPost, AListThatCouldNotBeReadIsNeverSavedOver) {
   std::vector<SayaPairRecordType> thirty;
-  for (int32_t k = 0; k < 30; ++k) thirty.push_back(Pair(7203, 9984 - k));
+  for (int32_t k = 0; k < 30; ++k) thirty.push_back(Pair(7233, 9963 - k));
   ShikakeFixture f(thirty);
   const std::string list = SayaListPath;
   const std::string before = velmora_test::DiskBytes(list);

@@ -57,20 +57,20 @@ TEST(SayaLegFigures, MarketText) {
 }
 
 TEST(SayaShikakeForm, FillShowsThePairInShownOrder) {
-  // 7203/9984 with the swap bit: leg A is 9984
-  auto p = Pair(7203, 9984, sayaflag::Swapped | sayaflag::Fall);
+  // 7233/9963 with the swap bit: leg A is 9963
+  auto p = Pair(7233, 9963, sayaflag::Swapped | sayaflag::Fall);
   p.ShikakeDate = EncodeDay(2024, 4, 1);
-  p.ShikakeKabukaA = 300000;  // 7203
-  p.ShikakeKabukaB = 800000;  // 9984
+  p.ShikakeKabukaA = 300000;  // 7233
+  p.ShikakeKabukaB = 800000;  // 9963
   p.UnitA = 2;
   p.UnitB = 1;
   ShikakeFixture f({p});
   SayaShikakeTabSet(1);
   SayaShikakeFill();
-  EXPECT_EQ("9984", ShikakeFace.A.Code);
+  EXPECT_EQ("9963", ShikakeFace.A.Code);
   EXPECT_EQ("8,000", ShikakeFace.A.Kabuka);
   EXPECT_EQ("1", ShikakeFace.A.Unit);
-  EXPECT_EQ("7203", ShikakeFace.B.Code);
+  EXPECT_EQ("7233", ShikakeFace.B.Code);
   EXPECT_EQ("3,000", ShikakeFace.B.Kabuka);
   EXPECT_EQ("2", ShikakeFace.B.Unit);
   EXPECT_EQ("東証PRIM貸借", ShikakeFace.A.Market);
@@ -93,7 +93,7 @@ TEST(SayaShikakeForm, FillShowsThePairInShownOrder) {
 }
 
 TEST(SayaShikakeForm, APriceForShownLegAOfASwappedPairLandsInTheBField) {
-  ShikakeFixture f({Pair(7203, 9984, sayaflag::Swapped)});
+  ShikakeFixture f({Pair(7233, 9963, sayaflag::Swapped)});
   ScriptedDialogs d;
   SayaShikakeTabSet(1);
   SayaShikakeFill();
@@ -113,7 +113,7 @@ TEST(SayaShikakeForm, APriceForShownLegAOfASwappedPairLandsInTheBField) {
 // with its range, as 記帳 does; the box, the pair's price and the entry
 // spread keep what they had.
 TEST(SayaShikakeForm, APriceThatIsNoNumberInRangeIsRefusedAndChangesNothing) {
-  ShikakeFixture f({Pair(7203, 9984, 0)});
+  ShikakeFixture f({Pair(7233, 9963, 0)});
   ScriptedDialogs d;
   SayaShikakeTabSet(1);
   SayaShikakeFill();
@@ -179,7 +179,7 @@ TEST(SayaShikakeForm, KindCycles) {
 }
 
 TEST(SayaShikakeForm, AFixedPairAsksBeforeAnEditAndNoChangesNothing) {
-  auto p = Pair(7203, 9984, sayaflag::Fixed);
+  auto p = Pair(7233, 9963, sayaflag::Fixed);
   p.ShikakeDate = EncodeDay(2024, 4, 1);
   p.ShikakeKabukaA = 300000;
   ShikakeFixture f({p});
@@ -210,7 +210,7 @@ TEST(SayaShikakeForm, MinusKeyStampsNeverTouchANumber) {
       {20240510, 0, true},    // so is a full-date stamp
   };
   for (const Case& c : cases) {
-    ShikakeFixture f({Pair(7203, 9984, 0, c.before)});
+    ShikakeFixture f({Pair(7233, 9963, 0, c.before)});
     ShikakeFace.Released = false;
     ASSERT_TRUE(ShikakeMinusKey());
     EXPECT_EQ(c.after, SayaListTable[1].TamaNo) << c.before;
@@ -221,10 +221,10 @@ TEST(SayaShikakeForm, MinusKeyStampsNeverTouchANumber) {
 
 // A leg's code and trading-unit prompts read their answer by the one reader:
 // full-width with separators it is that figure; a separator where none belongs
-// ("67,58", which a reading without separators took for 6758) is refused,
+// ("67,58", which a reading without separators took for 6771) is refused,
 // naming the box and the answer, and the leg keeps what it had.
 TEST(SayaShikakeForm, CodeAndUnitPromptsTakeFullWidthAndRefuseAMisplacedSeparator) {
-  ShikakeFixture f({Pair(6758, 8306)});
+  ShikakeFixture f({Pair(6771, 8317)});
   ScriptedDialogs d;
   d.AllowUnexpected(true);
   SayaShikakeTabSet(0);
@@ -236,8 +236,8 @@ TEST(SayaShikakeForm, CodeAndUnitPromptsTakeFullWidthAndRefuseAMisplacedSeparato
     std::string SayaLegBoxesType::*box;
     const char* shown;
   } cases[] = {
-      {"code", [](platform::Asker& a) { return ShikakeCodeEdit(a, true, false); }, "９，９８４", "67,58",
-       "銘柄Ｃｏｄｅ", &SayaLegBoxesType::Code, "9984"},
+      {"code", [](platform::Asker& a) { return ShikakeCodeEdit(a, true, false); }, "９，９６３", "67,71",
+       "銘柄Ｃｏｄｅ", &SayaLegBoxesType::Code, "9963"},
       {"unit", [](platform::Asker& a) { return ShikakeTaniEdit(a, true); }, "１，０００", "1,5", "単位株数",
        &SayaLegBoxesType::Tani, "1000"},
   };
@@ -257,17 +257,17 @@ TEST(SayaShikakeForm, CodeAndUnitPromptsTakeFullWidthAndRefuseAMisplacedSeparato
 }
 
 TEST(SayaShikakeForm, CodeEditMakesANewPairSavedInCodeOrderWithUnitsExchanged) {
-  ShikakeFixture f({Pair(6758, 8306)});
+  ShikakeFixture f({Pair(6771, 8317)});
   ScriptedDialogs d;
   SayaShikakeTabSet(0);
   SayaShikakeFill();
-  // leg A 9984, leg B 7203
-  d.Input("9984");
+  // leg A 9963, leg B 7233
+  d.Input("9963");
   ASSERT_TRUE(ShikakeCodeEdit(shikakeAsk, true, false));
   EXPECT_EQ(2, CurSayaIndex);
   EXPECT_EQ(1, ShikakeNewFlag);
   EXPECT_EQ("新規保存", ShikakeFace.SaveCaption);
-  d.Input("7203");
+  d.Input("7233");
   ASSERT_TRUE(ShikakeCodeEdit(shikakeAsk, false, false));
   ShikakeFace.A.Unit = "3";
   ShikakeFace.B.Unit = "2";
@@ -282,16 +282,16 @@ TEST(SayaShikakeForm, CodeEditMakesANewPairSavedInCodeOrderWithUnitsExchanged) {
   EXPECT_EQ("更新保存", ShikakeFace.SaveCaption);
   const auto pairs = ShikakeFixture::ReadList(SayaListPath);
   ASSERT_EQ(2u, pairs.size());
-  EXPECT_EQ(72039984, pairs[1].PairCode);
+  EXPECT_EQ(72339963, pairs[1].PairCode);
   EXPECT_EQ(sayaflag::Swapped, pairs[1].Flags & sayaflag::Swapped);
-  EXPECT_EQ(2, pairs[1].UnitA);  // 7203's units
-  EXPECT_EQ(3, pairs[1].UnitB);  // 9984's units
+  EXPECT_EQ(2, pairs[1].UnitA);  // 7233's units
+  EXPECT_EQ(3, pairs[1].UnitB);  // 9963's units
   EXPECT_EQ(0, pairs[1].TamaNo);
   // the same code again is refused without leaving the state
   ShikakeFixture g;
   SayaShikakeTabSet(0);
   SayaShikakeFill();
-  d.Input("7203");
+  d.Input("7233");
   ASSERT_TRUE(ShikakeCodeEdit(shikakeAsk, true, false));
   EXPECT_TRUE(d.Saw("銘柄Ａと同じです"));
   EXPECT_EQ(0, ShikakeNewFlag);
@@ -312,16 +312,16 @@ TEST(SayaShikakeForm, TheSaveReadsTheLegsNumberBoxesStrictly) {
     const char* named;  // the box the refusal names, and its text
     const char* typed;
   };
-  const Case cases[] = {{"７２０３", "２", true, "", ""},
+  const Case cases[] = {{"７２３３", "２", true, "", ""},
                         {"72O3", "2", false, "銘柄ＢのＣｏｄｅ", "72O3"},
-                        {"7203", "1.5", false, "銘柄Ｂの仕掛数", "1.5"}};
+                        {"7233", "1.5", false, "銘柄Ｂの仕掛数", "1.5"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.codeB) + " " + c.unitB);
     ShikakeFixture f;
     ScriptedDialogs d;
     SayaShikakeTabSet(0);
     SayaShikakeFill();
-    d.Input("9984");
+    d.Input("9963");
     ASSERT_TRUE(ShikakeCodeEdit(shikakeAsk, true, false));
     ShikakeFace.B.Code = c.codeB;
     ShikakeFace.B.Unit = c.unitB;
@@ -331,8 +331,8 @@ TEST(SayaShikakeForm, TheSaveReadsTheLegsNumberBoxesStrictly) {
     if (c.taken) {
       ASSERT_TRUE(st) << st.Text();
       ASSERT_EQ(2u, pairs.size());
-      EXPECT_EQ(72039984, pairs[1].PairCode);
-      EXPECT_EQ(2, pairs[1].UnitA);  // 7203's units
+      EXPECT_EQ(72339963, pairs[1].PairCode);
+      EXPECT_EQ(2, pairs[1].UnitA);  // 7233's units
     } else {
       ASSERT_FALSE(st);
       EXPECT_NE(st.Text().find(std::string("「") + c.typed + "」"), std::string::npos) << st.Text();
@@ -344,29 +344,29 @@ TEST(SayaShikakeForm, TheSaveReadsTheLegsNumberBoxesStrictly) {
 }
 
 TEST(SayaShikakeForm, ANewPairStartsFromACleanSlot) {
-  ShikakeFixture f({Pair(6758, 8306)});
+  ShikakeFixture f({Pair(6771, 8317)});
   ScriptedDialogs d;
   // leftovers in the spare slot after the list
   SayaListTable[2].SimDate = 999;
   SayaListTable[2].Soukan = 0.5f;
   SayaShikakeTabSet(0);
   SayaShikakeFill();
-  d.Input("9984");
+  d.Input("9963");
   ASSERT_TRUE(ShikakeCodeEdit(shikakeAsk, true, false));
   d.Yes();
   ASSERT_TRUE(ShikakeKousinSave(shikakeAsk));
   const auto pairs = ShikakeFixture::ReadList(SayaListPath);
   ASSERT_EQ(2u, pairs.size());
-  EXPECT_EQ(83069984, pairs[1].PairCode);
+  EXPECT_EQ(83179963, pairs[1].PairCode);
   EXPECT_EQ(0, pairs[1].SimDate);
   EXPECT_EQ(0.0f, pairs[1].Soukan);
 }
 
 TEST(SayaShikakeForm, PriceCaptureFromTheSeriesRow) {
-  ShikakeFixture f({Pair(7203, 9984, sayaflag::Swapped)});
+  ShikakeFixture f({Pair(7233, 9963, sayaflag::Swapped)});
   PairsShikakeState.SayaRowLink = [](int32_t row, SayaRowType& r) {
     r.Date = EncodeDay(2024, 5, 9);
-    r.OpenA = row == 1000 ? 810000 : 0;  // shown leg A: 9984
+    r.OpenA = row == 1000 ? 810000 : 0;  // shown leg A: 9963
     r.OpenB = row == 1000 ? 290000 : 0;
     return true;
   };
@@ -377,14 +377,14 @@ TEST(SayaShikakeForm, PriceCaptureFromTheSeriesRow) {
   ASSERT_TRUE(ShikakeKabukaSairoku(shikakeAsk));
   const SayaPairRecordType& p = SayaListTable[1];
   EXPECT_EQ(EncodeDay(2024, 5, 9), p.ShikakeDate);
-  EXPECT_EQ(290000, p.ShikakeKabukaA);  // 7203, the first code
+  EXPECT_EQ(290000, p.ShikakeKabukaA);  // 7233, the first code
   EXPECT_EQ(810000, p.ShikakeKabukaB);
   EXPECT_EQ("8,100", ShikakeFace.A.Kabuka);
   EXPECT_EQ("520.0", ShikakeFace.Saya);  // 810,000 - 290,000 yen in thousands
 }
 
 TEST(SayaShikakeForm, StashAndRestore) {
-  auto p = Pair(7203, 9984, sayaflag::Fall | sayaflag::Swapped);
+  auto p = Pair(7233, 9963, sayaflag::Fall | sayaflag::Swapped);
   p.ShikakeDate = EncodeDay(2024, 4, 1);
   p.ShikakeKabukaA = 300000;
   p.KessaiDate = EncodeDay(2024, 4, 20);
@@ -404,14 +404,14 @@ TEST(SayaShikakeForm, CodeSearchTakesFourDigitsAndAWebHostOnly) {
   ShikakeFixture f;
   std::string why;
   WebHostsParse({"QuotePortal = https://quote.example/q?s="});
-  ShikakeFace.A.Code = "7203";
-  EXPECT_EQ("https://quote.example/q?s=7203&d=t", ShikakeCodeKensakuUrl(why));
-  for (const char* bad : {"72031", "72;3", "7 03", "abcd"}) {
+  ShikakeFace.A.Code = "7233";
+  EXPECT_EQ("https://quote.example/q?s=7233&d=t", ShikakeCodeKensakuUrl(why));
+  for (const char* bad : {"72331", "72;3", "7 03", "abcd"}) {
     ShikakeFace.A.Code = bad;
     EXPECT_EQ("", ShikakeCodeKensakuUrl(why)) << bad;
   }
   WebHostsParse({"QuotePortal = file:///etc/"});
-  ShikakeFace.A.Code = "7203";
+  ShikakeFace.A.Code = "7233";
   EXPECT_EQ("", ShikakeCodeKensakuUrl(why));
 }
 
@@ -443,7 +443,7 @@ TEST(SayaShikakeForm, TheNumberPanelsBoxes) {
       {"year", 24007, "66", "24", "07", 24007, "65535"},
   };
   for (const Case& c : cases) {
-    ShikakeFixture f({Pair(7203, 9984, 0, c.tamaNo), Pair(6758, 8306, 0, 24003)});
+    ShikakeFixture f({Pair(7233, 9963, 0, c.tamaNo), Pair(6771, 8317, 0, 24003)});
     ScriptedDialogs d;
     SayaListTable[1].ShikakeDate = EncodeDay(2024, 4, 1);
     SayaShikakeTabSet(1);
@@ -463,7 +463,7 @@ TEST(SayaShikakeForm, TheNumberPanelsBoxes) {
     EXPECT_EQ(c.tamaNo, ShikakeFixture::ReadList(SayaListPath)[0].TamaNo);
   }
   // the number box's default: the list's highest number of this year + 1
-  ShikakeFixture f({Pair(7203, 9984), Pair(6758, 8306, 0, 24003)});
+  ShikakeFixture f({Pair(7233, 9963), Pair(6771, 8317, 0, 24003)});
   ScriptedDialogs d;
   SayaShikakeTabSet(1);
   SayaShikakeFill();
@@ -477,13 +477,13 @@ TEST(SayaShikakeForm, TheNumberPanelsBoxes) {
 }
 
 TEST(SayaShikakeForm, AFailedNewPairSaveChangesNothing) {
-  ShikakeFixture f({Pair(6758, 8306)});
+  ShikakeFixture f({Pair(6771, 8317)});
   ScriptedDialogs d;
   SayaShikakeTabSet(0);
   SayaShikakeFill();
-  d.Input("9984");
+  d.Input("9963");
   ASSERT_TRUE(ShikakeCodeEdit(shikakeAsk, true, false));
-  d.Input("7203");
+  d.Input("7233");
   ASSERT_TRUE(ShikakeCodeEdit(shikakeAsk, false, false));
   ShikakeFace.SayaYear = "24";
   ShikakeFace.SayaNbr = "05";
@@ -500,8 +500,8 @@ TEST(SayaShikakeForm, AFailedNewPairSaveChangesNothing) {
   EXPECT_EQ(2, CurSayaIndex);
   EXPECT_EQ(1, ShikakeNewFlag);
   EXPECT_EQ(0, SayaListTable[2].PairCode);
-  EXPECT_EQ(0, MeigaraList[2].SayaNo);  // 7203
-  EXPECT_EQ(0, MeigaraList[4].SayaNo);  // 9984
+  EXPECT_EQ(0, MeigaraList[2].SayaNo);  // 7233
+  EXPECT_EQ(0, MeigaraList[4].SayaNo);  // 9963
   std::string after;
   ASSERT_TRUE(platform::ReadWholeFile(SayaListPath, after));
   EXPECT_EQ(list, after);
@@ -512,13 +512,13 @@ TEST(SayaShikakeForm, AFailedNewPairSaveChangesNothing) {
   ASSERT_TRUE(ShikakeKousinSave(shikakeAsk));
   const auto pairs = ShikakeFixture::ReadList(SayaListPath);
   ASSERT_EQ(2u, pairs.size());
-  EXPECT_EQ(72039984, pairs[1].PairCode);
+  EXPECT_EQ(72339963, pairs[1].PairCode);
   EXPECT_EQ(24005, pairs[1].TamaNo);
   EXPECT_EQ(2, SayaListCount);
 }
 
 TEST(SayaShikakeForm, AnOrderCommandsLinesAreSavedTogether) {
-  ShikakeFixture f({Pair(7203, 9984, 0, 24001)});
+  ShikakeFixture f({Pair(7233, 9963, 0, 24001)});
   ScriptedDialogs d;
   nav::Register(nav::OrderFormExists, [] { return true; });
   struct Unreg {
@@ -551,8 +551,8 @@ TEST(SayaShikakeForm, AnOrderCommandsLinesAreSavedTogether) {
 // list itself: the file gets the pair, and the list in hand holds it too, so
 // that the next save of the list keeps it; the typed pair stays in hand.
 TEST(SayaShikakeForm, OtherListSaveIntoTheOpenListKeepsThePairInHand) {
-  ShikakeFixture fx({Pair(7203, 9984), Pair(8306, 9984)});
-  SayaListTable[-1] = Pair(6758, 7203);
+  ShikakeFixture fx({Pair(7233, 9963), Pair(8317, 9963)});
+  SayaListTable[-1] = Pair(6771, 7233);
   saya_test::ShowPair(-1);
   ShikakeFixture::LegsFromPair();
   ShikakeSubjectTake();
@@ -561,10 +561,10 @@ TEST(SayaShikakeForm, OtherListSaveIntoTheOpenListKeepsThePairInHand) {
   ASSERT_TRUE(ShikakeOtherListSave(shikakeAsk, SayaListPath, told));
   EXPECT_NE(std::string::npos, told.find("鞘任意に記録しました。")) << told;
   EXPECT_EQ(-1, CurSayaIndex);
-  EXPECT_EQ(67587203, SayaListTable[-1].PairCode);
+  EXPECT_EQ(67717233, SayaListTable[-1].PairCode);
   std::vector<int32_t> codes;
   for (const auto& p : ShikakeFixture::ReadList(SayaListPath)) codes.push_back(p.PairCode);
-  const std::vector<int32_t> want = {67587203, 72039984, 83069984};
+  const std::vector<int32_t> want = {67717233, 72339963, 83179963};
   EXPECT_EQ(want, codes);
   // a later save of the list in hand (any command of the chart) keeps it
   ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));

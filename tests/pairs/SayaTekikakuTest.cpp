@@ -47,7 +47,7 @@ std::vector<KabukaBarRecordType> Window(int32_t first = 45000) {
 
 MeigaraRecordType TekikakuStock(uint16_t tani = 100) {
   MeigaraRecordType e{};
-  e.Code = 7203;
+  e.Code = 7233;
   e.Tani = tani;
   e.Torihiki = 2;
   return e;

@@ -45,7 +45,7 @@ void OutsideEntryTab(int32_t date) {
   ShikakeFace.B.Kubun = "信用売";
 }
 
-std::vector<SayaPairRecordType> Pairs() { return {Pair(7203, 9984), Pair(6758, 8306, 0, 24003)}; }
+std::vector<SayaPairRecordType> Pairs() { return {Pair(7233, 9963), Pair(6771, 8317, 0, 24003)}; }
 
 // The files of a data folder as the disk has them (no journal is undone by
 // reading them), but for its journals and its lock file.
@@ -142,7 +142,7 @@ char PostOnZ(const std::string& outside, BookNamed named) {
   platform::FolderLockRelease();
   platform::ResetJournalState();
   {
-    ShikakeFixture z(Pairs());
+    ShikakeFixture z(velmora_test::kOnDisk, Pairs());
     const std::string book = SharedBookIn(z.dir.path(), outside, named);
     if (StartOn(z.dir.path())) {
       velmora_test::ScriptedDialogs d;
@@ -178,15 +178,15 @@ std::string SharedBookRowName(const SharedBookRow& row) {
 TEST_P(SharedOutsideBook, APostingKilledOnOneFolderIsNeverUndoneOverAnotherFoldersSave) {
   const bool markKept = GetParam().markKept;
   const BookNamed named = GetParam().named;
-  ShikakeFixture f(Pairs());
-  velmora_test::TempDir elsewhere;
+  ShikakeFixture f(velmora_test::kOnDisk, Pairs());
+  velmora_test::DiskTempDir elsewhere;
   const std::string root = DataFolder.substr(0, DataFolder.size() - 1);
   // the book where it is, and the name X knows it by
   const std::string book = elsewhere / "鞘口座.TAM", mark = book + ".jnlmark";
   ASSERT_TRUE(platform::CopyFile(TamaFilePath, book));
   const std::string inX = SharedBookIn(root, book, named);
-  ShikakeFixture::WriteList(SayaFolder + "鞘保有.TRY", {Pair(6758, 8306, 0, 24003)});
-  MeigaraList[1].SayaNo = 24003;  // 6758: renumbered by the posting
+  ShikakeFixture::WriteList(SayaFolder + "鞘保有.TRY", {Pair(6771, 8317, 0, 24003)});
+  MeigaraList[1].SayaNo = 24003;  // 6771: renumbered by the posting
   ASSERT_TRUE(MeigaraRecSave(store::WholeListSubject(MeigaraListPath()), 1));
   TeisuRec.Kouza[0].KouzaFile.Set(inX);
   ASSERT_TRUE(TamaLoad());
@@ -203,8 +203,8 @@ TEST_P(SharedOutsideBook, APostingKilledOnOneFolderIsNeverUndoneOverAnotherFolde
       r.Kabuka = 100000;
       return r;
     };
-    const TamaRecordType entries[] = {entry(1, 6758, 0, 24001), entry(2, 8306, 3, 24001), entry(3, 6758, 0, 24003),
-                                      entry(4, 8306, 3, 24003)};
+    const TamaRecordType entries[] = {entry(1, 6771, 0, 24001), entry(2, 8317, 3, 24001), entry(3, 6771, 0, 24003),
+                                      entry(4, 8317, 3, 24003)};
     TamaRecCount = 0;
     for (const TamaRecordType& r : entries) TamaRec(++TamaRecCount) = r;
     store::SubjectHolder holder;

@@ -41,7 +41,14 @@ struct StockRow {
 struct ShikakeFixture {
   velmora_test::TempDir dir;
   int32_t today = EncodeDay(2024, 5, 10);
-  explicit ShikakeFixture(std::vector<SayaPairRecordType> pairs = {Pair(7203, 9984)}) {
+  explicit ShikakeFixture(std::vector<SayaPairRecordType> pairs = {Pair(7233, 9963)})
+      : ShikakeFixture(false, std::move(pairs)) {}
+  // The data folder on a disk: for the tests that kill a posting (velmora_test::DiskTempDir).
+  ShikakeFixture(velmora_test::OnDiskTag, std::vector<SayaPairRecordType> pairs) : ShikakeFixture(true, std::move(pairs)) {}
+
+ private:
+  ShikakeFixture(bool onDisk, std::vector<SayaPairRecordType> pairs)
+      : dir(onDisk ? velmora_test::TempDir(velmora_test::kOnDisk) : velmora_test::TempDir()) {
     app::ResetAllState();
     SetDataFolder(dir.path());
     platform::SetFixedClock(today);
@@ -49,7 +56,7 @@ struct ShikakeFixture {
     EXPECT_TRUE(platform::ForceDirectories(TamaKirokuFolder));
     // the stock list
     const StockRow stocks[] = {
-        {6758, "ソニー", 100}, {7203, "トヨタ", 100}, {8306, "三菱", 100}, {9984, "ソフトB", 100}};
+        {6771, "光陽電", 100}, {7233, "東和自", 100}, {8317, "青嶺", 100}, {9963, "ワカタB", 100}};
     int32_t i = 0;
     for (const StockRow& s : stocks) {
       MeigaraRecordType& r = MeigaraList[++i];
@@ -80,6 +87,8 @@ struct ShikakeFixture {
     TamaSubjectFill(TamaViewState.Shown);
     LatestDataDate = today;
   }
+
+ public:
   // Writes a pair-list file with these pairs (the open list is kept).
   static void WriteList(const std::string& path, const std::vector<SayaPairRecordType>& pairs) {
     const std::string kept = SayaListPath;

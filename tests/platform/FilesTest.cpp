@@ -97,8 +97,8 @@ TEST(CodePage, CutsOnCharacterBoundary) {
 // A write that cannot reach the disk, or a read that cannot be done, is a failure.
 TEST(Files, WholeFileAndAppendReportFailuresTheyMeet) {
   ASSERT_TRUE(std::filesystem::exists("/dev/full"));
-  EXPECT_FALSE(WriteWholeFile("/dev/full", "1301,極洋\r\n"));
-  EXPECT_FALSE(AppendTextLine("/dev/full", "1301,極洋"));
+  EXPECT_FALSE(WriteWholeFile("/dev/full", "1301,潮見\r\n"));
+  EXPECT_FALSE(AppendTextLine("/dev/full", "1301,潮見"));
 
   TempDir dir;
   std::string bytes = "kept";

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "FileHelpers.h"
+#include "TempDir.h"
 #include "platform/Files.h"
 #include "platform/FolderLock.h"
 #include "platform/Journal.h"
@@ -45,20 +46,6 @@ struct LeftManyFileLimit {
   }
 };
 
-// A folder under the system's temporary folder (a disk, where a deleted
-// folder's number is handed out again at once), removed afterwards.
-struct LeftManyHome {
-  std::string path;
-  LeftManyHome() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "velmora-left-XXXXXX").string();
-    if (::mkdtemp(tmpl.data())) path = tmpl;
-  }
-  ~LeftManyHome() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-};
-
 bool LeftManyBirthKnown(const std::string& folder) {
   struct statx sx{};
   return ::statx(AT_FDCWD, folder.c_str(), 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME);
@@ -73,9 +60,9 @@ class FolderLeftMany : public testing::Test {
  protected:
   void SetUp() override {
     platform::FolderLockRelease();
-    ASSERT_FALSE(home.path.empty());
+    ASSERT_FALSE(home.path().empty());
     for (int i = 0; i < 300; ++i) {
-      folders.push_back(home.path + "/Z" + std::to_string(i));
+      folders.push_back(home.path() + "/Z" + std::to_string(i));
       std::filesystem::create_directories(folders.back());
     }
   }
@@ -104,7 +91,7 @@ class FolderLeftMany : public testing::Test {
     }
     return most;
   }
-  LeftManyHome home;
+  velmora_test::DiskTempDir home;  // a disk, where a deleted folder's number is handed out again at once
   std::vector<std::string> folders;
 };
 
@@ -152,7 +139,7 @@ TEST_F(FolderLeftMany, ThreeHundredChangesUnderALowLimitOfOpenFilesAllSucceed) {
 // the one given it is written, as the first made. Rows: one left 300 changes
 // ago (known by its birth time), one left last but one (its descriptor kept).
 TEST_F(FolderLeftMany, AFolderGivenTheNumberOfADeletedFolderLeftIsWritten) {
-  const std::string first = home.path + "/X";  // made last: its number is handed out first
+  const std::string first = home.path() + "/X";  // made last: its number is handed out first
   std::filesystem::create_directories(first);
   ASSERT_TRUE(platform::FolderLockTake(first));
   ASSERT_GT(ChangeThroughAll(first), 0);

@@ -44,7 +44,7 @@ class FolderLinkedSave : public testing::Test {
     platform::FolderLockRelease();
     platform::JournalHomeSet("");
   }
-  velmora_test::TempDir home;
+  velmora_test::DiskTempDir home;
 };
 
 // Rows: a save of the master list and a day file of the linked folder (its

@@ -67,7 +67,7 @@ struct Holders {
 
 TEST(FolderLock, ASecondProgramOnTheFolderIsRefusedUntilTheFirstIsGone) {
   platform::FolderLockRelease();
-  velmora_test::TempDir dir, other;
+  velmora_test::DiskTempDir dir, other;
   Holders holders;
 
   int first = -1;
@@ -137,7 +137,7 @@ TEST(FolderLock, TheHoldStaysWhenTheLockFileIsDeletedOrReplaced) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     platform::FolderLockRelease();
-    velmora_test::TempDir dir;
+    velmora_test::DiskTempDir dir;
     ASSERT_TRUE(platform::FolderLockTake(dir.path()));
     c.touch(dir / platform::FolderLockFileName);
     EXPECT_FALSE(SecondTakes(dir.path()));
@@ -149,7 +149,7 @@ TEST(FolderLock, TheHoldStaysWhenTheLockFileIsDeletedOrReplaced) {
   // the lock on the folder alone: it has no lock file to delete or replace,
   // and one put there while it is held changes nothing
   platform::FolderLockRelease();
-  velmora_test::TempDir side;
+  velmora_test::DiskTempDir side;
   ASSERT_TRUE(platform::FolderLockSideTake(side.path(), ""));
   EXPECT_FALSE(std::filesystem::exists(side / platform::FolderLockFileName));
   EXPECT_FALSE(SecondTakes(side.path()));
@@ -162,7 +162,7 @@ TEST(FolderLock, TheHoldStaysWhenTheLockFileIsDeletedOrReplaced) {
 
 TEST(FolderLock, AChangeOfFolderTakesTheNewOneFirstAndLetsTheOldOneGoLast) {
   platform::FolderLockRelease();
-  velmora_test::TempDir x, y, busy;
+  velmora_test::DiskTempDir x, y, busy;
   Holders holders;
   ASSERT_TRUE(platform::FolderLockTake(x.path()));
   // another program's folder: refused, and this one still holds x alone
@@ -197,7 +197,7 @@ TEST(FolderLock, AChangeOfFolderTakesTheNewOneFirstAndLetsTheOldOneGoLast) {
   EXPECT_FALSE(SecondTakes(y.path()));
 
   // a change given up: the next folder goes back, nothing else changes
-  velmora_test::TempDir z;
+  velmora_test::DiskTempDir z;
   ASSERT_TRUE(platform::FolderLockTakeNext(z.path(), "変更しません。"));
   platform::FolderLockNextRelease();
   EXPECT_TRUE(SecondTakes(z.path()));
@@ -208,7 +208,7 @@ TEST(FolderLock, AChangeOfFolderTakesTheNewOneFirstAndLetsTheOldOneGoLast) {
 
 TEST(FolderLock, ADataFolderInsideTheHeldOneIsNotThisProgramsToWriteOrRepair) {
   platform::FolderLockRelease();
-  velmora_test::TempDir held, plain;
+  velmora_test::DiskTempDir held, plain;
   const std::string inner = held / "inner";          // another data folder
   const std::string sub = held / "株価";              // a folder of the held one
   std::filesystem::create_directories(inner + "/deep");
@@ -260,7 +260,7 @@ TEST(FolderLock, AFolderRenamedWhileHeldIsWrittenOnlyWhereItIsNow) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     platform::FolderLockRelease();
-    velmora_test::TempDir home;
+    velmora_test::DiskTempDir home;
     const std::string a = home / "A", moved = home / "A.moved";
     std::filesystem::create_directories(a);
     velmora_test::Spit(a + "/銘柄List.dat", "held");
@@ -310,7 +310,7 @@ TEST(FolderLock, AFolderRenamedWhileHeldIsWrittenOnlyWhereItIsNow) {
 // (a folder of that name made again included), and the refusal says so.
 TEST(FolderLock, AFolderDeletedWhileHeldIsNotWrittenByItsName) {
   platform::FolderLockRelease();
-  velmora_test::TempDir home;
+  velmora_test::DiskTempDir home;
   const std::string a = home / "A";
   std::filesystem::create_directories(a);
   ASSERT_TRUE(platform::FolderLockTake(a));
@@ -344,7 +344,7 @@ TEST(FolderLock, AFolderMadeAfterTheFolderLeftWasDeletedIsWritten) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     platform::FolderLockRelease();
-    velmora_test::TempDir t;
+    velmora_test::DiskTempDir t;
     const std::string x = t / "X", y = t / "Y";
     std::filesystem::create_directories(x);
     std::filesystem::create_directories(y);
@@ -386,7 +386,7 @@ TEST(FolderLock, AFolderMadeAfterTheFolderLeftWasDeletedIsWritten) {
 // the one of a folder deleted goes.
 TEST(FolderLock, AFolderLeftIsRefusedWhereverItIsAndForgottenWhenDeleted) {
   platform::FolderLockRelease();
-  velmora_test::TempDir t;
+  velmora_test::DiskTempDir t;
   for (const char* d : {"X", "Y", "Z"}) std::filesystem::create_directories(t / d);
   const auto openDescriptors = [] {
     int n = 0;

@@ -26,7 +26,6 @@
 namespace {
 
 using velmora_test::DiskBytes;
-using velmora_test::TempDir;
 
 // A write into `folder` that has "old.dat" (8 bytes "oooooooo") and
 // "text.txt" there; true when it reports success.
@@ -132,7 +131,7 @@ class FolderWrite : public testing::Test {
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
   }
-  TempDir held, other, plain, elsewhere;
+  velmora_test::DiskTempDir held, other, plain, elsewhere;
 };
 
 TEST_F(FolderWrite, NoRoadWritesIntoADataFolderThisProgramDoesNotHold) {

@@ -28,8 +28,8 @@ class ArchiveDownloadTest : public PriceStoreTest {
   void SetUp() override {
     PriceStoreTest::SetUp();
     WriteList({{1001, 1, "日経平均"}, {1003, 2, "米ドル/円"}, {1301, 3, "極洋"}, {1332, 4, "ニッスイ"},
-               {2914, 1, "ＪＴ"}, {6758, 1, "ソニーＧ"}, {7203, 1, "トヨタ"}, {8035, 1, "東エレク"},
-               {9432, 1, "ＮＴＴ"}, {9997, 2, "ベルーナ"}});
+               {2914, 1, "ＨＭ"}, {6758, 1, "ミナモＧ"}, {7203, 1, "ミナト"}, {8035, 1, "青嶺エレ"},
+               {9432, 1, "ＢＭＴ"}, {9997, 2, "ワカバヤ"}});
     TeisuRec.KabukaGetFlags = 0;  // downloads allowed
     KabukaShareBaseUrlOverride = server.Url("");
     KabuGetWindow.Exists = [] { return true; };

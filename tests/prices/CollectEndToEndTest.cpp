@@ -48,10 +48,10 @@ struct FakeKeyring : platform::SecretStore {
 const std::vector<Stock> kStocks = {
     {1001, "日経平均株価", "", "32,900", "33,100", "32,800", "33,000", ""},
     {1003, "米ドル/円", "", "", "", "", "148.52", ""},
-    {1301, "極洋", "東証PRM", "4,100", "4,150", "4,080", "4,125", "52,300"},
-    {1332, "ニッスイ", "東証PRM", "880", "890", "870", "885", "1,200,000"},
-    {7203, "トヨタ自動車", "東証PRM", "2,600", "2,650", "2,590", "2,640", "20,000,000"},
-    {9997, "ベルーナ", "東証STD", "640", "650", "630", "645", "300,000"},
+    {1301, "潮見", "東証PRM", "4,100", "4,150", "4,080", "4,125", "52,300"},
+    {1332, "シラハマ", "東証PRM", "880", "890", "870", "885", "1,200,000"},
+    {7203, "ミナト自動車", "東証PRM", "2,600", "2,650", "2,590", "2,640", "20,000,000"},
+    {9997, "ワカバヤ", "東証STD", "640", "650", "630", "645", "300,000"},
 };
 
 int32_t ToInt(const std::string& s) { return std::stoi(DelCommas(s)); }
@@ -65,8 +65,8 @@ class CollectEndToEnd : public PriceStoreTest {
     PriceStoreTest::SetUp();
     // Entries 1..7 are indices and rates; the market-news pass starts at the eighth.
     WriteList({{1001, 1, "日経平均"}, {1002, 2, "TOPIX"}, {1003, 3, "米ドル"}, {1004, 4, "x"}, {1005, 5, "x"},
-               {1006, 6, "x"}, {1008, 7, "ユーロ"}, {1301, 8, "極洋"}, {1332, 9, "ニッスイ"}, {7203, 1, "トヨタ"},
-               {9997, 1, "ベルーナ"}});
+               {1006, 6, "x"}, {1008, 7, "ユーロ"}, {1301, 8, "潮見"}, {1332, 9, "シラハマ"}, {7203, 1, "ミナト"},
+               {9997, 1, "ワカバヤ"}});
     WriteHeader(Day(2023, 12, 14), 500, 300, 200, 50);
     platform::SetFixedClock(Day(2023, 12, 15), 18, 0);
     TeisuRec.KabukaGetFlags = 0;
@@ -139,7 +139,7 @@ TEST_F(CollectEndToEnd, LatestPricesOfADayWithoutArchive) {
   std::vector<std::string> lines;
   ASSERT_TRUE(platform::ReadTextLines(kept, lines));
   EXPECT_EQ(lines.front(), "20231215,1001,,日経平均株価,国内指数,32900,33100,32800,33000,1500000");
-  EXPECT_EQ(lines.back(), "20231215,9997,,ベルーナ,東証STD,640,650,630,645,300000");
+  EXPECT_EQ(lines.back(), "20231215,9997,,ワカバヤ,東証STD,640,650,630,645,300000");
 
   for (const Stock& s : kStocks) {
     SCOPED_TRACE(s.code);
@@ -167,8 +167,8 @@ TEST_F(CollectEndToEnd, LatestPricesOfADayWithoutArchive) {
 TEST_F(CollectEndToEnd, ErrorPageStopsTheCollectionAndKeepsTheDaysRead) {
   WriteHeader(Day(2023, 12, 13), 500, 300, 200, 50);
   WriteDayFile(Day(2023, 12, 14), {"20231214,1001,,日経平均,国内指数,32900,33100,32800,33000,1500000",
-                                   "20231214,1301,,極洋,東証PRM,4100,4150,4080,4125,52300",
-                                   "20231214,9997,,ベルーナ,東証STD,640,650,630,645,300000"});
+                                   "20231214,1301,,潮見,東証PRM,4100,4150,4080,4125,52300",
+                                   "20231214,9997,,ワカバヤ,東証STD,640,650,630,645,300000"});
   server.Serve("/portal/quote/" + PortalSymbol(1001),
                {200, "<html><title>指定されたページは表示できません。</title></html>", {}, 0, -1, "text/html"});
   LookingDialogs dialogs;
@@ -279,8 +279,8 @@ TEST_F(CollectEndToEnd, MarketNewsPassReadsPagesOfAnyLineEnd) {
     std::vector<std::string> lines;
     ASSERT_TRUE(platform::ReadTextLines(df + "株価/N231215.csv", lines));
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "20231215,1301,,極洋,東証プライム,4100,4150,4080,4125,52300");
-    EXPECT_EQ(lines[3], "20231215,9997,,ベルーナ,東証プライム,640,650,630,645,300000");
+    EXPECT_EQ(lines[0], "20231215,1301,,潮見,東証プライム,4100,4150,4080,4125,52300");
+    EXPECT_EQ(lines[3], "20231215,9997,,ワカバヤ,東証プライム,640,650,630,645,300000");
   }
 }
 
@@ -298,7 +298,7 @@ class UploadTest : public PriceStoreTest {
     platform::SetFixedClock(Day(2023, 12, 15), 18, 0);
     VersionText = "Ver231001";
     KabukaYomikomiDate = Day(2023, 12, 15);
-    WriteDayFile(Day(2023, 12, 15), {"20231215,1001,,日経平均,国内指数,1,1,1,1,1", "20231215,9997,,ベルーナ,東証STD,1,1,1,1,1"});
+    WriteDayFile(Day(2023, 12, 15), {"20231215,1001,,日経平均,国内指数,1,1,1,1,1", "20231215,9997,,ワカバヤ,東証STD,1,1,1,1,1"});
     archive = df + "株価/Y231215.lzh";
     ArchiveAddForTest();
     ShareAccount.FtpUser = "velmora";

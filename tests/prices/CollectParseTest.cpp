@@ -15,7 +15,7 @@ using namespace quote_pages;
 
 namespace {
 
-const Stock kKyokuyo{1301, "極洋(株)", "東証PRM", "4,100", "4,150", "4,080", "4,125", "52,300"};
+const Stock kKyokuyo{1301, "潮見(株)", "東証PRM", "4,100", "4,150", "4,080", "4,125", "52,300"};
 const Stock kNikkei{1001, "日経平均株価", "", "32,900.10", "33,100.00", "32,800.55", "33,000.50", ""};
 const Stock kDollar{1003, "米ドル/円", "", "", "", "", "148.52", ""};
 
@@ -36,12 +36,12 @@ TEST(CollectPages, LinesEndAtCrLfOrCrLf) {
 // No page (the site gave nothing) and a page that is there but cannot be
 // read (the disk failed here) are told apart: only the second is a failure.
 TEST_F(PriceStoreTest, PageLoadTellsAMissingPageFromAnUnreadableOne) {
-  ASSERT_TRUE(platform::WriteWholeFile(df + "株価/1301.txt", "<html>\r\n極洋"));
+  ASSERT_TRUE(platform::WriteWholeFile(df + "株価/1301.txt", "<html>\r\n潮見"));
   ASSERT_TRUE(platform::ForceDirectories(df + "株価/1332.txt"));  // a folder where the page goes
   const auto read = PageLoad(df + "株価/1301.txt");
   ASSERT_TRUE(read.Ok());
   ASSERT_TRUE(read.Value().has_value());
-  EXPECT_EQ(*read.Value(), "<html>\r\n極洋");
+  EXPECT_EQ(*read.Value(), "<html>\r\n潮見");
   const auto none = PageLoad(df + "株価/7203.txt");
   ASSERT_TRUE(none.Ok());
   EXPECT_FALSE(none.Value().has_value());
@@ -60,21 +60,21 @@ TEST(CollectPages, PortalQuotePages) {
     std::string line;  // the day-file line, "" = none
   } cases[] = {
       {"stock", 1301, PortalQuote(kKyokuyo, "12/14"), QuoteVerdict::Ok,
-       "20231215,1301,,極洋(株),東証PRM,4100,4150,4080,4125,52300"},
+       "20231215,1301,,潮見(株),東証PRM,4100,4150,4080,4125,52300"},
       {"index", 1001, PortalQuote(kNikkei, "12/14"), QuoteVerdict::Ok,
        "20231215,1001,,日経平均株価,国内指数,32900,33100,32801,33001,0"},
       {"exchange rate", 1003, PortalQuote(kDollar, "12/14"), QuoteVerdict::Ok,
        "20231215,1003,,米ドル/円,外国為替,14852,14852,14852,14852,0"},
-      {"close ---", 1301, PortalQuote({1301, "極洋(株)", "東証PRM", "---", "---", "---", "---", "0"}, "12/14"),
+      {"close ---", 1301, PortalQuote({1301, "潮見(株)", "東証PRM", "---", "---", "---", "---", "0"}, "12/14"),
        QuoteVerdict::NoPrice, ""},
       {"error page", 1301, "<html><body>指定されたページまたは銘柄は存在しません 1301</body></html>",
        QuoteVerdict::ErrorPage, ""},
       {"empty page", 1301, "", QuoteVerdict::ErrorPage, ""},
-      {"page of another code", 1301, PortalQuote({1332, "ニッスイ", "東証PRM", "1", "1", "1", "1", "1"}, "12/14"),
+      {"page of another code", 1301, PortalQuote({1332, "シラハマ", "東証PRM", "1", "1", "1", "1", "1"}, "12/14"),
        QuoteVerdict::OtherCode, ""},
       {"stop high", 1301,
-       PortalQuote({1301, "極洋(株)", "東証PRM", "4,100", "ストップ高</a><span>4,800", "4,080", "4,800", "9"}, "12/14"),
-       QuoteVerdict::Ok, "20231215,1301,,極洋(株),東証PRM,4100,4800,4080,4800,9"},
+       PortalQuote({1301, "潮見(株)", "東証PRM", "4,100", "ストップ高</a><span>4,800", "4,080", "4,800", "9"}, "12/14"),
+       QuoteVerdict::Ok, "20231215,1301,,潮見(株),東証PRM,4100,4800,4080,4800,9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -136,10 +136,10 @@ TEST(CollectPages, FallbackQuotePages) {
     EXPECT_EQ(q.change, "+25");
     std::string line;
     ASSERT_TRUE(SaishinDayLine(Day(2023, 12, 15), 1301, q, line));
-    EXPECT_EQ(line, "20231215,1301,,極洋(株)," + c.written + ",4100,4150,4080,4125,52300");
+    EXPECT_EQ(line, "20231215,1301,,潮見(株)," + c.written + ",4100,4150,4080,4125,52300");
   }
   QuotePage q;
-  EXPECT_EQ(FallbackQuoteParse(1301, PageLines(FallbackQuote({1332, "ニッスイ", "", "1", "1", "1", "1", "1"}, "12/14",
+  EXPECT_EQ(FallbackQuoteParse(1301, PageLines(FallbackQuote({1332, "シラハマ", "", "1", "1", "1", "1", "1"}, "12/14",
                                                               "東証プライム")),
                                q),
             QuoteVerdict::OtherCode);
@@ -178,8 +178,8 @@ TEST(CollectPages, DayLinesTakeOnlyWhatTheirFieldsHold) {
     std::string name, close, volume;
     std::string line;  // "" = no line
   } cases[] = {
-      {"plain", 1301, "極洋(株)", "4,125", "52,300", "20231215,CODE,,極洋(株),東証PRM,1,1,1,4125,52300"},
-      {"line feeds in the name", 1301, "\n  極洋\r\n(株)\t", "4,125", "1", "20231215,CODE,,  極洋(株),東証PRM,1,1,1,4125,1"},
+      {"plain", 1301, "潮見(株)", "4,125", "52,300", "20231215,CODE,,潮見(株),東証PRM,1,1,1,4125,52300"},
+      {"line feeds in the name", 1301, "\n  潮見\r\n(株)\t", "4,125", "1", "20231215,CODE,,  潮見(株),東証PRM,1,1,1,4125,1"},
       {"close beyond the field", 1301, "n", "1e300", "1", ""},
       {"rate beyond the field", 1003, "n", "99999999.5", "", ""},
       {"close just beyond", 1301, "n", "2147483648", "1", ""},
@@ -291,17 +291,17 @@ TEST(CollectPages, HistoryPages) {
     std::string line;
   } cases[] = {
       {"stock", 1301, PortalHistory(kKyokuyo, 2023, 12, 15), HistoryVerdict::Ok,
-       "20231215,1301,,極洋(株),東証PRM,4100,4150,4080,4125,52300,"},
-      {"split notice", 1301, PortalHistory({1301, "極洋(株)", "東証PRM", "2,050", "2,075", "2,040", "2,062", "104,600"}, 2023, 12, 15, "2"),
-       HistoryVerdict::Ok, "20231215,1301,,極洋(株),東証PRM,2050,2075,2040,2062,104600,2000"},
+       "20231215,1301,,潮見(株),東証PRM,4100,4150,4080,4125,52300,"},
+      {"split notice", 1301, PortalHistory({1301, "潮見(株)", "東証PRM", "2,050", "2,075", "2,040", "2,062", "104,600"}, 2023, 12, 15, "2"),
+       HistoryVerdict::Ok, "20231215,1301,,潮見(株),東証PRM,2050,2075,2040,2062,104600,2000"},
       {"rate", 1003, PortalHistory({1003, "米ドル", "", "150.123", "150.5", "149.9", "150", ""}, 2023, 12, 15),
        HistoryVerdict::Ok, "20231215,1003,,米ドル,外国為替,15012,15050,14990,150,0,"},
       {"date missing", 1301, PortalHistory(kKyokuyo, 2023, 12, 14), HistoryVerdict::NoDate, ""},
       {"no name", 1301, "<html><head><title>：時系列</title></head><body></body></html>", HistoryVerdict::NoName, ""},
       {"empty page", 1301, "", HistoryVerdict::NoName, ""},
-      {"suspended", 1301, PortalHistory({1301, "極洋(株)", "上場停止", "", "", "", "", ""}, 2023, 12, 15),
+      {"suspended", 1301, PortalHistory({1301, "潮見(株)", "上場停止", "", "", "", "", ""}, 2023, 12, 15),
        HistoryVerdict::Suspended, ""},
-      {"another code", 1301, PortalHistory({1332, "ニッスイ", "東証PRM", "1", "1", "1", "1", "1"}, 2023, 12, 15),
+      {"another code", 1301, PortalHistory({1332, "シラハマ", "東証PRM", "1", "1", "1", "1", "1"}, 2023, 12, 15),
        HistoryVerdict::OtherCode, ""},
   };
   for (const Case& c : cases) {
@@ -317,7 +317,7 @@ TEST(CollectPages, HistoryPages) {
             HistoryVerdict::Ok);
   std::string line;
   ASSERT_TRUE(KakoDayLine(Day(2023, 12, 15), 1301, r, line));
-  EXPECT_EQ(line, "20231215,1301,,極洋(株),東証STD,4100,4150,4080,4125,52300,");
+  EXPECT_EQ(line, "20231215,1301,,潮見(株),東証STD,4100,4150,4080,4125,52300,");
   EXPECT_EQ(FallbackHistoryParse(1301, Day(2023, 12, 14), PageLines(FallbackHistory(kKyokuyo, "2023/12/15", "東証")), r),
             HistoryVerdict::NoDate);
   EXPECT_EQ(FallbackHistoryParse(1301, Day(2023, 12, 15), PageLines(FallbackHistory(kKyokuyo, "2023/12/15", "名証")), r),
@@ -340,7 +340,7 @@ TEST(CollectPages, IndexVolume) {
 }
 
 TEST(CollectPages, MarketNewsPages) {
-  const Stock s{1301, "極洋", "東証プライム", "2,345.5", "2,400", "2,300", "2,350", "1,234,500"};
+  const Stock s{1301, "潮見", "東証プライム", "2,345.5", "2,400", "2,300", "2,350", "1,234,500"};
   struct Case {
     const char* what;
     std::string page;
@@ -348,8 +348,8 @@ TEST(CollectPages, MarketNewsPages) {
     std::string line;
   } cases[] = {
       {"stock", NewsCompany(s, "2023年12月15日"), NewsVerdict::Ok,
-       "20231215,1301,,極洋,東証プライム,2345,2400,2300,2350,1234500"},
-      {"Nagoya", NewsCompany({1301, "極洋", "名証メイン", "1", "1", "1", "1", "1"}, "2023年12月15日"), NewsVerdict::Skipped, ""},
+       "20231215,1301,,潮見,東証プライム,2345,2400,2300,2350,1234500"},
+      {"Nagoya", NewsCompany({1301, "潮見", "名証メイン", "1", "1", "1", "1", "1"}, "2023年12月15日"), NewsVerdict::Skipped, ""},
       {"another code", NewsCompany(s, "2023年12月15日", "1332"), NewsVerdict::OtherCode, ""},
       {"no volume block", NewsCompany(s, "2023年12月15日").substr(0, NewsCompany(s, "2023年12月15日").find("<dt>売買高")),
        NewsVerdict::NoPrices, ""},
@@ -370,7 +370,7 @@ TEST(CollectPages, MarketNewsPages) {
 // The site may end its lines with CR LF, CR or LF: each page gives the same
 // day-file line, and the parse always comes to an end.
 TEST(CollectPages, MarketNewsPagesOfEveryLineEnd) {
-  const Stock s{1301, "極洋", "東証プライム", "2,345.5", "2,400", "2,300", "2,350", "1,234,500"};
+  const Stock s{1301, "潮見", "東証プライム", "2,345.5", "2,400", "2,300", "2,350", "1,234,500"};
   const std::string crlf = NewsCompany(s, "2023年12月15日");
   auto withEnds = [&](const std::string& end) {
     std::string page;
@@ -384,7 +384,7 @@ TEST(CollectPages, MarketNewsPagesOfEveryLineEnd) {
     ASSERT_EQ(NewsPageParse(1301, PageLines(withEnds(end)), true, p), NewsVerdict::Ok);
     std::string line;
     ASSERT_TRUE(NewsDayLine(Day(2023, 12, 15), 1301, p, line));
-    EXPECT_EQ(line, "20231215,1301,,極洋,東証プライム,2345,2400,2300,2350,1234500");
+    EXPECT_EQ(line, "20231215,1301,,潮見,東証プライム,2345,2400,2300,2350,1234500");
   }
 }
 
@@ -419,7 +419,7 @@ TEST(CollectPages, LinePagesOfEveryLineEnd) {
 // A page that ends right after a marker whose value is on the next line has
 // no prices; the scan ends there instead of reading the last line again.
 TEST(CollectPages, MarketNewsPageEndingAfterAMarker) {
-  const Stock s{1301, "極洋", "東証プライム", "2,345", "2,400", "2,300", "2,350", "1,234,500"};
+  const Stock s{1301, "潮見", "東証プライム", "2,345", "2,400", "2,300", "2,350", "1,234,500"};
   const std::string page = NewsCompany(s, "2023年12月15日");
   for (const char* marker : {"<span class=\"m-companyCategory_text", "<dt>現在値", "<dt>始値</dt>\r\n<div",
                              "<dt>売買高</dt>\r\n<div"}) {

@@ -21,7 +21,7 @@ class ImportTest : public PriceStoreTest {
  protected:
   void SetUp() override {
     PriceStoreTest::SetUp();
-    WriteList({{1001, 1, "日経平均"}, {1301, 2, "極洋"}, {9997, 1, "ベルーナ"}});
+    WriteList({{1001, 1, "日経平均"}, {1301, 2, "潮見"}, {9997, 1, "ワカバヤ"}});
   }
   KabukaImportResult Import(int32_t date, const std::vector<std::string>& lines, uint8_t pass = 1,
                             int32_t reReadStart = 0) {
@@ -343,7 +343,7 @@ TEST_F(ImportTest, TheDayImportAndThePriceStoreWriteOneAnomalyFile) {
   const int32_t d0 = Day(2023, 12, 12), d = Day(2023, 12, 13);
   WriteHeader(d0, 500, 300, 200, 50);
   platform::SetFixedClock(Day(2023, 12, 13), 18, 0);
-  Import(d, {L(d, 1301, "400000,500000,-10,20,5", "東証PRM", "極洋"), L(d, 9997, "640,650,630,645,90")});
+  Import(d, {L(d, 1301, "400000,500000,-10,20,5", "東証PRM", "潮見"), L(d, 9997, "640,650,630,645,90")});
   ASSERT_EQ(MeigaraList[2].Code, 1301);
   KabukaDiskRecordType rec{};
   EXPECT_TRUE(KabukaRecEncodeLogged(B(d, 400000, 500000, 10, 20, 5), rec, 1301, "Week"));
@@ -352,9 +352,9 @@ TEST_F(ImportTest, TheDayImportAndThePriceStoreWriteOneAnomalyFile) {
   EXPECT_EQ(IjouKabukaLogPath(), df + "株価ＩＲＥＧ/異常株価231213.csv");
   EXPECT_EQ(velmora_test::DiskBytes(IjouKabukaLogPath()),
             platform::Utf8ToSjis("銘柄コード,銘柄,足,区分,期日,始値,高値,安値,終値\r\n"
-                                 "1301,極洋,Day,負の株価,2023/12/13,400000,500000,-10,20\r\n"
-                                 "1301,極洋,Week,上限超過,2023/12/13,400000,500000,10,20\r\n"
-                                 "1301,極洋,Month,上限超過,,400000,500000,10,20\r\n"));
+                                 "1301,潮見,Day,負の株価,2023/12/13,400000,500000,-10,20\r\n"
+                                 "1301,潮見,Week,上限超過,2023/12/13,400000,500000,10,20\r\n"
+                                 "1301,潮見,Month,上限超過,,400000,500000,10,20\r\n"));
 }
 
 TEST_F(ImportTest, HeaderAndKeepingAfterACompleteFile) {
@@ -475,7 +475,7 @@ namespace {
 TEST_F(ImportTest, NoNewListingIntoAFullList) {
   std::vector<StockDef> stocks;
   for (int32_t c = 1001; stocks.size() + 1 < size_t(MeigaraListMax); ++c) stocks.push_back({c, c % 1000 + 1, "株"});
-  stocks.push_back({9997, 1, "ベルーナ"});
+  stocks.push_back({9997, 1, "ワカバヤ"});
   WriteList(stocks);
   const int32_t d0 = Day(2023, 12, 12), d = Day(2023, 12, 13);
   WriteHeader(d0, 500, 300, 200, 50);
@@ -515,13 +515,13 @@ namespace {
 TEST_F(ImportTest, NameChangeAndEmptyName) {
   const int32_t d0 = Day(2023, 12, 12), d1 = Day(2023, 12, 13), d2 = Day(2023, 12, 14);
   WriteHeader(d0, 500, 300, 200, 50);
-  Import(d1, {L(d1, 1301, "1,1,1,1,1", "東証PRM", "マルハ極洋"), L(d1, 9997, "1,1,1,1,1", "東証STD", "ベルーナ")});
-  Import(d2, {L(d2, 1301, "2,2,2,2,2", "東証PRM", ""), L(d2, 9997, "1,1,1,1,1", "東証STD", "ベルーナ")});
+  Import(d1, {L(d1, 1301, "1,1,1,1,1", "東証PRM", "マルセ潮見"), L(d1, 9997, "1,1,1,1,1", "東証STD", "ワカバヤ")});
+  Import(d2, {L(d2, 1301, "2,2,2,2,2", "東証PRM", ""), L(d2, 9997, "1,1,1,1,1", "東証STD", "ワカバヤ")});
   EXPECT_TRUE(MeigaraListLoad());
-  EXPECT_EQ(MeigaraList[MeigaraIndexSearch(1301)].Name.Get(), "マルハ極洋");
+  EXPECT_EQ(MeigaraList[MeigaraIndexSearch(1301)].Name.Get(), "マルセ潮見");
   EXPECT_EQ(MeigaraList[MeigaraIndexSearch(1301)].Jika, 2);
   EXPECT_TRUE(MeigaraDataLoad(1301));
-  EXPECT_EQ(MeigaraData.Name.Get(), "マルハ極洋");
+  EXPECT_EQ(MeigaraData.Name.Get(), "マルセ潮見");
 }
 
 }  // namespace
@@ -533,8 +533,8 @@ namespace {
 TEST_F(ImportTest, NewListingKeepsTheEarlierLinesOfTheFile) {
   WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
   const int32_t d = Day(2023, 12, 13);
-  Import(d, {L(d, 1001, "100,110,90,105,5", "国内指数", "日経平均"), L(d, 1301, "200,210,190,205,6", "東証PRM", "極洋"),
-             L(d, 1400, "300,310,290,305,7", "東証GRT", "新顔"), L(d, 9997, "640,650,630,645,8", "東証STD", "ベルーナ")});
+  Import(d, {L(d, 1001, "100,110,90,105,5", "国内指数", "日経平均"), L(d, 1301, "200,210,190,205,6", "東証PRM", "潮見"),
+             L(d, 1400, "300,310,290,305,7", "東証GRT", "新顔"), L(d, 9997, "640,650,630,645,8", "東証STD", "ワカバヤ")});
   EXPECT_TRUE(MeigaraListLoad());
   ASSERT_EQ(MeigaraCount, 4);
   const auto& r1301 = MeigaraList[MeigaraIndexSearch(1301)];
@@ -559,7 +559,7 @@ TEST_F(ImportTest, MoveBeyondTheCapIsStoredWithTheMarker) {
   const auto pos = KabukaImportPositionsGet(d);
   Put(2, 1301, 2, pos.Week, B(Day(2023, 12, 15), 1000, 1010, 980, 1000, 300));
   Put(3, 1301, 2, pos.Month, B(Day(2023, 12, 29), 900, 1010, 880, 1000, 7000));
-  EXPECT_EQ(Import(d, {L(d, 1301, "1000,1010000,990,1005000,500", "東証PRM", "極洋"), L(d, 9997, "1,1,1,1,1")}),
+  EXPECT_EQ(Import(d, {L(d, 1301, "1000,1010000,990,1005000,500", "東証PRM", "潮見"), L(d, 9997, "1,1,1,1,1")}),
             KabukaImportResult::Complete);
 
   const KabukaDiskRecordType rec = Rec(1, 1301, 2, pos.Day);
@@ -581,10 +581,10 @@ TEST_F(ImportTest, MoveBeyondTheCapIsStoredWithTheMarker) {
   ASSERT_TRUE(platform::ReadTextLines(df + "株価ＩＲＥＧ/異常株価231213.csv", log));
   // One line per capped bar, the day's included, though high and close were both capped.
   EXPECT_EQ(log, (std::vector<std::string>{"銘柄コード,銘柄,足,区分,期日,始値,高値,安値,終値",
-                                           "1301,極洋,Day,上限超過,2023/12/13,1000,1010000,990,1005000",
-                                           "1301,極洋,Week,上限超過,2023/12/15,1000,1010000,980,1005000",
-                                           "1301,極洋,Month,上限超過,2023/12/29,900,1010000,880,1005000",
-                                           "1301,極洋,Year,上限超過,2023/12/29,1000,1010000,990,1005000"}));
+                                           "1301,潮見,Day,上限超過,2023/12/13,1000,1010000,990,1005000",
+                                           "1301,潮見,Week,上限超過,2023/12/15,1000,1010000,980,1005000",
+                                           "1301,潮見,Month,上限超過,2023/12/29,900,1010000,880,1005000",
+                                           "1301,潮見,Year,上限超過,2023/12/29,1000,1010000,990,1005000"}));
   EXPECT_EQ(KabukaReadReport.RefusedCount, 0);
 }
 

@@ -81,7 +81,7 @@ class IndexSlotTest : public PriceStoreTest {
 // since. Afterwards 1001 is at slot 1 with both, the newer day winning at each
 // ring place; the readers of slot 1 see the whole series.
 TEST_F(IndexSlotTest, WithSlotOneFreeTheIndexGoesBackWithItsHistoryAndItsNewDays) {
-  WriteList({{1001, 3, "日経平均"}, {1002, 2, "ＴＯＰＩＸ"}, {1301, 9, "極洋"}});
+  WriteList({{1001, 3, "日経平均"}, {1002, 2, "ＴＯＰＩＸ"}, {1301, 9, "潮見"}});
   const FileDef& day = kFiles[0];
   const int32_t first = Day(2022, 1, 4);
   std::vector<int32_t> dates(503);
@@ -172,7 +172,7 @@ TEST_F(IndexSlotTest, WithSlotOneFreeTheIndexGoesBackWithItsHistoryAndItsNewDays
 // blocks change places whole in every file, past years, margin balances and
 // results included; nothing else of the files changes.
 TEST_F(IndexSlotTest, WithSlotOneHeldTheTwoStocksChangePlacesWithTheirRecords) {
-  WriteList({{1001, 3, "日経平均"}, {1002, 2, "ＴＯＰＩＸ"}, {1301, 1, "極洋"}, {2001, 1, "日本製粉"}});
+  WriteList({{1001, 3, "日経平均"}, {1002, 2, "ＴＯＰＩＸ"}, {1301, 1, "潮見"}, {2001, 1, "日本製粉"}});
   auto fill = [&](const FileDef& f, int32_t slot, char c) {
     const std::string rec(f.rec, c);
     platform::RecordFile file(f.rec);
@@ -222,9 +222,9 @@ TEST_F(IndexSlotTest, RecordsThatCannotBeToldApartAreNotMoved) {
     const char* why;
   };
   const Case cases[] = {
-      {{{1001, 3, "日経平均"}, {1003, 3, "為替"}, {1301, 9, "極洋"}}, "その位置を銘柄 1003 も使っています"},
-      {{{1001, 3, "日経平均"}, {1301, 1, "極洋"}, {1305, 1, "ＥＴＦ"}}, "その位置を銘柄 1305 も使っています"},
-      {{{1001, 0, "日経平均"}, {1301, 1, "極洋"}}, "0 番という位置はありません"},
+      {{{1001, 3, "日経平均"}, {1003, 3, "為替"}, {1301, 9, "潮見"}}, "その位置を銘柄 1003 も使っています"},
+      {{{1001, 3, "日経平均"}, {1301, 1, "潮見"}, {1305, 1, "ＥＴＦ"}}, "その位置を銘柄 1305 も使っています"},
+      {{{1001, 0, "日経平均"}, {1301, 1, "潮見"}}, "0 番という位置はありません"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -256,8 +256,8 @@ TEST_F(IndexSlotTest, ARepairThatCannotListTheDataFolderChangesNothingAndSaysSo)
     const char* what;
     std::vector<StockDef> list;
   } cases[] = {
-      {"slot 1 held by 1301", {{1001, 3, "日経平均"}, {1002, 2, "ＴＯＰＩＸ"}, {1301, 1, "極洋"}}},
-      {"slot 1 free", {{1001, 3, "日経平均"}, {1002, 2, "ＴＯＰＩＸ"}, {1301, 9, "極洋"}}},
+      {"slot 1 held by 1301", {{1001, 3, "日経平均"}, {1002, 2, "ＴＯＰＩＸ"}, {1301, 1, "潮見"}}},
+      {"slot 1 free", {{1001, 3, "日経平均"}, {1002, 2, "ＴＯＰＩＸ"}, {1301, 9, "潮見"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -301,7 +301,7 @@ TEST_F(IndexSlotTest, ARepairThatCannotListTheDataFolderChangesNothingAndSaysSo)
 
 // A failure in the middle writes nothing: the list and every file as before.
 TEST_F(IndexSlotTest, AFailedMoveLeavesEverythingAsItWas) {
-  WriteList({{1001, 3, "日経平均"}, {1301, 9, "極洋"}});
+  WriteList({{1001, 3, "日経平均"}, {1301, 9, "潮見"}});
   PutDay(kFiles[0], 3, 5, Day(2024, 1, 11), 200);
   PutDay(kFiles[1], 3, 5, Day(2024, 1, 12), 200);
   const auto before = AllFiles();
@@ -323,9 +323,9 @@ TEST_F(IndexSlotTest, AListOutOfCodeOrderIsRepairedWhereverTheIndexStands) {
     std::vector<StockDef> list;
     int32_t holder;  // the stock at slot 1 before, 0: none
   } cases[] = {
-      {"1301 first", {{1301, 1, "極洋"}, {1002, 2, "ＴＯＰＩＸ"}, {1003, 3, "為替"}, {1001, 4, "日経平均"}}, 1301},
-      {"1002 first", {{1002, 2, "ＴＯＰＩＸ"}, {1003, 3, "為替"}, {1301, 9, "極洋"}, {1001, 4, "日経平均"}}, 0},
-      {"1001 last of many", {{9997, 1, "ベルーナ"}, {1301, 9, "極洋"}, {1002, 2, "ＴＯＰＩＸ"}, {1001, 4, "日経平均"}}, 0},
+      {"1301 first", {{1301, 1, "潮見"}, {1002, 2, "ＴＯＰＩＸ"}, {1003, 3, "為替"}, {1001, 4, "日経平均"}}, 1301},
+      {"1002 first", {{1002, 2, "ＴＯＰＩＸ"}, {1003, 3, "為替"}, {1301, 9, "潮見"}, {1001, 4, "日経平均"}}, 0},
+      {"1001 last of many", {{9997, 1, "ワカバヤ"}, {1301, 9, "潮見"}, {1002, 2, "ＴＯＰＩＸ"}, {1001, 4, "日経平均"}}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.order);

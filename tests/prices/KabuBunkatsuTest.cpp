@@ -26,7 +26,7 @@ class KabuBunkatsuTest : public TableStoreTest {
   void SetUp() override {
     TableStoreTest::SetUp();
     WebHostsParse({"Broker = " + server.Url("")});
-    WriteList({{1301, 2, "極洋"}, {1332, 3, "日本水産"}, {7203, 1, "トヨタ自動車"}, {9997, 1, "ベルーナ"}});
+    WriteList({{1301, 2, "極洋"}, {1332, 3, "日本水産"}, {7203, 1, "ミナト自動車"}, {9997, 1, "ベルーナ"}});
     const uint16_t units[] = {0, 1000, 100, 100, 500};
     for (int32_t i = 1; i <= 4; ++i) MeigaraList[i].Tani = units[i];
     MeigaraList[4].Jyotai = 8;  // 9997 already marked

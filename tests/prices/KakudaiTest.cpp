@@ -29,13 +29,13 @@ class KakudaiTest : public TableStoreTest {
   // holds 1301, 1332 and 9997.
   void FourStocks() {
     const Series days = DailySeries(Day(2023, 10, 27));
-    MakeStore(1301, 2, days, {{1332, 3, "日本水産"}, {7203, 1, "トヨタ"}, {9997, 1, "ベルーナ"}});
+    MakeStore(1301, 2, days, {{1332, 3, "白浜水産"}, {7203, 1, "ミナト"}, {9997, 1, "ワカバヤ"}});
     Series other = days;
     for (size_t i = 1; i < other.size(); ++i) other[i].Close += 1000;
     StoreRing(1, 7203, 1, other);
     StoreRing(1, 9997, 1, other);
     MeigaraCount = 0;
-    for (auto [code, slot, name] : {std::tuple{1301, 2, "極洋"}, {1332, 3, "日本水産"}, {9997, 1, "ベルーナ"}}) {
+    for (auto [code, slot, name] : {std::tuple{1301, 2, "潮見"}, {1332, 3, "白浜水産"}, {9997, 1, "ワカバヤ"}}) {
       MeigaraRecordType& r = MeigaraList[++MeigaraCount];
       r = MeigaraRecordType{};
       r.Code = uint16_t(code);
@@ -68,7 +68,7 @@ TEST_F(KakudaiTest, TheNameStartsRightOfTheCode) {
   for (const auto& t : c.texts) {
     if (t.y != 0) continue;
     if (t.text == "1301") codeX = t.x;
-    if (t.text == "極洋") nameX = t.x;
+    if (t.text == "潮見") nameX = t.x;
   }
   ASSERT_EQ(codeX, 200);
   EXPECT_GE(nameX, codeX + 4 * 60);
@@ -83,7 +83,7 @@ TEST_F(KakudaiTest, DrawsTheBarWhereTheLayoutSays) {
   const KabukaBarRecordType& b = BarArray[1000];
   EXPECT_EQ(TextAt(c, 20, 0), "日足");
   EXPECT_EQ(TextAt(c, 400, 0), "1301");
-  EXPECT_EQ(TextAt(c, 700, 0), "極洋");
+  EXPECT_EQ(TextAt(c, 700, 0), "潮見");
   EXPECT_EQ(TextAt(c, 340, 180), "23/10/27");
   EXPECT_EQ(TextAt(c, 1600, 200), "1998");  // (1000 - 1) x 2 mm
   EXPECT_EQ(TextAt(c, 1200, 150), "チャート開始期日：" + DateToYmd(BarArray[1].Date));
@@ -154,7 +154,7 @@ TEST_F(KakudaiTest, TheViewNamesTheStockWhoseBarItDraws) {
   RecordingCanvas c(1032, 776);
   KabukaKakudaiDraw(c, 1032, 776);
   EXPECT_EQ(TextAt(c, 200, 0), "1301");
-  EXPECT_EQ(TextAt(c, 350, 0), "極洋");
+  EXPECT_EQ(TextAt(c, 350, 0), "潮見");
   RecordingCanvas view(1032, 776);
   EXPECT_FALSE(Went(KakudaiMeigaraStep(1, &view)));  // 1332, which has no prices
   EXPECT_EQ(CurMeigaraCode, 1332);
@@ -194,14 +194,14 @@ TEST_F(KakudaiTest, AnyStockThenNeighboursOfTheStockOnTheView) {
   EXPECT_TRUE(Went(KakudaiMeigaraStep(1, &view)));
   EXPECT_EQ(CurMeigaraCode, 1301);
 
-  // トヨタ (by name) is only in the master list: the view names it, and F3/F4
+  // ミナト (by name) is only in the master list: the view names it, and F3/F4
   // step from its code's place in the current list.
-  d.Input("トヨタ");
+  d.Input("ミナト");
   EXPECT_TRUE(Went(KakudaiMeigaraAsk(velmora_test::TestAsker(), &view)));
   EXPECT_EQ(CurMeigaraCode, 7203);
   RecordingCanvas c(1032, 776);
   KabukaKakudaiDraw(c, 1032, 776);
-  EXPECT_EQ(TextAt(c, 350, 0), "トヨタ");
+  EXPECT_EQ(TextAt(c, 350, 0), "ミナト");
   EXPECT_TRUE(Went(KakudaiMeigaraStep(1, &view)));
   EXPECT_EQ(CurMeigaraCode, 9997);
   d.Input("7203");

@@ -407,7 +407,7 @@ TEST_F(PriceCorrectionTest, CorrectionsAfterTheSplitSwitchGoByHowTheBarsWereLoad
 // The enlarged view steps to another stock and loads its bars; the grid still
 // shows the first one. Edits and the delete would land on the other stock.
 TEST_F(PriceCorrectionTest, NoEditsWhileTheBarsAreAnotherStocksThanTheGridShows) {
-  MakeStore(1301, 2, days, {{1332, 3, "日水"}});
+  MakeStore(1301, 2, days, {{1332, 3, "白浜"}});
   Series other = DailySeries(last);
   for (size_t i = 1; i < other.size(); ++i) other[i].Close += 3;
   StoreRing(1, 1332, 3, other);
@@ -473,7 +473,7 @@ TEST_F(PriceCorrectionTest, EveryWriterActsOnTheStockShownOrRefuses) {
       CurMeigaraCode = 1001;
       CurMeigaraSlot = 1;
       KabukaGridFill(g);  // the table opened afterwards: 1301's bars
-      EXPECT_NE(g.Caption.find("1301  極洋"), std::string::npos) << g.Caption;
+      EXPECT_NE(g.Caption.find("1301  潮見"), std::string::npos) << g.Caption;
     } else if (what.find("weekly") != std::string::npos) {
       Load(AshiType::Week);
       CurAshi = AshiType::Day;

@@ -19,7 +19,7 @@ class PriceGridTest : public TableStoreTest {
     MeigaraList[1] = MeigaraRecordType{};
     MeigaraList[1].Code = 1301;
     MeigaraList[1].Slot = 2;
-    MeigaraList[1].Name.Set("極洋");
+    MeigaraList[1].Name.Set("潮見");
     CurMeigaraIndex = 1;
     ListTitle = "活動銘柄";
     LoadedBarCount = 1000;
@@ -51,7 +51,7 @@ TEST_F(PriceGridTest, DailyRowsWithThreePointColumns) {
   Signals(1000, 5, 300, 90);
   KabukaGridFill(g);
 
-  EXPECT_EQ(g.Caption, "株価表示： 活動銘柄 [日足]   1301  極洋");
+  EXPECT_EQ(g.Caption, "株価表示： 活動銘柄 [日足]   1301  潮見");
   EXPECT_EQ(g.ColCount, 13);
   EXPECT_EQ(g.GridWidth, 645);
   EXPECT_EQ(g.RowCount, 1002);
@@ -129,7 +129,7 @@ TEST_F(PriceGridTest, WeeklyMarginColumnsAndPastGeneration) {
   SinyouZanTable[1000] = {Day(2023, 10, 6), 12345, 6789};
   g.Cell(15, KabukaGridBarRow(999)) = "old";
   KabukaGridFill(g);
-  EXPECT_EQ(g.Caption, "株価表示： 活動銘柄 [23年:週足]   1301  極洋");
+  EXPECT_EQ(g.Caption, "株価表示： 活動銘柄 [23年:週足]   1301  潮見");
   EXPECT_EQ(g.ColCount, 17);
   EXPECT_EQ(g.GridWidth, 863);
   EXPECT_EQ(g.Cell(13, 0), "信用買残");
@@ -184,7 +184,7 @@ TEST_F(PriceGridTest, YearlyShape) {
   LoadedBarCount = 100;
   BarArray[100] = MakeBar(Day(2022, 12, 30), 100, 110, 90, 100, 5);
   KabukaGridFill(g);
-  EXPECT_EQ(g.Caption, "株価表示： 活動銘柄 [年足]   1301  極洋");
+  EXPECT_EQ(g.Caption, "株価表示： 活動銘柄 [年足]   1301  潮見");
   EXPECT_EQ(g.ColCount, 9);
   EXPECT_EQ(g.GridWidth, 480);
   EXPECT_EQ(g.RowCount, 102);
@@ -212,17 +212,17 @@ TEST_F(PriceGridTest, RowOrderFlipsAndComesBack) {
 TEST_F(PriceGridTest, SplitSwitchSetsTheChartCaptionAndForcesAReload) {
   std::string caption;
   nav::Register(nav::ChartCaptionSet, [&](const std::string& c) { caption = c; });
-  ChartCaptionBase = "1301 極洋";
+  ChartCaptionBase = "1301 潮見";
   PrevMeigaraCode = 1301;
   SplitAdjustOff = 1;
   CurrentQuoteMode = 1;
   KabukaGridSplitSwitch(g);
   EXPECT_EQ(SplitAdjustOff, 0);
-  EXPECT_EQ(caption, "1301 極洋分割割戻チャート 時価 ");
+  EXPECT_EQ(caption, "1301 潮見分割割戻チャート 時価 ");
   EXPECT_EQ(PrevMeigaraCode, 0);
   KabukaGridSplitSwitch(g);
   EXPECT_EQ(SplitAdjustOff, 1);
-  EXPECT_EQ(caption, "1301 極洋");
+  EXPECT_EQ(caption, "1301 潮見");
   nav::Unregister(nav::ChartCaptionSet);
 }
 

@@ -74,7 +74,7 @@ class PriceReadEndToEnd : public PriceStoreTest {};
 
 TEST_F(PriceReadEndToEnd, StoreHoldsExactlyTheBarsOfTheDayFiles) {
   const std::vector<StockDef> stocks = {
-      {1001, 1, "日経平均"}, {1301, 2, "極洋"}, {7203, 1, "トヨタ自動車"}, {9997, 1, "ベルーナ"}};
+      {1001, 1, "日経平均"}, {1301, 2, "潮見"}, {7203, 1, "ミナト自動車"}, {9997, 1, "ワカバヤ"}};
   WriteList(stocks);
   WriteHeader(Day(2023, 11, 24), 990, 500, 1000, 100);
   platform::SetFixedClock(Day(2023, 12, 18), 18, 0);
@@ -98,11 +98,11 @@ TEST_F(PriceReadEndToEnd, StoreHoldsExactlyTheBarsOfTheDayFiles) {
       file.push_back(x);
     };
     add(1001, "日経平均", "国内指数", 28000, 0);
-    add(1301, d >= Day(2023, 12, 11) ? "マルハ極洋" : "極洋", "東証PRM", 4100, 0);
+    add(1301, d >= Day(2023, 12, 11) ? "マルセ潮見" : "潮見", "東証PRM", 4100, 0);
     if (d >= Day(2023, 12, 4)) add(1400, "ルーデン", "東証GRT", 300, 0);
     const bool splitDay = d == Day(2023, 12, 13);
-    add(7203, "トヨタ自動車", "東証PRM", d >= Day(2023, 12, 13) ? 1300 : 2600, splitDay ? 2000 : 0);
-    add(9997, "ベルーナ", "東証STD", 640, 0);
+    add(7203, "ミナト自動車", "東証PRM", d >= Day(2023, 12, 13) ? 1300 : 2600, splitDay ? 2000 : 0);
+    add(9997, "ワカバヤ", "東証STD", 640, 0);
     std::vector<std::string> text;
     for (const Line& x : file) {
       text.push_back(x.Text());
@@ -125,13 +125,13 @@ TEST_F(PriceReadEndToEnd, StoreHoldsExactlyTheBarsOfTheDayFiles) {
   EXPECT_EQ(MeigaraList[i1400].Torihiki, 1 | 8);
   EXPECT_EQ(MeigaraList[i1400].Shijo, 4);
   const int32_t i1301 = MeigaraIndexSearch(1301);
-  EXPECT_EQ(MeigaraList[i1301].Name.Get(), "マルハ極洋");
+  EXPECT_EQ(MeigaraList[i1301].Name.Get(), "マルセ潮見");
   EXPECT_EQ(MeigaraList[i1301].Jika, byCode[1301].back().c);
   EXPECT_EQ(MeigaraList[i1301].Torihiki & 8, 8);
   EXPECT_EQ(MeigaraList[i1301].Shijo, 1);
   EXPECT_EQ(MeigaraList[MeigaraIndexSearch(1001)].Shijo, 32);
   EXPECT_TRUE(MeigaraDataLoad(1301));
-  EXPECT_EQ(MeigaraData.Name.Get(), "マルハ極洋");
+  EXPECT_EQ(MeigaraData.Name.Get(), "マルセ潮見");
 
   std::map<int32_t, int32_t> slotOf = {{1001, 1}, {1301, 2}, {1400, 3}, {7203, 1}, {9997, 1}};
   for (auto& [code, lines] : byCode) {

@@ -17,7 +17,7 @@ class ReadDriverTest : public PriceStoreTest {
  protected:
   void SetUp() override {
     PriceStoreTest::SetUp();
-    WriteList({{1001, 1, "日経平均"}, {1301, 2, "極洋"}, {9997, 1, "ベルーナ"}});
+    WriteList({{1001, 1, "日経平均"}, {1301, 2, "潮見"}, {9997, 1, "ワカバヤ"}});
     WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
     platform::SetFixedClock(Day(2023, 12, 14), 18, 0);
     for (int32_t d : {Day(2023, 12, 13), Day(2023, 12, 14)})

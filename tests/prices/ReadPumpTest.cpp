@@ -40,7 +40,7 @@ class ReadPumpTest : public PriceStoreTest {
     std::vector<StockDef> list{{1001, 1, "日経平均"}};
     int slotOf[10] = {0, 1};
     for (int32_t c = 1301; list.size() < 2999; c += 2) list.push_back({c, ++slotOf[c / 1000], "銘柄"});
-    list.push_back({9997, ++slotOf[9], "ベルーナ"});
+    list.push_back({9997, ++slotOf[9], "ワカバヤ"});
     for (const StockDef& s : list) codes.push_back(s.code);
     WriteList(list);
     WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
@@ -94,7 +94,7 @@ TEST_F(ReadPumpTest, TheLoopTurnsByTimeThroughTheWindow) {
 // not at every file or day (each turn repaints the window, and a turn per
 // file cost more than the read itself on a display).
 TEST_F(ReadPumpTest, ManyDayFilesTurnTheLoopByTimeNotPerFile) {
-  std::vector<StockDef> list{{1001, 1, "日経平均"}, {1301, 1, "銘柄"}, {9997, 1, "ベルーナ"}};
+  std::vector<StockDef> list{{1001, 1, "日経平均"}, {1301, 1, "銘柄"}, {9997, 1, "ワカバヤ"}};
   WriteList(list);
   const int32_t first = Day(2023, 6, 1);
   WriteHeader(PrevTradingDay(first), 500, 300, 200, 50);

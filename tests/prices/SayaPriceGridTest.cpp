@@ -27,8 +27,8 @@ class SayaPriceGridTest : public ::testing::Test {
     LoadedBarCount = 1000;
     ViewLastBar = 1000;
     SayaListName = "鞘任意";
-    SayaMeigaraNameA = "極洋";
-    SayaMeigaraNameB = "日水";
+    SayaMeigaraNameA = "潮見";
+    SayaMeigaraNameB = "白浜";
     SayaUnitA = 2;
     SayaUnitB = 3;
   }
@@ -86,7 +86,7 @@ TEST_F(SayaPriceGridTest, RowsNewestFirstAndAnEmptyRowShowsOnlyItsNumber) {
       {0, 1000, "1"},
   };
   for (const Want& w : wants) EXPECT_EQ(g.Cell(w.col, w.row), w.text) << w.col << "," << w.row;
-  EXPECT_EQ(g.Caption, " 鞘株価表示：鞘任意銘柄 [日足] Ａ：極洋 2ユニット，Ｂ：日水 3ユニット");
+  EXPECT_EQ(g.Caption, " 鞘株価表示：鞘任意銘柄 [日足] Ａ：潮見 2ユニット，Ｂ：白浜 3ユニット");
 }
 
 TEST_F(SayaPriceGridTest, LiveQuoteRowListedAndTheBarCountKept) {

@@ -17,8 +17,8 @@ SayaPrintSourceType Source(int32_t first, int32_t last) {
   SayaPrintSourceType s;
   s.SayaIndex = 3;
   s.PairCode = 72037267;
-  s.NameA = "トヨタ自動車";
-  s.NameB = "本田技研工業";
+  s.NameA = "ミナト自動車";
+  s.NameB = "風見技研工業";
   s.FirstBar = first;
   s.LastBar = last;
   s.Bar = [](int32_t k) {
@@ -46,7 +46,7 @@ TEST(SayaPrintTest, PagesOfAHundredBarsWithHeaders) {
   ASSERT_EQ(pages.size(), 3u);
   const int h = 10;
   for (const auto& p : pages) {
-    EXPECT_EQ(TextsAt(p, 0), (std::vector<std::string>{"3", "72037267", "トヨタ自動車   本田技研工業"}));
+    EXPECT_EQ(TextsAt(p, 0), (std::vector<std::string>{"3", "72037267", "ミナト自動車   風見技研工業"}));
     EXPECT_EQ(TextsAt(p, h).front(), "No");
     EXPECT_EQ(TextsAt(p, h).back(), "ＭＡ２６");
   }

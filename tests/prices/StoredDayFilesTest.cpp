@@ -28,7 +28,7 @@ class StoredDayFilesTest : public PriceStoreTest {
 
   void SetUp() override {
     PriceStoreTest::SetUp();
-    WriteList({{1001, 1, "日経平均"}, {1301, 2, "極洋"}, {9997, 1, "ベルーナ"}});
+    WriteList({{1001, 1, "日経平均"}, {1301, 2, "潮見"}, {9997, 1, "ワカバヤ"}});
     WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
     platform::SetFixedClock(d14, 18, 0);
   }
@@ -47,20 +47,24 @@ class StoredDayFilesTest : public PriceStoreTest {
   }
 };
 
-// The keeping of the two days cut short (their keeping folder cannot be
-// made): both days are stored, and their files stay in the prices folder as
-// a read killed after the commit leaves them. The next read keeps them and
-// reads nothing.
+// The keeping of the two days cut short (their keeping folders cannot be
+// made): both days are stored, and their files, the 13th's archive with its
+// day file, stay in the prices folder as a read killed after the commit
+// leaves them. The next read keeps them and reads nothing.
 TEST_F(StoredDayFilesTest, TheNextReadKeepsTheFilesOfStoredDaysWithoutReadingThemAgain) {
   for (int32_t d : {d13, d14}) WriteDayFile(d, WholeDayLines(d));
+  ASSERT_TRUE(platform::WriteWholeFile(Archive(d13), "lzh"));  // the day's archive, beside its file
   ASSERT_TRUE(platform::ForceDirectories(df + "株価解凍"));
   ASSERT_TRUE(platform::WriteWholeFile(df + "株価解凍/Ｙ23", "in the way"));
+  ASSERT_TRUE(platform::ForceDirectories(df + "株価待避"));
+  ASSERT_TRUE(platform::WriteWholeFile(df + "株価待避/ＬＺＨＹ23", "in the way"));
   Read();
   ASSERT_EQ(Header(1).LastDate, d14);
   ASSERT_TRUE(platform::FileExists(DayFile(d13)));
   ASSERT_TRUE(platform::FileExists(DayFile(d14)));
+  ASSERT_TRUE(platform::FileExists(Archive(d13)));
   ASSERT_TRUE(platform::DeleteFile(df + "株価解凍/Ｙ23"));
-  ASSERT_TRUE(platform::WriteWholeFile(Archive(d13), "lzh"));  // the day's archive, left beside its file
+  ASSERT_TRUE(platform::DeleteFile(df + "株価待避/ＬＺＨＹ23"));
 
   const std::string stored = DailyStore();
   Read();
@@ -74,6 +78,95 @@ TEST_F(StoredDayFilesTest, TheNextReadKeepsTheFilesOfStoredDaysWithoutReadingThe
   EXPECT_TRUE(platform::FileExists(KeptArchive(d13)));
   EXPECT_FALSE(platform::FileExists(Archive(d13)));
 }
+
+// A day file of a stored day that no read took in (a corrected or re-issued
+// file put into the prices folder under the read file's name, a file put
+// there after the read ended before keeping it), and an archive no read saw:
+// each stays in the prices folder for the user's re-read, unread; the kept
+// copies of the files read stay as they are, and no bar changes.
+struct UnreadFileCase {
+  const char* what;
+  bool keepingCut;  // the first read ended before keeping the 13th's files
+  enum { None, Corrected, Reissued } file;  // the 13th's file put in afterwards (None: the one read stays)
+  bool archive;                             // an archive of the 13th put in afterwards
+};
+
+class StoredDayUnreadFileTest : public StoredDayFilesTest, public ::testing::WithParamInterface<UnreadFileCase> {};
+
+TEST_P(StoredDayUnreadFileTest, StaysUnreadAndTheKeptCopyOfTheFileReadStays) {
+  const UnreadFileCase& c = GetParam();
+  for (int32_t d : {d13, d14}) WriteDayFile(d, WholeDayLines(d));
+  ASSERT_TRUE(platform::WriteWholeFile(Archive(d13), "lzh read"));
+  if (c.keepingCut) {
+    ASSERT_TRUE(platform::ForceDirectories(df + "株価解凍"));
+    ASSERT_TRUE(platform::WriteWholeFile(df + "株価解凍/Ｙ23", "in the way"));
+    ASSERT_TRUE(platform::ForceDirectories(df + "株価待避"));
+    ASSERT_TRUE(platform::WriteWholeFile(df + "株価待避/ＬＺＨＹ23", "in the way"));
+  }
+  Read();
+  ASSERT_EQ(Header(1).LastDate, d14);
+  std::string readBytes;
+  if (c.keepingCut) {
+    ASSERT_TRUE(platform::ReadWholeFile(DayFile(d13), readBytes));
+    ASSERT_TRUE(platform::DeleteFile(df + "株価解凍/Ｙ23"));
+    ASSERT_TRUE(platform::DeleteFile(df + "株価待避/ＬＺＨＹ23"));
+    // copies the user kept by hand where the read keeps them
+    ASSERT_TRUE(platform::ForceDirectories(df + "株価解凍/Ｙ23"));
+    ASSERT_TRUE(platform::CopyFile(DayFile(d13), Kept(d13)));
+    ASSERT_TRUE(platform::ForceDirectories(df + "株価待避/ＬＺＨＹ23"));
+    ASSERT_TRUE(platform::CopyFile(Archive(d13), KeptArchive(d13)));
+  } else {
+    ASSERT_FALSE(platform::FileExists(DayFile(d13)));
+    ASSERT_TRUE(platform::ReadWholeFile(Kept(d13), readBytes));
+  }
+  if (c.file == UnreadFileCase::Corrected) {
+    WriteDayFile(d13, {StoredDayLine(d13, 1001, "100,110,90,105,5"), StoredDayLine(d13, 1301, "200,210,190,207,6"),
+                       StoredDayLine(d13, 9997, "1,1,1,1,1")});
+  } else if (c.file == UnreadFileCase::Reissued) {
+    std::vector<std::string> lines = WholeDayLines(d13);
+    lines.push_back("");
+    WriteDayFile(d13, lines);
+  }
+  if (c.archive) {
+    ASSERT_TRUE(platform::WriteWholeFile(Archive(d13), "lzh re-issued"));
+  }
+  std::string putIn, archivePutIn;
+  ASSERT_TRUE(platform::ReadWholeFile(DayFile(d13), putIn));
+  const bool archiveThere = platform::FileExists(Archive(d13));
+  if (archiveThere) {
+    ASSERT_TRUE(platform::ReadWholeFile(Archive(d13), archivePutIn));
+  }
+
+  const std::string stored = DailyStore();
+  Read();
+  EXPECT_EQ(KabukaReadReport.DaysRead, 0);
+  EXPECT_EQ(DailyStore(), stored);
+  std::string kept, keptArchive, left, archiveLeft;
+  EXPECT_TRUE(platform::ReadWholeFile(Kept(d13), kept));
+  EXPECT_EQ(kept, readBytes) << "the kept copy of the file read";
+  EXPECT_TRUE(platform::ReadWholeFile(KeptArchive(d13), keptArchive));
+  EXPECT_EQ(keptArchive, "lzh read") << "the kept copy of the archive read";
+  if (c.file == UnreadFileCase::None) {
+    EXPECT_FALSE(platform::FileExists(DayFile(d13))) << "the file read is kept";
+  } else {
+    EXPECT_TRUE(platform::ReadWholeFile(DayFile(d13), left));
+    EXPECT_EQ(left, putIn) << "the file put in stays";
+  }
+  if (c.archive) {
+    EXPECT_TRUE(platform::ReadWholeFile(Archive(d13), archiveLeft));
+    EXPECT_EQ(archiveLeft, archivePutIn) << "the archive no read saw stays";
+  } else if (archiveThere) {
+    EXPECT_FALSE(platform::FileExists(Archive(d13))) << "the archive read is kept with its file";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StoredDayUnreadFileTest,
+    ::testing::Values(UnreadFileCase{"CorrectedOverTheKeptName", false, UnreadFileCase::Corrected, false},
+                      UnreadFileCase{"ReissuedOneLineMore", false, UnreadFileCase::Reissued, false},
+                      UnreadFileCase{"CorrectedWhereTheReadOneWasLeft", true, UnreadFileCase::Corrected, false},
+                      UnreadFileCase{"ArchiveNoReadSawBesideTheFileRead", true, UnreadFileCase::None, true}),
+    [](const ::testing::TestParamInfo<UnreadFileCase>& i) { return std::string(i.param.what); });
 
 // What the store does not hold whole keeps its file in the prices folder,
 // for the read that reads that day.
@@ -108,7 +201,9 @@ TEST_F(StoredDayFilesTest, FilesOfDaysNotStoredWholeStayForTheirRead) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.before) ASSERT_NO_FATAL_FAILURE(c.before());
+    if (c.before) {
+      ASSERT_NO_FATAL_FAILURE(c.before());
+    }
     WriteDayFile(c.day, c.lines);
     const std::string stored = DailyStore();
     Read();

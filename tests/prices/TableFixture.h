@@ -104,7 +104,7 @@ class TableStoreTest : public PriceStoreTest {
   // The master list, the store header, and the stock's three rings from `days`.
   void MakeStore(int32_t code, int32_t slot, const Series& days, const std::vector<StockDef>& others = {}) {
     std::vector<StockDef> list = others;
-    list.push_back({code, slot, "極洋"});
+    list.push_back({code, slot, "潮見"});
     std::sort(list.begin(), list.end(), [](const StockDef& a, const StockDef& b) { return a.code < b.code; });
     WriteList(list);
     WriteHeader(days.back().Date, dayPos, weekPos, monthPos, yearPos);

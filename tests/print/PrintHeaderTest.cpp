@@ -16,7 +16,7 @@ class HeaderTest : public PrintTest {
     PrintTest::SetUp();
     PrintScaleMode = 1;
     Range(951, 1000);
-    MeigaraList[1].Name.Set("トヨタ");
+    MeigaraList[1].Name.Set("ミナト");
     page_->texts.clear();
     page_->lines.clear();
   }
@@ -36,17 +36,17 @@ TEST_F(HeaderTest, SecondSheetHeaderEndsWithBarKindScaleAndPage) {
   PrintAshi = AshiType::Day;
   PrintPageNo = 2;
   const std::string t = PrintHeaderText();
-  EXPECT_EQ(t, "7203 トヨタ日足等差  頁2");
+  EXPECT_EQ(t, "7203 ミナト日足等差  頁2");
   MeigaraList[1].Torihiki = 8 | 2;  // Tokyo, margin lending
   MeigaraList[1].Shijo = 1;
   PrintPageNo = 1;
-  EXPECT_EQ(PrintHeaderText(), "7203 トヨタ東京プライム貸借 日足等差 ");
+  EXPECT_EQ(PrintHeaderText(), "7203 ミナト東京プライム貸借 日足等差 ");
   // the A2 paper image: the code and name only, except on the third sheet
   TeisuRec.PrintFlags = 2;
   PrintPageNo = 2;
-  EXPECT_EQ(PrintHeaderText(), "7203 トヨタ");
+  EXPECT_EQ(PrintHeaderText(), "7203 ミナト");
   PrintPageNo = 3;
-  EXPECT_NE(PrintHeaderText(), "7203 トヨタ");
+  EXPECT_NE(PrintHeaderText(), "7203 ミナト");
 }
 
 TEST_F(HeaderTest, OrderTargetInHundredthsTicksAtTheRoundedPrice) {

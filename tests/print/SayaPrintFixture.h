@@ -57,7 +57,7 @@ class SayaPrintTest : public PrintTest {
     p.PairCode = 72037267;
     p.UnitA = p.UnitB = 1;
     SayaCodeA = 7203, SayaCodeB = 7267;
-    SayaMeigaraNameA = "トヨタ自動車", SayaMeigaraNameB = "ホンダ";
+    SayaMeigaraNameA = "ミナト自動車", SayaMeigaraNameB = "カザミ";
     SayaTaniKabusuA = SayaTaniKabusuB = 1000;
     SayaUnitA = SayaUnitB = 1;
     TeisuRec.StcasMrgn = 88;

@@ -17,7 +17,7 @@ std::string RowHtml(const std::string& label, const std::string& sales, const st
 
 struct PageShape {
   std::string code = "1301";
-  std::string name = "極洋　水産";
+  std::string name = "潮見　水産";
   std::string shares = "発行済　12,000千株 単位100株 貸借 時価総額 85億円";
   std::string rows = RowHtml("連22.3", "1,000", "10") + RowHtml("連23.3", "1,200", "10～12") +
                      RowHtml("連24.3予", "1,300", "1.5万") + RowHtml("単23.3", "900", "0～12");
@@ -101,8 +101,8 @@ TEST_F(Broker2Test, PageIntoRowsStockDataAndListEntry) {
   ASSERT_TRUE(t23);
   EXPECT_EQ(t23->Kubun, 4);
   EXPECT_FLOAT_EQ(t23->Haitou, 0);  // a range with a zero bound
-  EXPECT_EQ(MeigaraData.Name.Get(), "極洋水産");
-  EXPECT_EQ(MeigaraList[1].Name.Get(), "極洋水産");
+  EXPECT_EQ(MeigaraData.Name.Get(), "潮見水産");
+  EXPECT_EQ(MeigaraList[1].Name.Get(), "潮見水産");
   EXPECT_EQ(MeigaraData.Gyosyu, 21);
   EXPECT_EQ(MeigaraData.HakkoKabusu, 12000);
   EXPECT_EQ(JikaSogakuOku(MeigaraData), 85);  // 85億円 is 85 in 億
@@ -185,13 +185,13 @@ TEST_F(Broker2Test, MarginReportMismatchAndNumberError) {
   EXPECT_TRUE(platform::FileExists(folder_ + Broker2PageName(3001)));  // stays where it is
   std::string report;
   ASSERT_TRUE(platform::ReadWholeFile(folder_ + "業績誌読込レポート/貸借変更.txt", report));
-  EXPECT_EQ(report, platform::Utf8ToSjis("銘柄コード,銘柄,旧信用,信用\r\n[の表示がない時, 時価総額 1,234億円,2001,極洋水産,貸借,=>,\r\n"));
+  EXPECT_EQ(report, platform::Utf8ToSjis("銘柄コード,銘柄,旧信用,信用\r\n[の表示がない時, 時価総額 1,234億円,2001,潮見水産,貸借,=>,\r\n"));
   ASSERT_TRUE(MeigaraListLoad());
   EXPECT_EQ(MeigaraList[2].Torihiki & 2, 0);
   EXPECT_EQ(MeigaraList[2].Torihiki & 8, 8);
   // Stock 3001 was not touched.
   ASSERT_TRUE(MeigaraDataLoad(3001));
-  EXPECT_NE(MeigaraData.Name.Get(), "極洋水産");
+  EXPECT_NE(MeigaraData.Name.Get(), "潮見水産");
 
   // A cell that is no number ends the run naming the file, the stock and the text.
   PageShape bad;
@@ -309,23 +309,22 @@ TEST_F(Broker2Test, AFailedSaveLeavesNoReportLineClaimingIt) {
   EXPECT_EQ(bytes(GyosekiFilePath(2)), results);
 }
 
-// Events are handed out only while no batch of the run is open.
-TEST_F(Broker2Test, EventsAreHandledOnlyBetweenBatches) {
+// The window handles its events while a batch of the run is open too; a save
+// another window makes there is its own, on the disk when the pump returns.
+TEST_F(Broker2Test, TheWindowHandlesItsEventsWhileABatchIsOpen) {
   for (const char* code : {"1301", "2001", "3001"}) {
     PageShape p;
     p.code = code;
     Put(std::stoi(code), PageUtf8(p));
   }
-  int pumps = 0, inBatch = 0;
-  ui_.Pump = [&] {
-    ++pumps;
-    if (platform::Transaction::Active()) ++inBatch;
-  };
+  ImportPumpProbe probe;
+  ui_.Pump = probe.Pump();
   auto r = Run();
   ASSERT_TRUE(r) << r.status().Text();
   EXPECT_EQ(r.Value().Read, 3);
-  EXPECT_GT(pumps, 0);
-  EXPECT_EQ(inBatch, 0);
+  EXPECT_GT(probe.inBatch, 0) << "the window waits for the run's batch";
+  EXPECT_TRUE(probe.ownSaveOnDisk);
+  EXPECT_EQ(probe.OwnFileBytes(), "WWWWWWWW");
   EXPECT_FALSE(platform::Transaction::Active());
 }
 

@@ -362,7 +362,7 @@ class PublisherTest : public FileImportTest {
 };
 
 TEST_F(PublisherTest, TablesDividendsAndTheFinancialSection) {
-  Put(1301, Export("1301 (株)極洋（きょくよう）", "[上]東京", "12,000千株 単位100株 [貸借] 時価総額 85億円", "32,701"));
+  Put(1301, Export("1301 (株)潮見（しおみ）", "[上]東京", "12,000千株 単位100株 [貸借] 時価総額 85億円", "32,701"));
   auto r = PublisherExportRead(folder_, 1301, ui_);
   ASSERT_TRUE(r) << r.status().Text();
   EXPECT_EQ(r.Value().Read, 1);
@@ -398,15 +398,15 @@ TEST_F(PublisherTest, TablesDividendsAndTheFinancialSection) {
   EXPECT_FLOAT_EQ(d.JikoShihonHi, 40);
   EXPECT_EQ(d.CfNext[1], -4000);
   EXPECT_EQ(d.GenkinCur, 24000);
-  EXPECT_EQ(d.Name.Get(), "極洋");
+  EXPECT_EQ(d.Name.Get(), "潮見");
   EXPECT_EQ(d.GyosekiNyuryokubi, issue);
   EXPECT_EQ(Bytes(folder_ + "業績誌読込レポート/自己比欠落.txt"),
-            platform::Utf8ToSjis("1301,極洋,きょくよう,極洋,50,水産・農林業,,2009,2,0,100,貸借,貸借,40.00\r\n"));
+            platform::Utf8ToSjis("1301,潮見,しおみ,潮見,50,水産・農林業,,2009,2,0,100,貸借,貸借,40.00\r\n"));
   EXPECT_FALSE(platform::FileExists(folder_ + "業績誌読込レポート/貸借変更.txt"));
 }
 
 TEST_F(PublisherTest, OtherExchangesMarginChangesAndCapitalLimit) {
-  Put(1301, Export("1301 極洋", "[上]東京", "1,000千株 単位100株 [信用] 時価総額 1,234億円", "32,700", "-100"));
+  Put(1301, Export("1301 潮見", "[上]東京", "1,000千株 単位100株 [信用] 時価総額 1,234億円", "32,700", "-100"));
   Put(2001, Export("2001 札幌の会社", "[上]札幌", "1,000千株 単位100株 [貸借] 時価総額 10億円", "100"));
   Put(3001, Export("3001 福岡の会社", "[上]福岡", "1,000千株 単位100株 [貸借] 時価総額 10億円", "100"));
   auto r = PublisherExportRead(folder_, 1000, ui_);
@@ -421,11 +421,11 @@ TEST_F(PublisherTest, OtherExchangesMarginChangesAndCapitalLimit) {
   EXPECT_EQ(JikaSogakuOku(MeigaraData), 1234);
   EXPECT_EQ(MeigaraList[1].Torihiki & 7, 4);
   EXPECT_EQ(Bytes(folder_ + "業績誌読込レポート/貸借変更.txt"),
-            platform::Utf8ToSjis("銘柄コード,銘柄,信用,旧信用\r\n1301,極洋,貸借,=>,信用\r\n"));
+            platform::Utf8ToSjis("銘柄コード,銘柄,信用,旧信用\r\n1301,潮見,貸借,=>,信用\r\n"));
 }
 
 TEST_F(PublisherTest, NumberErrorEndsTheRunAndKeepsWhatWasCommitted) {
-  Put(1301, Export("1301 極洋", "[上]東京", "12,000千株 単位100株 [貸借] 時価総額 85億円", "500"));
+  Put(1301, Export("1301 潮見", "[上]東京", "12,000千株 単位100株 [貸借] 時価総額 85億円", "500"));
   Put(2001, Export("2001 次", "[上]東京", "12,000千株 単位1O0株 [貸借] 時価総額 85億円", "500"));
   auto r = PublisherExportRead(folder_, 1301, ui_);
   ASSERT_FALSE(r);
@@ -438,19 +438,19 @@ TEST_F(PublisherTest, NumberErrorEndsTheRunAndKeepsWhatWasCommitted) {
 }
 
 TEST_F(PublisherTest, AStockOutsideTheListReportsNothingOfTheStockBefore) {
-  Put(1301, Export("1301 極洋", "[上]東京", "12,000千株 単位100株 [貸借] 時価総額 85億円", "500"));
+  Put(1301, Export("1301 潮見", "[上]東京", "12,000千株 単位100株 [貸借] 時価総額 85億円", "500"));
   Put(5001, Export("5001", "[上]東京", "1,000千株 単位100株 [貸借] 時価総額 10億円", "100"));  // no name
   auto r = PublisherExportRead(folder_, 1301, ui_);
   ASSERT_TRUE(r) << r.status().Text();
   EXPECT_EQ(r.Value().Read, 2);
   EXPECT_TRUE(platform::FileExists(folder_ + "業績誌読込済/5001G.txt"));
   EXPECT_EQ(Bytes(folder_ + "業績誌読込レポート/自己比欠落.txt"),
-            platform::Utf8ToSjis("1301,極洋,,極洋,50,水産・農林業,,2009,2,0,100,貸借,貸借,40.00\r\n"
+            platform::Utf8ToSjis("1301,潮見,,潮見,50,水産・農林業,,2009,2,0,100,貸借,貸借,40.00\r\n"
                                  "5001,,,,50,水産・農林業,,2009,2,0,100,貸借,？ ,40.00\r\n"));
 }
 
 TEST_F(PublisherTest, AFailedSaveClaimsNoStockOfItsBatch) {
-  Put(1301, Export("1301 極洋", "[上]東京", "12,000千株 単位100株 [信用] 時価総額 85億円", "500"));
+  Put(1301, Export("1301 潮見", "[上]東京", "12,000千株 単位100株 [信用] 時価総額 85億円", "500"));
   Put(2001, Export("2001 次", "[上]東京", "12,000千株 単位100株 [信用] 時価総額 85億円", "500"));
   auto bytes = [](const std::string& path) {
     std::string b;
@@ -472,20 +472,19 @@ TEST_F(PublisherTest, AFailedSaveClaimsNoStockOfItsBatch) {
   EXPECT_EQ(MeigaraList[2].Name.Get(), "銘柄2001");
 }
 
-// Events are handed out only while no batch of the run is open.
-TEST_F(PublisherTest, EventsAreHandledOnlyBetweenBatches) {
-  Put(1301, Export("1301 極洋", "[上]東京", "12,000千株 単位100株 [信用] 時価総額 85億円", "500"));
+// The window handles its events while a batch of the run is open too; a save
+// another window makes there is its own, on the disk when the pump returns.
+TEST_F(PublisherTest, TheWindowHandlesItsEventsWhileABatchIsOpen) {
+  Put(1301, Export("1301 潮見", "[上]東京", "12,000千株 単位100株 [信用] 時価総額 85億円", "500"));
   Put(2001, Export("2001 次", "[上]東京", "12,000千株 単位100株 [信用] 時価総額 85億円", "500"));
-  int pumps = 0, inBatch = 0;
-  ui_.Pump = [&] {
-    ++pumps;
-    if (platform::Transaction::Active()) ++inBatch;
-  };
+  ImportPumpProbe probe;
+  ui_.Pump = probe.Pump();
   auto r = PublisherExportRead(folder_, 1301, ui_);
   ASSERT_TRUE(r) << r.status().Text();
   EXPECT_EQ(r.Value().Read, 2);
-  EXPECT_GT(pumps, 0);
-  EXPECT_EQ(inBatch, 0);
+  EXPECT_GT(probe.inBatch, 0) << "the window waits for the run's batch";
+  EXPECT_TRUE(probe.ownSaveOnDisk);
+  EXPECT_EQ(probe.OwnFileBytes(), "WWWWWWWW");
   EXPECT_FALSE(platform::Transaction::Active());
 }
 
@@ -514,7 +513,7 @@ class LendingTest : public FileImportTest {
 };
 
 TEST_F(LendingTest, Exchange1List) {
-  ASSERT_TRUE(platform::WriteTextLines(Exchange1ListPath(), {"一覧", "コード,名称,市場,単位,区分", "13010,極洋,マザーズ,100,",
+  ASSERT_TRUE(platform::WriteTextLines(Exchange1ListPath(), {"一覧", "コード,名称,市場,単位,区分", "13010,潮見,マザーズ,100,",
                                                             "", "20010,x,市場第二部,1000,制度信用銘柄",
                                                             "30010,y,市場第一部,100,貸借銘柄", "99990,z,市場第一部,1,貸借銘柄"}));
   auto r = Exchange1LendingRead(ui_);
@@ -563,7 +562,7 @@ TEST_F(LendingTest, AStoppedOrFailedListLeavesTheListInMemoryAsItWas) {
   ASSERT_FALSE(Exchange2LendingRead(ui_));
   same();
   // F7: stopped after the first line (1301 changed in memory).
-  ASSERT_TRUE(platform::WriteTextLines(Exchange1ListPath(), {"一覧", "コード,名称,市場,単位,区分", "13010,極洋,マザーズ,100,",
+  ASSERT_TRUE(platform::WriteTextLines(Exchange1ListPath(), {"一覧", "コード,名称,市場,単位,区分", "13010,潮見,マザーズ,100,",
                                                             "30010,y,市場第一部,100,貸借銘柄"}));
   int pumps = 0;
   ui_.Pump = [&] {
@@ -580,7 +579,7 @@ TEST_F(LendingTest, EquityRatioFiles) {
     ASSERT_TRUE(platform::WriteTextLines(EquityRatioPath(code), lines));
   };
   // 1301: BPS 0 first (excluded, ratio 0), then a second source line stores the ratio again.
-  put(1301, {"1301 極洋（きょくよう）", ",,,,,,,,,", "決算年月, 23.3,22.3,21.3", "株主資本比率, 45.5,40.0,38.0",
+  put(1301, {"1301 潮見（しおみ）", ",,,,,,,,,", "決算年月, 23.3,22.3,21.3", "株主資本比率, 45.5,40.0,38.0",
              "1株当たり株主資本, 0,0,0", "東洋経済新報社,", "株主資本比率, 46.5,1,1", "東洋経済新報社,"});
   // 2001: ratio 0 at the second source line, 30.0 at the third; quoted BPS.
   put(2001, {"2001 次", "株主資本比率, 0,0,0", "1株当たり株主資本, \"1,234.5\",1,1", "東洋経済新報社,", "東洋経済新報社,",
@@ -614,14 +613,14 @@ TEST_F(LendingTest, ATextThatIsNoNumberEndsWithItsText) {
     std::function<platform::Status()> run;
     const char* text;
   } cases[] = {
-      {"a code that is none", [] { return Exchange1LendingLine("1x010,極洋,市場第一部,100,貸借銘柄", "一.csv"); }, "「1x01」"},
-      {"a unit that is none", [] { return Exchange1LendingLine("13010,極洋,市場第一部,1O0,貸借銘柄", "一.csv"); }, "「1O0」"},
-      {"a unit the entry cannot hold", [] { return Exchange1LendingLine("13010,極洋,市場第一部,70000,貸借銘柄", "一.csv"); },
+      {"a code that is none", [] { return Exchange1LendingLine("1x010,潮見,市場第一部,100,貸借銘柄", "一.csv"); }, "「1x01」"},
+      {"a unit that is none", [] { return Exchange1LendingLine("13010,潮見,市場第一部,1O0,貸借銘柄", "一.csv"); }, "「1O0」"},
+      {"a unit the entry cannot hold", [] { return Exchange1LendingLine("13010,潮見,市場第一部,70000,貸借銘柄", "一.csv"); },
        "「70000」"},
       {"a code of the second list", [] { return Exchange2LendingLine("a,b,13x0,c", "二.csv"); }, "「13x0」"},
       {"an equity ratio",
        [] {
-         return EquityRatioApply({"1301 極洋", "株主資本比率, 4x.5,0,0", "東洋経済新報社,"}, "1301JikoHi.CSV", 1, nullptr)
+         return EquityRatioApply({"1301 潮見", "株主資本比率, 4x.5,0,0", "東洋経済新報社,"}, "1301JikoHi.CSV", 1, nullptr)
              .status();
        },
        "4x.5"},

@@ -183,8 +183,7 @@ TEST_F(KihoTest, DividendBlockLines) {
     platform::SetFixedClock(c.today);
     std::vector<std::string> lines = {"会社四季報ー【1301】銘柄1301／業績誌", "【配当】"};
     lines.insert(lines.end(), c.block.begin(), c.block.end());
-    lines.push_back("予想配当利回");
-    lines.push_back("2.5%");
+    lines.insert(lines.end(), {"予想配当利回", "2.5%"});
     auto r = BrokerKihoParse(lines, 1, nullptr);
     ASSERT_TRUE(r);
     EXPECT_EQ(r.Value().ReportLine, c.line);
@@ -314,24 +313,23 @@ TEST_F(KihoTest, AFailedSaveClaimsNoStockOfItsBatch) {
   EXPECT_EQ(KihoStartCodeText, "1301");  // the next run starts at the first stock not written
 }
 
-// The run hands out events only while no batch is open: a save another window
-// makes meanwhile is never held in (and lost with) the run's batch.
-TEST_F(KihoTest, EventsAreHandledOnlyBetweenBatches) {
+// The window handles its events while a batch of the run is open too: a save
+// another window makes there is its own, on the disk when the pump returns,
+// never held in (and lost with) the run's batch.
+TEST_F(KihoTest, TheWindowHandlesItsEventsWhileABatchIsOpen) {
   for (int code : {1301, 2001, 3001}) {
     auto lines = StockText(code);
-    lines.insert(lines.begin() + 2, "見出しでない行");  // no rule: the parser would pump here
+    lines.insert(lines.begin() + 2, "見出しでない行");  // no rule: the parser pumps here
     Text(code, lines);
   }
-  int pumps = 0, inBatch = 0;
-  ui_.Pump = [&] {
-    ++pumps;
-    if (platform::Transaction::Active()) ++inBatch;
-  };
+  ImportPumpProbe probe;
+  ui_.Pump = probe.Pump();
   auto r = BrokerKihoFolderRead(folder_, "", ui_);
   ASSERT_TRUE(r) << r.status().Text();
   EXPECT_EQ(r.Value().Read, 3);
-  EXPECT_GT(pumps, 0);
-  EXPECT_EQ(inBatch, 0);
+  EXPECT_GT(probe.inBatch, 0) << "the window waits for the run's batch";
+  EXPECT_TRUE(probe.ownSaveOnDisk);
+  EXPECT_EQ(probe.OwnFileBytes(), "WWWWWWWW");
   EXPECT_FALSE(platform::Transaction::Active());
   EXPECT_EQ(KihoStartCodeText, "3001");
 
@@ -422,9 +420,11 @@ TEST_F(KihoTest, DownloadOverLoopback) {
     EXPECT_FALSE(platform::Transaction::Active());
     messages.push_back(m);
   };
-  ui_.Pump = [] { EXPECT_FALSE(platform::Transaction::Active()); };
+  int pumps = 0;  // the window's events are handled along the run, a batch open or not
+  ui_.Pump = [&] { ++pumps; };
   auto r = BrokerKihoDownload(server.Url(url(2, 1301)), "", ui_);
   ASSERT_TRUE(r) << r.status().Text();
+  EXPECT_GT(pumps, 0);
   EXPECT_EQ(confirms, 1);
   EXPECT_EQ(r.Value().Read, 2);  // 1301 and 4001
   const std::string issue = DataFolder + "業績誌2023年第4集/";

@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "FileHelpers.h"
 #include "TempDir.h"
 #include "app/AppState.h"
 #include "app/ResultsState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
+#include "platform/Pump.h"
 #include "results/GyosekiDisp.h"
 #include "store/GyosekIO.h"
 #include "store/ListIO.h"
@@ -92,6 +94,41 @@ struct ScriptPrompt {
       return a;
     };
   }
+};
+
+// The results window's pump during an import, as the window hands it to the
+// run (platform::ProcessMessages): counts the turns that come while a batch of
+// the run is open, and at the first of them saves a record of a file of its
+// own, as another window would; that save is on the disk when it returns.
+class ImportPumpProbe : public platform::EventPump {
+ public:
+  ImportPumpProbe() {
+    velmora_test::Spit(file_, std::string(8, 'w'));
+    platform::SetEventPump(this);
+  }
+  ~ImportPumpProbe() override { platform::SetEventPump(nullptr); }
+  ImportPumpProbe(const ImportPumpProbe&) = delete;
+  ImportPumpProbe& operator=(const ImportPumpProbe&) = delete;
+  static std::function<void()> Pump() {
+    return [] { platform::ProcessMessages(); };
+  }
+  void ProcessMessages() override {
+    if (!platform::Transaction::Active() || inBatch++ > 0) return;
+    {
+      platform::RecordFile f(8);
+      ownSaveOnDisk = f.Open(file_) && f.Write(0, "WWWWWWWW");
+    }
+    ownSaveOnDisk = ownSaveOnDisk && velmora_test::DiskBytes(file_) == "WWWWWWWW";
+  }
+  bool EscapePressed() override { return false; }
+  std::string OwnFileBytes() const { return velmora_test::DiskBytes(file_); }
+
+  int inBatch = 0;             // turns while a batch was open
+  bool ownSaveOnDisk = false;  // the first such turn's save, read back from the disk
+
+ private:
+  velmora_test::TempDir home_;
+  std::string file_ = home_ / "window.dat";
 };
 
 class ResultsTest : public ::testing::Test {

@@ -39,7 +39,7 @@ class SeriesImportTest : public prices_test::PriceStoreTest {
     PriceStoreTest::SetUp();
     in = df + "時系列株価240628/";
     EXPECT_TRUE(platform::ForceDirectories(in));
-    WriteList({{1001, 1, "日経平均"}, {1301, 2, "極洋"}, {1332, 3, "日本水産"}, {2001, 1, "日本製粉"}});
+    WriteList({{1001, 1, "日経平均"}, {1301, 2, "潮見"}, {1332, 3, "白浜水産"}, {2001, 1, "日本製粉"}});
     WorkDate = Day(2024, 6, 28);
   }
   void TearDown() override {
@@ -120,7 +120,7 @@ TEST_F(SeriesImportTest, LongHistoryFillsTheRingAndEveryGeneration) {
 // A master list that puts 1001 at another slot: the import and the synthesis
 // stop with the reason before they write anything, as the daily read does.
 TEST_F(SeriesImportTest, AnIndexAtAnotherSlotIsRefusedByTheImportAndTheSynthesis) {
-  WriteList({{1001, 4, "日経平均"}, {1301, 2, "極洋"}, {1332, 3, "日本水産"}, {2001, 1, "日本製粉"}});
+  WriteList({{1001, 4, "日経平均"}, {1301, 2, "潮見"}, {1332, 3, "白浜水産"}, {2001, 1, "日本製粉"}});
   WriteFile(1001, MakeDaily(DailyPlan{Day(2024, 1, 4), Day(2024, 6, 28), 3, 100}));
   velmora_test::ScriptedDialogs dialogs;  // nothing is asked
   JikeiretuReadParams p;
@@ -143,7 +143,7 @@ TEST_F(SeriesImportTest, FieldsGapsOrderAndFolders) {
   // 1301: ascending with a missing week, a TAB line after comma lines, a
   // negative split field (a plain ratio above 32) and an empty split field.
   const int32_t d0 = Day(2024, 6, 3);
-  std::vector<std::string> lines{"極洋 :1301.T, 東証PRM",
+  std::vector<std::string> lines{"潮見 :1301.T, 東証PRM",
                                  "2024/06/03,1000,1010,990,1005,5000,0",
                                  "2024/06/04,1005,1020,1000,1015,6000,",
                                  "2024/06/12\t1015\t1030\t1010\t1025\t7000\t-100",

@@ -54,7 +54,7 @@ class RingTest : public prices_test::PriceStoreTest {
   void SetUp() override {
     PriceStoreTest::SetUp();
     RunFlag = 1;
-    WriteList({{1001, 1, "日経平均"}, {1003, 2, "米ドル"}, {1301, 3, "極洋"}});
+    WriteList({{1001, 1, "日経平均"}, {1003, 2, "米ドル"}, {1301, 3, "潮見"}});
     EXPECT_TRUE(MeigaraListLoad());
   }
   void TearDown() override { PriceStoreTest::TearDown(); }
@@ -228,7 +228,7 @@ TEST_F(RingTest, OverflowingBarsAreWrittenAndLoggedOncePerBar) {
   std::vector<std::string> lines;
   ASSERT_TRUE(platform::ReadTextLines(df + "株価ＩＲＥＧ/異常株価" + DateToYymmdd(platform::Today()) + ".csv", lines));
   ASSERT_EQ(lines.size(), 2u);  // open and high capped: one line
-  EXPECT_EQ(lines[1].rfind("1301,極洋,Day,上限超過", 0), 0u);
+  EXPECT_EQ(lines[1].rfind("1301,潮見,Day,上限超過", 0), 0u);
 }
 
 }  // namespace

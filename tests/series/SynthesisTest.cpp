@@ -267,12 +267,12 @@ TEST_F(SynthesisTest, WeeklyTraceFile) {
   const auto days = MakeDaily({Day(2023, 1, 2), Day(2023, 1, 31)});
   LoadSeries(days);
   CurMeigaraCode = 1301;
-  CurMeigaraName = "極洋";
+  CurMeigaraName = "潮見";
   ShuashiGousei(int32_t(days.size()), Day(2023, 1, 2));
   std::vector<std::string> lines;
   ASSERT_TRUE(platform::ReadTextLines(JikeiretuTraceFolder() + "週足作成.CSV", lines));
   ASSERT_EQ(lines.size(), size_t(2 + GouseiBarCount));
-  EXPECT_EQ(lines[0], "週足作成, 1301, 極洋, データー数 = " + std::to_string(days.size()) + ", 開始日＝2023年1月2日");
+  EXPECT_EQ(lines[0], "週足作成, 1301, 潮見, データー数 = " + std::to_string(days.size()) + ", 開始日＝2023年1月2日");
   EXPECT_EQ(lines[1], "順番,期日,始値,高値,安値,終値,出来高,増資");
   EXPECT_EQ(lines[2].rfind("1,2023年1月6日,", 0), 0u);
   // The folder lies inside the data folder.

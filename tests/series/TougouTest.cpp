@@ -36,7 +36,7 @@ class TougouTest : public prices_test::PriceStoreTest {
     mainDir = df + "時系列株価101230/";
     subDir = df + "時系列株価231229/";
     saveDir = df + "株価合成銘柄/";
-    WriteList({{1301, 1, "極洋"}});
+    WriteList({{1301, 1, "潮見"}});
   }
   void TearDown() override {
     platform::ResetLookFailures();
@@ -65,13 +65,13 @@ class TougouTest : public prices_test::PriceStoreTest {
 TEST_F(TougouTest, OverlappingDownloadsGiveEveryDateOnce) {
   const auto m = Days(Day(2000, 1, 4), Day(2010, 12, 30), 1000);
   const auto s = Days(Day(2008, 1, 4), Day(2023, 12, 29), 50000);
-  Write(mainDir + "1301K.txt", "極洋 :1301.T, 東証PRM 自）", m);
-  Write(subDir + "1301K.txt", "極洋 :1301.T, 東証PRM 自）", s);
+  Write(mainDir + "1301K.txt", "潮見 :1301.T, 東証PRM 自）", m);
+  Write(subDir + "1301K.txt", "潮見 :1301.T, 東証PRM 自）", s);
   velmora_test::ScriptedDialogs dialogs;
   ASSERT_EQ(Merge(), JikeiretuRunResult::Done);
   EXPECT_TRUE(dialogs.Saw("終わったよ！！"));
   const auto r = Read(saveDir + "1301K.txt");
-  std::vector<std::string> want{"極洋 :1301.T, 東証PRM 自）"};
+  std::vector<std::string> want{"潮見 :1301.T, 東証PRM 自）"};
   want.insert(want.end(), m.begin(), m.end());
   for (const auto& line : s)
     if (StrToDay(line.substr(0, 10)) > Day(2010, 12, 30)) want.push_back(line);
@@ -84,8 +84,8 @@ TEST_F(TougouTest, OverlappingDownloadsGiveEveryDateOnce) {
 TEST_F(TougouTest, AnotherListingBehindTheSubFileStopsAtTheFirstCommonDate) {
   const auto m = Days(Day(2000, 1, 4), Day(2010, 12, 30), 1000);
   const auto s = Days(Day(2008, 1, 4), Day(2023, 12, 29), 50000);
-  Write(mainDir + "1301K.txt", "極洋 :1301.T, 東証PRM 自）2000年", m);
-  Write(subDir + "1301K.txt", "極洋 :1301.T, 東証PRM 自）2008年", s);
+  Write(mainDir + "1301K.txt", "潮見 :1301.T, 東証PRM 自）2000年", m);
+  Write(subDir + "1301K.txt", "潮見 :1301.T, 東証PRM 自）2008年", s);
   velmora_test::ScriptedDialogs dialogs;
   ASSERT_EQ(Merge(), JikeiretuRunResult::Done);
   const auto r = Read(saveDir + "1301K.txt");
@@ -153,18 +153,18 @@ TEST_F(TougouTest, MergeReadsTabLinesAndSkipsRepeats) {
 TEST_F(TougouTest, PurificationKeepsEveryDateAndEveryBarBeforeAGap) {
   // Out of order, one date twice (the later line wins), a gap of a week,
   // a remark line that makes the file invalid, a blank line.
-  Write(mainDir + "1301K.txt", "極洋",
+  Write(mainDir + "1301K.txt", "潮見",
         {L(Day(2023, 12, 12), 30), L(Day(2023, 12, 4), 10), L(Day(2023, 12, 5), 11), L(Day(2023, 12, 4), 12),
          "", L(Day(2023, 12, 13), 31), "2023/12/13 分割 1株→2株"});
-  Write(mainDir + "1332K.txt", "日本水産", {L(Day(2023, 12, 4), 7), "2023/12/05\t8\t9\t7\t8\t1500000000\t-100"});
+  Write(mainDir + "1332K.txt", "白浜水産", {L(Day(2023, 12, 4), 7), "2023/12/05\t8\t9\t7\t8\t1500000000\t-100"});
   Write(mainDir + "1333K.txt", "heading only", {});
   velmora_test::ScriptedDialogs dialogs;
   ASSERT_EQ(Purize(mainDir), JikeiretuRunResult::Done);
   const std::string pure = mainDir + "株価純正銘柄/";
-  EXPECT_EQ(Read(pure + "1301K.txt"), (std::vector<std::string>{"極洋", L(Day(2023, 12, 4), 12), L(Day(2023, 12, 5), 11),
+  EXPECT_EQ(Read(pure + "1301K.txt"), (std::vector<std::string>{"潮見", L(Day(2023, 12, 4), 12), L(Day(2023, 12, 5), 11),
                                                                 L(Day(2023, 12, 12), 30), L(Day(2023, 12, 13), 31)}));
   EXPECT_EQ(Read(pure + "1332K.txt"),
-            (std::vector<std::string>{"日本水産", L(Day(2023, 12, 4), 7), "2023/12/05,8,9,7,8,1500000000,-100"}));
+            (std::vector<std::string>{"白浜水産", L(Day(2023, 12, 4), 7), "2023/12/05,8,9,7,8,1500000000,-100"}));
   // Invalid files are set aside; every source keeps a copy before it leaves.
   EXPECT_TRUE(platform::FileExists(mainDir + "株価不正銘柄/1301K.txt"));
   EXPECT_TRUE(platform::FileExists(mainDir + "株価不正銘柄/1333K.txt"));
@@ -180,8 +180,8 @@ TEST_F(TougouTest, PurificationKeepsEveryDateAndEveryBarBeforeAGap) {
 TEST_F(TougouTest, PurificationCountsWhatItCouldNotWrite) {
   const std::string pure = mainDir + "株価純正銘柄/", done = mainDir + "株価純正済正銘柄/";
   auto files = [&] {
-    Write(mainDir + "1301K.txt", "極洋", {L(Day(2023, 12, 4), 10), L(Day(2023, 12, 5), 11)});
-    Write(mainDir + "1332K.txt", "日本水産", {L(Day(2023, 12, 4), 7)});
+    Write(mainDir + "1301K.txt", "潮見", {L(Day(2023, 12, 4), 10), L(Day(2023, 12, 5), 11)});
+    Write(mainDir + "1332K.txt", "白浜水産", {L(Day(2023, 12, 4), 7)});
     Write(mainDir + "1333K.txt", "heading only", {});
   };
   {
@@ -219,7 +219,7 @@ TEST_F(TougouTest, PurificationCountsWhatItCouldNotWrite) {
     velmora_test::ScriptedDialogs dialogs;
     EXPECT_EQ(Purize(mainDir), JikeiretuRunResult::Done);
     EXPECT_TRUE(dialogs.Saw("終わったよ！！"));
-    EXPECT_EQ(Read(pure + "1301K.txt"), (std::vector<std::string>{"極洋", L(Day(2023, 12, 4), 10), L(Day(2023, 12, 5), 11)}));
+    EXPECT_EQ(Read(pure + "1301K.txt"), (std::vector<std::string>{"潮見", L(Day(2023, 12, 4), 10), L(Day(2023, 12, 5), 11)}));
     EXPECT_FALSE(platform::FileExists(mainDir + "1301K.txt"));
   }
 }
@@ -227,12 +227,12 @@ TEST_F(TougouTest, PurificationCountsWhatItCouldNotWrite) {
 // A volume beyond what the record holds stops the purification with the
 // line, rather than writing a volume no import reads back.
 TEST_F(TougouTest, PurificationRefusesAVolumeTheRecordCannotHold) {
-  Write(mainDir + "1301K.txt", "極洋", {L(Day(2023, 12, 4), 10), "2023/12/05,11,12,10,11,1e300,0"});
+  Write(mainDir + "1301K.txt", "潮見", {L(Day(2023, 12, 4), 10), "2023/12/05,11,12,10,11,1e300,0"});
   velmora_test::ScriptedDialogs dialogs;
   EXPECT_EQ(Purize(mainDir), JikeiretuRunResult::Failed);
   EXPECT_TRUE(dialogs.Saw("1301K.txt 3行目：出来高「1e300」は記録できる範囲を超えています。\n2023/12/05,11,12,10,11,1e300,0"));
   EXPECT_TRUE(platform::FileExists(mainDir + "1301K.txt"));
-  EXPECT_EQ(Read(mainDir + "株価純正銘柄/1301K.txt"), std::vector<std::string>{"極洋"});
+  EXPECT_EQ(Read(mainDir + "株価純正銘柄/1301K.txt"), std::vector<std::string>{"潮見"});
 }
 
 // A date that names no day (2023/12/32) is no line without a date: the merge

@@ -49,7 +49,7 @@ class UrlDownloadTest : public testing::Test {
 TEST_F(UrlDownloadTest, LeavesTheBodyOnlyForAWholeSuccessfulAnswer) {
   const std::string exact1024 = Bytes(1024, 1);
   const std::string big = Bytes(300000, 2);
-  server.Serve("/ok.csv", {200, "1301,極洋\r\n"});
+  server.Serve("/ok.csv", {200, "1301,潮見\r\n"});
   server.Serve("/exact", {200, exact1024});
   server.Serve("/empty", {200, ""});
   server.Serve("/big", {200, big});
@@ -66,12 +66,12 @@ TEST_F(UrlDownloadTest, LeavesTheBodyOnlyForAWholeSuccessfulAnswer) {
     bool expectFile;
     std::string expectBody;  // when expectFile
   } cases[] = {
-      {server.Url("/ok.csv"), false, true, "1301,極洋\r\n"},
-      {server.Url("/ok.csv"), true, true, "1301,極洋\r\n"},
+      {server.Url("/ok.csv"), false, true, "1301,潮見\r\n"},
+      {server.Url("/ok.csv"), true, true, "1301,潮見\r\n"},
       {server.Url("/exact"), false, true, exact1024},
       {server.Url("/empty"), true, true, ""},
       {server.Url("/big"), false, true, big},
-      {server.Url("/moved"), false, true, "1301,極洋\r\n"},
+      {server.Url("/moved"), false, true, "1301,潮見\r\n"},
       {server.Url("/slow"), false, true, "late but whole"},
       {server.Url("/missing"), false, false, ""},
       {server.Url("/missing"), true, false, ""},

@@ -117,13 +117,13 @@ TEST_F(StoreTest, StockListsSurviveSaveAndLoadByteForByte) {
   MeigaraList[3].Hoyu = 1;
   MeigaraList[4].Jika = 2345;
   MeigaraList[4].PBR = 1.25f;
-  MeigaraList[5].Name.Set("ソフトバンクグループ");
+  MeigaraList[5].Name.Set("ハヤテネットグループ");
   MeigaraList[0] = MeigaraList[2];  // a stale swap slot is harmless
   EXPECT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   std::string first = Bytes(MeigaraListPath());
   EXPECT_TRUE(MeigaraListLoad());
   EXPECT_EQ(MeigaraCount, 5);
-  EXPECT_EQ(MeigaraList[5].Name.Get(), "ソフトバンクグループ");
+  EXPECT_EQ(MeigaraList[5].Name.Get(), "ハヤテネットグループ");
   EXPECT_EQ(MeigaraList[4].Jika, 2345);
   EXPECT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
   EXPECT_EQ(Bytes(MeigaraListPath()), first);
@@ -230,14 +230,14 @@ TEST_F(StoreTest, IndexFindAnswersForTheCurrentList) {
 }
 
 TEST_F(StoreTest, NameFindMatchesTrimmedNamesAndKeepsCodeOrder) {
-  WriteListFile(MeigaraListPath(), {Stock(1301, "極洋"), Stock(2914, "日本たばこ産業　"), Stock(7203, "トヨタ自動車  "),
-                                     Stock(9984, "ソフトバンクＧ"), End()});
+  WriteListFile(MeigaraListPath(), {Stock(1301, "潮見"), Stock(2914, "日本はまき産業　"), Stock(7203, "ミナト自動車  "),
+                                     Stock(9984, "ハヤテネットＧ"), End()});
   EXPECT_TRUE(MeigaraListLoad());
-  EXPECT_EQ(MeigaraNameFind("トヨタ自動車"), 7203);
-  EXPECT_EQ(MeigaraNameFind("日本たばこ産業"), 2914);
-  EXPECT_EQ(MeigaraNameFind("極洋"), 1301);
-  EXPECT_EQ(MeigaraNameFind("ソフトバンクＧ"), 9984);
-  EXPECT_EQ(MeigaraNameFind("任天堂"), 9999);
+  EXPECT_EQ(MeigaraNameFind("ミナト自動車"), 7203);
+  EXPECT_EQ(MeigaraNameFind("日本はまき産業"), 2914);
+  EXPECT_EQ(MeigaraNameFind("潮見"), 1301);
+  EXPECT_EQ(MeigaraNameFind("ハヤテネットＧ"), 9984);
+  EXPECT_EQ(MeigaraNameFind("遊天堂"), 9999);
   EXPECT_EQ(Codes(), (std::vector<int>{1301, 2914, 7203, 9984}));
 
   // "刀" ends in the byte 0x81: with "@" after it the name has no trailing blank.
@@ -308,7 +308,7 @@ TEST_F(StoreTest, ListSortsOrderByTheirKeys) {
   // Names sort as Shift-JIS byte strings.
   MeigaraCount = 3;
   MeigaraList[1] = Stock(1001, "ﾄﾖﾀ");
-  MeigaraList[2] = Stock(1002, "トヨタ");
+  MeigaraList[2] = Stock(1002, "ミナト");
   MeigaraList[3] = Stock(1003, "ABC");
   MeigaraSortByName(1, 3);
   EXPECT_EQ(Codes(), (std::vector<int>{1003, 1002, 1001}));
@@ -434,9 +434,9 @@ TEST_F(StoreTest, ShortStringsAreShiftJisCutOnACharacterBoundary) {
   r.Name.Set(name);
   EXPECT_EQ(r.Name.Len, 46);
   EXPECT_EQ(r.Name.Get(), name.substr(0, 47));  // 44 A and 株
-  r.Name.Set("トヨタ");
+  r.Name.Set("ミナト");
   EXPECT_EQ(r.Name.Len, 6);
-  EXPECT_EQ(std::string(r.Name.Raw()), "\x83\x67\x83\x88\x83\x5e");
+  EXPECT_EQ(std::string(r.Name.Raw()), "\x83\x7e\x83\x69\x83\x67");
 }
 
 // Record numbers that disagree with the positions (a damaged or hand-made

@@ -27,7 +27,7 @@ void SetCurrentStock(int code, const std::string& name) {
 TEST_F(StoreTest, StockDataSaveThenLoadReproducesAllBytes) {
   Fill(MeigaraData, 0x5A);
   MeigaraData.Code = 7203;
-  MeigaraData.Name.Set("トヨタ自動車");
+  MeigaraData.Name.Set("ミナト自動車");
   MeigaraData.Shikake2Kabuka = 123456;
   MeigaraDataRecordType saved = MeigaraData;
   EXPECT_TRUE(MeigaraDataSave(velmora_test::StockSubject(7203)));
@@ -48,10 +48,10 @@ TEST_F(StoreTest, StockDataOfAnotherCodeLoadsFullyCleared) {
   MeigaraData.Code = 1301;  // a foreign record stored at 7203's place (the save refuses to put it there)
   ForeignRecordPut(7203);
   std::string fileBefore = Bytes(MeigaraDataPath());
-  SetCurrentStock(7203, "トヨタ自動車");
+  SetCurrentStock(7203, "ミナト自動車");
   EXPECT_TRUE(MeigaraDataLoad(7203));
   EXPECT_EQ(MeigaraData.Code, 7203);
-  EXPECT_EQ(MeigaraData.Name.Get(), "トヨタ自動車");
+  EXPECT_EQ(MeigaraData.Name.Get(), "ミナト自動車");
   // The plans of the other stock must not show up as this stock's.
   EXPECT_EQ(MeigaraData.Shikake1Baibai, 0);
   EXPECT_EQ(MeigaraData.ShinanKabusu, 0);
@@ -65,7 +65,7 @@ TEST_F(StoreTest, StockDataOfAnotherCodeLoadsFullyCleared) {
   EXPECT_EQ(Bytes(MeigaraDataPath()), fileBefore);
 
   // A name is taken only from a list entry of that code.
-  SetCurrentStock(1301, "極洋");
+  SetCurrentStock(1301, "潮見");
   EXPECT_TRUE(MeigaraDataLoad(6758));
   EXPECT_EQ(MeigaraData.Code, 6758);
   EXPECT_EQ(MeigaraData.Name.Len, 0);
@@ -74,11 +74,11 @@ TEST_F(StoreTest, StockDataOfAnotherCodeLoadsFullyCleared) {
 TEST_F(StoreTest, UnreadableStockDataRecordIsRewrittenEmpty) {
   MeigaraData.Code = 1301;
   EXPECT_TRUE(MeigaraDataSave(velmora_test::StockSubject(1301)));  // the file ends after record 301
-  SetCurrentStock(2914, "日本たばこ産業");
+  SetCurrentStock(2914, "日本はまき産業");
   Fill(MeigaraData, 0x33);
   EXPECT_TRUE(MeigaraDataLoad(2914));
   EXPECT_EQ(MeigaraData.Code, 2914);
-  EXPECT_EQ(MeigaraData.Name.Get(), "日本たばこ産業");
+  EXPECT_EQ(MeigaraData.Name.Get(), "日本はまき産業");
   EXPECT_EQ(MeigaraData.Shikake1Kabusu, 0);
   EXPECT_EQ(platform::FileSize(MeigaraDataPath()), 380 * (2914 - 1000 + 1));
   std::string bytes = Bytes(MeigaraDataPath());

@@ -86,9 +86,9 @@ TEST(KabukaCodec, CappedFieldsAreMarkedAndTheBarLoggedOnceUnderTheStockPacked) {
   platform::SetFixedClock(kabuka_test::Day(2024, 6, 17));
   MeigaraCount = 3;
   MeigaraList[1].Code = 1301;
-  MeigaraList[1].Name.Set("極洋");
+  MeigaraList[1].Name.Set("潮見");
   MeigaraList[3].Code = 7203;
-  MeigaraList[3].Name.Set("トヨタ");
+  MeigaraList[3].Name.Set("ミナト");
   CurMeigaraIndex = 1;  // the list position: another stock
   // Open and high above the cap, close exactly at the cap.
   BarArray[5] = Bar(kabuka_test::Day(2024, 6, 14), 400000, 327771, 100, 100 + 327670, 10);
@@ -108,7 +108,7 @@ TEST(KabukaCodec, CappedFieldsAreMarkedAndTheBarLoggedOnceUnderTheStockPacked) {
   ASSERT_TRUE(platform::ReadTextLines(DataFolder + "株価ＩＲＥＧ/異常株価240617.csv", lines));
   ASSERT_EQ(lines.size(), 3u);  // two fields capped, one line a bar
   EXPECT_EQ(lines[0], "銘柄コード,銘柄,足,区分,期日,始値,高値,安値,終値");
-  EXPECT_EQ(lines[1], "7203,トヨタ,Day,上限超過,2024/06/14,400000,327771,100,327770");
+  EXPECT_EQ(lines[1], "7203,ミナト,Day,上限超過,2024/06/14,400000,327771,100,327770");
   EXPECT_EQ(lines[2], "9432,,Day,上限超過,2024/06/14,400000,327771,100,327770");
   platform::SetClock(nullptr);
 }

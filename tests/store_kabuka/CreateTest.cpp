@@ -21,7 +21,7 @@ class KabukaCreateTest : public KabukaStoreTest {
     // The master list, out of code order.
     app::Renew(ListState);
     const struct { uint16_t code, slot; const char* name; } list[] = {
-        {7267, 2, "ホンダ"}, {1301, 1, "極洋"}, {7203, 1, "トヨタ"}};
+        {7267, 2, "カザミ"}, {1301, 1, "潮見"}, {7203, 1, "ミナト"}};
     int i = 0;
     for (auto& l : list) {
       ++i;

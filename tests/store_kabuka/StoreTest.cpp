@@ -234,10 +234,10 @@ TEST_F(KabukaStoreTest, TheAnomalyLineOfASaveNamesTheStockSaved) {
   MeigaraCount = 2;
   MeigaraList[1].Code = 1301;
   MeigaraList[1].Slot = 1;
-  MeigaraList[1].Name.Set("極洋");
+  MeigaraList[1].Name.Set("潮見");
   MeigaraList[2].Code = 2002;
   MeigaraList[2].Slot = 2;
-  MeigaraList[2].Name.Set("日清粉");
+  MeigaraList[2].Name.Set("日晴粉");
   CurMeigaraIndex = 1;
   BarArrayClear(1, 1000);
   for (int i = 1; i <= 1000; ++i) BarArray[i] = Bar(Day(2020, 1, 1) + i, 9, 9, 9, 9);
@@ -250,7 +250,7 @@ TEST_F(KabukaStoreTest, TheAnomalyLineOfASaveNamesTheStockSaved) {
   std::vector<std::string> lines;
   ASSERT_TRUE(platform::ReadTextLines(IjouKabukaLogPath(), lines));
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[1].rfind("2002,日清粉,Day,上限超過,", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[1].rfind("2002,日晴粉,Day,上限超過,", 0), 0u) << lines[1];
   int capped = 0;  // and the capped bar went into 2002's block
   for (int32_t p = 1; p <= 1000; ++p) capped += GetRecord("株日_2.DAY", RecNo(2, p)).OpenDelta == -32767;
   EXPECT_EQ(capped, 1);

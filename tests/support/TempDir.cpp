@@ -1,5 +1,7 @@
 #include "TempDir.h"
 
+#include <linux/magic.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -28,11 +30,35 @@ std::filesystem::path TempBase() {
   return base;
 }
 
+bool OnMemory(const std::string& folder) {
+  struct statfs s {};
+  if (::statfs(folder.c_str(), &s) != 0) return false;
+  return s.f_type == TMPFS_MAGIC || s.f_type == RAMFS_MAGIC;
+}
+
 }  // namespace
 
-TempDir::TempDir() {
-  std::string tmpl = (TempBase() / "velmora-test-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+std::string DiskTempBase() {
+  static const std::string base = [] {
+    if (const char* t = std::getenv("TMPDIR"); t && *t && std::filesystem::is_directory(t) && !OnMemory(t))
+      return std::string(t);
+    const std::string inBuild = std::string(VELMORA_BUILD_DIR) + "/test-tmp";
+    std::error_code ec;
+    std::filesystem::create_directories(inBuild, ec);
+    return inBuild;
+  }();
+  if (OnMemory(base))
+    throw std::runtime_error(base + " is in memory, and this test's subject is the disk: set TMPDIR to a folder on a disk");
+  return base;
+}
+
+TempDir::TempDir() { Make(TempBase().string()); }
+
+TempDir::TempDir(OnDiskTag) { Make(DiskTempBase()); }
+
+void TempDir::Make(const std::string& base) {
+  std::string tmpl = base + "/velmora-test-XXXXXX";
+  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed in " + base);
   path_ = tmpl;
 }
 

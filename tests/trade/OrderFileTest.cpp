@@ -33,7 +33,7 @@ std::string StockLine(int code, const std::string& name, const std::string& mark
 
 TEST_F(OrderTest, FileRoundTripsByteForByteWithACommaInAName) {
   std::vector<std::string> lines;
-  lines.push_back(StockLine(1301, "日本水産,本社"));
+  lines.push_back(StockLine(1301, "白浜水産,本社"));
   lines.push_back(StockLine(2001, "\"引用\"社"));
   lines.push_back(Line({{SayaNo, "24-007"}, {Name, "銘柄5001"}, {Code, "5001"}, {Kabusu, N("1000", 5)},
                         {ShikakeKabuka, N("500", 6)}, {Rieki, N("1200", 6)}, {RiekiRitsu, N("2.5", 6)},
@@ -44,11 +44,11 @@ TEST_F(OrderTest, FileRoundTripsByteForByteWithACommaInAName) {
   WriteOrderFile(lines);
   const std::string before = velmora_test::Slurp(OrderFilePath());
   // The comma's field is quoted, a text starting with a quote too.
-  EXPECT_NE(before.find(platform::Utf8ToSjis("\"日本水産,本社\"")), std::string::npos);
+  EXPECT_NE(before.find(platform::Utf8ToSjis("\"白浜水産,本社\"")), std::string::npos);
 
   ASSERT_TRUE(OrderLoad());
   ASSERT_EQ(OrderLineCount, 3);
-  EXPECT_EQ(Cell(Name, 1), "日本水産,本社");
+  EXPECT_EQ(Cell(Name, 1), "白浜水産,本社");
   EXPECT_EQ(Cell(Code, 1), "1301");
   EXPECT_EQ(Cell(Name, 2), "\"引用\"社");
   EXPECT_EQ(Cell(Kabusu, 3), " 1,000");

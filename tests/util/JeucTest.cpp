@@ -137,8 +137,8 @@ TEST(Jeuc, PageCharsetTable) {
 }
 
 TEST(Jeuc, PageToSjisDecodesByTheDeclaredCharset) {
-  const std::string sjis = platform::Utf8ToSjis("<p>極洋　ｶﾅ</p>");
-  const std::string utf8 = "<p>極洋　ｶﾅ</p>";
+  const std::string sjis = platform::Utf8ToSjis("<p>潮見　ｶﾅ</p>");
+  const std::string utf8 = "<p>潮見　ｶﾅ</p>";
   EXPECT_EQ(PageToSjis(utf8, "text/html; charset=UTF-8"), sjis);
   EXPECT_EQ(PageToSjis("\xEF\xBB\xBF" + utf8), sjis);
   EXPECT_EQ(PageToSjis(SjisToEuc(sjis), "text/html; charset=EUC-JP"), sjis);

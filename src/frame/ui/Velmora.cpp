@@ -136,11 +136,18 @@ void TitleCanvasWidget::ClearCanvas() {
   layer_->image.fill(Qt::transparent);
   layer_->update();
   written_.clear();
+  writtenLines_.clear();
 }
 
 QRect TitleCanvasWidget::WriteLines(QPoint preferred, const QStringList& lines) {
   constexpr int kStep = 20, kMargin = 4;
   platform::Canvas& c = Canvas();
+  // the same lines again (a refused item tried once more) go over themselves
+  for (size_t k = 0; k < written_.size(); ++k)
+    if (writtenLines_[k] == lines) {
+      for (int i = 0; i < lines.size(); ++i) TextOut(written_[k].x(), written_[k].y() + kStep * i, lines[i]);
+      return written_[k];
+    }
   int w = 0;
   for (const QString& l : lines) w = std::max(w, c.TextWidth(l.toStdString()));
   const int h = kStep * (static_cast<int>(lines.size()) - 1) + (lines.isEmpty() ? 0 : c.TextHeight(lines.back().toStdString()));
@@ -168,6 +175,7 @@ QRect TitleCanvasWidget::WriteLines(QPoint preferred, const QStringList& lines) 
   if (!found) at = preferred;
   for (int i = 0; i < lines.size(); ++i) TextOut(at.x(), at.y() + kStep * i, lines[i]);
   written_.push_back(QRect(at, QSize(w, h)));
+  writtenLines_.push_back(lines);
   return written_.back();
 }
 
@@ -902,17 +910,24 @@ void TVelmoraForm::SetText(const std::string& n, const std::string& text) {
 
 // ---------------------------------------------------------------- guards
 
+// The guards' refusal says what is missing, the installation or the price
+// read; refused again, it is written again in its place.
+void TVelmoraForm::PriceGuardTell(QPoint preferred) {
+  QStringList lines;
+  for (const std::string& l : PriceGuardLines(DataFolder)) lines << Q(l);
+  canvas_->SetFontSize(16);
+  canvas_->WriteLines(preferred, lines);
+}
+
 bool TVelmoraForm::PriceGuard() {
   if (InstalledPricesReady(DataFolder)) return true;
-  canvas_->SetFontSize(16);
-  canvas_->WriteLines({200, 100}, {Q(GuardText1), Q(GuardText2)});
+  PriceGuardTell({200, 100});
   return false;
 }
 
 bool TVelmoraForm::PriceGuardB() {
   if (platform::FileExists(platform::ResolvePath(KabukaFolderGet() + "株日_1.DAY"))) return true;
-  canvas_->SetFontSize(16);
-  canvas_->WriteLines({100, 100}, {Q(GuardText1), Q(GuardText2)});
+  PriceGuardTell({100, 100});
   return false;
 }
 

@@ -36,11 +36,13 @@ class TitleCanvasWidget : public platform::CanvasWidget {
   // Paints the canvas white (what was drawn on it goes).
   void ClearCanvas();
   // Writes lines 20 px apart at `preferred`, or at the nearest place where
-  // they cover no visible label, picture, button or text written before.
-  // Returns the box they take.
+  // they cover no visible label, picture, button or text written before;
+  // lines written before since the last clearing are written again over
+  // themselves. Returns the box they take.
   QRect WriteLines(QPoint preferred, const QStringList& lines);
-  // Boxes of the texts WriteLines wrote since the last clearing.
+  // Boxes of the texts WriteLines wrote since the last clearing, and their lines.
   const std::vector<QRect>& WrittenBoxes() const { return written_; }
+  const std::vector<QStringList>& WrittenLines() const { return writtenLines_; }
 
  protected:
   void CanvasResize(int w, int h) override;
@@ -48,6 +50,7 @@ class TitleCanvasWidget : public platform::CanvasWidget {
  private:
   TitleTextLayer* layer_ = nullptr;
   std::vector<QRect> written_;
+  std::vector<QStringList> writtenLines_;  // the lines of each box of written_
 };
 
 // A main menu that wraps its items onto more rows when the window is narrow.
@@ -191,6 +194,8 @@ class TVelmoraForm : public QWidget, public StartUpView, public DecoTarget {
   void Notice(const std::string& line);
 
  private:
+  // The guards' refusal, written once in its place.
+  void PriceGuardTell(QPoint preferred);
   void BuildMenus();
   void BuildComponents();
   void EveryRunBlock();

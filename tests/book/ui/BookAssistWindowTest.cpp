@@ -54,22 +54,22 @@ class BookAssistWindow : public ::testing::Test {
     platform::SetFixedClock(EncodeDay(2024, 6, 20), 20, 0);
     RegisterFrameWindows();
     RegisterBookWindows();
-    ASSERT_NO_FATAL_FAILURE(StockListWrite({{1301, "極洋水産"}, {1302, "東和水産"}}, 100));
+    ASSERT_NO_FATAL_FAILURE(StockListWrite({{1301, "潮見水産"}, {1302, "東和水産"}}, 100));
     std::vector<TamaRecordType> recs = {
         Make({.pstn = 1, .code = 100, .date = EncodeDay(2024, 1, 5), .kabuka = 2000000, .name = "鞘取元金"}),
         Make({.pstn = 2, .code = 1301, .kind = 0, .date = EncodeDay(2024, 2, 5), .kabuka = 50000, .kabusu = 1000,
-              .t = 500, .kesai = {4}, .kesaiVol = {1000}, .name = "極洋水産"}),
+              .t = 500, .kesai = {4}, .kesaiVol = {1000}, .name = "潮見水産"}),
         Make({.pstn = 3, .code = 1302, .kind = 3, .date = EncodeDay(2024, 2, 5), .kabuka = 40000, .kabusu = 1000,
               .t = 400, .kesai = {5}, .kesaiVol = {1000}, .name = "東和水産"}),
         Make({.pstn = 4, .code = 1301, .kind = 2, .date = EncodeDay(2024, 3, 5), .kabuka = 60000, .kabusu = 1000,
-              .kesai = {2}, .kesaiVol = {1000}, .name = "極洋水産"}),
+              .kesai = {2}, .kesaiVol = {1000}, .name = "潮見水産"}),
         Make({.pstn = 5, .code = 1302, .kind = 9, .date = EncodeDay(2024, 3, 5), .kabuka = 35000, .kabusu = 1000,
               .kesai = {3}, .kesaiVol = {1000}, .name = "東和水産"}),
     };
     for (int k = 1; k <= 4; ++k) recs[static_cast<size_t>(k)].SayaNo = 24001;
     for (int k = 0; k < 12; ++k)
       recs.push_back(Make({.pstn = 10 + k, .code = 1301, .kind = 0, .date = EncodeDay(2024, 4, 1) + k,
-                           .kabuka = 50000, .kabusu = 100, .name = "極洋水産"}));
+                           .kabuka = 50000, .kabusu = 100, .name = "潮見水産"}));
     WriteBook(BookPath(1), Header(static_cast<uint16_t>(recs.size()), TamaBookFormatDate, 45000, "玉帳List"), recs);
     CurAccountNo = 1;
   }
@@ -439,7 +439,7 @@ TEST_F(BookAssistWindow, AnOpenPairSaysUnsettledOnceAndGetsItsRunningTotal) {
   WriteBook(BookPath(1), Header(3, TamaBookFormatDate, 45000, "玉帳List"),
             {Make({.pstn = 1, .code = 100, .date = EncodeDay(2024, 1, 5), .kabuka = 2000000, .name = "鞘取元金"}),
              Make({.pstn = 2, .code = 1301, .kind = 0, .date = EncodeDay(2024, 6, 3), .kabuka = 50000,
-                   .kabusu = 1000, .t = 500, .name = "極洋水産"}),
+                   .kabusu = 1000, .t = 500, .name = "潮見水産"}),
              Make({.pstn = 3, .code = 1302, .kind = 3, .date = EncodeDay(2024, 6, 3), .kabuka = 40000,
                    .kabusu = 1000, .t = 400, .name = "東和水産"})});
   {

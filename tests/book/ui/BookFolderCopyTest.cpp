@@ -36,7 +36,7 @@ class BookFolderCopy : public ::testing::Test {
     // the book was opened and one trade stored in it
     StartOn(original, /*fresh=*/true);
     ASSERT_TRUE(TamaLoad());
-    Book({{.pstn = 1, .code = 6758, .date = EncodeDay(2015, 5, 1), .kabuka = 100000, .kabusu = 100}});
+    Book({{.pstn = 1, .code = 6771, .date = EncodeDay(2015, 5, 1), .kabuka = 100000, .kabusu = 100}});
     ASSERT_TRUE(BookSave());
     ASSERT_TRUE(TeisuSave(TeisuFilePath));
     app::ResetAllState();
@@ -60,15 +60,15 @@ class BookFolderCopy : public ::testing::Test {
     CurAccountNo = 1;
     MeigaraCount = 1;
     MeigaraList[1] = MeigaraRecordType{};
-    MeigaraList[1].Code = 7203;
-    MeigaraList[1].Name.Set("トヨタ自動車");
+    MeigaraList[1].Code = 7233;
+    MeigaraList[1].Name.Set("ミナト自動車");
     MeigaraList[1].Tani = 100;
     MeigaraList[1].Torihiki = 1 | 2;
     nav::Register(nav::TamaGridDisp, [] {});
     RegisterKityoWindows();
   }
 
-  // A purchase of 7203 entered through the entry window, as the book's F9 opens it.
+  // A purchase of 7233 entered through the entry window, as the book's F9 opens it.
   void EnterTrade() {
     TamaCurLine = TamaRecCount + 1;
     TamaRecClear(TamaRecCount + 1);
@@ -77,7 +77,7 @@ class BookFolderCopy : public ::testing::Test {
     ASSERT_TRUE(KityoForm);
     {
       ScriptedDialogs dialogs;
-      dialogs.Input("7203").Input("2500").Input("100").Input("300");
+      dialogs.Input("7233").Input("2500").Input("100").Input("300");
       QTest::mouseClick(KityoForm->CodeEdit, Qt::LeftButton);
       KityoForm->DateTimePicker1->setDate(QDate(2015, 6, 1));
       emit KityoForm->DateTimePicker1->editingFinished();

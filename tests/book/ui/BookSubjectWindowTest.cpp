@@ -69,17 +69,17 @@ class BookSubjectWindow : public ::testing::TestWithParam<std::tuple<int, int>> 
     RegisterKityoWindows();
     RegisterSettingsWindows();
     TeisuFilePath = DataFolder + "定数List141129.Dat";
-    ASSERT_NO_FATAL_FAILURE(StockListWrite({{1301, "極洋水産"}, {1302, "東和水産"}, {7203, "東和自動車"}}, 100));
+    ASSERT_NO_FATAL_FAILURE(StockListWrite({{1301, "潮見水産"}, {1302, "東和水産"}, {7203, "東和自動車"}}, 100));
     // account 1 in date order: money, 7203, 1301, 1302; in stock order line 2 is 1301
     WriteBook(BookPath(1), Header(4, TamaBookFormatDate, 45000, "玉帳List"),
               {Make({.pstn = 1, .code = 100, .date = D(1, 5), .kabuka = 2000000, .name = "元金元入"}),
                Make({.pstn = 2, .code = 7203, .date = D(2, 5), .kabuka = 200000, .kabusu = 100, .name = "東和自動車"}),
-               Make({.pstn = 3, .code = 1301, .date = D(3, 5), .kabuka = 50000, .kabusu = 100, .name = "極洋水産"}),
+               Make({.pstn = 3, .code = 1301, .date = D(3, 5), .kabuka = 50000, .kabusu = 100, .name = "潮見水産"}),
                Make({.pstn = 4, .code = 1302, .date = D(4, 5), .kabuka = 40000, .kabusu = 100, .name = "東和水産"})});
     // account 2 holds entries of the same ids
     WriteBook(BookPath(2), Header(3, TamaBookFormatDate, 45000, "玉帳List_A"),
               {Make({.pstn = 1, .code = 100, .date = D(1, 6), .kabuka = 900000, .name = "元金元入"}),
-               Make({.pstn = 2, .code = 1301, .date = D(2, 6), .kabuka = 51000, .kabusu = 200, .name = "極洋水産"}),
+               Make({.pstn = 2, .code = 1301, .date = D(2, 6), .kabuka = 51000, .kabusu = 200, .name = "潮見水産"}),
                Make({.pstn = 3, .code = 1302, .date = D(3, 6), .kabuka = 41000, .kabusu = 200, .name = "東和水産"})});
     CurAccountNo = 1;
     TamaChoOpen();
@@ -132,7 +132,7 @@ class BookSubjectWindow : public ::testing::TestWithParam<std::tuple<int, int>> 
     std::string bytes;
     for (const char* code : {"1301", "1302"}) {
       std::array<std::string, ordercol::Fields> f;
-      f[ordercol::Name - 1] = code == std::string("1301") ? "極洋水産" : "東和水産";
+      f[ordercol::Name - 1] = code == std::string("1301") ? "潮見水産" : "東和水産";
       f[ordercol::Code - 1] = code;
       f[ordercol::Kabusu - 1] = "   100";
       f[ordercol::Torihiki - 1] = "仕掛";

@@ -51,13 +51,13 @@ class BookWindow : public ::testing::Test {
     RegisterFrameWindows();
     RegisterBookWindows();
     // the stock list the book's stocks are found in
-    ASSERT_NO_FATAL_FAILURE(StockListWrite({{1301, "極洋水産"}, {7203, "東和自動車"}}));
+    ASSERT_NO_FATAL_FAILURE(StockListWrite({{1301, "潮見水産"}, {7203, "東和自動車"}}));
     WriteBook(BookPath(1), Header(4, TamaBookFormatDate, 45000, "玉帳List"),
               {Make({.pstn = 1, .code = 100, .date = EncodeDay(2024, 1, 5), .kabuka = 2000000}),
                Make({.pstn = 2, .code = 1301, .kind = 0, .date = EncodeDay(2024, 2, 5), .kabuka = 50000,
-                     .kabusu = 1000, .t = 500, .kesai = {3}, .kesaiVol = {400}, .name = "極洋水産"}),
+                     .kabusu = 1000, .t = 500, .kesai = {3}, .kesaiVol = {400}, .name = "潮見水産"}),
                Make({.pstn = 3, .code = 1301, .kind = 2, .date = EncodeDay(2024, 3, 5), .kabuka = 60000,
-                     .kabusu = 400, .kesai = {2}, .kesaiVol = {400}, .name = "極洋水産"}),
+                     .kabusu = 400, .kesai = {2}, .kesaiVol = {400}, .name = "潮見水産"}),
                Make({.pstn = 4, .code = 7203, .kind = 1, .date = EncodeDay(2024, 5, 7), .kabuka = 200000,
                      .kabusu = 100, .name = "東和自動車"})});
     CurAccountNo = 1;
@@ -110,7 +110,7 @@ TEST_F(BookWindow, OpensFromTheMainMenuStepsThroughItsViewsAndGoesBack) {
   EXPECT_EQ(OpenerTag::Title, TamaCallerName);
   EXPECT_EQ("玉帳", TamaForm->windowTitle().toStdString());
   EXPECT_EQ("玉帳List", TamaForm->KozaEdit->text().toStdString());
-  EXPECT_EQ("極洋水産", Trim(TamaGrid.Cell(Name, 2)));
+  EXPECT_EQ("潮見水産", Trim(TamaGrid.Cell(Name, 2)));
   const int sum = RowOf("当期累計");
   ASSERT_GT(sum, 0);
   EXPECT_GT(RowOf("元利計"), sum);  // the valuation list under the ledger

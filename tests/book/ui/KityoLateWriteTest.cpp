@@ -162,8 +162,12 @@ TEST_P(KityoLateWrite, WhatTheWindowShowsIsStoredOrHeldAndADroppedEntryIsNamed) 
   std::vector<std::function<void()>> steps = {
       [] { KityoForm->FormKeyDown(Qt::Key_Return); },
       [this, &c] {
-        if (c.f9) ASSERT_NO_FATAL_FAILURE(NewEntry());
-        if (c.f9 && !c.commitFails) ASSERT_NO_FATAL_FAILURE(Withdrawal("7000"));
+        if (c.f9) {
+          ASSERT_NO_FATAL_FAILURE(NewEntry());
+        }
+        if (c.f9 && !c.commitFails) {
+          ASSERT_NO_FATAL_FAILURE(Withdrawal("7000"));
+        }
         if (!c.f9) {
           d.Input("7000");
           QTest::mouseClick(KityoForm->KabukaEdit, Qt::LeftButton);

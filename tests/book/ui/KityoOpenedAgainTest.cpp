@@ -75,17 +75,17 @@ class KityoOpenedAgain : public ::testing::Test {
     RegisterKityoWindows();
     RegisterTradeWindows();
     TeisuFilePath = DataFolder + "定数List141129.Dat";
-    ASSERT_NO_FATAL_FAILURE(StockListWrite({{1301, "極洋水産"}, {1302, "東和水産"}, {7203, "東和自動車"}}, 100));
+    ASSERT_NO_FATAL_FAILURE(StockListWrite({{1301, "潮見水産"}, {1302, "東和水産"}, {7203, "東和自動車"}}, 100));
     WriteBook(
         Path(1), Header(4, TamaBookFormatDate, 45000, "玉帳List"),
         {Make({.pstn = 1, .code = 100, .date = Day2024(1, 5), .kabuka = 2000000, .name = "元金元入"}),
          Make({.pstn = 2, .code = 7203, .date = Day2024(2, 5), .kabuka = 200000, .kabusu = 100, .name = "東和自動車"}),
-         Make({.pstn = 3, .code = 1301, .date = Day2024(3, 5), .kabuka = 50000, .kabusu = 100, .name = "極洋水産"}),
+         Make({.pstn = 3, .code = 1301, .date = Day2024(3, 5), .kabuka = 50000, .kabusu = 100, .name = "潮見水産"}),
          Make({.pstn = 4, .code = 1302, .date = Day2024(4, 5), .kabuka = 40000, .kabusu = 100, .name = "東和水産"})});
     WriteBook(
         Path(2), Header(2, TamaBookFormatDate, 45000, "玉帳List_A"),
         {Make({.pstn = 1, .code = 100, .date = Day2024(1, 6), .kabuka = 900000, .name = "元金元入"}),
-         Make({.pstn = 2, .code = 1301, .date = Day2024(2, 6), .kabuka = 51000, .kabusu = 200, .name = "極洋水産"})});
+         Make({.pstn = 2, .code = 1301, .date = Day2024(2, 6), .kabuka = 51000, .kabusu = 200, .name = "潮見水産"})});
     CurAccountNo = 1;
     TamaChoOpen();
     ASSERT_TRUE(TamaForm);
@@ -155,7 +155,7 @@ class KityoOpenedAgain : public ::testing::Test {
   // posted to the book: 玉帳転記, はい.
   void OrderPosted() {
     std::array<std::string, ordercol::Fields> f;
-    f[ordercol::Name - 1] = "極洋水産";
+    f[ordercol::Name - 1] = "潮見水産";
     f[ordercol::Code - 1] = "1301";
     f[ordercol::Kabusu - 1] = "   100";
     f[ordercol::Torihiki - 1] = "仕掛";
@@ -184,7 +184,7 @@ class KityoOpenedAgain : public ::testing::Test {
     const int32_t w = TamaRecCount + 2;
     TamaRecClear(w);
     TamaRec(w).Code = 1301;
-    TamaRec(w).Name.Set("極洋水産");
+    TamaRec(w).Name.Set("潮見水産");
     TamaRec(w).Pstn = TamaPstnNewGet();
     TamaRec(w).Kabuka = 52000;
     TamaRec(w).Kabusu = 100;

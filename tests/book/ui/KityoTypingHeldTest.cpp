@@ -41,8 +41,8 @@ class KityoTypingHeld : public ::testing::Test {
     ASSERT_TRUE(TamaLoad());
     MeigaraCount = 1;
     MeigaraList[1] = MeigaraRecordType{};
-    MeigaraList[1].Code = 7203;
-    MeigaraList[1].Name.Set("トヨタ自動車");
+    MeigaraList[1].Code = 7233;
+    MeigaraList[1].Name.Set("ミナト自動車");
     MeigaraList[1].Tani = 100;
     MeigaraList[1].Torihiki = 1 | 2;
     // the book window's grid: one row per entry, its id in column 29
@@ -60,7 +60,7 @@ class KityoTypingHeld : public ::testing::Test {
   // Two entries on the disk: a withdrawal of 5,000 (id 1) and a buy (id 2).
   void TwoEntries() {
     Book({{.pstn = 1, .code = 101, .date = kDay, .kabuka = 5000, .name = "元金引出"},
-          {.pstn = 2, .code = 7203, .kind = 0, .date = kDay + 1, .kabuka = 50000, .kabusu = 100}});
+          {.pstn = 2, .code = 7233, .kind = 0, .date = kDay + 1, .kabuka = 50000, .kabusu = 100}});
     ASSERT_TRUE(BookSave());
     nav::Call(nav::TamaGridDisp);
   }
@@ -90,12 +90,12 @@ class KityoTypingHeld : public ::testing::Test {
     F()->ConameEdit->setCurrentIndex(at);
     emit F()->ConameEdit->textActivated(QString::fromUtf8(word));
   }
-  // 7203 typed into a new entry, with its price (empty: none typed) and the unit's shares.
+  // 7233 typed into a new entry, with its price (empty: none typed) and the unit's shares.
   void NewBuy(ScriptedDialogs& d, const char* price) {
     F9();
     F()->DateTimePicker1->setDate(QDate(2024, 5, 7));
     emit F()->DateTimePicker1->editingFinished();
-    d.Input("7203");
+    d.Input("7233");
     Click(F()->CodeEdit);
     if (price) {
       d.Input(price);
@@ -117,10 +117,10 @@ struct CopyCase {
 const CopyCase kCopies[] = {
     {"the stored withdrawal, 7,000 typed over 5,000; Esc on the copy", true, After::Esc},
     {"the stored withdrawal, 7,000 typed over 5,000; Enter on the copy", true, After::Enter},
-    {"a new buy of 7203 at 6,000 typed; Esc on the copy", false, After::Esc},
-    {"a new buy of 7203 at 6,000 typed; Enter on the copy", false, After::Enter},
+    {"a new buy of 7233 at 6,000 typed; Esc on the copy", false, After::Esc},
+    {"a new buy of 7233 at 6,000 typed; Enter on the copy", false, After::Enter},
     {"the stored withdrawal, 7,000 typed over 5,000; F5 on the copy", true, After::F5},
-    {"a new buy of 7203 at 6,000 typed; F5 on the copy", false, After::F5},
+    {"a new buy of 7233 at 6,000 typed; F5 on the copy", false, After::F5},
 };
 
 class KityoCopyOfTyping : public KityoTypingHeld, public ::testing::WithParamInterface<CopyCase> {};
@@ -168,7 +168,7 @@ TEST_P(KityoCopyOfTyping, TheCopyIsOfWhatIsTypedAndTheBookWaitsForEnter) {
   for (const auto& [id, r] : now)
     if (!old.count(id)) {
       ++copies;
-      EXPECT_EQ(c.stored ? 101 : 7203, r.Code);
+      EXPECT_EQ(c.stored ? 101 : 7233, r.Code);
       EXPECT_EQ(c.stored ? 7000 : 600000, r.Kabuka);
     }
   EXPECT_EQ(1, copies);
@@ -215,21 +215,21 @@ void PickedOnly(KityoTypingHeld& t, ScriptedDialogs&) {
 }
 void WholeBuy(KityoTypingHeld& t, ScriptedDialogs& d) {
   ASSERT_NO_FATAL_FAILURE(t.NewBuy(d, "500"));
-  ASSERT_EQ("7203", KityoTypingHeld::T(t.F()->CodeEdit));
+  ASSERT_EQ("7233", KityoTypingHeld::T(t.F()->CodeEdit));
 }
 void BuyWithoutPrice(KityoTypingHeld& t, ScriptedDialogs& d) {
   ASSERT_NO_FATAL_FAILURE(t.NewBuy(d, nullptr));
-  ASSERT_EQ("7203", KityoTypingHeld::T(t.F()->CodeEdit));
+  ASSERT_EQ("7233", KityoTypingHeld::T(t.F()->CodeEdit));
 }
 
 const StepCase kSteps[] = {
     {"元金引出 picked, no amount; Enter", PickedOnly, Move::Enter, Answer::None, false, "金額が 0 です"},
     {"元金引出 picked, no amount; F5, stay", PickedOnly, Move::F5, Answer::Stay, false, "金額が 0 です"},
     {"元金引出 picked, no amount; F6, drop", PickedOnly, Move::F6, Answer::Drop, false, "金額が 0 です"},
-    {"7203 without a price; F5, stay", BuyWithoutPrice, Move::F5, Answer::Stay, false, "株価が 0 です"},
-    {"7203 without a price; F5, drop", BuyWithoutPrice, Move::F5, Answer::Drop, false, "株価が 0 です"},
-    {"7203 at 500 x 100; F5 stores it first", WholeBuy, Move::F5, Answer::None, true, "記帳しました"},
-    {"7203 at 500 x 100; F6 stores it first", WholeBuy, Move::F6, Answer::None, true, "記帳しました"},
+    {"7233 without a price; F5, stay", BuyWithoutPrice, Move::F5, Answer::Stay, false, "株価が 0 です"},
+    {"7233 without a price; F5, drop", BuyWithoutPrice, Move::F5, Answer::Drop, false, "株価が 0 です"},
+    {"7233 at 500 x 100; F5 stores it first", WholeBuy, Move::F5, Answer::None, true, "記帳しました"},
+    {"7233 at 500 x 100; F6 stores it first", WholeBuy, Move::F6, Answer::None, true, "記帳しました"},
 };
 
 TEST_P(KityoStepWithTyping, WhatEnterWouldRefuseIsAskedAndWhatItStoresIsToldStored) {
@@ -266,7 +266,7 @@ TEST_P(KityoStepWithTyping, WhatEnterWouldRefuseIsAskedAndWhatItStoresIsToldStor
     ASSERT_EQ(before.size() + 1, after.size());
     for (const auto& [id, r] : after)
       if (!before.count(id)) {
-        EXPECT_EQ(7203, r.Code);
+        EXPECT_EQ(7233, r.Code);
         EXPECT_EQ(50000, r.Kabuka);
         EXPECT_EQ(100, r.Kabusu);
       }

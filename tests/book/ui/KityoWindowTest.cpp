@@ -49,8 +49,8 @@ class KityoWindow : public ::testing::Test {
     ASSERT_TRUE(TamaLoad());
     MeigaraCount = 1;
     MeigaraList[1] = MeigaraRecordType{};
-    MeigaraList[1].Code = 7203;
-    MeigaraList[1].Name.Set("トヨタ自動車");
+    MeigaraList[1].Code = 7233;
+    MeigaraList[1].Name.Set("ミナト自動車");
     MeigaraList[1].Tani = 100;
     MeigaraList[1].Torihiki = 1 | 2;
     // the book window's grid: one row per entry, its id in column 29
@@ -98,13 +98,13 @@ class KityoWindow : public ::testing::Test {
 };
 
 TEST_F(KityoWindow, F9CodePriceSharesFeeAndEnterStoreTheEntry) {
-  BookOf({{.pstn = 1, .code = 6758, .date = EncodeDay(2015, 5, 1), .kabusu = 100}});
+  BookOf({{.pstn = 1, .code = 6771, .date = EncodeDay(2015, 5, 1), .kabusu = 100}});
   F9();
   {
     ScriptedDialogs dialogs;
-    dialogs.Input("７２０３").Input("2,500.5").Input("300").Input("360");
+    dialogs.Input("７２３３").Input("2,500.5").Input("300").Input("360");
     Click(F()->CodeEdit);
-    EXPECT_EQ("トヨタ自動車", F()->ConameEdit->currentText().toStdString());
+    EXPECT_EQ("ミナト自動車", F()->ConameEdit->currentText().toStdString());
     EXPECT_EQ("100", T(F()->VolEdit));  // the trading unit
     SetTradeDate(2015, 6, 1);
     Click(F()->KabukaEdit);
@@ -118,7 +118,7 @@ TEST_F(KityoWindow, F9CodePriceSharesFeeAndEnterStoreTheEntry) {
   ASSERT_TRUE(TamaLoad());
   ASSERT_EQ(2, TamaRecCount);
   const TamaRecordType& r = TamaRec(2);
-  EXPECT_EQ(7203, r.Code);
+  EXPECT_EQ(7233, r.Code);
   EXPECT_EQ(2, r.Pstn);
   EXPECT_EQ(250050, r.Kabuka);
   EXPECT_EQ(300, r.Kabusu);
@@ -140,7 +140,7 @@ TEST_F(KityoWindow, PriceAndSharesOutsideTheirRangeAreRefusedAndChangeNothing) {
   BookOf({{.pstn = 1}});
   F9();
   ScriptedDialogs dialogs;
-  dialogs.Input("7203").Input("500").Input("1000");
+  dialogs.Input("7233").Input("500").Input("1000");
   Click(F()->CodeEdit);
   Click(F()->KabukaEdit);
   Click(F()->VolEdit);
@@ -173,7 +173,7 @@ TEST_F(KityoWindow, PriceAndSharesOutsideTheirRangeAreRefusedAndChangeNothing) {
 // ("1,5", which a reading without separators took for 15) is refused, naming
 // the box and the answer, and the entry keeps what it had.
 TEST_F(KityoWindow, FigurePromptsTakeFullWidthAndRefuseAMisplacedSeparator) {
-  BookOf({{.pstn = 1, .code = 7203, .date = EncodeDay(2020, 3, 2), .kabusu = 100}});
+  BookOf({{.pstn = 1, .code = 7233, .date = EncodeDay(2020, 3, 2), .kabusu = 100}});
   F7(1);
   using Get = int64_t (*)(const TamaRecordType&);
   const struct {
@@ -187,25 +187,25 @@ TEST_F(KityoWindow, FigurePromptsTakeFullWidthAndRefuseAMisplacedSeparator) {
   } cases[] = {
       {F()->KabukaEdit, 400, 0, "１，２００", 1200, "金額",
        [](const TamaRecordType& r) -> int64_t { return r.Kabuka; }},
-      {F()->FeeEdit, 7203, 0, "１，２００", 1200, "仕掛手数料",
+      {F()->FeeEdit, 7233, 0, "１，２００", 1200, "仕掛手数料",
        [](const TamaRecordType& r) -> int64_t { return r.Tesuryo; }},
-      {F()->SyohiTaxEdit, 7203, 0, "１２０", 120, "仕掛消費税",
+      {F()->SyohiTaxEdit, 7233, 0, "１２０", 120, "仕掛消費税",
        [](const TamaRecordType& r) -> int64_t { return r.Shohizei; }},
-      {F()->SettleFeeEdit, 7203, 9, "２，５００", 2500, "決裁手数料",
+      {F()->SettleFeeEdit, 7233, 9, "２，５００", 2500, "決裁手数料",
        [](const TamaRecordType& r) -> int64_t { return r.Tesuryo; }},
-      {F()->AdmEdit, 7203, 9, "１，３００", 1300, "管理費",
+      {F()->AdmEdit, 7233, 9, "１，３００", 1300, "管理費",
        [](const TamaRecordType& r) -> int64_t { return r.Kanrihi; }},
-      {F()->KinriEdit, 7203, 9, "１，４００", 1400, "金利逆日歩配当",
+      {F()->KinriEdit, 7233, 9, "１，４００", 1400, "金利逆日歩配当",
        [](const TamaRecordType& r) -> int64_t { return r.Kinri; }},
-      {F()->JotoTaxEdit, 7203, 9, "１，５００", 1500, "譲渡税",
+      {F()->JotoTaxEdit, 7233, 9, "１，５００", 1500, "譲渡税",
        [](const TamaRecordType& r) -> int64_t { return r.JotoTax; }},
-      {F()->TorihikiTaxEdit, 7203, 9, "１，６００", 1600, "取引税",
+      {F()->TorihikiTaxEdit, 7233, 9, "１，６００", 1600, "取引税",
        [](const TamaRecordType& r) -> int64_t { return r.TorihikiTax; }},
-      {F()->EditSayaUnit, 7203, 0, "１，０００", 1000, "UNIT",
+      {F()->EditSayaUnit, 7233, 0, "１，０００", 1000, "UNIT",
        [](const TamaRecordType& r) -> int64_t { return r.SayaUnit; }},
-      {F()->EditRironKabuka, 7203, 0, "１，２３４．５", 123450, "理論株価",
+      {F()->EditRironKabuka, 7233, 0, "１，２３４．５", 123450, "理論株価",
        [](const TamaRecordType& r) -> int64_t { return r.RironKabuka; }},
-      {F()->EditSayaNo, 7203, 0, "１２", 20012, "鞘番号", [](const TamaRecordType& r) -> int64_t { return r.SayaNo; }},
+      {F()->EditSayaNo, 7233, 0, "１２", 20012, "鞘番号", [](const TamaRecordType& r) -> int64_t { return r.SayaNo; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -226,10 +226,10 @@ TEST_F(KityoWindow, FigurePromptsTakeFullWidthAndRefuseAMisplacedSeparator) {
   // the code prompt: a full-width code is that code, a misplaced separator no code at all
   KityoWork().Kubun = 0;
   ScriptedDialogs dialogs;
-  dialogs.Input("７，２０３").Input("72,03");
+  dialogs.Input("７，２３３").Input("72,03");
   Click(F()->CodeEdit);
-  EXPECT_EQ(7203, KityoWork().Code);
-  EXPECT_EQ(7203, CurMeigaraCode);
+  EXPECT_EQ(7233, KityoWork().Code);
+  EXPECT_EQ(7233, CurMeigaraCode);
   CurMeigaraCode = 0;
   Click(F()->CodeEdit);
   EXPECT_EQ(0, CurMeigaraCode);
@@ -257,7 +257,7 @@ TEST_F(KityoWindow, EscOnANewEntryDropsItsRowAndClosesTheWindow) {
 // 見つかりません」 and Esc no longer kept the date shown for the next F9.
 // Enter without a code stores nothing and says why; the entry stays new.
 TEST_F(KityoWindow, EnterBeforeTheCodeStoresNothingAndTheEntryStaysNew) {
-  BookOf({{.pstn = 1, .code = 6758, .date = EncodeDay(2026, 12, 1), .kabuka = 100000, .kabusu = 100}});
+  BookOf({{.pstn = 1, .code = 6771, .date = EncodeDay(2026, 12, 1), .kabuka = 100000, .kabusu = 100}});
   KityoLastDate = 0;
   ScriptedDialogs dialogs;
   dialogs.AllowUnexpected(true);
@@ -287,7 +287,7 @@ TEST_F(KityoWindow, EnterBeforeTheCodeStoresNothingAndTheEntryStaysNew) {
   // the same stray Enter, then a buy typed in full and fixed with 記帳可
   dialogs.Clear();
   Key(Qt::Key_Return);
-  dialogs.Input("7203").Input("4880").Input("200");
+  dialogs.Input("7233").Input("4880").Input("200");
   Click(F()->CodeEdit);
   Click(F()->KabukaEdit);
   Click(F()->VolEdit);
@@ -297,12 +297,12 @@ TEST_F(KityoWindow, EnterBeforeTheCodeStoresNothingAndTheEntryStaysNew) {
   EXPECT_FALSE(F());  // fixed: the window is left
   // the book window shows it
   bool shown = false;
-  for (int r = 1; r < TamaGrid.RowCount(); ++r) shown = shown || Trim(TamaGrid.Cell(tamacol::Code, r)) == "7203";
+  for (int r = 1; r < TamaGrid.RowCount(); ++r) shown = shown || Trim(TamaGrid.Cell(tamacol::Code, r)) == "7233";
   EXPECT_TRUE(shown);
   ASSERT_TRUE(TamaLoad());
   ASSERT_EQ(2, TamaRecCount);
-  const TamaRecordType& r = TamaRec(TamaCodeFind(7203));
-  EXPECT_EQ(7203, r.Code);
+  const TamaRecordType& r = TamaRec(TamaCodeFind(7233));
+  EXPECT_EQ(7233, r.Code);
   EXPECT_EQ(488000, r.Kabuka);
   EXPECT_EQ(200, r.Kabusu);
   EXPECT_EQ(EncodeDay(2026, 12, 2), r.YakujoDate);
@@ -333,7 +333,7 @@ TEST_F(KityoWindow, TheWindowOpensWhereItWasLeft) {
 
 TEST_F(KityoWindow, APickerLeftWithItsDateUnchangedKeepsTheSettlementDate) {
   const int32_t trade = EncodeDay(2024, 5, 1), settle = EncodeDay(2024, 5, 10);
-  BookOf({{.pstn = 1, .code = 7203, .date = trade, .kabusu = 100}});
+  BookOf({{.pstn = 1, .code = 7233, .date = trade, .kabusu = 100}});
   TamaRec(1).UkewatashiDate = settle;  // a settlement date of its own
   ASSERT_TRUE(BookSave());
   F7(1);
@@ -361,28 +361,28 @@ TEST_F(KityoWindow, TheSettlementDateFollowsEveryChangeOfTheTradeDate) {
     QApplication::sendEvent(d, &e);
   };
   const Case cases[] = {
-      {"Up key on the day", 7203, EncodeDay(2024, 5, 2),
+      {"Up key on the day", 7233, EncodeDay(2024, 5, 2),
        [](QDateEdit* d) {
          d->setCurrentSection(QDateTimeEdit::DaySection);
          QTest::keyClick(d, Qt::Key_Up);
        }},
-      {"Up key on the month", 7203, EncodeDay(2024, 6, 1),
+      {"Up key on the month", 7233, EncodeDay(2024, 6, 1),
        [](QDateEdit* d) {
          d->setCurrentSection(QDateTimeEdit::MonthSection);
          QTest::keyClick(d, Qt::Key_Up);
        }},
-      {"wheel on the day", 7203, EncodeDay(2024, 5, 3),
+      {"wheel on the day", 7233, EncodeDay(2024, 5, 3),
        [&](QDateEdit* d) {
          d->setCurrentSection(QDateTimeEdit::DaySection);
          wheel(d, 2);
        }},
-      {"typed", 7203, EncodeDay(2024, 11, 20),
+      {"typed", 7233, EncodeDay(2024, 11, 20),
        [](QDateEdit* d) {
          d->setFocus();
          d->selectAll();
          QTest::keyClicks(d, "2024/11/20");
        }},
-      {"calendar", 7203, EncodeDay(2024, 7, 10), [](QDateEdit* d) { d->setDate(QDate(2024, 7, 10)); }},
+      {"calendar", 7233, EncodeDay(2024, 7, 10), [](QDateEdit* d) { d->setDate(QDate(2024, 7, 10)); }},
       {"money entry: the same day", 400, EncodeDay(2024, 4, 1),
        [](QDateEdit* d) {
          d->setCurrentSection(QDateTimeEdit::MonthSection);
@@ -418,7 +418,7 @@ TEST_F(KityoWindow, ANewStockEntrySettlesByTheRuleHoweverItBecameOne) {
     int32_t trade, settle;
   };
   auto code = [this](ScriptedDialogs& d) {
-    d.Input("7203").Input("500");
+    d.Input("7233").Input("500");
     Click(F()->CodeEdit);
     Click(F()->KabukaEdit);
   };
@@ -429,7 +429,7 @@ TEST_F(KityoWindow, ANewStockEntrySettlesByTheRuleHoweverItBecameOne) {
     F()->BaiBaiEdit->setCurrentText(QString::fromUtf8(word));
     emit F()->BaiBaiEdit->activated(F()->BaiBaiEdit->currentIndex());
   };
-  const E stock{.pstn = 1, .code = 7203, .date = EncodeDay(2026, 12, 8), .kabuka = 50000, .kabusu = 100};
+  const E stock{.pstn = 1, .code = 7233, .date = EncodeDay(2026, 12, 8), .kabuka = 50000, .kabusu = 100};
   const E money{.pstn = 1, .code = 100, .date = EncodeDay(2026, 10, 1), .kabuka = 20000000, .name = "元金元入"};
   const Road roads[] = {
       {"code typed, the offered date kept", stock, code, EncodeDay(2026, 12, 8), EncodeDay(2026, 12, 10)},
@@ -501,11 +501,11 @@ TEST_F(KityoWindow, ANewStockEntrySettlesByTheRuleHoweverItBecameOne) {
 // stored entry keeps the one it was stored with.
 TEST_F(KityoWindow, TheNextEntrySettlesByTheRuleAndDatesOfTheirOwnStay) {
   KityoLastDate = 0;
-  BookOf({{.pstn = 1, .code = 7203, .date = EncodeDay(2026, 12, 8), .kabuka = 50000, .kabusu = 100}});
+  BookOf({{.pstn = 1, .code = 7233, .date = EncodeDay(2026, 12, 8), .kabuka = 50000, .kabusu = 100}});
   F9();
   {
     ScriptedDialogs dialogs;
-    dialogs.Input("7203").Input("510").Input("7203").Input("520");
+    dialogs.Input("7233").Input("510").Input("7233").Input("520");
     Click(F()->CodeEdit);
     Click(F()->KabukaEdit);
     SetTradeDate(2026, 12, 28);
@@ -531,7 +531,7 @@ TEST_F(KityoWindow, TheNextEntrySettlesByTheRuleAndDatesOfTheirOwnStay) {
   {
     ScriptedDialogs dialogs;
     F()->DateTimePicker2->setDate(QDate(2027, 1, 6));
-    dialogs.Input("7203").Input("530");
+    dialogs.Input("7233").Input("530");
     Click(F()->CodeEdit);
     Click(F()->KabukaEdit);
     EXPECT_EQ(QDate(2027, 1, 6), F()->DateTimePicker2->date());
@@ -545,13 +545,13 @@ TEST_F(KityoWindow, TheNextEntrySettlesByTheRuleAndDatesOfTheirOwnStay) {
   // a stored entry of the three-day days keeps its date when corrected
   delete KityoForm.data();
   const int32_t trade = EncodeDay(2024, 5, 10);
-  BookOf({{.pstn = 1, .code = 7203, .date = trade, .kabuka = 50000, .kabusu = 100}});
+  BookOf({{.pstn = 1, .code = 7233, .date = trade, .kabuka = 50000, .kabusu = 100}});
   TamaRec(1).UkewatashiDate = AddTradingDays(trade, 3);
   ASSERT_TRUE(BookSave());
   F7(1);
   {
     ScriptedDialogs dialogs;
-    dialogs.Input("7203").Input("600");
+    dialogs.Input("7233").Input("600");
     Click(F()->CodeEdit);
     Click(F()->KabukaEdit);
     F()->BaiBaiEdit->setCurrentText(QString::fromUtf8("売決裁"));
@@ -567,7 +567,7 @@ TEST_F(KityoWindow, TheNextEntrySettlesByTheRuleAndDatesOfTheirOwnStay) {
 // A trade whose price box was emptied is refused with a word of why; the book
 // file stays as it was and the window keeps the entry to be completed.
 TEST_F(KityoWindow, ATradeAtPriceZeroIsRefusedAndTheBookStaysAsItWas) {
-  BookOf({{.pstn = 1, .code = 7203, .kind = 0, .date = EncodeDay(2024, 5, 1), .kabuka = 50000, .kabusu = 100}});
+  BookOf({{.pstn = 1, .code = 7233, .kind = 0, .date = EncodeDay(2024, 5, 1), .kabuka = 50000, .kabusu = 100}});
   const std::string before = ReadAll(TamaFilePath);
   const struct {
     const char* how;
@@ -581,7 +581,7 @@ TEST_F(KityoWindow, ATradeAtPriceZeroIsRefusedAndTheBookStaysAsItWas) {
   for (const auto& c : cases) {
     F9();
     ScriptedDialogs dialogs;
-    dialogs.Input("7203").Input("");
+    dialogs.Input("7233").Input("");
     Click(F()->CodeEdit);
     c.kind();
     Click(F()->KabukaEdit);  // the price box emptied
@@ -611,7 +611,7 @@ TEST_F(KityoWindow, ATradeAtPriceZeroIsRefusedAndTheBookStaysAsItWas) {
 // A trade of 0 shares with a fee would book the fee against no shares: it is
 // refused like a trade without its price, whatever its kind.
 TEST_F(KityoWindow, ATradeOfZeroSharesIsRefusedAndTheBookStaysAsItWas) {
-  BookOf({{.pstn = 1, .code = 7203, .kind = 0, .date = EncodeDay(2024, 5, 1), .kabuka = 50000, .kabusu = 100}});
+  BookOf({{.pstn = 1, .code = 7233, .kind = 0, .date = EncodeDay(2024, 5, 1), .kabuka = 50000, .kabusu = 100}});
   const std::string before = ReadAll(TamaFilePath);
   const struct {
     const char* how;
@@ -626,7 +626,7 @@ TEST_F(KityoWindow, ATradeOfZeroSharesIsRefusedAndTheBookStaysAsItWas) {
   for (const auto& c : cases) {
     F9();
     ScriptedDialogs dialogs;
-    dialogs.Input("7203").Input("2,500").Input("0").Input("360");
+    dialogs.Input("7233").Input("2,500").Input("0").Input("360");
     Click(F()->CodeEdit);
     c.kind();
     Click(F()->KabukaEdit);
@@ -658,7 +658,7 @@ TEST_F(KityoWindow, ATradeOfZeroSharesIsRefusedAndTheBookStaysAsItWas) {
 
 TEST_F(KityoWindow, ASettlementDateBeforeTheTradeDateIsRefused) {
   const int32_t trade = EncodeDay(2024, 11, 20);
-  BookOf({{.pstn = 1, .code = 7203, .kind = 2, .date = trade, .kabuka = 55000, .kabusu = 100}});
+  BookOf({{.pstn = 1, .code = 7233, .kind = 2, .date = trade, .kabuka = 55000, .kabusu = 100}});
   F7(1);
   F()->DateTimePicker2->setDate(QDate(2024, 11, 6));
   ScriptedDialogs dialogs;
@@ -695,7 +695,7 @@ TEST_F(KityoWindow, ButtonsAndBoxesByKind) {
       {5, 28, 28, 28, 28, 0, 0, 0, 55, true},  {33, 28, 28, 28, 28, 40, 0, 0, 55, true},
       {128, -1, -1, -1, -1, 40, 0, 0, 55, true}, {129, -1, -1, -1, -1, 0, 0, 0, 0, false},
   };
-  BookOf({{.pstn = 1, .code = 7203, .date = EncodeDay(2020, 3, 2), .kabuka = 100000, .kabusu = 100}});
+  BookOf({{.pstn = 1, .code = 7233, .date = EncodeDay(2020, 3, 2), .kabuka = 100000, .kabusu = 100}});
   for (const auto& c : cases) {
     TamaRec(1).Kubun = c.kind;
     F7(1);
@@ -738,7 +738,7 @@ TEST_F(KityoWindow, ButtonsAndBoxesByKind) {
 }
 
 TEST_F(KityoWindow, TheTransactionTaxBoxEndsOn19990401) {
-  BookOf({{.pstn = 1, .code = 7203, .kind = 2, .date = EncodeDay(1999, 3, 31), .kabusu = 100}});
+  BookOf({{.pstn = 1, .code = 7233, .kind = 2, .date = EncodeDay(1999, 3, 31), .kabusu = 100}});
   F7(1);
   EXPECT_TRUE(F()->TorihikiTaxEdit->isVisibleTo(F()));
   SetTradeDate(1999, 4, 1);
@@ -748,7 +748,7 @@ TEST_F(KityoWindow, TheTransactionTaxBoxEndsOn19990401) {
 }
 
 TEST_F(KityoWindow, ChoicesAndButtons) {
-  BookOf({{.pstn = 1, .code = 7203, .date = EncodeDay(2020, 3, 2), .kabusu = 100}});
+  BookOf({{.pstn = 1, .code = 7233, .date = EncodeDay(2020, 3, 2), .kabusu = 100}});
   F7(1);
   // the margin group, then 現引: kind 33 shown as 信用品受
   F()->KubunEditComb->setCurrentText("信用");
@@ -781,7 +781,7 @@ TEST_F(KityoWindow, ChoicesAndButtons) {
 }
 
 TEST_F(KityoWindow, HelpAndStockSearchOpenOnlyWebPages) {
-  BookOf({{.pstn = 1, .code = 7203}});
+  BookOf({{.pstn = 1, .code = 7233}});
   F7(1);
   velmora_test::RecordingShell shell;
   // hosts that are no web address count as not configured: nothing opens
@@ -799,7 +799,7 @@ TEST_F(KityoWindow, HelpAndStockSearchOpenOnlyWebPages) {
   ASSERT_EQ(2u, shell.opened.size());
   EXPECT_EQ(0u, shell.opened[0].rfind("https://help.example.jp/", 0));
   EXPECT_EQ(0u, shell.opened[1].rfind("https://quote.example.jp/", 0));
-  EXPECT_NE(std::string::npos, shell.opened[1].find("7203"));
+  EXPECT_NE(std::string::npos, shell.opened[1].find("7233"));
 }
 
 }  // namespace

@@ -71,9 +71,9 @@ class PairBookValuation : public ::testing::Test {
 TEST_F(PairBookValuation, TheFirstWindowAfterAStartValuesTheOpenPair) {
   const int32_t day = PrevTradingDay(PrevTradingDay(LatestDataDate));
   TamaRecordType buy = Make({.pstn = 1, .code = 1301, .kind = 0, .date = day, .kabuka = 634700, .kabusu = 100,
-                             .name = "極洋"});
+                             .name = "潮見"});
   TamaRecordType sell = Make({.pstn = 2, .code = 1338, .kind = 3, .date = day, .kabuka = 269200, .kabusu = 100,
-                              .name = "マルハニチロ"});
+                              .name = "マルセニチロ"});
   for (TamaRecordType* r : {&buy, &sell}) {
     r->SayaNo = 26001;
     r->Tani = 100;

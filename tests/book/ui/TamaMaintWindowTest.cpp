@@ -36,7 +36,7 @@ class BookMaint : public ::testing::Test {
     RegisterBookWindows();
     MeigaraList[1] = MeigaraRecordType{};
     MeigaraList[1].Code = 1301;
-    MeigaraList[1].Name.Set("極洋水産");
+    MeigaraList[1].Name.Set("潮見水産");
     MeigaraList[1].Slot = 1;
     MeigaraList[2] = MeigaraRecordType{};
     MeigaraList[2].Code = 9999;
@@ -45,9 +45,9 @@ class BookMaint : public ::testing::Test {
     WriteBook(TamaKirokuFolder + TamaDefaultFileName(1), Header(3, TamaBookFormatDate, 45000, "玉帳List"),
               {Make({.pstn = 1, .code = 100, .date = EncodeDay(2024, 1, 5), .kabuka = 2000000, .name = "入金"}),
                Make({.pstn = 2, .code = 1301, .kind = 0, .date = EncodeDay(2024, 2, 5), .kabuka = 50000,
-                     .kabusu = 1000, .kesai = {3}, .kesaiVol = {400}, .name = "極洋水産"}),
+                     .kabusu = 1000, .kesai = {3}, .kesaiVol = {400}, .name = "潮見水産"}),
                Make({.pstn = 3, .code = 1301, .kind = 2, .date = EncodeDay(2024, 3, 5), .kabuka = 60000,
-                     .kabusu = 400, .kesai = {2}, .kesaiVol = {400}, .name = "極洋水産"})});
+                     .kabusu = 400, .kesai = {2}, .kesaiVol = {400}, .name = "潮見水産"})});
     CurAccountNo = 1;
     TamaChoOpen();
     QApplication::processEvents();
@@ -92,17 +92,17 @@ TEST_F(BookMaint, TextOutAndBackIntoANewAccount) {
 }
 
 TEST_F(BookMaint, TextReadRefusesALineItCannotTakeByItsLineAndChangesNothing) {
-  const std::string head = std::string(TamaCsvHeaderLine) + "\r\n24/02/05,1301,極洋水産,現物買,50000,1000,0,0,0,0,0,0\r\n";
+  const std::string head = std::string(TamaCsvHeaderLine) + "\r\n24/02/05,1301,潮見水産,現物買,50000,1000,0,0,0,0,0,0\r\n";
   const struct {
     std::string line, says;
   } cases[] = {
-      {"25/02/30,1301,極洋水産,現物売,60000,400,0,0,0,0,0,0", "3 行：取引日の日付「25/02/30」は正しくありません。"},
-      {"26/13/45,1301,極洋水産,現物売,60000,400,0,0,0,0,0,0", "3 行：取引日の日付「26/13/45」は正しくありません。"},
+      {"25/02/30,1301,潮見水産,現物売,60000,400,0,0,0,0,0,0", "3 行：取引日の日付「25/02/30」は正しくありません。"},
+      {"26/13/45,1301,潮見水産,現物売,60000,400,0,0,0,0,0,0", "3 行：取引日の日付「26/13/45」は正しくありません。"},
       {",1375,朝霧水産,現物買,-50000,-1000,0,0,0,0,0,0", "3 行：株価 「-50000」 は 0 より大きくなければなりません。"},
-      {"24/03/05,1301,極洋水産,現物売,60000,400,0,0,0,0,0,0,建日:24/02/05　建値", "3 行：ＣＯＤＥ1301　極洋水産\n建値 「」"},
+      {"24/03/05,1301,潮見水産,現物売,60000,400,0,0,0,0,0,0,建日:24/02/05　建値", "3 行：ＣＯＤＥ1301　潮見水産\n建値 「」"},
       // a stock's line without its kind is not taken for a cash buy
-      {"24/03/05,1301,極洋水産,,60000,400,0,0,0,0,0,0", "3 行：ＣＯＤＥ1301　極洋水産\n取引区分 「」 が特殊です。"},
-      {"24/03/05,1301,極洋水産,  ,60000,400,0,0,0,0,0,0", "3 行：ＣＯＤＥ1301　極洋水産\n取引区分 「」 が特殊です。"},
+      {"24/03/05,1301,潮見水産,,60000,400,0,0,0,0,0,0", "3 行：ＣＯＤＥ1301　潮見水産\n取引区分 「」 が特殊です。"},
+      {"24/03/05,1301,潮見水産,  ,60000,400,0,0,0,0,0,0", "3 行：ＣＯＤＥ1301　潮見水産\n取引区分 「」 が特殊です。"},
   };
   const std::string book = TamaFilePath;
   for (const auto& c : cases) {
@@ -125,12 +125,12 @@ TEST_F(BookMaint, TextReadRefusesALineItCannotTakeByItsLineAndChangesNothing) {
 // over it (the sale after the mark would be lost on disk).
 TEST_F(BookMaint, ADamagedBookIsToldAndNeverSavedOver) {
   const TamaRecordType buy = Make({.pstn = 1, .code = 1301, .kind = 0, .date = EncodeDay(2024, 4, 2), .kabuka = 50000,
-                                   .kabusu = 100, .name = "極洋水産"});
+                                   .kabusu = 100, .name = "潮見水産"});
   TamaRecordType mark = buy;
   mark.Pstn = 2;
   mark.Code = TamaEndCode;
   const TamaRecordType sale = Make({.pstn = 3, .code = 1301, .kind = 2, .date = EncodeDay(2024, 4, 5), .kabuka = 60000,
-                                    .kabusu = 100, .name = "極洋水産"});
+                                    .kabusu = 100, .name = "潮見水産"});
   const struct {
     const char* what;
     std::vector<TamaRecordType> recs;

@@ -52,11 +52,11 @@ class TamaPrintWindow : public ::testing::Test {
     std::vector<TamaRecordType> recs{
         Make({.pstn = 1, .code = 100, .date = EncodeDay(2024, 1, 5), .kabuka = 20000000}),
         Make({.pstn = 2, .code = 1301, .kind = 0, .date = EncodeDay(2024, 2, 5), .kabuka = 50000, .kabusu = 1000,
-              .t = 500, .kesai = {3}, .kesaiVol = {1000}, .name = "極洋水産"}),
+              .t = 500, .kesai = {3}, .kesaiVol = {1000}, .name = "潮見水産"}),
         Make({.pstn = 3, .code = 1301, .kind = 2, .date = EncodeDay(2024, 3, 5), .kabuka = 60000, .kabusu = 1000,
-              .t = 600, .kesai = {2}, .kesaiVol = {1000}, .name = "極洋水産"}),
+              .t = 600, .kesai = {2}, .kesaiVol = {1000}, .name = "潮見水産"}),
         Make({.pstn = 4, .code = 1301, .kind = 129, .date = EncodeDay(2024, 3, 20), .kabuka = 1000000,
-              .name = "極洋水産"}),
+              .name = "潮見水産"}),
     };
     // enough closings for a second page
     for (int k = 0; k < 40; ++k) {

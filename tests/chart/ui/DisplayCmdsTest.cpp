@@ -241,12 +241,12 @@ class Generations : public DisplayCmds {
     HiashiGeneration = 17;
     ASSERT_TRUE(platform::ForceDirectories(KabukaFolderGet()));
     ASSERT_TRUE(platform::WriteWholeFile(KabukaFolderGet() + KabukaFileName(AshiType::Day, 7), ""));
-    // the bars in memory are generation 17's of 7203, slot 1
-    BarArray.Owner = BarArrayOwnerType{7203, 1, CurAshi, KabukaGenerationNow()};
-    EXPECT_TRUE(KabukaSave(velmora_test::StockSubject(7203, 1)));
+    // the bars in memory are generation 17's of 7203, at its slot in the list (2)
+    BarArray.Owner = BarArrayOwnerType{7203, 2, CurAshi, KabukaGenerationNow()};
+    EXPECT_TRUE(KabukaSave(velmora_test::StockSubject(7203, 2)));
     HiashiGeneration = -1;
     BarArray = BarArrayType{};
-    CurMeigaraSlot = 1;
+    CurMeigaraSlot = 2;
   }
 };
 

@@ -230,10 +230,10 @@ class FolderChange : public ::testing::Test {
     std::swap(MeigaraList[a].Slot, MeigaraList[b].Slot);
     MeigaraList[a].RecNo = uint16_t(a);
     MeigaraList[b].RecNo = uint16_t(b);
-    MeigaraList[b].Name.Set("Ｙの極洋");
+    MeigaraList[b].Name.Set("Ｙの潮見");
     ASSERT_TRUE(MeigaraListSaveWhole(store::WholeListSubject(MeigaraListPath())));
     ASSERT_TRUE(MeigaraDataLoad(1301));
-    MeigaraData.Name.Set("Ｙの極洋");  // the list's name, as a chart of it keeps it
+    MeigaraData.Name.Set("Ｙの潮見");  // the list's name, as a chart of it keeps it
     MeigaraData.Shikake1Kabuka = 222200;
     ASSERT_TRUE(MeigaraDataSave(velmora_test::StockSubject(1301)));
     ASSERT_TRUE(MemoSavePlain(MemoPathOf(1301), "Ｙのメモ"));
@@ -342,7 +342,7 @@ TEST_F(FolderChange, EveryWindowWritesOnlyTheFolderAndStockItShows) {
   // Y: the writes of Y's 1301, in its own records
   const MeigaraRecordType listed = ListRecords(y_)[1301];
   EXPECT_EQ(1, listed.Trend & 3);
-  EXPECT_EQ("Ｙの極洋", listed.Name.Get());
+  EXPECT_EQ("Ｙの潮見", listed.Name.Get());
   EXPECT_EQ(yAt_, listed.RecNo);
   EXPECT_EQ(yOthers, ListRecordBytes(y_, 1338));
   EXPECT_EQ(std::multiset<int32_t>{1301}, OrderCodes(y_));

@@ -138,7 +138,9 @@ TEST_P(LongRunEntry, TheEntryWindowsStoreIsOnDiskAndItsTypingAfterItIsHeld) {
         if (c.commitFails) platform::FailNextJournalWriteAfter(0);  // the run's next commit
         if (c.f9) {
           TamaForm->AddLineClick();
-          if (!c.commitFails) ASSERT_NO_FATAL_FAILURE(Withdrawal("7000"));
+          if (!c.commitFails) {
+            ASSERT_NO_FATAL_FAILURE(Withdrawal("7000"));
+          }
         } else {
           dialogs_.Input("7000");
           velmora_test::ReleaseOn(KityoForm->KabukaEdit);
@@ -149,10 +151,13 @@ TEST_P(LongRunEntry, TheEntryWindowsStoreIsOnDiskAndItsTypingAfterItIsHeld) {
   ASSERT_TRUE(KityoForm);
   const std::string shown = KityoForm->KabukaEdit->text().trimmed().toStdString();
   const book_test::BookFile mid = book_test::BookFileRead(book);
-  if (Amounts(mid, 5000) == 0)
+  if (Amounts(mid, 5000) == 0) {
     EXPECT_TRUE(dialogs_.Saw("書き込まれていません") && dialogs_.Saw("元金引出"))
         << "the entry stored is in no file, and nothing said so:" << velmora_test::Told(dialogs_);
-  if (shown == "7,000") EXPECT_TRUE(KityoForm->Holds()) << "記帳 shows 7000, in no file, without its mark";
+  }
+  if (shown == "7,000") {
+    EXPECT_TRUE(KityoForm->Holds()) << "記帳 shows 7000, in no file, without its mark";
+  }
 
   ASSERT_TRUE(SwitchTo(y_)) << velmora_test::Told(dialogs_);
   const book_test::BookFile after = book_test::BookFileRead(book);

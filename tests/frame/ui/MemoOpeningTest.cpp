@@ -86,9 +86,9 @@ TEST_F(MemoOpening, TheSameMemoOpenedAgainKeepsTheTypingUnsaved) {
       ASSERT_TRUE(platform::WriteTextLines(memo, {"2023/10/10", "買い候補"}));
     }
     const std::string before = OnDisk(memo);
-    ASSERT_NO_FATAL_FAILURE(Open(memo, "1301 極洋水産"));
+    ASSERT_NO_FATAL_FAILURE(Open(memo, "1301 潮見水産"));
     Type("2023/10/10\n買い候補\n様子見");
-    ASSERT_NO_FATAL_FAILURE(Open(memo, "1301 極洋水産"));
+    ASSERT_NO_FATAL_FAILURE(Open(memo, "1301 潮見水産"));
     EXPECT_EQ("2023/10/10\n買い候補\n様子見", Shown());
     EXPECT_TRUE(MemoForm->Unsaved());
     EXPECT_EQ(before, OnDisk(memo)) << "opening again saved";
@@ -97,7 +97,7 @@ TEST_F(MemoOpening, TheSameMemoOpenedAgainKeepsTheTypingUnsaved) {
     EXPECT_EQ("2023/10/11\n買い候補\n様子見", OnDisk(memo));
     EXPECT_FALSE(MemoForm->Unsaved());
     // nothing typed since: opening again reads the file again
-    ASSERT_NO_FATAL_FAILURE(Open(memo, "1301 極洋水産"));
+    ASSERT_NO_FATAL_FAILURE(Open(memo, "1301 潮見水産"));
     EXPECT_EQ(OnDisk(memo), Shown());
     MemoForm->ExitmemoClick();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -115,9 +115,9 @@ TEST_F(MemoOpening, AnotherFileOpenedSavesTheTypingIntoItsOwnFileFirst) {
     std::vector<std::string> lines;  // on disk before (none: no file)
   };
   const std::string df = DataFolder;
-  const Side memoWithFile{"a memo with a file", df + "メモ/1301.mem", "", "1301 極洋水産", {"2023/10/10", "買い候補"}};
-  const Side memoNew{"a memo with no file", df + "メモ/1332.mem", "", "1332 日本水産", {}};
-  const Side pairMemo{"a pair memo with no file", df + "メモ/13017203.mem", "", "13017203:極洋水産vs東和自動車", {}};
+  const Side memoWithFile{"a memo with a file", df + "メモ/1301.mem", "", "1301 潮見水産", {"2023/10/10", "買い候補"}};
+  const Side memoNew{"a memo with no file", df + "メモ/1332.mem", "", "1332 白浜水産", {}};
+  const Side pairMemo{"a pair memo with no file", df + "メモ/13017203.mem", "", "13017203:潮見水産vs東和自動車", {}};
   const Side help{"a help text", df + "Meigara.Hlp", df + "Meigara.Hlp", "ＨＥＬＰ", {"使い方"}};
   const Side otherHelp{"another help text", df + "Simultn.Hlp", df + "Simultn.Hlp", "ＨＥＬＰ２", {}};
   const struct {
@@ -172,17 +172,17 @@ TEST_F(MemoOpening, AnotherFileOpenedSavesTheTypingIntoItsOwnFileFirst) {
 TEST_F(MemoOpening, ASaveThatFailsRefusesTheOpeningAndWritesNothingElsewhere) {
   const std::string held = MemoPathOf(1301), asked = MemoPathOf(1332);
   ASSERT_TRUE(platform::WriteTextLines(asked, {"2023/10/10", "様子見"}));
-  ASSERT_NO_FATAL_FAILURE(Open(held, "1301 極洋水産"));
+  ASSERT_NO_FATAL_FAILURE(Open(held, "1301 潮見水産"));
   Type("書きかけ");
   ASSERT_TRUE(platform::ForceDirectories(held));  // a folder at the memo's name: it cannot be written
   dialogs_.Clear();
-  ASSERT_NO_FATAL_FAILURE(Open(asked, "1332 日本水産"));
+  ASSERT_NO_FATAL_FAILURE(Open(asked, "1332 白浜水産"));
   ASSERT_EQ(1u, dialogs_.Texts().size());
   const std::string told = dialogs_.Texts()[0];
   EXPECT_NE(std::string::npos, told.find("1301.mem")) << told;
-  EXPECT_NE(std::string::npos, told.find("「1332 日本水産」は開きませんでした")) << told;
+  EXPECT_NE(std::string::npos, told.find("「1332 白浜水産」は開きませんでした")) << told;
   EXPECT_EQ("書きかけ", Shown());
-  EXPECT_EQ("1301 極洋水産", MemoForm->windowTitle().toStdString());
+  EXPECT_EQ("1301 潮見水産", MemoForm->windowTitle().toStdString());
   EXPECT_EQ(held, MemoFile);
   EXPECT_TRUE(MemoForm->Unsaved());
   EXPECT_EQ("2023/10/10\n様子見", OnDisk(asked));
@@ -193,7 +193,7 @@ TEST_F(MemoOpening, ASaveThatFailsRefusesTheOpeningAndWritesNothingElsewhere) {
 
   std::filesystem::remove(held);
   dialogs_.Clear();
-  ASSERT_NO_FATAL_FAILURE(Open(asked, "1332 日本水産"));
+  ASSERT_NO_FATAL_FAILURE(Open(asked, "1332 白浜水産"));
   EXPECT_EQ(std::vector<std::string>{}, dialogs_.Texts());
   EXPECT_EQ("2023/10/11\n書きかけ", OnDisk(held));
   EXPECT_EQ("2023/10/10\n様子見", Shown());
@@ -205,7 +205,7 @@ TEST_F(MemoOpening, ASaveThatFailsRefusesTheOpeningAndWritesNothingElsewhere) {
 // the window stays with the typing.
 TEST_F(MemoOpening, ReleasedByAnotherWindowTheTypingIsSavedFirst) {
   const std::string memo = MemoPathOf(1301);
-  ASSERT_NO_FATAL_FAILURE(Open(memo, "1301 極洋水産"));
+  ASSERT_NO_FATAL_FAILURE(Open(memo, "1301 潮見水産"));
   Type("書きかけ");
   ASSERT_TRUE(platform::ForceDirectories(memo));
   dialogs_.Clear();
@@ -222,7 +222,7 @@ TEST_F(MemoOpening, ReleasedByAnotherWindowTheTypingIsSavedFirst) {
   EXPECT_FALSE(MemoForm);
   EXPECT_EQ("2023/10/11\n書きかけ", OnDisk(memo));
   // nothing typed: released without a write
-  ASSERT_NO_FATAL_FAILURE(Open(memo, "1301 極洋水産"));
+  ASSERT_NO_FATAL_FAILURE(Open(memo, "1301 潮見水産"));
   platform::SetFixedClock(kDay20231011 + 1, 10, 0);
   nav::Call(nav::MemoFormRelease);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -72,7 +72,7 @@ class FrameEndToEnd : public ::testing::Test {
   // A delivered distribution: new master list, settings, pair settings marker and basic pair list.
   void Deliver() {
     SetDataFolder(dir_.path());
-    const struct { uint16_t code; const char* name; } stocks[] = {{1001, "日経平均"}, {1301, "極洋水産"}, {7203, "東和自動車"}};
+    const struct { uint16_t code; const char* name; } stocks[] = {{1001, "日経平均"}, {1301, "潮見水産"}, {7203, "東和自動車"}};
     int i = 0;
     for (auto s : stocks) {
       ++i;
@@ -477,6 +477,47 @@ TEST_F(FrameEndToEnd, GuardedItemsOnlyDrawTheRefusal) {
   EXPECT_EQ(1, AppMode);
 }
 
+// Before the first price read the guarded items of the title refuse with
+// the words of what is missing, the installation or the read, written once
+// in one place however many items are tried: F7, F10, F11 and F2 on the pair
+// title.
+void GuardRefusalRoad(bool install, const std::vector<std::string>& lines) {
+  {
+    ScriptedDialogs dialogs;
+    if (install) dialogs.Yes();
+    else dialogs.No();
+    new TVelmoraForm;
+  }
+  ASSERT_TRUE(VelmoraForm);
+  ASSERT_EQ(1, AppMode);
+  ASSERT_FALSE(platform::FileExists(DataFolder + "株日_9.DAY"));
+  TVelmoraForm* f = VelmoraForm;
+  f->Canvas()->ClearCanvas();
+  QStringList expected;
+  for (const std::string& l : lines) expected << QString::fromStdString(l);
+  for (QAction* item : {f->MenuChartDirect, f->Velmora, f->TeisuSet, f->SayaTekikakuMeigara}) {
+    SCOPED_TRACE(item->objectName().toStdString());
+    item->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(VelmoraForm);
+    EXPECT_EQ(1, AppMode);
+    ASSERT_EQ(1u, f->Canvas()->WrittenBoxes().size());
+    EXPECT_EQ(expected, f->Canvas()->WrittenLines().back());
+  }
+}
+
+TEST_F(FrameEndToEnd, GuardRefusalOnceInItsPlaceAsksForTheReadWhenInstalled) {
+  Deliver();
+  ASSERT_NO_FATAL_FAILURE(GuardRefusalRoad(true, {GuardReadText1, GuardReadText2}));
+  Shot("title-guard-not-read.png");
+}
+
+TEST_F(FrameEndToEnd, GuardRefusalOnceInItsPlaceAsksForTheInstallationWhenNotInstalled) {
+  Deliver();
+  ASSERT_NO_FATAL_FAILURE(GuardRefusalRoad(false, {GuardText1, GuardText2}));
+  Shot("title-guard-not-installed.png");
+}
+
 // Ink in the band of the line the main window writes for a command that is not available.
 bool NoticeShown() {
   const std::vector<QRect>& boxes = VelmoraForm->Canvas()->WrittenBoxes();
@@ -810,7 +851,7 @@ TEST_F(FrameEndToEnd, MemoDeleteEditsAndSaveStampsOnce) {
   EXPECT_TRUE(platform::ForceDirectories(df_ + "メモ"));
   std::string file = MemoPathOf(1301);
   EXPECT_TRUE(platform::WriteTextLines(file, {"2023/10/10", "買い候補"}));
-  MemoFormOpen(file, "1301 極洋水産");
+  MemoFormOpen(file, "1301 潮見水産");
   ASSERT_TRUE(MemoForm);
   EXPECT_EQ("2023/10/10\n買い候補", MemoForm->MemoText->toPlainText().toStdString());
   MemoForm->activateWindow();
@@ -846,7 +887,7 @@ TEST_F(FrameEndToEnd, UnreadableMemoIsToldAndNotSavedOver) {
   const std::string file = MemoPathOf(1301);
   ASSERT_TRUE(platform::ForceDirectories(file));  // a folder of the memo's name: cannot be read
   ASSERT_TRUE(platform::WriteTextLines(file + "/中身.txt", {"残す"}));
-  MemoFormOpen(file, "1301 極洋水産");
+  MemoFormOpen(file, "1301 潮見水産");
   ASSERT_TRUE(MemoForm);
   ASSERT_EQ(1u, dialogs.Texts().size());
   const std::string shown = dialogs.Texts()[0];
@@ -1045,7 +1086,7 @@ TEST_F(FrameEndToEnd, MemoReopenedOnAnotherStockDropsTheOtherText) {
   MemoTargetFile.clear();
   std::string a = MemoPathOf(1301), b = MemoPathOf(7203);
   EXPECT_TRUE(platform::WriteTextLines(a, {"2023/10/10", "買い候補"}));
-  MemoFormOpen(a, "1301 極洋水産");
+  MemoFormOpen(a, "1301 潮見水産");
   EXPECT_EQ("Esc:終了", MemoForm->Exitmemo->text().toStdString());
   EXPECT_TRUE(MemoForm->Ins->isEnabled());
   EXPECT_TRUE(MemoForm->Help->isEnabled());

@@ -30,7 +30,7 @@ int32_t RowOf(const std::string& code) {
 }
 
 TEST(SayaListParabolicView, TheDetectionMenuFillsTheParabolicColumns) {
-  ShikakeFixture f({Pair(7203, 9984), Pair(6758, 8306)});
+  ShikakeFixture f({Pair(7233, 9963), Pair(6771, 8317)});
   velmora_test::ScriptedDialogs dialogs;
   platform::SetAvailableAreaForTest({0, 0, 1920, 1080});
   SayaTeisu.ParabolicStep = 20;
@@ -43,7 +43,7 @@ TEST(SayaListParabolicView, TheDetectionMenuFillsTheParabolicColumns) {
     out = SayaKSeriesType{};
     for (int32_t i = 1; i <= 5; ++i) {
       out.Bars[size_t(i)].Date = f.today - 5 + i;
-      out.Bars[size_t(i)].SayaClose = p.PairCode == 72039984 ? falling[i - 1] : 10000 + i * 1000;
+      out.Bars[size_t(i)].SayaClose = p.PairCode == 72339963 ? falling[i - 1] : 10000 + i * 1000;
     }
     return true;
   };
@@ -67,7 +67,7 @@ TEST(SayaListParabolicView, TheDetectionMenuFillsTheParabolicColumns) {
 
   // parabolic 109.6, close 95.0: difference 14.6, 13.3 % of the parabolic (the
   // list's one-decimal cells, right-aligned in seven characters)
-  const int32_t r = RowOf("72039984");
+  const int32_t r = RowOf("72339963");
   ASSERT_GT(r, 0);
   EXPECT_EQ(MeigaraGrid.Cell(22, r), "  109.6");
   EXPECT_EQ(MeigaraGrid.Cell(23, r), "   95.0");
@@ -79,7 +79,7 @@ TEST(SayaListParabolicView, TheDetectionMenuFillsTheParabolicColumns) {
   EXPECT_EQ(MeigaraGrid.Cell(18, r), "3.5x,4.0x,tail");
 
   // the rising pair: the parabolic below the close; no results file
-  const int32_t q = RowOf("67588306");
+  const int32_t q = RowOf("67718317");
   ASSERT_GT(q, 0);
   EXPECT_EQ(MeigaraGrid.Cell(16, q), "レバタラ");
   EXPECT_EQ(MeigaraGrid.Cell(17, q), "未実行");
@@ -92,7 +92,7 @@ TEST(SayaListParabolicView, TheDetectionMenuFillsTheParabolicColumns) {
   PairsShikakeState.SayaSeriesLoad = [](const SayaPairRecordType&, SayaKSeriesType&) { return false; };
   nav::Call(nav::SayaListDisp);
   ASSERT_TRUE(MeigaraListForm);
-  for (int c = 22; c <= 25; ++c) EXPECT_EQ(MeigaraGrid.Cell(c, RowOf("72039984")), "") << c;
+  for (int c = 22; c <= 25; ++c) EXPECT_EQ(MeigaraGrid.Cell(c, RowOf("72339963")), "") << c;
 
   delete MeigaraListForm.data();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -13,6 +13,7 @@
 #include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
 
@@ -52,7 +53,7 @@ void FormReleaseOn(QWidget* w) {
 }
 
 struct FormTest : ::testing::Test {
-  ShikakeFixture f{{Pair(6758, 8306)}};
+  ShikakeFixture f{{Pair(6771, 8317)}};
   // the links this test replaces go back afterwards: later tests of the same
   // program take the ones the windows registered
   decltype(PairsShikakeState.SayaRowLink) rowLinkBefore = PairsShikakeState.SayaRowLink;
@@ -64,8 +65,8 @@ struct FormTest : ::testing::Test {
     PairsShikakeState.SayaRowLink = [](int32_t row, SayaRowType& r) {
       if (row != 1000) return false;
       r.Date = EncodeDay(2024, 5, 9);
-      r.OpenA = 812000;  // 9984
-      r.OpenB = 291000;  // 7203
+      r.OpenA = 812000;  // 9963
+      r.OpenB = 291000;  // 7233
       return true;
     };
     KabukaState.SayaBarDateLink = [](int32_t row) { return row == 1000 ? EncodeDay(2024, 5, 9) : 0; };
@@ -93,14 +94,14 @@ TEST_F(FormTest, ADemoPairSetUpSavedPostedAndOrdered) {
   ASSERT_TRUE(nav::Call(nav::SayaShikakeOpen));
   ASSERT_TRUE(nav::Ask(nav::SayaShikakeFormExists).value_or(false));
   EXPECT_EQ(1, Form().TabControlSikake->currentIndex());
-  EXPECT_EQ("6758", Form().A.Code->text().toStdString());
-  // a code edit of each leg: leg A 9984, leg B 7203
-  d.Input("9984");
+  EXPECT_EQ("6771", Form().A.Code->text().toStdString());
+  // a code edit of each leg: leg A 9963, leg B 7233
+  d.Input("9963");
   FormReleaseOn(Form().A.Code);
-  d.Input("7203");
+  d.Input("7233");
   FormReleaseOn(Form().B.Code);
   EXPECT_EQ("新規保存", Form().Buttons["ButtonKousinSave"]->text().toStdString());
-  EXPECT_EQ("9984", Form().A.Code->text().toStdString());
+  EXPECT_EQ("9963", Form().A.Code->text().toStdString());
   // 株価採録 on the newest day
   ShikakeFace.Picker = EncodeDay(2024, 5, 9);
   Form().Buttons["ButtonKabukaSairoku"]->click();
@@ -113,19 +114,19 @@ TEST_F(FormTest, ADemoPairSetUpSavedPostedAndOrdered) {
   EXPECT_FALSE(nav::Ask(nav::SayaShikakeFormExists).value_or(true));
   const auto pairs = ShikakeFixture::ReadList(SayaListPath);
   ASSERT_EQ(2u, pairs.size());
-  EXPECT_EQ(72039984, pairs[1].PairCode);
+  EXPECT_EQ(72339963, pairs[1].PairCode);
   EXPECT_EQ(1, pairs[1].Flags & 1);
   EXPECT_EQ(291000, pairs[1].ShikakeKabukaA);
   EXPECT_EQ(812000, pairs[1].ShikakeKabukaB);
   EXPECT_EQ(EncodeDay(2024, 5, 9), pairs[1].ShikakeDate);
   // the chart shows the new pair, the one its keys now act on
-  EXPECT_EQ(9984, SayaSeries.Legs.CodeA);
-  EXPECT_EQ(7203, SayaSeries.Legs.CodeB);
+  EXPECT_EQ(9963, SayaSeries.Legs.CodeA);
+  EXPECT_EQ(7233, SayaSeries.Legs.CodeB);
 
   // open again on the saved pair and post both legs
   ASSERT_EQ(2, CurSayaIndex);
   ASSERT_TRUE(nav::Call(nav::SayaShikakeOpen));
-  EXPECT_EQ("9984", Form().A.Code->text().toStdString());
+  EXPECT_EQ("9963", Form().A.Code->text().toStdString());
   EXPECT_EQ("8,120", Form().A.Kabuka->text().toStdString());
   Form().A.KubunButton->click();  // 買保有 -> 現物買
   EXPECT_EQ("現物買", Form().A.Kubun->text().toStdString());
@@ -133,16 +134,16 @@ TEST_F(FormTest, ADemoPairSetUpSavedPostedAndOrdered) {
   Form().Buttons["ButtonSayaTamaB"]->click();
   const auto book = ShikakeFixture::BookOnDisk();
   ASSERT_EQ(2u, book.size());
-  EXPECT_EQ(9984, book[0].Code);
+  EXPECT_EQ(9963, book[0].Code);
   EXPECT_EQ(0, book[0].Kubun);
   EXPECT_EQ(812000, book[0].Kabuka);
-  EXPECT_EQ(7203, book[1].Code);
+  EXPECT_EQ(7233, book[1].Code);
   EXPECT_EQ(3, book[1].Kubun);
   EXPECT_EQ(24001, book[0].SayaNo);
   EXPECT_EQ(24001, book[1].SayaNo);
   // each leg carries its stock's name, as every other entry of the book
-  EXPECT_EQ("ソフトB", book[0].Name.Get());
-  EXPECT_EQ("トヨタ", book[1].Name.Get());
+  EXPECT_EQ("ワカタB", book[0].Name.Get());
+  EXPECT_EQ("東和自", book[1].Name.Get());
   EXPECT_EQ("24", Form().EditSayaYear->text().toStdString());
   EXPECT_EQ("01", Form().EditSayaNbr->text().toStdString());
 
@@ -151,7 +152,7 @@ TEST_F(FormTest, ADemoPairSetUpSavedPostedAndOrdered) {
   ASSERT_TRUE(nav::Ask(nav::OrderFormExists).value_or(false));
   Form().Buttons["ButtonSayaAOrder"]->click();
   ASSERT_EQ(1, OrderLineCount);
-  EXPECT_EQ("9984", Trim(OrderGrid.Cell(ordercol::Code, 1)));
+  EXPECT_EQ("9963", Trim(OrderGrid.Cell(ordercol::Code, 1)));
   EXPECT_EQ("24-001", Trim(OrderGrid.Cell(ordercol::SayaNo, 1)));
 }
 
@@ -234,7 +235,7 @@ TEST_F(FormTest, ConditionBoxesTakeFullWidthAndRefuseAMisplacedSeparator) {
 
 TEST_F(FormTest, QKeepsTheOpenListsUnsavedEditsAndCountsTheLists) {
   ScriptedDialogs d;
-  ShikakeFixture::WriteList(SayaFolder + "鞘保有.TRY", {Pair(7203, 9984), Pair(6758, 9984)});
+  ShikakeFixture::WriteList(SayaFolder + "鞘保有.TRY", {Pair(7233, 9963), Pair(6771, 9963)});
   SayaListTable[1].KariKessaiDate = EncodeDay(2024, 5, 9);  // an edit not saved yet
   ASSERT_TRUE(nav::Call(nav::SayaKensyutuJokenOpen));
   ASSERT_TRUE(SayaSimCndtnForm);
@@ -264,9 +265,9 @@ TEST_F(FormTest, TheUnitsBoxTypedInFullWidthPostsThoseUnits) {
   ScriptedDialogs d;
   ASSERT_TRUE(nav::Call(nav::SayaShikakeOpen));
   // leg A's code, typed in full width at its prompt
-  d.Input("９９８４");
+  d.Input("９９６３");
   FormReleaseOn(Form().A.Code);
-  ASSERT_EQ("9984", Form().A.Code->text().toStdString());
+  ASSERT_EQ("9963", Form().A.Code->text().toStdString());
   d.Clear();
   ShikakeFace.Picker = EncodeDay(2024, 5, 9);
   Form().Buttons["ButtonKabukaSairoku"]->click();
@@ -291,7 +292,7 @@ TEST_F(FormTest, TheUnitsBoxTypedInFullWidthPostsThoseUnits) {
   Form().Buttons["ButtonSayaTamaA"]->click();
   const auto book = ShikakeFixture::BookOnDisk();
   ASSERT_EQ(1u, book.size());
-  EXPECT_EQ(9984, book[0].Code);
+  EXPECT_EQ(9963, book[0].Code);
   EXPECT_EQ(200, book[0].Kabusu);
   EXPECT_EQ(2, book[0].SayaUnit);
 }
@@ -307,10 +308,10 @@ void ReleaseWith(QWidget* w, Qt::KeyboardModifiers mods) {
 TEST_F(FormTest, CtrlClickOnANameBoxCyclesTheLegsHoldingMark) {
   ScriptedDialogs d;
   ASSERT_TRUE(nav::Call(nav::SayaShikakeOpen));
-  ASSERT_EQ("6758", Form().A.Code->text().toStdString());
+  ASSERT_EQ("6771", Form().A.Code->text().toStdString());
   int drawn = 0;
   nav::Register(nav::SayaChartDraw, [&] { ++drawn; });
-  const int32_t a = MeigaraIndexFind(6758), b = MeigaraIndexFind(8306);
+  const int32_t a = MeigaraIndexFind(6771), b = MeigaraIndexFind(8317);
   ASSERT_NE(a, MeigaraNotFound);
   ASSERT_NE(b, MeigaraNotFound);
   // the record on disk as the list file holds it
@@ -325,16 +326,16 @@ TEST_F(FormTest, CtrlClickOnANameBoxCyclesTheLegsHoldingMark) {
     uint8_t before, after;
   } steps[] = {
       // the name box: none -> 保有 -> 信売 -> none; 信買 -> 信売
-      {Form().A.Coname, Qt::ControlModifier, a, 6758, 0, 1},
-      {Form().A.Coname, Qt::ControlModifier, a, 6758, 1, 2},
-      {Form().A.Coname, Qt::ControlModifier, a, 6758, 2, 0},
-      {Form().B.Coname, Qt::ControlModifier, b, 8306, 4, 2},
+      {Form().A.Coname, Qt::ControlModifier, a, 6771, 0, 1},
+      {Form().A.Coname, Qt::ControlModifier, a, 6771, 1, 2},
+      {Form().A.Coname, Qt::ControlModifier, a, 6771, 2, 0},
+      {Form().B.Coname, Qt::ControlModifier, b, 8317, 4, 2},
       // without Ctrl alone the name box does nothing
-      {Form().A.Coname, Qt::NoModifier, a, 6758, 0, 0},
-      {Form().A.Coname, Qt::ControlModifier | Qt::ShiftModifier, a, 6758, 0, 0},
+      {Form().A.Coname, Qt::NoModifier, a, 6771, 0, 0},
+      {Form().A.Coname, Qt::ControlModifier | Qt::ShiftModifier, a, 6771, 0, 0},
       // the code box's Ctrl click: 信売 -> 保有, 保有 -> 信売
-      {Form().B.Code, Qt::ControlModifier, b, 8306, 2, 1},
-      {Form().B.Code, Qt::ControlModifier, b, 8306, 1, 2},
+      {Form().B.Code, Qt::ControlModifier, b, 8317, 2, 1},
+      {Form().B.Code, Qt::ControlModifier, b, 8317, 1, 2},
   };
   for (const Step& s : steps) {
     MeigaraList[s.index].Hoyu = s.before;
@@ -419,7 +420,7 @@ TEST_F(FormTest, PairSettingsEditedOnTheFormAreKeptWhenItIsReleased) {
 TEST_F(FormTest, CommandsRefuseOnAPairTheChartDoesNotShow) {
   ScriptedDialogs d;
   d.AllowUnexpected(true);
-  SayaPairRecordType other = Pair(7203, 9984);
+  SayaPairRecordType other = Pair(7233, 9963);
   other.ShikakeDate = EncodeDay(2024, 5, 9);
   other.ShikakeKabukaA = 291000;
   other.ShikakeKabukaB = 812000;
@@ -460,7 +461,7 @@ TEST_F(FormTest, TheRunOverTheListLeavesThePairDrawnLastCurrent) {
   ScriptedDialogs d;
   d.AllowUnexpected(true);
   const int32_t keys[] = {0, 1, 3, 2};
-  SayaListTable[2] = Pair(7203, 9984);
+  SayaListTable[2] = Pair(7233, 9963);
   SayaListTable[3] = Pair(6501, 6502);
   SayaListCount = 3;
   for (int32_t i = 1; i <= 3; ++i) SayaListTable[i].SortKey = keys[i];

@@ -51,8 +51,8 @@ class IndexReadTest : public PriceStoreTest {
     auto p = [shift](int v) { return std::to_string(v + shift); };
     return {L(d, 1001, "日経平均", "国内指数", p(30000) + "," + p(30100) + "," + p(29900) + "," + p(30050) + ",1000"),
             L(d, 1002, "ＴＯＰＩＸ", "国内指数", p(2400) + "," + p(2410) + "," + p(2390) + "," + p(2405) + ",900"),
-            L(d, 1301, "極洋", "東証PRM", p(4000) + "," + p(4010) + "," + p(3990) + "," + p(4005) + ",500"),
-            L(d, 9997, "ベルーナ", "東証PRM", "640,650,630,645,8")};
+            L(d, 1301, "潮見", "東証PRM", p(4000) + "," + p(4010) + "," + p(3990) + "," + p(4005) + ",500"),
+            L(d, 9997, "ワカバヤ", "東証PRM", "640,650,630,645,8")};
   }
   // The master list made anew with these stocks only (a save keeps the
   // records of stocks it does not hold), the end record after them.
@@ -84,7 +84,7 @@ class IndexReadTest : public PriceStoreTest {
 // history there is still its chart's, and the past years, trade records and
 // stock data kept for the code are not written over.
 TEST_F(IndexReadTest, ALostIndexComesBackAtItsOwnSlotWithItsHistory) {
-  WriteList({{1001, 1, "日経平均"}, {1002, 2, "ＴＯＰＩＸ"}, {1301, 9, "極洋"}, {9997, 1, "ベルーナ"}});
+  WriteList({{1001, 1, "日経平均"}, {1002, 2, "ＴＯＰＩＸ"}, {1301, 9, "潮見"}, {9997, 1, "ワカバヤ"}});
   WriteDayFile(d1, Lines(d1, 0));
   ReadThroughTheWindow(d1);
   ASSERT_EQ(Header(1).LastDate, d1);
@@ -117,7 +117,7 @@ TEST_F(IndexReadTest, ALostIndexComesBackAtItsOwnSlotWithItsHistory) {
   }
   const std::string past = Bytes(df + "日足23/株日_1.DAY"), trades = Bytes(BaibaiPath());
 
-  ReplaceList({{1301, 9, "極洋"}, {9997, 1, "ベルーナ"}});
+  ReplaceList({{1301, 9, "潮見"}, {9997, 1, "ワカバヤ"}});
   ASSERT_EQ(Listed(1001).Code, 0);
   WriteDayFile(d2, Lines(d2, 10));
   ReadThroughTheWindow(d2);
@@ -148,7 +148,7 @@ TEST_F(IndexReadTest, ALostIndexComesBackAtItsOwnSlotWithItsHistory) {
 // with the reason, the day is not stored, and neither the list nor the other
 // stock's prices change.
 TEST_F(IndexReadTest, IndexWhoseSlotAnotherStockHoldsIsNotRegistered) {
-  ReplaceList({{1301, 1, "極洋"}, {9997, 1, "ベルーナ"}});
+  ReplaceList({{1301, 1, "潮見"}, {9997, 1, "ワカバヤ"}});
   WriteDayFile(d1, Lines(d1, 0));
   const std::string list = Bytes(MeigaraListPath());
   velmora_test::ScriptedDialogs dialogs;
@@ -164,7 +164,7 @@ TEST_F(IndexReadTest, IndexWhoseSlotAnotherStockHoldsIsNotRegistered) {
 // day is stored, so the index's days never go where its readers do not look;
 // once 1001 is back at slot 1 (the next start) the read stores its days there.
 TEST_F(IndexReadTest, TheReadRefusesAnIndexAtAnotherSlotUntilItIsBack) {
-  ReplaceList({{1001, 3, "日経平均"}, {1002, 2, "ＴＯＰＩＸ"}, {1301, 9, "極洋"}, {9997, 1, "ベルーナ"}});
+  ReplaceList({{1001, 3, "日経平均"}, {1002, 2, "ＴＯＰＩＸ"}, {1301, 9, "潮見"}, {9997, 1, "ワカバヤ"}});
   WriteDayFile(d1, Lines(d1, 0));
   const std::string list = Bytes(MeigaraListPath()), day = Bytes(df + "株日_1.DAY");
   {

@@ -29,7 +29,7 @@ class KabuGetWindowTest : public TableStoreTest {
  protected:
   void SetUp() override {
     TableStoreTest::SetUp();
-    WriteList({{1301, 2, "極洋"}, {1332, 3, "日本水産"}, {9997, 1, "ベルーナ"}});
+    WriteList({{1301, 2, "潮見"}, {1332, 3, "白浜水産"}, {9997, 1, "ワカバヤ"}});
     WriteHeader(Day(2023, 10, 27), dayPos, weekPos, monthPos, yearPos);
     platform::SetFixedClock(Day(2023, 10, 27), 16, 0);
     KabukaShutokuStart();
@@ -92,9 +92,9 @@ TEST_F(KabuGetWindowTest, CorporateActionGroupOpensOnKeyZero) {
   EXPECT_EQ(g->pos(), QPoint(KabukaStatus.Left + 100, KabukaStatus.AreaTop + 100));
   EXPECT_EQ(g->EditOrbelinBunkatuYear->text(), "2023");
   EXPECT_EQ(g->EditCodeStart->text(), "1301");
-  EXPECT_EQ(g->EditCoNameStart->text().toStdString(), "極洋");
+  EXPECT_EQ(g->EditCoNameStart->text().toStdString(), "潮見");
   EXPECT_EQ(g->EditCodeEnd->text(), "9997");
-  EXPECT_EQ(g->EditCoNameEnd->text().toStdString(), "ベルーナ");
+  EXPECT_EQ(g->EditCoNameEnd->text().toStdString(), "ワカバヤ");
   EXPECT_TRUE(g->CheckBoxKabuBunkatuUnique->isChecked());
   // The read button only for the categories that are read.
   for (int item = 0; item < 5; ++item) {
@@ -115,7 +115,7 @@ TEST_F(KabuGetWindowTest, CorporateActionGroupOpensOnKeyZero) {
     g->EditCodeStartMouseUp();
   }
   EXPECT_EQ(g->EditCodeStart->text(), "1332");
-  EXPECT_EQ(g->EditCoNameEnd->text().toStdString(), "日本水産");
+  EXPECT_EQ(g->EditCoNameEnd->text().toStdString(), "白浜水産");
   // The period buttons.
   PickerSet(g->Period.Start, Day(2023, 10, 27));
   g->Period.StartYearMinus->click();

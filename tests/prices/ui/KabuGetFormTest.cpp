@@ -30,12 +30,12 @@ class KabuGetFormTest : public PriceStoreTest {
 };
 
 TEST_F(KabuGetFormTest, OpensReadsAndReturnsToTheTitle) {
-  WriteList({{1001, 1, "日経平均"}, {1301, 2, "極洋"}, {9997, 1, "ベルーナ"}});
+  WriteList({{1001, 1, "日経平均"}, {1301, 2, "潮見"}, {9997, 1, "ワカバヤ"}});
   WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
   platform::SetFixedClock(Day(2023, 12, 13), 18, 0);
   const int32_t d = Day(2023, 12, 13);
-  WriteDayFile(d, {DateToYyyymmdd(d) + ",1301,,極洋,東証PRM,200,210,190,205,6",
-                   DateToYyyymmdd(d) + ",9997,,ベルーナ,東証PRM,1,1,1,1,1"});
+  WriteDayFile(d, {DateToYyyymmdd(d) + ",1301,,潮見,東証PRM,200,210,190,205,6",
+                   DateToYyyymmdd(d) + ",9997,,ワカバヤ,東証PRM,1,1,1,1,1"});
   int hidden = 0, titles = 0;
   nav::Register(nav::HideMainForm, [&] { ++hidden; });
   nav::Register(nav::TitleDisp, [&] { ++titles; });
@@ -62,11 +62,11 @@ TEST_F(KabuGetFormTest, OpensReadsAndReturnsToTheTitle) {
 }
 
 TEST_F(KabuGetFormTest, StartsTheReadAtOnceWhenTheSettingsSaySo) {
-  WriteList({{1301, 1, "極洋"}, {9997, 1, "ベルーナ"}});
+  WriteList({{1301, 1, "潮見"}, {9997, 1, "ワカバヤ"}});
   WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
   platform::SetFixedClock(Day(2023, 12, 13), 18, 0);
   const int32_t d = Day(2023, 12, 13);
-  WriteDayFile(d, {DateToYyyymmdd(d) + ",9997,,ベルーナ,東証PRM,1,1,1,1,1"});
+  WriteDayFile(d, {DateToYyyymmdd(d) + ",9997,,ワカバヤ,東証PRM,1,1,1,1,1"});
   TeisuRec.KabukaGetFlags = 32 | 8;
   KabukaShutokuStart();
   EXPECT_EQ(Header(1).LastDate, d);
@@ -80,12 +80,12 @@ namespace {
 // An error inside the read (here: the anomaly folder cannot be made) is
 // reported; it never escapes the window's command, and the files are closed.
 TEST_F(KabuGetFormTest, ErrorInsideTheReadIsReportedAndTheWindowStays) {
-  WriteList({{1301, 1, "極洋"}, {9997, 1, "ベルーナ"}});
+  WriteList({{1301, 1, "潮見"}, {9997, 1, "ワカバヤ"}});
   WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
   platform::SetFixedClock(Day(2023, 12, 13), 18, 0);
   const int32_t d = Day(2023, 12, 13);
-  WriteDayFile(d, {DateToYyyymmdd(d) + ",1301,,極洋,東証PRM,2x0,210,190,205,6",
-                   DateToYyyymmdd(d) + ",9997,,ベルーナ,東証PRM,1,1,1,1,1"});
+  WriteDayFile(d, {DateToYyyymmdd(d) + ",1301,,潮見,東証PRM,2x0,210,190,205,6",
+                   DateToYyyymmdd(d) + ",9997,,ワカバヤ,東証PRM,1,1,1,1,1"});
   ASSERT_TRUE(platform::WriteWholeFile(df + "株価ＩＲＥＧ", "not a folder"));
   velmora_test::ScriptedDialogs dialogs;
   KabukaShutokuStart();
@@ -119,7 +119,7 @@ TEST_F(KabuGetFormTest, EscStopsAReadThatTurnsTheLoopByTime) {
   std::vector<StockDef> list{{1001, 1, "日経平均"}};
   int slotOf[10] = {0, 1};
   for (int32_t c = 1301; list.size() < 2999; c += 2) list.push_back({c, ++slotOf[c / 1000], "銘柄"});
-  list.push_back({9997, ++slotOf[9], "ベルーナ"});
+  list.push_back({9997, ++slotOf[9], "ワカバヤ"});
   WriteList(list);
   WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
   const int32_t d = Day(2023, 12, 13);
@@ -168,7 +168,7 @@ TEST_F(KabuGetFormTest, EscStopsAReadThatTurnsTheLoopByTime) {
 // collector stops leaves the stop flag set; the window still closes by
 // "F1ESC:終了", by the Esc key and by its close box.
 TEST_F(KabuGetFormTest, ClosesAfterAnAbortedReRead) {
-  WriteList({{1301, 1, "極洋"}, {9997, 1, "ベルーナ"}});
+  WriteList({{1301, 1, "潮見"}, {9997, 1, "ワカバヤ"}});
   WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
   platform::SetFixedClock(Day(2023, 12, 15), 18, 0);
   TeisuRec.KabukaGetFlags = 8;  // nothing from the price-sharing service
@@ -228,15 +228,15 @@ class FirstReadTest : public KabuGetFormTest {
  protected:
   void SetUp() override {
     KabuGetFormTest::SetUp();
-    WriteList({{1001, 1, "日経平均"}, {1301, 2, "極洋"}, {9997, 1, "ベルーナ"}});
+    WriteList({{1001, 1, "日経平均"}, {1301, 2, "潮見"}, {9997, 1, "ワカバヤ"}});
     WriteHeader(Day(2023, 12, 8), 500, 300, 200, 50);  // a Friday
     for (int32_t d = Day(2023, 12, 11); d <= Day(2023, 12, 15); ++d) WriteDay(d);
     nav::Register(nav::TitleDisp, [] {});
   }
   void WriteDay(int32_t d) {
     WriteDayFile(d, {DateToYyyymmdd(d) + ",1001,,日経平均,国内指数,100,110,90,105,5",
-                     DateToYyyymmdd(d) + ",1301,,極洋,東証PRM,200,210,190,205,6",
-                     DateToYyyymmdd(d) + ",9997,,ベルーナ,東証PRM,1,1,1,1,1"});
+                     DateToYyyymmdd(d) + ",1301,,潮見,東証PRM,200,210,190,205,6",
+                     DateToYyyymmdd(d) + ",9997,,ワカバヤ,東証PRM,1,1,1,1,1"});
   }
   std::string Kept(int32_t d) const { return df + "株価解凍/Ｙ23/Y" + DateToYymmdd(d) + ".csv"; }
   // Where each day of the week read is: moved to the keeping folder, or still waiting.

@@ -62,7 +62,7 @@ class PriceGridShownStockTest : public TableStoreTest {
     d1001 = PricedSeries(last, 28000);
     d1301 = PricedSeries(last, 0);
     d1332 = PricedSeries(last, -500);
-    MakeStore(1301, 2, d1301, {{1001, 1, "日経平均"}, {1332, 3, "日水"}});
+    MakeStore(1301, 2, d1301, {{1001, 1, "日経平均"}, {1332, 3, "白浜"}});
     StoreRing(1, 1001, 1, d1001);
     StoreRing(1, 1332, 3, d1332);
     ListTitle = "総銘柄";
@@ -212,7 +212,7 @@ TEST_F(PriceGridShownStockTest, AHeaderSortKeepsTheChartsStockCurrent) {
   velmora_test::ScriptedDialogs d;
   const int32_t close = d1332[1000].Close + 11;
   const std::string caption = EditNewestClose(close, d);
-  EXPECT_NE(caption.find("1332  日水"), std::string::npos) << caption;
+  EXPECT_NE(caption.find("1332  白浜"), std::string::npos) << caption;
   ExpectStoredCloses(1332, close, "sort");
 }
 

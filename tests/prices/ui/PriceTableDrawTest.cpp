@@ -133,8 +133,8 @@ TEST(SayaPrintDrawTest, PortraitPagesAsImagesAndAsAPdf) {
   SayaPrintSourceType s;
   s.SayaIndex = 2;
   s.PairCode = 72037267;
-  s.NameA = "トヨタ自動車";
-  s.NameB = "本田技研工業";
+  s.NameA = "ミナト自動車";
+  s.NameB = "風見技研工業";
   s.FirstBar = 1;
   s.LastBar = 250;
   s.Bar = [](int32_t k) {

@@ -58,7 +58,7 @@ TEST_F(PriceTableWindowsTest, GridMenuKeysAndCellClicks) {
   KabukaGrillDisp();
   TKabukaGrillDispForm* f = KabukaGrillDispForm;
   ASSERT_NE(f, nullptr);
-  EXPECT_EQ(f->windowTitle().toStdString(), "株価表示： 活動銘柄 [日足]   1301  極洋");
+  EXPECT_EQ(f->windowTitle().toStdString(), "株価表示： 活動銘柄 [日足]   1301  潮見");
   EXPECT_EQ(f->KabukaGrid->columnCount(), 13);
   EXPECT_EQ(f->KabukaGrid->rowCount(), 1001);
   EXPECT_EQ(f->KabukaGrid->horizontalHeaderItem(2)->text().toStdString(), "初値");
@@ -189,7 +189,7 @@ TEST_F(PriceTableWindowsTest, EnlargedViewKeys) {
 // F4 in the enlarged view loads the next stock; back in the grid, the grid
 // shows that stock, so what the user edits is what the user sees.
 TEST_F(PriceTableWindowsTest, TheGridShowsTheStockTheEnlargedViewLeftLoaded) {
-  MakeStore(1301, 2, days, {{1332, 3, "日水"}});
+  MakeStore(1301, 2, days, {{1332, 3, "白浜"}});
   Series other = DailySeries(Day(2023, 10, 27));
   for (size_t i = 1; i < other.size(); ++i) other[i].Close += 3;
   StoreRing(1, 1332, 3, other);
@@ -202,7 +202,7 @@ TEST_F(PriceTableWindowsTest, TheGridShowsTheStockTheEnlargedViewLeftLoaded) {
   KabukaKakudaiDispForm->FormKeyDown(platform::VK_F4, 0);
   KabukaKakudaiDispForm->ExitKabuka1->trigger();
   Flush();
-  EXPECT_EQ(f->windowTitle().toStdString(), "株価表示： 活動銘柄 [日足]   1332  日水");
+  EXPECT_EQ(f->windowTitle().toStdString(), "株価表示： 活動銘柄 [日足]   1332  白浜");
   EXPECT_EQ(f->KabukaGrid->item(0, 5)->text().toStdString(), AddComma(std::to_string(other[1000].Close)));
   EXPECT_EQ(f->Grid().Row, 3);
 }
@@ -307,13 +307,13 @@ TEST_F(PriceTableWindowsTest, OutputWindowModesAndRun) {
   o->KabukaTextOutPut->trigger();
   EXPECT_EQ(OutPutToPrinter, 0);
   EXPECT_EQ(o->ButtonOutPutDo->text().toStdString(), "Ｆｉｌｅ出力実行");
-  EXPECT_EQ(o->EditFileName->text().toStdString(), df + "ＣＳＶ/1301極洋日足231002_231027.txt");
+  EXPECT_EQ(o->EditFileName->text().toStdString(), df + "ＣＳＶ/1301潮見日足231002_231027.txt");
   {
     velmora_test::ScriptedDialogs d;
     d.Yes().Yes();
     o->ButtonOutPutDo->click();
   }
-  EXPECT_TRUE(platform::FileExists(df + "ＣＳＶ/1301極洋日足231002_231027.txt"));
+  EXPECT_TRUE(platform::FileExists(df + "ＣＳＶ/1301潮見日足231002_231027.txt"));
 
   velmora_test::RecordingPrinter printer;
   o->KabukaPrint->trigger();
@@ -340,7 +340,7 @@ TEST_F(PriceTableWindowsTest, AFailedOutputWriteIsToldAndKeepsTheOldFile) {
   TKabukaOutPutForm* o = KabukaOutPutForm;
   ASSERT_NE(o, nullptr);
   o->KabukaTextOutPut->trigger();
-  const std::string path = df + "ＣＳＶ/1301極洋日足231002_231027.txt";
+  const std::string path = df + "ＣＳＶ/1301潮見日足231002_231027.txt";
   {
     velmora_test::ScriptedDialogs d;
     d.Yes().Yes();

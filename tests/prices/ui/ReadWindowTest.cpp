@@ -174,7 +174,7 @@ class ReadWindowTest : public PriceStoreTest {
   RecordingCanvas canvas;
   void SetUp() override {
     PriceStoreTest::SetUp();
-    WriteList({{1001, 1, "日経平均"}, {1301, 2, "極洋"}, {9997, 1, "ベルーナ"}});
+    WriteList({{1001, 1, "日経平均"}, {1301, 2, "潮見"}, {9997, 1, "ワカバヤ"}});
     WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
     KabukaStatusOriginSet(1111, 784, 760);
     KabuGetWindow.Exists = [] { return true; };
@@ -201,7 +201,7 @@ TEST_F(ReadWindowTest, DaysThatCannotBeReadAreNamed) {
   platform::SetFixedClock(none, 18, 0);
   ASSERT_TRUE(platform::WriteWholeFile(DayFile(garbage), std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR junk", 21)));
   WriteDayFile(columns, {"1001," + DateToYyyymmdd(columns) + ",,日経平均,国内指数,100,110,90,105,5",
-                         "9997," + DateToYyyymmdd(columns) + ",,ベルーナ,東証PRM,1,1,1,1,1"});
+                         "9997," + DateToYyyymmdd(columns) + ",,ワカバヤ,東証PRM,1,1,1,1,1"});
   WriteGood(good);
   WriteDayFile(cut, {PriceLine(cut, 1001, "100,110,90,105,5"), PriceLine(cut, 1301, "200,210,190,205,6")});
   int collected = 0;
@@ -450,7 +450,7 @@ TEST_F(ReadWindowTest, TheEndShowsTheSplitBesideTheNewListing) {
     canvas.texts.clear();
     canvas.areas.clear();
     canvas.Clear();
-    WriteList({{1001, 1, "日経平均"}, {1301, 2, "極洋"}, {9997, 1, "ベルーナ"}});
+    WriteList({{1001, 1, "日経平均"}, {1301, 2, "潮見"}, {9997, 1, "ワカバヤ"}});
     WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
     const int32_t dl = k.splitFirst ? d2 : d1, ds = k.splitFirst ? d1 : d2;
     const std::string listed = DateToYyyymmdd(dl) + ",1375,,朝霧水産,東証GRT,500,510,490,505,7";

@@ -29,8 +29,8 @@ class SayaPriceGridWindowTest : public TableStoreTest {
     LoadedBarCount = 1000;
     ViewLastBar = 1000;
     SayaListName = "鞘任意";
-    SayaMeigaraNameA = "極洋";
-    SayaMeigaraNameB = "日水";
+    SayaMeigaraNameA = "潮見";
+    SayaMeigaraNameB = "白浜";
     SayaBarTable[1000].Date = Day(2024, 6, 14);
     SayaBarTable[1000].OpenA = 100000;
     SayaBarTable[1000].OpenB = 50000;

@@ -23,7 +23,7 @@ class SetteiFormTest : public PriceStoreTest {
  protected:
   void SetUp() override {
     PriceStoreTest::SetUp();
-    WriteList({{1001, 1, "日経平均"}, {9997, 1, "ベルーナ"}});
+    WriteList({{1001, 1, "日経平均"}, {9997, 1, "ワカバヤ"}});
     WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
     platform::SetFixedClock(Day(2023, 12, 15), 18, 0);
   }

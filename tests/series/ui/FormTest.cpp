@@ -31,7 +31,7 @@ class SeriesFormTest : public prices_test::PriceStoreTest {
  protected:
   void SetUp() override {
     PriceStoreTest::SetUp();
-    WriteList({{1001, 1, "日経平均"}, {1301, 2, "極洋"}, {1332, 3, "日本水産"}, {1380, 4, "秋川牧園"}});
+    WriteList({{1001, 1, "日経平均"}, {1301, 2, "潮見"}, {1332, 3, "白浜水産"}, {1380, 4, "秋川牧園"}});
     WriteHeader(Day(2024, 6, 28), 1000, 1000, 1000, 100);
     platform::SetFixedClock(Day(2024, 7, 1), 10, 0);
     nav::Register(nav::TitleDisp, [this] { ++titles; });
@@ -97,15 +97,15 @@ TEST_F(SeriesFormTest, CodePrompts) {
   };
   const JikeiretuCodeField s0{"1001", "日経平均"}, e0{"9997", "x"};
   const Case cases[] = {
-      {"a listed code with a market suffix", CodePromptKind::ReadStart, false, "1301.T", {"1301.T", "極洋"}, e0},
-      {"an unlisted code steps up", CodePromptKind::ReadStart, false, "1302", {" 1332", "日本水産"}, e0},
+      {"a listed code with a market suffix", CodePromptKind::ReadStart, false, "1301.T", {"1301.T", "潮見"}, e0},
+      {"an unlisted code steps up", CodePromptKind::ReadStart, false, "1302", {" 1332", "白浜水産"}, e0},
       {"beyond the list: its last code", CodePromptKind::ReadStart, false, "5000", {" 1380", "秋川牧園"}, e0},
       {"1000 changes nothing in the import box", CodePromptKind::ReadStart, false, "1000", s0, e0},
       {"1000 gives 1001 in the synthesis box", CodePromptKind::GouseiStart, false, "1000", {" 1001", "日経平均"}, e0},
       {"no number changes nothing", CodePromptKind::ReadStart, false, "abc", s0, e0},
-      {"a code typed in full width", CodePromptKind::ReadStart, false, "１３３２", {" 1332", "日本水産"}, e0},
-      {"single stock copies start to end", CodePromptKind::ReadStart, true, "1332", {" 1332", "日本水産"}, {" 1332", "日本水産"}},
-      {"the end steps down", CodePromptKind::ReadEnd, false, "1370", s0, {" 1332", "日本水産"}},
+      {"a code typed in full width", CodePromptKind::ReadStart, false, "１３３２", {" 1332", "白浜水産"}, e0},
+      {"single stock copies start to end", CodePromptKind::ReadStart, true, "1332", {" 1332", "白浜水産"}, {" 1332", "白浜水産"}},
+      {"the end steps down", CodePromptKind::ReadEnd, false, "1370", s0, {" 1332", "白浜水産"}},
       {"the synthesis end above 9997 is the list's last", CodePromptKind::GouseiEnd, false, "9999", s0, {" 1380", "秋川牧園"}},
   };
   for (const Case& c : cases) {
@@ -125,7 +125,7 @@ TEST_F(SeriesFormTest, CodePrompts) {
   JikeiretuCodeField start = s0, end = e0;
   JikeiretuCodePrompt(velmora_test::TestAsker(), CodePromptKind::HistoryStart, true, start, end);
   EXPECT_EQ(JikeiretuUniqueSymbol, "1301.T");
-  EXPECT_EQ(end.name, "極洋");
+  EXPECT_EQ(end.name, "潮見");
 }
 
 TEST_F(SeriesFormTest, SingleStockSynthesisReturnsToTheChart) {
@@ -176,7 +176,7 @@ TEST_F(SeriesFormTest, ImportStartTypedWithASuffixImportsThatStock) {
   dialogs.Yes();
   f->ButtonJikeiretsuKabukaYomikomiClick();
   Settle();
-  EXPECT_TRUE(dialogs.Saw("1301:極洋から1301:極洋までのＹＡＨＯＯ株価ファイルを読み込みます。"));
+  EXPECT_TRUE(dialogs.Saw("1301:潮見から1301:潮見までのＹＡＨＯＯ株価ファイルを読み込みます。"));
   EXPECT_TRUE(platform::FileExists(in + "読込終了銘柄/1301K.txt"));
   EXPECT_TRUE(platform::FileExists(in + "1001K.txt"));
   EXPECT_TRUE(platform::FileExists(in + "1332K.txt"));

@@ -285,7 +285,14 @@ TEST_F(Frame, DirSetteiMovesTheDataFolderAndHelpOpensOnlyAConfiguredPage) {
   EXPECT_TRUE(platform::FileExists(other + "/鞘定数180101.Dat"));
   EXPECT_FALSE(platform::FileExists(dir_ / "鞘定数180101.Dat"));
   Open();
-  EXPECT_EQ(other + "/玉帳記録/", F()->C<QLabel>("LabelKozaDir")->text().toStdString());
+  {
+    // the whole folder in the hint; the label shows it shortened in the middle when it is too long for it
+    const QLabel* label = F()->C<QLabel>("LabelKozaDir");
+    const QString book = QString::fromStdString(other + "/玉帳記録/");
+    EXPECT_EQ(book, label->toolTip());
+    EXPECT_EQ(label->fontMetrics().elidedText(book, Qt::ElideMiddle, label->width()), label->text());
+    EXPECT_TRUE(label->text().endsWith("玉帳記録/")) << label->text().toStdString();
+  }
   F()->EscClick();
   QApplication::processEvents();
 
