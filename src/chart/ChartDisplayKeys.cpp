@@ -419,6 +419,7 @@ void OlderGenerationStep(bool back) {
   const bool day = CurAshi == AshiType::Day;
   int32_t& gen = day ? HiashiGeneration : ShuashiGeneration;
   if (gen == 0) return;
+  const int32_t shown = gen;
   const int32_t period = day ? 3 : 18, rest = day ? 1 : 10;
   const int32_t code = CurMeigaraCode;
   const int32_t latestYear = YearOf(LatestDataDate);
@@ -435,7 +436,19 @@ void OlderGenerationStep(bool back) {
       gen = y >= latestYear ? -1 : GenerationOf(y);
     }
     const bool live = gen == -1;
-    if (live || platform::FileExists(KabukaFolderGet() + KabukaFileName(CurAshi, code / 1000))) {
+    bool there = live;
+    if (!live) {
+      // A generation that cannot be looked at is told, and the chart stays
+      // on the one it shows.
+      const platform::Result<platform::FileLook> look =
+          platform::LookAt(KabukaFolderGet() + KabukaFileName(CurAshi, code / 1000));
+      if (!platform::ReportStatus(platform::CommandAsker(), look.status())) {
+        gen = shown;
+        return;
+      }
+      there = look.Value().IsFile();
+    }
+    if (there) {
       ViewLastBar = 1000;
       ValidBarCount = 0;
       if (!platform::ReportStatus(platform::CommandAsker(),
@@ -477,10 +490,7 @@ void TrendListCycle() {
   } else {
     mode &= uint8_t(~2);
     // the list parked by the first press (paging may have given it back already)
-    if (platform::FileExists(temp)) {
-      if (!platform::ReportStatus(platform::CommandAsker(), MeigaraListKeptLoad(temp))) return;
-      std::remove(temp.c_str());
-    }
+    if (!ParkedListBack(true)) return;
   }
   Lists().TempDatPath.clear();
   ChartListShow();

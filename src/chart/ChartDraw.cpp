@@ -776,11 +776,7 @@ void ChartResize(int32_t windowWidth, int32_t screenWidth, platform::Asker& ask)
 
 namespace {
 void PageTo(int32_t step) {
-  const std::string temp = TempListPath();
-  if (step < 0 && platform::FileExists(temp)) {
-    if (!platform::ReportStatus(platform::CommandAsker(), MeigaraListKeptLoad(temp))) return;
-    std::remove(temp.c_str());
-  }
+  if (step < 0 && !ParkedListBack(true)) return;
   PrevMeigaraCode = CurMeigaraCode;
   CurMeigaraIndex += step;
   if (LowCoefSkip & 1) {
@@ -809,11 +805,7 @@ void MeigaraPrevDisp() {
 }
 
 void MeigaraNextDisp() {
-  const std::string temp = TempListPath();
-  if (platform::FileExists(temp)) {
-    if (!platform::ReportStatus(platform::CommandAsker(), MeigaraListKeptLoad(temp))) return;
-    std::remove(temp.c_str());
-  }
+  if (!ParkedListBack(true)) return;
   PageTo(+1);
 }
 
@@ -933,7 +925,7 @@ void ChartFirstUseSetup() {
   // one: the price read's, made before it registered a new listing) is no
   // list of this chart's to go back to: ↓ took it for one and lost the new
   // listing and the count.
-  if (const std::string parked = TempListPath(); platform::FileExists(parked)) (void)platform::DeleteFile(parked);
+  ParkedListDrop();
   HiashiGeneration = -1;
   ShuashiGeneration = -1;
   ChartKind = ChartKindType::Kabuka;
@@ -982,6 +974,23 @@ void ChartFirstUseSetup() {
              platform::DialogResult::Ok)
       (void)HelpPageOpen(platform::CommandAsker(), "qvz/hoyu.html");
   }
+}
+
+bool ParkedListBack(bool drop) {
+  const std::string temp = TempListPath();
+  const platform::Result<platform::FileLook> parked = platform::LookAt(temp);
+  if (!platform::ReportStatus(platform::CommandAsker(), parked.status())) return false;
+  if (!parked.Value().IsFile()) return true;
+  if (!platform::ReportStatus(platform::CommandAsker(), MeigaraListKeptLoad(temp))) return false;
+  if (drop) std::remove(temp.c_str());
+  return true;
+}
+
+void ParkedListDrop() {
+  const std::string temp = TempListPath();
+  const platform::Result<platform::FileLook> parked = platform::LookAt(temp);
+  if (!platform::ReportStatus(platform::CommandAsker(), parked.status())) return;
+  if (!parked.Value().Absent()) (void)platform::DeleteFile(temp);
 }
 
 void MeigaraListTempSave() {

@@ -64,5 +64,14 @@ void ChartCurrencyConv();
 // Prepares the chart when the main window opens it, then shows the held stocks.
 void ChartFirstUseSetup();
 void MeigaraListTempSave();
+// The list parked in the scratch file (TempListPath) before a list key
+// narrowed the chart's list, back in hand, its file removed with `drop`:
+// true when the chart may go on (none was parked, or it is back). A parked
+// list that cannot be looked at or loaded is told (CommandAsker): false,
+// and the list in hand stays.
+bool ParkedListBack(bool drop);
+// The parked list's file removed when it is there; one that cannot be looked
+// at is told and stays.
+void ParkedListDrop();
 void YearHighLowCalc(int32_t& highBar, int32_t& lowBar, int32_t& volMaxBar, int32_t& volMinBar,
                      int32_t& noTradeDays);

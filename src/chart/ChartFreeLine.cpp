@@ -60,12 +60,15 @@ void ProjectionsDraw(int32_t iQ, int32_t pQ, int32_t iP, int32_t pP) {
 
 void FreeLineDraw(int32_t code) {
   if (ChartCanvas == nullptr || code < 1001 || code > 9999) return;
-  // no lines file yet: nothing to draw, and a paint creates no file
-  if (!platform::FileExists(FreeLinePath())) return;
+  // no lines file yet: nothing to draw, and a paint creates no file; one that
+  // cannot be looked at is drawn as a failure, as one that cannot be read
+  const platform::Result<platform::FileLook> file = platform::LookAt(FreeLinePath());
+  if (file && !file.Value().IsFile()) return;
   auto& c = *ChartCanvas;
   const platform::Color keptColour = c.PenColor();
   const int keptWidth = c.PenWidth();
   const platform::Status st = [&]() -> platform::Status {
+    if (!file) return file.status();
     FreeLineClear(0, FreeLineMax);
     if (platform::Status s = FreeLineLoad(code); !s) return s;
     FreeLineSort(1, FreeLineMax);

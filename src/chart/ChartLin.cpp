@@ -261,10 +261,19 @@ void DataGenerationSelect(int32_t date) {
     if (y > ly - 3) {
       HiashiGeneration = -1;
     } else if (m > 6) {
+      const int32_t shown = HiashiGeneration;
       for (int32_t n = y % 100; n <= y % 100 + 3; ++n) {
         HiashiGeneration = n;
         std::string nn = (n >= 1 && n <= 9) ? "0" + std::to_string(n) : std::to_string(n);
-        if (platform::DirectoryExists(DataFolder + "日足" + nn)) break;
+        // A generation folder that cannot be looked at is told; the chart
+        // stays on the bars it shows.
+        const platform::Result<platform::FileLook> look = platform::LookAt(DataFolder + "日足" + nn);
+        if (!look) {
+          HiashiGeneration = shown;
+          platform::ReportStatus(platform::CommandAsker(), look.status());
+          return;
+        }
+        if (look.Value().IsFolder()) break;
         HiashiGeneration = -1;
       }
     }

@@ -444,7 +444,9 @@ void ListReplace(const std::vector<MeigaraRecordType>& found, const std::string&
 void PairListStockList(const std::string& name) {
   const std::string path = SayaFolder + name + ".TRY";
   std::vector<MeigaraRecordType> found;
-  if (platform::FileExists(path)) {
+  const platform::Result<platform::FileLook> look = platform::LookAt(path);
+  if (!platform::ReportStatus(platform::CommandAsker(), look.status())) return;
+  if (look.Value().IsFile()) {
     PairListPeek peek(path);
     if (!platform::ReportStatus(platform::CommandAsker(), peek.status())) return;
     for (int32_t i = 1; i <= SayaListCount; ++i) {
@@ -488,7 +490,11 @@ void PairHoldingStockList() {
   if (failed(MeigaraListLoad())) return;
   for (int32_t i = 1; i <= MeigaraCount; ++i) MeigaraList[i].SayaFlag &= uint8_t(~2);
   const std::string path = SayaFolder + "鞘保有.TRY";
-  if (platform::FileExists(path)) {
+  // A pair list that cannot be looked at is no list without pairs: the marks
+  // are not saved cleared.
+  const platform::Result<platform::FileLook> look = platform::LookAt(path);
+  if (failed(look.status())) return;
+  if (look.Value().IsFile()) {
     PairListPeek peek(path);
     if (failed(peek.status())) return;
     for (int32_t p = 1; p <= SayaListCount; ++p) {

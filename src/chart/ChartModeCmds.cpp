@@ -130,9 +130,7 @@ void QvzSignalListCycle() {
   const uint8_t first = day ? 1 : 16;
   const bool own = day ? (kind >= 1 && kind <= 8) : (kind >= 16);
   // the list parked before the first step (paging may have given it back already)
-  auto reload = [&] {
-    return !platform::FileExists(temp) || platform::ReportStatus(platform::CommandAsker(), MeigaraListKeptLoad(temp));
-  };
+  auto reload = [&] { return ParkedListBack(false); };
   auto narrow = [&](uint8_t k) {
     kind = k;
     if (callsite::ListMake(nav::QvzSignalListFilter).value_or(false)) ChartListShow();
@@ -154,7 +152,7 @@ void QvzSignalListCycle() {
   if (next != 0) return narrow(next);
   kind = 0;
   PrevListTitle.clear();
-  if (platform::FileExists(temp)) std::remove(temp.c_str());
+  ParkedListDrop();
   ChartListShow();
 }
 

@@ -42,8 +42,11 @@ bool DayStored(int32_t day) {
   return CurAshi == AshiType::Day && BarArray[1000].Date != 0 && BarArray[1000].Date >= day;
 }
 
+// The page's file removed; one that cannot be looked at stays (the next
+// fetch removes it before it writes).
 void RemovePage(const std::string& path) {
-  if (platform::FileExists(path)) (void)platform::DeleteFile(path);
+  const platform::Result<platform::FileLook> look = platform::LookAt(path);
+  if (look && !look.Value().Absent()) (void)platform::DeleteFile(path);
 }
 
 // The page of the stock: the portal's first line, else (portal not set, no

@@ -411,7 +411,9 @@ platform::Status KubunCsvExport(platform::Asker& ask, const std::set<int>& check
     std::vector<std::string> lines = KubunCsvLines(c);
     if (lines.empty()) {
       // No member: no file, not even one left from an earlier export to this path.
-      if (platform::FileExists(*path))
+      const platform::Result<platform::FileLook> left = platform::LookAt(*path);
+      if (!left) return left.status();
+      if (left.Value().IsFile())
         if (platform::Status st = platform::DeleteFile(*path); !st) return st;
       continue;
     }
@@ -429,7 +431,11 @@ platform::Status KubunCsvImport(const std::optional<std::string>& path, TextGrid
     for (int col = 1; col < grid.ColCount(); ++col) grid.Set(col, row, "");
   for (int col = 1; col < grid.ColCount(); ++col) grid.Set(col, 0, "");
   platform::Status result;
-  if (path && platform::FileExists(*path)) {
+  const platform::Result<platform::FileLook> look =
+      path ? platform::LookAt(*path) : platform::Result<platform::FileLook>(platform::FileLook{});
+  if (!look) {
+    result = look.status();
+  } else if (look.Value().IsFile()) {
     std::vector<std::string> lines;
     result = platform::ReadTextLines(*path, lines);
     if (result) {
@@ -491,7 +497,11 @@ std::string SegmentListPath() { return DataFolder + "株価/東証新区分銘�
 
 platform::Status SegmentImport() {
   const std::string path = SegmentListPath();
-  if (!platform::FileExists(path)) {
+  // The empty list is made only where nothing is: never over a file that
+  // cannot be looked at.
+  const platform::Result<platform::FileLook> look = platform::LookAt(path);
+  if (!look) return look.status();
+  if (look.Value().Absent()) {
     if (platform::Status st = platform::ForceDirectories(DataFolder + "株価"); !st) return st;
     return platform::WriteFileAtomic(path, "");
   }

@@ -160,7 +160,12 @@ bool SyoyuListMake() {
   ListKeep keep;
   if (!ListStepOk(MeigaraListLoad())) return false;
   const int32_t k = Compact([](auto& r) { return ((r.Hoyu & 7) || (r.Flags59 & 1)) && IsValidRec(r); });
-  const bool saved = !TempDatPath.empty() && platform::FileExists(TempDatPath);
+  // The list saved for this command, when one is: one that cannot be looked
+  // at is told, and the list before comes back.
+  const platform::Result<platform::FileLook> parked =
+      TempDatPath.empty() ? platform::Result<platform::FileLook>(platform::FileLook{}) : platform::LookAt(TempDatPath);
+  if (!ListStepOk(parked.status())) return false;
+  const bool saved = parked.Value().IsFile();
   if (k > 0) {
     keep.Keep();
     ListEndAt(k);

@@ -219,7 +219,7 @@ int32_t DekizuCountCalc(const BarArrayType& bars, int32_t start, int32_t end, in
   return ChartTrunc(double(noTrade) * span / double(span - empty));
 }
 
-bool YukouGenerationFor(int32_t date, int32_t today, int32_t& generation) {
+platform::Result<bool> YukouGenerationFor(int32_t date, int32_t today, int32_t& generation) {
   const int y = YearOf(date), now = YearOf(today);
   if (now - y < 3) {
     generation = -1;
@@ -227,7 +227,9 @@ bool YukouGenerationFor(int32_t date, int32_t today, int32_t& generation) {
   }
   for (int g = y; g < now; ++g) {
     if (g % 3 != 1) continue;
-    if (!platform::DirectoryExists(DataFolder + "日足" + YearToYy(g))) return false;
+    const platform::Result<platform::FileLook> folder = platform::LookAt(DataFolder + "日足" + YearToYy(g));
+    if (!folder) return folder.status();
+    if (!folder.Value().IsFolder()) return false;
     generation = g % 100;
     return true;
   }
@@ -268,7 +270,9 @@ platform::Result<YukouOutcome> YukouRun(const YukouOptions& o, int32_t date, con
   LoadedBarCount = 1000;
   out.effective = MeigaraCount;
   int32_t generation = -1;
-  if (!YukouGenerationFor(date, TodayDate, generation)) {
+  const platform::Result<bool> found = YukouGenerationFor(date, TodayDate, generation);
+  if (!found) return found.status();
+  if (!found.Value()) {
     out.noFolder = true;
     return out;
   }

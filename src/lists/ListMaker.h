@@ -92,8 +92,9 @@ YukouWindow YukouWindowFind(const BarArrayType& bars, int32_t loaded, int32_t da
 int32_t DekizuCountCalc(const BarArrayType& bars, int32_t start, int32_t end, int32_t* emptyOut = nullptr);
 
 // The price folder of a date: -1 the live folder (the date within the last
-// three years), else the past-year generation; false when its folder is missing.
-bool YukouGenerationFor(int32_t date, int32_t today, int32_t& generation);
+// three years), else the past-year generation; false when its folder is
+// missing, a failure when that cannot be told.
+platform::Result<bool> YukouGenerationFor(int32_t date, int32_t today, int32_t& generation);
 
 struct YukouOutcome {
   bool stopped = false;   // Esc / Pause: nothing saved

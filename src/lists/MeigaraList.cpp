@@ -24,8 +24,13 @@ namespace {
 // code; a record that is missing or another stock's reads as cleared.
 class StockDataReader {
  public:
-  StockDataReader() {
-    if (platform::FileExists(MeigaraDataPath())) (void)platform::ReadWholeFile(MeigaraDataPath(), bytes_);
+  // No file: every record reads as cleared. A file that cannot be looked at
+  // or read fails the build (its rows are not shown cleared).
+  platform::Status Read() {
+    const platform::Result<platform::FileLook> look = platform::LookAt(MeigaraDataPath());
+    if (!look) return look.status();
+    if (!look.Value().IsFile()) return {};
+    return platform::ReadWholeFile(MeigaraDataPath(), bytes_);
   }
   MeigaraDataRecordType Get(int32_t code) const {
     MeigaraDataRecordType d{};
@@ -69,7 +74,10 @@ std::string FormatRate(int32_t v) { return FormatFixed(v * 0.1, 5, 1, true); }
 bool SimFirstLine(int32_t index, int32_t code, std::string& date, std::string& simple, std::string& compound) {
   std::string path;
   SimSeisekiFileGet(index, path);
-  if (path.empty() || !platform::FileExists(path)) return false;
+  // Only what a cell shows: a file that cannot be looked at shows nothing.
+  if (path.empty()) return false;
+  const platform::Result<platform::FileLook> look = platform::LookAt(path);
+  if (!look || !look.Value().IsFile()) return false;
   std::vector<std::string> lines;
   if (SimSeisekiLines(path, lines) != SimFileRead::Ok || lines.empty()) return false;
   const std::vector<std::string> f = SimCsvFields(lines.front());
@@ -291,7 +299,8 @@ platform::Result<MeigaraListShape> ShosaiMeigaraListBuild() {
   s.Bounds = ListBoundsUse::All;
 
   ReturnMeigaraIndex = CurMeigaraIndex;
-  const StockDataReader data;
+  StockDataReader data;
+  if (platform::Status read = data.Read(); !read) return read;
   for (int32_t i = 1; i <= MeigaraCount; ++i) {
     const MeigaraRecordType& r = MeigaraList[i];
     const MeigaraDataRecordType d = data.Get(r.Code);
@@ -470,7 +479,8 @@ platform::Result<MeigaraListShape> FaiListBuild() {
   g.Set(0, 0, IntToStrRight(MeigaraCount, 3));
 
   ReturnMeigaraIndex = CurMeigaraIndex;
-  const StockDataReader data;
+  StockDataReader data;
+  if (platform::Status read = data.Read(); !read) return read;
   const char* maru = "○";
   for (int32_t e = 1; e <= MeigaraCount; ++e) {
     const MeigaraRecordType& r = MeigaraList[e];

@@ -200,8 +200,7 @@ platform::Status MeigaraCsvWrite(const std::string& path) { return platform::Wri
 platform::Result<bool> CSVMeigaraMake(const ListAsk& ask, const std::function<void()>& showDetailed) {
   if (MeigaraCount < 1) return Status::Error(NoStockText);
   const std::string folder = MeigaraCsvFolder();
-  if (!platform::DirectoryExists(folder))
-    if (Status st = platform::ForceDirectories(folder); !st) return st;
+  if (Status st = platform::ForceDirectories(folder); !st) return st;
   const std::string answer = ask.InputBox("銘柄リストＣＳＶファイル作製", "ファイル名の確認", MeigaraCsvDefaultName());
   auto path = MeigaraCsvPathOf(answer);
   if (!path) return path.status();

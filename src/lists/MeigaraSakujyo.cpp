@@ -65,7 +65,11 @@ Status DeleteFromFiles(uint16_t code, std::vector<MeigaraRecordType>& master) {
   // back with the old numbers, a save of it would write over other stocks.
   const std::string parkedPath = DataFolder + TempListFileName;
   store::FileImage parked(parkedPath);
-  const bool hasParked = platform::FileExists(parkedPath);
+  // One that cannot be looked at stops the deletion before anything is
+  // written: left as it is, it would come back with the stock in it.
+  const platform::Result<platform::FileLook> parkedLook = platform::LookAt(parkedPath);
+  if (!parkedLook) return parkedLook.status();
+  const bool hasParked = parkedLook.Value().IsFile();
   if (hasParked) {
     if (Status st = parked.Load(); !st) return st;
     std::unordered_map<uint16_t, uint16_t> recNo;

@@ -645,7 +645,10 @@ platform::Result<bool> CSVMeigaraRead(const ListAsk& ask) {
   if (platform::Status st = SayaListViewCheck(); !st) return st;
   RunFlag = 1;
   const auto file = ask.OpenFile("鞘銘柄ファイル読込", SayaFolder, "鞘銘柄ファイル (*.TRY *.txt *.csv)");
-  if (!file || file->empty() || !platform::FileExists(*file)) return false;
+  if (!file || file->empty()) return false;
+  const platform::Result<platform::FileLook> look = platform::LookAt(*file);
+  if (!look) return look.status();
+  if (!look.Value().IsFile()) return false;
   std::string base = platform::ExtractFileName(*file);
   if (const size_t dot = base.find('.'); dot != std::string::npos) base = base.substr(0, dot);
   const std::string newPath = SayaFolder + base + ".TRY";

@@ -350,10 +350,15 @@ platform::Result<std::string> AveragePbrFetch() {
     return platform::Status::Error("市況ページのアドレスが WebHosts.txt に設定されていません（MarketNews）。");
   const std::string file = MarketPageFile();
   if (platform::Status st = platform::ForceDirectories(platform::ExtractFileDir(file)); !st) return st;
-  if (platform::FileExists(file))
+  // A page left from before must not be read as this one.
+  const platform::Result<platform::FileLook> left = platform::LookAt(file);
+  if (!left) return left.status();
+  if (!left.Value().Absent())
     if (platform::Status st = platform::DeleteFile(file); !st) return st;
   UrlDownload(url, file);
-  if (!platform::FileExists(file)) return std::string();  // no page: the fields keep theirs
+  const platform::Result<platform::FileLook> page = platform::LookAt(file);
+  if (!page) return page.status();
+  if (!page.Value().IsFile()) return std::string();  // no page: the fields keep theirs
   std::string bytes;
   platform::Status read = platform::ReadWholeFile(file, bytes);
   (void)platform::DeleteFile(file);
@@ -395,10 +400,16 @@ void PbrGridSetup(TextGrid& grid) {
 
 namespace {
 
-std::set<int32_t> ReadAutoMarks() {
+// The codes the previous unattended run marked: none when it left no file; a
+// failure when the file cannot be looked at or read (the run would clear
+// none of them, and they would pass for the user's own marks).
+platform::Result<std::set<int32_t>> ReadAutoMarks() {
   std::set<int32_t> codes;
   std::vector<std::string> lines;
-  if (!platform::FileExists(PbrAutoMarksPath()) || !platform::ReadTextLines(PbrAutoMarksPath(), lines)) return codes;
+  const platform::Result<platform::FileLook> look = platform::LookAt(PbrAutoMarksPath());
+  if (!look) return look.status();
+  if (!look.Value().IsFile()) return codes;
+  if (platform::Status read = platform::ReadTextLines(PbrAutoMarksPath(), lines); !read) return read;
   for (const auto& l : lines) {
     int32_t c = 0;
     if (TryStrToInt(Trim(l), c) && c > 0 && c < 10000) codes.insert(c);
@@ -432,7 +443,12 @@ platform::Result<PbrRunOutcome> PbrRun(const PbrRunOptions& o, TextGrid& grid,
 
   // The target category emptied over the master list; the unattended run
   // empties only what its previous run marked.
-  const std::set<int32_t> autoMarks = o.unattended ? ReadAutoMarks() : std::set<int32_t>{};
+  std::set<int32_t> autoMarks;
+  if (o.unattended) {
+    platform::Result<std::set<int32_t>> marks = ReadAutoMarks();
+    if (!marks) return marks.status();
+    autoMarks = std::move(marks).Value();
+  }
   if (platform::Status st = MasterListEdit(store::WholeListSubject(MeigaraListPath()), [&](MeigaraRecordType& r) {
         if (!o.unattended || autoMarks.count(r.Code)) ScreenTargetClear(r, target);
       });
@@ -440,7 +456,13 @@ platform::Result<PbrRunOutcome> PbrRun(const PbrRunOptions& o, TextGrid& grid,
     return st;
   // Emptied also by a run by hand on the attention list: its own clearing took
   // those marks, and what the user marks afterwards is the user's.
-  if (o.unattended || (target == 3 && platform::FileExists(PbrAutoMarksPath()))) {
+  bool marksEmptied = o.unattended;
+  if (!marksEmptied && target == 3) {
+    const platform::Result<platform::FileLook> marks = platform::LookAt(PbrAutoMarksPath());
+    if (!marks) return marks.status();
+    marksEmptied = marks.Value().IsFile();
+  }
+  if (marksEmptied) {
     if (platform::Status st = platform::WriteTextLines(PbrAutoMarksPath(), {}); !st) return st;
   }
 

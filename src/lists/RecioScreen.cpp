@@ -232,7 +232,11 @@ platform::Result<int32_t> RecioList(int32_t group, int32_t sort, TextGrid& grid)
   ListMakeMode = "レシオケーター";
   RecioGridSetup(grid);
   if (group == 7) {
-    if (!TempDatPath.empty() && platform::FileExists(TempDatPath)) {
+    const platform::Result<platform::FileLook> saved = TempDatPath.empty()
+                                                           ? platform::Result<platform::FileLook>(platform::FileLook{})
+                                                           : platform::LookAt(TempDatPath);
+    if (!saved) return saved.status();
+    if (saved.Value().IsFile()) {
       // The list saved before, with the values of the last run.
       if (platform::Status st = MeigaraListLoad(); !st) return st;
       std::map<int32_t, float> latest;

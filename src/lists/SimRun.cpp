@@ -125,7 +125,9 @@ platform::Status CsvWrite(const std::string& name, const std::vector<std::string
   const std::string folder = SimultnFolder();
   if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
   const std::string path = folder + name;
-  if (platform::FileExists(path)) {
+  const platform::Result<platform::FileLook> left = platform::LookAt(path);
+  if (!left) return left.status();
+  if (!left.Value().Absent()) {
     if (platform::Status st = platform::DeleteFile(path); !st) return st;
   }
   std::string bytes;

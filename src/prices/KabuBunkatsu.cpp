@@ -197,7 +197,14 @@ platform::Status KabuBunkatsuDownload(platform::Asker& ask, int32_t item, const 
   const std::string temp = KabuBunkatsuTempPath();
   platform::Status ready = platform::ForceDirectories(folder);
   // A page left from an earlier download must not be read as this one.
-  if (ready && platform::FileExists(temp)) ready = platform::DeleteFile(temp);
+  if (ready) {
+    const platform::Result<platform::FileLook> left = platform::LookAt(temp);
+    if (!left) {
+      ready = left.status();
+    } else if (!left.Value().Absent()) {
+      ready = platform::DeleteFile(temp);
+    }
+  }
   if (!ready) return ready;
   const KabuBunkatsuKubunType& kubun = KabuBunkatsuKubun(item);
   if (!kubun.Download) return {};
@@ -212,8 +219,13 @@ platform::Status KabuBunkatsuDownload(platform::Asker& ask, int32_t item, const 
     return {};
   }
   UrlFetchResult fetched = UrlFetch(url, temp);
-  if (!platform::FileExists(temp)) fetched = UrlFetch(url, temp);
-  if (!platform::FileExists(temp)) {
+  platform::Result<platform::FileLook> got = platform::LookAt(temp);
+  if (got && !got.Value().IsFile()) {
+    fetched = UrlFetch(url, temp);
+    got = platform::LookAt(temp);
+  }
+  if (!got) return got.status();
+  if (!got.Value().IsFile()) {
     ask.Inform(kNoPage);
     return {};
   }

@@ -62,7 +62,9 @@ platform::Result<KabukaDiskRecordType> StoredRecordGet(int32_t code, int32_t slo
 // Writes a record at bar b of the current kind's file.
 platform::Status StoredRecordPut(int32_t code, int32_t slot, int32_t b, const KabukaDiskRecordType& rec) {
   const std::string path = KabukaFolderGet() + KabukaFileName(CurAshi, code / 1000);
-  if (!platform::FileExists(path))
+  const platform::Result<platform::FileLook> look = platform::LookAt(path);
+  if (!look) return look.status();
+  if (!look.Value().IsFile())
     return platform::Status::Error("株価ファイルがありません。", KabukaFileName(CurAshi, code / 1000));
   KabukaFile.Close();
   KabukaFile.SetRecordSize(KabukaRecordSize);

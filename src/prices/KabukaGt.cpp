@@ -84,23 +84,35 @@ void InterruptedText() {
   KabukaText(100, KabukaStatus.TextTop + 130, "株価読み込みが中断されました。", platform::clRed);
 }
 
-// Extracts a day archive into 株価/. Fails, with the reason on the window,
+// Extracts a day archive into 株価/. False, with the reason on the window,
 // when the day file could not be extracted through no damage of the archive
 // (a full disk, a member over the size limit): the archive stays, and the
 // caller ends the read so that the next read starts again at this day
 // instead of passing it by. A damaged archive is deleted by the extraction.
-platform::Status DayArchiveExtract(const std::string& archive, const std::string& dayFile) {
+// A failure when whether the day file came out cannot be told.
+platform::Result<bool> DayArchiveExtract(const std::string& archive, const std::string& dayFile) {
   const platform::LzhExtractResult x = ArchiveExtract(archive, DataFolder + "株価/", DayFileMaxBytes);
-  if (x.ok || x.damaged || !ExistingFile(dayFile).empty()) return {};
-  const platform::Status st =
-      platform::Status::Error(platform::ExtractFileName(archive) + "を展開できません。", x.error);
+  if (x.ok || x.damaged) return true;
+  const platform::Result<std::string> there = ExistingFile(dayFile);
+  if (!there) return there.status();
+  if (!there.Value().empty()) return true;
   KabukaText(KabukaStatus.Left + 50, KabukaStatus.TextTop + 110,
              platform::ExtractFileName(archive) + "を展開できません: " + x.error, platform::clRed);
-  return st;
+  return false;
+}
+
+// Whether the day file is in the prices folder (by its name whatever its
+// case); a failure when that cannot be told, which ends the read: a day is
+// neither collected over a file that may be there nor passed by as one that
+// could not be had.
+platform::Result<bool> DayFileThere(const std::string& path) {
+  const platform::Result<std::string> there = ExistingFile(path);
+  if (!there) return there.status();
+  return !there.Value().empty();
 }
 }  // namespace
 
-void KabukaArchiveDownload(uint8_t source, int32_t, int32_t) {
+platform::Status KabukaArchiveDownload(uint8_t source, int32_t, int32_t) {
   const auto& o = KabukaStatus;
   const int32_t low = source & 15;
   char letter;
@@ -113,8 +125,9 @@ void KabukaArchiveDownload(uint8_t source, int32_t, int32_t) {
     firstDate = EncodeDay(2009, 11, 27);
     KabukaText(o.Left + 150, o.TextTop + 300, "日経マネー株価データのダウンロード　　　　　　　　　　　　　　　");
   } else {
-    return;
+    return {};
   }
+  platform::Status looked;
   const int32_t D = KabukaYomikomiDate;
   const std::string name = std::string(1, letter) + DateToYymmdd(D);
   KabukaArchivePath = DataFolder + "株価/" + name + ".lzh";
@@ -125,15 +138,20 @@ void KabukaArchiveDownload(uint8_t source, int32_t, int32_t) {
     folder += std::string("/Kabuka") + letter + "/" + DateToYyyy(D) + "/";
     std::string url = folder + name + ".lzh";
     // A 404 is the service's answer for that name: it is not asked again. A
-    // fetch that failed on the way is.
+    // fetch that failed on the way is. An archive that cannot be looked at
+    // is not fetched over.
     bool notThere = false;
+    auto missing = [&] {
+      const platform::Result<std::string> there = ExistingFile(KabukaArchivePath);
+      if (!there) looked.Keep(there.status());
+      return looked && there.Value().empty();
+    };
     auto fetch = [&] {
-      if (!notThere && ExistingFile(KabukaArchivePath).empty())
-        notThere = UrlFetch(url, KabukaArchivePath).outcome == UrlFetchOutcome::NotThere;
+      if (!notThere && missing()) notThere = UrlFetch(url, KabukaArchivePath).outcome == UrlFetchOutcome::NotThere;
     };
     fetch();
     fetch();
-    if (ExistingFile(KabukaArchivePath).empty()) {
+    if (missing()) {
       if (letter == 'Y') {
         KabukaArchivePath = DataFolder + "株価/" + name + ".LZH";
         url = folder + name + ".LZH";
@@ -148,10 +166,13 @@ void KabukaArchiveDownload(uint8_t source, int32_t, int32_t) {
   KabukaBlank(o.Left + 150, o.TextTop + 500, 100);
   KabukaBlank(o.Left + 150, o.TextTop + 520, 100);
   KabukaBlank(o.Left + 150, o.AreaTop + 535, 100);
+  return looked;
 }
 
 platform::Result<bool> KabukaArchiveReject(uint8_t source, const std::string& path) {
-  const std::string p = ExistingFile(path);
+  const platform::Result<std::string> there = ExistingFile(path);
+  if (!there) return there.status();
+  const std::string& p = there.Value();
   if (p.empty()) return false;
   std::string line;
   const bool ok = FirstLine(p, line);
@@ -167,10 +188,14 @@ platform::Result<bool> KabukaArchiveReject(uint8_t source, const std::string& pa
 }
 
 platform::Result<bool> DayFileCheck(int32_t firstCode, const std::string& path) {
-  const std::string p = ExistingFile(path);
+  const platform::Result<std::string> there = ExistingFile(path);
+  if (!there) return there.status();
+  const std::string& p = there.Value();
   std::vector<std::string> lines;
   if (p.empty()) return false;
-  if (platform::FileSize(p) > DayFileMaxBytes) {  // no day file is that long
+  const platform::Result<platform::FileLook> look = platform::LookAt(p);
+  if (!look) return look.status();            // nothing deleted on a size not known
+  if (look.Value().size > DayFileMaxBytes) {  // no day file is that long
     if (platform::Status deleted = platform::DeleteFile(p); !deleted) return deleted;
     return false;
   }
@@ -296,7 +321,9 @@ platform::Status KabukaSourceSelect(platform::Asker& ask, uint8_t pass, uint8_t 
     KabukaDayFilePath = DataFolder + DayFileName(letter, D);
     KabukaArchivePath = DataFolder + DayArchiveName(letter, D);
   }
-  if (ExistingFile(KabukaDayFilePath).empty()) {
+  const platform::Result<std::string> collected = ExistingFile(KabukaDayFilePath);
+  if (!collected) return collected.status();
+  if (collected.Value().empty()) {
     if (pass == 8)
       KabukaText(o.Left + 100, o.TextTop + 260,
                  "本日の日経マネー株価ファイル「N" + DateToYymmdd(D) + ".csv」は作られていません。");
@@ -499,14 +526,20 @@ platform::Result<bool> ReadRun::YDay(int32_t D, int32_t& newListings) {
   KabukaDayFilePath = dayFile;
   KabukaArchivePath = DataFolder + DayArchiveName('Y', D);
   // A day file or archive already in the prices folder is imported as it is.
-  std::string archive = ExistingFile(KabukaArchivePath);
-  if (archive.empty() && ExistingFile(dayFile).empty()) {
+  platform::Result<std::string> found = ExistingFile(KabukaArchivePath);
+  if (!found) return found.status();
+  std::string archive = found.Value();
+  platform::Result<bool> had = DayFileThere(dayFile);
+  if (!had) return had.status();
+  if (archive.empty() && !had.Value()) {
     if (TeisuRec.KabukaGetFlags & 8) {
       KabukaText(o.Left + 50, o.TextTop + 50, "株価データーを収集します。");
     } else {
       KabukaText(o.Left + 100, o.TextTop + 70, "株価データーを自動ダウンロードします。");
-      KabukaArchiveDownload(1);
-      archive = ExistingFile(KabukaArchivePath);
+      if (platform::Status fetched = KabukaArchiveDownload(1); !fetched) return fetched;
+      found = ExistingFile(KabukaArchivePath);
+      if (!found) return found.status();
+      archive = found.Value();
     }
   }
   if (!archive.empty()) {
@@ -516,14 +549,20 @@ platform::Result<bool> ReadRun::YDay(int32_t D, int32_t& newListings) {
   }
   KabukaCollect chosen = KabukaCollect::Latest;
   if (!archive.empty()) {
-    if (ExistingFile(dayFile).empty() && !DayArchiveExtract(archive, dayFile)) return false;
-  } else if (ExistingFile(dayFile).empty()) {
+    if (!had.Value()) {
+      const platform::Result<bool> extracted = DayArchiveExtract(archive, dayFile);
+      if (!extracted) return extracted.status();
+      if (!extracted.Value()) return false;
+    }
+  } else if (!had.Value()) {
     // The collection may ask or tell the user something and wait: the days
     // read so far are on the disk first, whatever becomes of the process.
     if (platform::Status committed = batch->CommitIfDue(std::chrono::milliseconds(0)); !committed) return committed;
     if (platform::Status selected = KabukaSourceSelect(ask, 1, 1, &chosen); !selected) return selected;
   }
-  if (!ExistingFile(dayFile).empty()) {
+  had = DayFileThere(dayFile);
+  if (!had) return had.status();
+  if (had.Value()) {
     KabukaImportNote note;
     const platform::Result<KabukaImportResult> r = KabukaDayFileImport(startDate, 1, dayFile, newListings, &note);
     if (!r) return r.status();
@@ -579,25 +618,33 @@ platform::Result<ReadRun::Next> ReadRun::NDay(int32_t D, int32_t EN, int32_t& ne
   KabukaDayFilePath = dayFile;
   KabukaArchivePath = DataFolder + DayArchiveName('N', D);
   for (const std::string& f : {dayFile, KabukaArchivePath}) {
-    const std::string p = ExistingFile(f);
-    if (!p.empty())
-      if (platform::Status deleted = platform::DeleteFile(p); !deleted) return deleted;
+    const platform::Result<std::string> p = ExistingFile(f);
+    if (!p) return p.status();
+    if (!p.Value().empty())
+      if (platform::Status deleted = platform::DeleteFile(p.Value()); !deleted) return deleted;
   }
   const int32_t t = platform::TimeOfDaySeconds() / 60;
   // Today's archive is on the service from 15:21 on.
   const bool fetch = D < EN || D != today || t > 920;
   if (fetch && (TeisuRec.KabukaGetFlags & 8) == 0) {
     KabukaText(o.Left + 100, o.TextTop + 70, "株価データーを自動ダウンロードします。");
-    KabukaArchiveDownload(8);
+    if (platform::Status fetched = KabukaArchiveDownload(8); !fetched) return fetched;
     if (const platform::Result<bool> rejected = KabukaArchiveReject(8, KabukaArchivePath); !rejected)
       return rejected.status();
-    const std::string archive = ExistingFile(KabukaArchivePath);
-    if (!archive.empty() && !DayArchiveExtract(archive, dayFile)) {
-      KabukaReadDone = 0;
-      return Next::Stop;
+    const platform::Result<std::string> archive = ExistingFile(KabukaArchivePath);
+    if (!archive) return archive.status();
+    if (!archive.Value().empty()) {
+      const platform::Result<bool> extracted = DayArchiveExtract(archive.Value(), dayFile);
+      if (!extracted) return extracted.status();
+      if (!extracted.Value()) {
+        KabukaReadDone = 0;
+        return Next::Stop;
+      }
     }
   }
-  if (ExistingFile(dayFile).empty()) {
+  platform::Result<bool> had = DayFileThere(dayFile);
+  if (!had) return had.status();
+  if (!had.Value()) {
     if (platform::Status committed = batch->CommitIfDue(std::chrono::milliseconds(0)); !committed)
       return committed;  // as in YDay
     if (platform::Status selected = KabukaSourceSelect(ask, 8, 1); !selected) return selected;
@@ -606,7 +653,9 @@ platform::Result<ReadRun::Next> ReadRun::NDay(int32_t D, int32_t EN, int32_t& ne
       return Next::Stop;
     }
   }
-  if (!ExistingFile(dayFile).empty()) {
+  had = DayFileThere(dayFile);
+  if (!had) return had.status();
+  if (had.Value()) {
     KabukaImportNote note;
     const platform::Result<KabukaImportResult> read = KabukaDayFileImport(startDate, 8, dayFile, newListings, &note);
     if (!read) return read.status();
@@ -633,7 +682,7 @@ void ReadRun::Finish() {
   KabukaText(o.Left + 700, o.TextTop + 15, "終了時刻：");
   KabukaText(o.Left + 780, o.TextTop + 15, TimeText(TimeOfDayNow()));
   KabukaElapsedDisp("所要時刻：", 30);
-  if (KabukaReadDone != 0 && KabukaReadReport.Days.empty()) {
+  if (KabukaReadDone != 0 && KabukaReadReport.Days.empty() && KabukaReadReport.NotKept.empty()) {
     KabukaBlank(o.Left + 50, o.TextTop + 120, 37);
     KabukaBlank(o.Left + 50, o.TextTop + 140, 37);
     KabukaText(o.Left + 50, o.TextTop + 130, "株価データは取得・読込済みです。                 ");

@@ -53,7 +53,10 @@ platform::Status KabukaAutoShutoku(platform::Asker& ask);
 void KabukaShutokuStop();
 
 // ---- archives and checks --------------------------------------------------------
-void KabukaArchiveDownload(uint8_t source, int32_t unused1 = 0, int32_t unused2 = 0);
+// Fetches the day archive of the day being read from the price-sharing
+// service into the prices folder when it is not there; a failure when
+// whether it is there cannot be told (nothing is fetched over it then).
+platform::Status KabukaArchiveDownload(uint8_t source, int32_t unused1 = 0, int32_t unused2 = 0);
 // The archive test: true when the file at path was deleted as no archive.
 platform::Result<bool> KabukaArchiveReject(uint8_t source, const std::string& path);
 platform::Result<bool> DayFileCheck(int32_t firstCode, const std::string& path);

@@ -61,7 +61,9 @@ std::string KabukaGetHelpUrl() {
 platform::Status KabukaAutoGetOff() {
   // The file's settings are the ones switched off; a file that cannot be read
   // is not written over with the settings in memory.
-  if (platform::FileExists(TeisuFilePath)) {
+  const platform::Result<platform::FileLook> look = platform::LookAt(TeisuFilePath);
+  if (!look) return look.status();
+  if (!look.Value().Absent()) {
     const platform::Status loaded = TeisuLoad(TeisuFilePath);
     if (!loaded) return loaded;
   }

@@ -171,8 +171,10 @@ void KabukaElapsedDisp(const char* label, int32_t row) {
   KabukaText(o.Left + 780, o.TextTop + row, TimeText(d) + " ");
 }
 
-std::string ExistingFile(const std::string& path) {
-  if (!platform::FileExists(path)) return {};
+platform::Result<std::string> ExistingFile(const std::string& path) {
+  const platform::Result<platform::FileLook> look = platform::LookAt(path);
+  if (!look) return look.status();
+  if (!look.Value().IsFile()) return std::string();
   return platform::ResolvePath(path);
 }
 
@@ -265,7 +267,9 @@ platform::Status KabukaDayNotRead(int32_t date, const std::string& file, const s
   const std::string folder = DataFolder + "株価ＩＲＥＧ/";
   r.DaysLog = folder + "読込失敗" + DateToYymmdd(platform::Today()) + ".csv";
   if (platform::Status made = platform::ForceDirectories(folder); !made) return made;
-  if (!platform::FileExists(r.DaysLog))
+  const platform::Result<platform::FileLook> log = platform::LookAt(r.DaysLog);
+  if (!log) return log.status();  // no line written into a file not known
+  if (log.Value().Absent())
     if (platform::Status begun = platform::AppendTextLine(r.DaysLog, "期日,ファイル,理由"); !begun) return begun;
   return platform::AppendTextLine(r.DaysLog, DateToYmdPad(date) + "," + file + "," + reason);
 }
@@ -280,7 +284,7 @@ void KabukaLineRefused(int32_t date, int32_t code, const std::string& reason, co
 void KabukaReadReportDisp() {
   const auto& r = KabukaReadReport;
   platform::Canvas* c = KabukaCanvas();
-  if (!c || (r.Days.empty() && r.RefusedCount == 0)) return;
+  if (!c || (r.Days.empty() && r.RefusedCount == 0 && r.NotKept.empty())) return;
   const auto& o = KabukaStatus;
   if (!r.Days.empty()) {
     KabukaBlank(o.Left + 50, o.TextTop + 130, 60);
@@ -289,6 +293,12 @@ void KabukaReadReportDisp() {
                                     "日分）。読み込めなかった日があります。"
                               : "株価データを読み込めませんでした。",
                platform::clRed);
+  } else if (!r.NotKept.empty()) {
+    KabukaBlank(o.Left + 50, o.TextTop + 130, 60);
+    KabukaText(
+        o.Left + 50, o.TextTop + 130,
+        "株価データを読み込みました（" + std::to_string(r.DaysRead) + "日分）。保管できなかったファイルがあります。",
+        platform::clRed);
   }
   // The report takes the lower part of the status area.
   const int32_t top = o.TextTop + 145;
@@ -301,9 +311,12 @@ void KabukaReadReportDisp() {
     y += step;
     --rows;
   };
-  // Headings and the closing hint take their rows first; the lists share the rest.
-  const int32_t fixed = (r.Days.empty() ? 0 : 1) + (r.RefusedCount == 0 ? 0 : 1) + 1;
-  const int32_t free = std::max(0, rows - fixed);
+  // Headings and the closing hint take their rows first, then the files not
+  // kept (two rows at most); the lists share the rest.
+  const int32_t notKept = int32_t(r.NotKept.size());
+  const int32_t keptRows = notKept == 0 ? 0 : std::min(notKept, 2);
+  const int32_t fixed = (r.Days.empty() ? 0 : 1) + (r.RefusedCount == 0 ? 0 : 1) + (notKept == 0 ? 0 : 1) + 1;
+  const int32_t free = std::max(0, rows - fixed - keptRows);
   const int32_t dayRows = r.Days.empty() ? 0 : r.RefusedCount == 0 ? free : std::max(1, free / 2);
   // n entries in at most `avail` rows, the last row saying how many more there are.
   auto list = [&](int32_t n, int32_t held, int32_t avail, const std::function<std::string(size_t)>& item,
@@ -326,7 +339,14 @@ void KabukaReadReportDisp() {
       return DateToYmdPad(r.Refused[i].Date) + "　" + std::to_string(r.Refused[i].Code) + "　" + r.Refused[i].Reason;
     }, "行");
   }
-  line("ファイルを訂正して「F4株価データー再読込」でその日から読み直して下さい。");
+  if (notKept > 0) {
+    line("保管できなかった読込済みファイル：" + std::to_string(notKept) + "件（次の株価読込で保管します）",
+         platform::clRed);
+    const auto item = [&](size_t i) { return r.NotKept[i]; };
+    list(notKept, notKept, keptRows, item, "件");
+  }
+  if (!r.Days.empty() || r.RefusedCount > 0)
+    line("ファイルを訂正して「F4株価データー再読込」でその日から読み直して下さい。");
 }
 
 // ---- the read's busy mark ---------------------------------------------------------

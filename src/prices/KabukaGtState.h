@@ -71,8 +71,9 @@ struct KabukaCollectorSet {
   std::function<platform::Status(int32_t date, uint8_t& stop)> News;
 };
 
-// Days not imported and lines refused, gathered from the start of a read and
-// shown on the window at its end; the days also go to a report file.
+// Days not imported, lines refused and read files not kept, gathered from
+// the start of a read and shown on the window at its end; the days also go
+// to a report file.
 struct KabukaReadReportType {
   struct Day {
     int32_t Date = 0;
@@ -90,6 +91,9 @@ struct KabukaReadReportType {
   std::string RefusedLog;     // the anomaly file they went to
   std::string DaysLog;        // the report file of the days
   int32_t DaysRead = 0;       // days imported whole
+  // Read files that could not be kept (each the file and the cause): they
+  // stay in the prices folder, where the next read keeps them.
+  std::vector<std::string> NotKept;
 };
 
 // What the day files of a run brought that the user is to see at its end: the
@@ -229,5 +233,6 @@ std::string KabukaShownPath(const std::string& path);
 // Base URL of the price-sharing service's web folder: the "PriceShare" web
 // host, or the override when one is set (tests); "" = not configured, no fetch.
 std::string KabukaShareBaseUrl();
-// Path of an existing file whatever the case of its name, "" when missing.
-std::string ExistingFile(const std::string& path);
+// Path of the file at `path` whatever the case of its name; "" when no file
+// is there; a failure naming it when that cannot be told (never taken for "").
+platform::Result<std::string> ExistingFile(const std::string& path);

@@ -201,12 +201,14 @@ platform::Status HeaderUpdate(int32_t kind, const std::function<void(KabukaHeade
 }
 
 // A read file that cannot be kept or removed stays where it is (the day is
-// read all the same); the window says why.
+// read all the same); the window says why, and the read's report lists it
+// (the next read keeps it).
 void KeepingFailed(const platform::Status& st) {
   if (st) return;
   const auto& o = KabukaStatus;
   KabukaText(o.Left + 50, o.TextTop + 250, "読込済みファイルを保管できません。" + st.Detail() + "    ",
              platform::clRed);
+  KabukaReadReport.NotKept.push_back(st.Detail());
 }
 
 // What a file read was: its size and a hash of its bytes. A file is known by
@@ -232,15 +234,19 @@ FileIdentity IdentityOfBytes(const std::string& bytes) {
   return FileIdentity{true, static_cast<int64_t>(bytes.size()), BytesHash(bytes)};
 }
 
-// The file at `path` now: absent, what it is, or nothing when it cannot be
-// read (which matches no file read).
-std::optional<FileIdentity> IdentityOf(const std::string& path) {
-  const std::string existing = ExistingFile(path);
-  if (existing.empty()) return FileIdentity{};
-  if (platform::FileSize(existing) > DayFileMaxBytes) return std::nullopt;
+// The file at `path` now: absent, what it is, or nothing when it is longer
+// than any day file (which matches no file read); a failure when it cannot
+// be looked at or read: nothing is known of it.
+platform::Result<std::optional<FileIdentity>> IdentityOf(const std::string& path) {
+  const platform::Result<std::string> existing = ExistingFile(path);
+  if (!existing) return existing.status();
+  if (existing.Value().empty()) return std::optional<FileIdentity>(FileIdentity{});
+  const platform::Result<platform::FileLook> look = platform::LookAt(existing.Value());
+  if (!look) return look.status();
+  if (look.Value().size > DayFileMaxBytes) return std::optional<FileIdentity>();
   std::string bytes;
-  if (!platform::ReadWholeFile(existing, bytes)) return std::nullopt;
-  return IdentityOfBytes(bytes);
+  if (platform::Status read = platform::ReadWholeFile(existing.Value(), bytes); !read) return read;
+  return std::optional<FileIdentity>(IdentityOfBytes(bytes));
 }
 
 // The files a day's import read: its day file, and the day's archive as it
@@ -300,9 +306,13 @@ std::optional<DayFilesRead> DayReadRecordGet(platform::RecordFile& f, int32_t da
 // read: any other file put under its name since (a corrected or re-issued
 // one, not read) stays where it is, and the kept copy of the one read with it.
 void MoveToFolder(const std::string& file, const std::string& folder, const FileIdentity& read) {
-  const std::string src = ExistingFile(file);
+  const platform::Result<std::string> there = ExistingFile(file);
+  if (!there) return KeepingFailed(there.status());
+  const std::string& src = there.Value();
   if (src.empty() || !read.Present) return;
-  if (IdentityOf(src) != read) return;
+  const platform::Result<std::optional<FileIdentity>> now = IdentityOf(src);
+  if (!now) return KeepingFailed(now.status());
+  if (now.Value() != read) return;
   platform::Status st = platform::ForceDirectories(folder);
   // A rename within the data folder replaces a kept copy of the same name in
   // one step; where it cannot (another file system), copy and then delete.
@@ -418,7 +428,7 @@ struct DayImport {
 
   // ---- preparation
   platform::Status Prepare(const std::string& dayFile);
-  void StockDataRead();
+  platform::Status StockDataRead();
   // ---- the lines
   platform::Status Line(const std::string& raw);
   platform::Status NewListing(int32_t code, const std::string& name, const std::string& market, bool& skip);
@@ -452,8 +462,12 @@ platform::Status DayImport::Prepare(const std::string& dayFile) {
   if (ValidBarCount < 1) ValidBarCount = 1;
 
   path = dayFile.empty() || dayFile[0] == '/' ? dayFile : DataFolder + dayFile;
-  const std::string existing = ExistingFile(path).empty() ? path : ExistingFile(path);
-  if (platform::FileSize(existing) > DayFileMaxBytes)
+  const platform::Result<std::string> found = ExistingFile(path);
+  if (!found) return found.status();
+  const std::string existing = found.Value().empty() ? path : found.Value();
+  const platform::Result<platform::FileLook> look = platform::LookAt(existing);
+  if (!look) return look.status();
+  if (look.Value().size > DayFileMaxBytes)
     return platform::Status::Error("日足株価ファイルが大きすぎるため読み込みません。", path);
   // The lines as the text reader takes them, from the bytes whose identity
   // the day's commit records.
@@ -468,12 +482,14 @@ platform::Status DayImport::Prepare(const std::string& dayFile) {
   filesRead.File = IdentityOfBytes(bytes);
   // The archive the day file came from (or lay beside it): kept with it only
   // while it is that one.
-  const std::optional<FileIdentity> archive = IdentityOf(DataFolder + DayArchiveName(pass == 8 ? 'N' : 'Y', D));
-  if (archive) filesRead.Archive = *archive;
+  const platform::Result<std::optional<FileIdentity>> archive =
+      IdentityOf(DataFolder + DayArchiveName(pass == 8 ? 'N' : 'Y', D));
+  if (!archive) return archive.status();
+  if (archive.Value()) filesRead.Archive = *archive.Value();
   KabukaChartHandOverCode = 0;
   // Completeness is judged by the last code of this file, not of an earlier one.
   CurMeigaraCode = 0;
-  StockDataRead();
+  if (platform::Status data = StockDataRead(); !data) return data;
   weekFirst = WeekFirstTradingDay(D);
   weekLast = WeekLastTradingDay(D);
   monthFirst = MonthFirstTradingDay(D);
@@ -481,17 +497,20 @@ platform::Status DayImport::Prepare(const std::string& dayFile) {
   return {};
 }
 
-// The stock data file, read once for the dividend yields.
-void DayImport::StockDataRead() {
+// The stock data file, read once for the dividend yields. A file whose size
+// cannot be told fails the day (it is not read as holding no record).
+platform::Status DayImport::StockDataRead() {
   platform::RecordFile dataFile(sizeof(MeigaraDataRecordType));
   if (dataFile.OpenRead(MeigaraDataPath())) {
     // Read over records left unset: setting ten thousand records to zero for
     // every day file cost more than reading them.
     const platform::Result<int64_t> count = dataFile.RecordCount();
-    const int64_t n = count ? std::max<int64_t>(0, count.Value()) : 0;
+    if (!count) return count.status();
+    const int64_t n = std::max<int64_t>(0, count.Value());
     stockData = std::make_unique_for_overwrite<MeigaraDataRecordType[]>(static_cast<size_t>(n));
     stockDataCount = static_cast<size_t>(std::clamp<int64_t>(dataFile.ReadMany(0, stockData.get(), n), 0, n));
   }
+  return {};
 }
 
 // The import ends before the end of the file: the lines done so far are kept,
@@ -848,8 +867,12 @@ void DayImport::Keeping() {
   day.AfterCommit([path = path, pass = pass, D = D, read = filesRead] {
     DayFilesKeep(pass, D, path, read);
     for (const char* leftover : {"株価/ZDayStock.txt", "ZDayStock.txt", "株価/株価日経1.txt"}) {
-      const std::string p = ExistingFile(DataFolder + leftover);
-      if (!p.empty()) KeepingFailed(platform::DeleteFile(p));
+      const platform::Result<std::string> p = ExistingFile(DataFolder + leftover);
+      if (!p) {
+        KeepingFailed(p.status());
+      } else if (!p.Value().empty()) {
+        KeepingFailed(platform::DeleteFile(p.Value()));
+      }
     }
   });
 }
@@ -881,7 +904,8 @@ platform::Result<KabukaImportResult> KabukaDayFileImport(int32_t reReadStart, ui
 void KabukaStoredDayFilesKeep(int32_t firstRead) {
   if (HiashiLastDate <= 0) return;
   const std::string folder = DataFolder + "株価/";
-  if (!platform::DirectoryExists(folder)) return;
+  const platform::Result<platform::FileLook> there = platform::LookAt(folder);
+  if (!there || !there.Value().IsFolder()) return KeepingFailed(there.status());
   platform::Result<std::vector<std::string>> names = platform::ListFiles(folder, "Y*.csv");
   if (!names) {
     KeepingFailed(names.status());
@@ -889,9 +913,10 @@ void KabukaStoredDayFilesKeep(int32_t firstRead) {
   }
   if (names.Value().empty()) return;
   // No day recorded as read: nothing here is known as read, and all stays.
-  if (ExistingFile(DayReadRecordPath()).empty()) return;
+  const platform::Result<std::string> recorded = ExistingFile(DayReadRecordPath());
+  if (!recorded || recorded.Value().empty()) return KeepingFailed(recorded.status());
   platform::RecordFile record(sizeof(DayReadRecordType));
-  if (platform::Status opened = record.OpenRead(ExistingFile(DayReadRecordPath())); !opened) {
+  if (platform::Status opened = record.OpenRead(recorded.Value()); !opened) {
     KeepingFailed(opened);
     return;
   }
@@ -939,7 +964,9 @@ platform::Status KabukaKakoArchive(int32_t dayRingPos, int32_t weekRingPos, int3
       out.Close();
       const std::string path = folder + KabukaFileName(week ? AshiType::Week : AshiType::Day, g);
       KabukaDayFilePath = path;
-      if (platform::FileExists(path)) {
+      const platform::Result<platform::FileLook> look = platform::LookAt(path);
+      if (!look) return look.status();  // never made anew over a file not looked at
+      if (!look.Value().Absent()) {
         if (platform::Status opened = out.Open(platform::ResolvePath(path)); !opened) return opened;
       } else {
         if (platform::Status made = out.Create(path); !made) return made;

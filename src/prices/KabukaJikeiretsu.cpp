@@ -363,17 +363,27 @@ platform::Status AshiKakoWrite(int32_t code, int32_t n, int32_t clearFlag, int32
     generation = Y % 100;
     const std::string folder = KabukaFolderGet();
     if (platform::Status made = platform::ForceDirectories(folder); !made) return made;
-    if (!platform::DirectoryExists(folder)) continue;
+    const platform::Result<platform::FileLook> there = platform::LookAt(folder);
+    if (!there) return there.status();
+    if (!there.Value().IsFolder()) continue;
     const std::string path = folder + KabukaFileName(ashi, group);
     JText(fr.X0 + 200, fr.Y0 + 300, path + std::string(16, ' '));
     platform::RecordFile f(KabukaRecordSize);
-    const bool existed = platform::FileExists(path);
+    // A file that cannot be looked at is not made anew over.
+    const platform::Result<platform::FileLook> look = platform::LookAt(path);
+    if (!look) return look.status();
+    const bool existed = !look.Value().Absent();
     if (platform::Status opened = existed ? f.Open(platform::ResolvePath(path)) : f.Create(path); !opened)
       return opened;
-    // The block in memory: read once, written back once.
+    // The block in memory: read once, written back once. A block that cannot
+    // be read is not written back from zeros.
     std::fill(block.begin(), block.end(), KabukaDiskRecordType{});
     bool readable = false;
-    if (existed && clearFlag != 1) readable = f.ReadMany(RecNo(slot, m, 1), &block[1], m) == m;
+    if (existed && clearFlag != 1) {
+      const platform::Result<int64_t> got = f.ReadUpTo(RecNo(slot, m, 1), &block[1], m);
+      if (!got) return got.status();
+      readable = got.Value() == m;
+    }
     if (!readable) std::fill(block.begin(), block.end(), KabukaDiskRecordType{});
     bool ended = false;
     if (k != 0) {

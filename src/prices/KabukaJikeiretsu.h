@@ -173,9 +173,11 @@ void TukiashiGousei(int32_t n, int32_t startDate);
 void NenashiGousei(int32_t n, int32_t startDate);
 
 // A stock's whole daily history from the past generations and the live ring
-// into entries 1..n (gap days filled flat); returns n, first date into firstDate.
-int32_t HiashiSeriesCollect(int32_t code, int32_t group, int32_t slot, int32_t startYear, int32_t latestYear,
-                            int32_t dayRingPos, int32_t& firstDate);
+// into entries 1..n (gap days filled flat); returns n, first date into
+// firstDate. A past generation's file that cannot be looked at or read fails
+// (the history is not built without its years).
+platform::Result<int32_t> HiashiSeriesCollect(int32_t code, int32_t group, int32_t slot, int32_t startYear,
+                                              int32_t latestYear, int32_t dayRingPos, int32_t& firstDate);
 
 struct AshiGouseiParams {
   int32_t startDate = 0;   // 0: whole history

@@ -454,7 +454,11 @@ platform::Result<JikeiretuRunResult> JikeiretuKabukaDownload(platform::Asker& as
                       "&timeFrame=d&page=" + std::to_string(n),
                   pageFile);
       pacer.Done();
-      if (!platform::FileExists(pageFile)) {
+      // A page that cannot be looked at ends the run: the stock's history is
+      // not cut at it, nor fetched again over it.
+      platform::Result<platform::FileLook> page = platform::LookAt(pageFile);
+      if (!page) return page.status();
+      if (!page.Value().IsFile()) {
         std::string again;
         if (code < 1300)
           again = host + (host.back() == '/' ? "" : "/") + "quote/" + symbolText + "/history?" + range +
@@ -463,7 +467,9 @@ platform::Result<JikeiretuRunResult> JikeiretuKabukaDownload(platform::Asker& as
           again = oldHost + (oldHost.back() == '/' ? "" : "/") + "history/?code=" + pageSymbol + oldRange +
                   "&tm=d&p=" + std::to_string(n);
         if (!again.empty()) UrlDownload(again, pageFile);
-        if (!platform::FileExists(pageFile)) break;
+        page = platform::LookAt(pageFile);
+        if (!page) return page.status();
+        if (!page.Value().IsFile()) break;
       }
       auto loaded = PageLoad(pageFile);
       if (!loaded) return loaded.status();

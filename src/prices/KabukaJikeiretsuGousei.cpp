@@ -272,8 +272,8 @@ struct Collector {
 
 }  // namespace
 
-int32_t HiashiSeriesCollect(int32_t code, int32_t group, int32_t slot, int32_t startYear, int32_t latestYear,
-                            int32_t dayRingPos, int32_t& firstDate) {
+platform::Result<int32_t> HiashiSeriesCollect(int32_t code, int32_t group, int32_t slot, int32_t startYear,
+                                              int32_t latestYear, int32_t dayRingPos, int32_t& firstDate) {
   (void)code;
   LoadedBarCount = 1000;
   CurAshi = AshiType::Day;
@@ -281,6 +281,11 @@ int32_t HiashiSeriesCollect(int32_t code, int32_t group, int32_t slot, int32_t s
   firstDate = 0;
   if (group < 1 || group > 9 || slot < 1) return 0;
   std::vector<KabukaDiskRecordType> ring(1001);
+  // A generation's file that cannot be looked at or read is no year without
+  // days: the history is not built without it.
+  auto readRing = [&](platform::RecordFile& f) -> platform::Result<int64_t> {
+    return f.ReadUpTo(DayRecNo(slot, 1), &ring[1], 1000);
+  };
   int32_t Y = startYear;
   HiashiGeneration = Y % 100;
   while (HiashiGeneration != -1) {
@@ -289,13 +294,17 @@ int32_t HiashiSeriesCollect(int32_t code, int32_t group, int32_t slot, int32_t s
       HiashiGeneration = Y % 100;
       const std::string folder = KabukaFolderGet();
       const std::string path = folder + KabukaFileName(AshiType::Day, group);
-      if (!platform::DirectoryExists(folder) || !platform::FileExists(path)) {
+      const platform::Result<platform::FileLook> look = platform::LookAt(path);
+      if (!look) return look.status();
+      if (!look.Value().IsFile()) {
         ++Y;
         continue;
       }
       platform::RecordFile f(KabukaRecordSize);
-      int64_t got = 0;
-      if (f.OpenRead(platform::ResolvePath(path))) got = f.ReadMany(DayRecNo(slot, 1), &ring[1], 1000);
+      if (platform::Status opened = f.OpenRead(platform::ResolvePath(path)); !opened) return opened;
+      const platform::Result<int64_t> read = readRing(f);
+      if (!read) return read.status();
+      const int64_t got = read.Value();
       f.Close();
       const int32_t E = YearLastTradingDay(EncodeDay(Y, 12, 31));
       for (int32_t p = 1; p <= got; ++p) {
@@ -310,11 +319,16 @@ int32_t HiashiSeriesCollect(int32_t code, int32_t group, int32_t slot, int32_t s
       platform::RecordFile& live = KabukaFileSet[1][group];
       int64_t got = 0;
       if (live.IsOpen()) {
-        got = live.ReadMany(DayRecNo(slot, 1), &ring[1], 1000);
+        const platform::Result<int64_t> read = readRing(live);
+        if (!read) return read.status();
+        got = read.Value();
       } else {
         platform::RecordFile f(KabukaRecordSize);
-        if (f.OpenRead(platform::ResolvePath(DataFolder + KabukaFileName(AshiType::Day, group))))
-          got = f.ReadMany(DayRecNo(slot, 1), &ring[1], 1000);
+        if (f.OpenRead(platform::ResolvePath(DataFolder + KabukaFileName(AshiType::Day, group)))) {
+          const platform::Result<int64_t> read = readRing(f);
+          if (!read) return read.status();
+          got = read.Value();
+        }
       }
       int32_t p = dayRingPos;
       for (int32_t k = 0; k < 1000; ++k) {
@@ -411,7 +425,10 @@ platform::Result<bool> StockGousei(AshiType ashi, int32_t code, int32_t group, i
                                    int32_t latestYear, const AshiGouseiParams& prm, int32_t& maxBars) {
   if (ashi == AshiType::Week || ashi == AshiType::Month) {
     int32_t F = 0;
-    const int32_t n = HiashiSeriesCollect(code, group, slot, startYear, latestYear, HiashiRingPos, F);
+    const platform::Result<int32_t> days =
+        HiashiSeriesCollect(code, group, slot, startYear, latestYear, HiashiRingPos, F);
+    if (!days) return days.status();
+    const int32_t n = days.Value();
     CurAshi = ashi;
     maxBars = std::max(maxBars, n);
     if (n > 0) {

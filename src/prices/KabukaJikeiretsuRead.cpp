@@ -250,8 +250,10 @@ platform::Result<JikeiretuRunResult> JikeiretuKabukaRead(platform::Asker& ask, c
       if (platform::Status closed = set.Close(); !closed) return closed;
       return JikeiretuRunResult::Stopped;
     }
+    const platform::Result<platform::FileLook> look = platform::LookAt(p.folder + std::to_string(c) + "K.txt");
+    if (!look) return look.status();  // a stock's file is not passed by on a guess
+    if (!look.Value().IsFile()) continue;
     const std::string file = platform::ResolvePath(p.folder + std::to_string(c) + "K.txt");
-    if (!platform::FileExists(file)) continue;
     JText(100, fr.Y0 + 250, file);
     const int32_t idx = MeigaraIndexSearch(c);
     if (idx == MeigaraNotFound) {

@@ -56,11 +56,16 @@ platform::Status LogLine(const std::string& rest) {
   return platform::AppendTextLine(LogPath(), line);
 }
 
-// Downloads a page, up to three attempts; ok when a file was saved.
+// Downloads a page, up to three attempts; ok when a file was saved. A page
+// that cannot be looked at fails (it is neither fetched again over nor read).
 platform::Status Fetch(const std::string& url, const std::string& file) {
-  for (int k = 0; k < 3 && !platform::FileExists(file); ++k) UrlDownload(url, file);
-  if (!platform::FileExists(file)) return platform::Status::Error("信用残のページを取得できませんでした。", url);
-  return {};
+  for (int k = 0;; ++k) {
+    const platform::Result<platform::FileLook> look = platform::LookAt(file);
+    if (!look) return look.status();
+    if (look.Value().IsFile()) return {};
+    if (k == 3) return platform::Status::Error("信用残のページを取得できませんでした。", url);
+    UrlDownload(url, file);
+  }
 }
 
 // The text before the next "<", after the head of the text is cleared.

@@ -131,9 +131,14 @@ platform::Result<JikeiretuRunResult> KabukaTougou(platform::Asker& ask, const To
       RunFlag = 1;
       return JikeiretuRunResult::Stopped;
     }
+    // A file that cannot be looked at is not taken for one the other folder lacks.
+    const platform::Result<platform::FileLook> lookM = platform::LookAt(CodeFile(mainDir, code));
+    if (!lookM) return lookM.status();
+    const platform::Result<platform::FileLook> lookS = platform::LookAt(CodeFile(subDir, code));
+    if (!lookS) return lookS.status();
     const std::string M = platform::ResolvePath(CodeFile(mainDir, code));
     const std::string S = platform::ResolvePath(CodeFile(subDir, code));
-    const bool hasM = platform::FileExists(M), hasS = platform::FileExists(S);
+    const bool hasM = lookM.Value().IsFile(), hasS = lookS.Value().IsFile();
     if (!hasM && !hasS) continue;
     const std::string R = CodeFile(saveDir, code);
     JText(250, 260, R);
@@ -261,9 +266,15 @@ platform::Result<JikeiretuRunResult> KabukaPurize(platform::Asker& ask, const st
       RunFlag = 1;
       return JikeiretuRunResult::Stopped;
     }
+    const platform::Result<platform::FileLook> look = platform::LookAt(CodeFile(mainDir, code));
     const std::string F = platform::ResolvePath(CodeFile(mainDir, code));
-    if (!platform::FileExists(F)) continue;
+    if (look && !look.Value().IsFile()) continue;
     ++files;
+    if (!look) {  // counted with the files that could not be read
+      failure(look.status());
+      ++failed;
+      continue;
+    }
     std::vector<std::string> lines;
     if (const platform::Status read = platform::ReadTextLines(F, lines); !read) {
       failure(read);

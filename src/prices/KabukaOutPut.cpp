@@ -34,7 +34,6 @@ std::string OutPutNamePart(const std::string& text) {
 
 platform::Status KabukaOutPutFolderMake() {
   OutPutFolder = DataFolder + "ＣＳＶ/";
-  if (platform::DirectoryExists(OutPutFolder)) return {};
   if (platform::Status st = platform::ForceDirectories(OutPutFolder); !st)
     return platform::Status::Error("フォルダー" + OutPutFolder + "を作成できません。", st.Text());
   return {};

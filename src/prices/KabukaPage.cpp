@@ -41,6 +41,12 @@ platform::Result<bool> PortalFirstLine(const std::string& url, const std::string
   return first.find("ご覧になろうとしているページは現在表示できません。") == std::string::npos;
 }
 
+void PageFileDrop(const std::string& path) {
+  if (path.empty()) return;
+  const platform::Result<platform::FileLook> look = platform::LookAt(path);
+  if (look && !look.Value().Absent()) (void)platform::DeleteFile(path);
+}
+
 bool QuotePriceField(int32_t code, const std::string& text, std::string& field) {
   const std::string t = CleanNumber(text);
   if (t.empty() || t == "---") {

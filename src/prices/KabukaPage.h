@@ -45,6 +45,11 @@ struct PagePacer {
   void Done();
 };
 
+// The file of a page a collector has read, removed when it is there (the
+// next fetch removes one that stays before it writes). One that cannot be
+// looked at is left alone: nothing is deleted on a guess.
+void PageFileDrop(const std::string& path);
+
 // ---- hosts and logs -------------------------------------------------------------------
 // Address on a configured web host; "" when the host is not configured.
 std::string CollectUrl(const char* hostKey, const std::string& path);

@@ -116,7 +116,9 @@ platform::Status ShareAccountLoad() {
   ShareAccount = ShareAccountType{};
   std::vector<std::string> lines;
   const std::string path = platform::ResolvePath(DataFolder + ShareAccountFileName);
-  if (!platform::FileExists(path) && !platform::DirectoryExists(path)) return {};
+  const platform::Result<platform::FileLook> look = platform::LookAt(path);
+  if (!look) return look.status();
+  if (look.Value().Absent()) return {};
   if (platform::Status st = platform::ReadTextLines(path, lines); !st) return st;
   for (const std::string& raw : lines) {
     const std::string line = Trim(raw);
@@ -201,12 +203,16 @@ bool VersionOutdated(const std::string& distributed, const std::string& ours) {
 }
 
 bool VersionFileCheck(platform::Asker& ask) {
+  // The check is passed by (true) where its scratch file cannot be looked at
+  // or removed, as where the service has no version file.
   const std::string local = DataFolder + "株価/VerData.txt";
-  if (platform::FileExists(local) && !platform::DeleteFile(local)) return true;
+  const platform::Result<platform::FileLook> left = platform::LookAt(local);
+  if (!left || (!left.Value().Absent() && !platform::DeleteFile(local))) return true;
   const std::string base = KabukaShareBaseUrl();
   if (base.empty()) return true;
   UrlDownload((base.back() == '/' ? base.substr(0, base.size() - 1) : base) + "/Kabuka/VerData.txt", local);
-  if (!platform::FileExists(local)) return true;
+  const platform::Result<platform::FileLook> got = platform::LookAt(local);
+  if (!got || !got.Value().IsFile()) return true;
   std::string line = FirstLineOf(local);
   (void)platform::DeleteFile(local);  // a scratch copy: the next check replaces it
   const size_t p = line.find("配信");
@@ -248,14 +254,23 @@ std::string UploadRecordLine() {
          DateToMm(today) + "/" + ZeroPad2(DayOf(today)) + "/" + hm;
 }
 
+namespace {
+// Whether the day archive is there to be offered and sent: not when that
+// cannot be told (nothing is sent then).
+bool ArchiveThere(const std::string& path) {
+  const platform::Result<platform::FileLook> look = platform::LookAt(path);
+  return look && look.Value().IsFile();
+}
+}  // namespace
+
 void KabukaUploadOffer(platform::Asker& ask, uint8_t source, int32_t date, const std::string& archivePath) {
   const auto& o = KabukaStatus;
   auto& w = KabuGetWindow;
   for (int32_t r : {200, 215, 230, 245, 260, 275, 280}) KabukaBlank(o.Left + 50, o.TextTop + r, 87);
   KabukaText(o.Left + 50, o.TextTop + 20, "株価アップロード");
   const std::string note = "（株価Corvalleへ株価をＵＰ－Ｌｏａｄする時は、\r最新Ｖｅｒの「Velmora」をご使用下さい。）";
-  const bool exists = platform::FileExists(archivePath);
-  if (!exists) {
+  // An archive that is not there, or cannot be looked at, is not offered.
+  if (!ArchiveThere(archivePath)) {
     if (KabuGetFormExists() && w.UploadPanel) w.UploadPanel(true, "", note);
     if (KabuGetFormExists() && w.UploadPanel) w.UploadPanel(false, "", "");
     return;
@@ -276,7 +291,7 @@ void KabukaUploadOffer(platform::Asker& ask, uint8_t source, int32_t date, const
                  "株価Corvalleアップロード",
                  {platform::DialogResult::Yes, platform::DialogResult::Ok, platform::DialogResult::Abort});
   if (a == platform::DialogResult::Yes) {
-    if (platform::FileExists(archivePath)) {
+    if (ArchiveThere(archivePath)) {
       KabukaArchiveUpload(ask, source, archivePath);
       Wait(2000);
     }
@@ -286,7 +301,7 @@ void KabukaUploadOffer(platform::Asker& ask, uint8_t source, int32_t date, const
     const platform::DialogResult b = ask.Choose(
         "株価CorvalleにＵＰＬＯＡＤをお願いします。\rＵｐＬｏａｄは、「ＯＫ」ボタンで自動で行われます。\r\r" + note,
         "株価Corvalleアップロード", {platform::DialogResult::Ok, platform::DialogResult::Abort});
-    if (b == platform::DialogResult::Ok && platform::FileExists(archivePath)) {
+    if (b == platform::DialogResult::Ok && ArchiveThere(archivePath)) {
       KabukaArchiveUpload(ask, source, archivePath);
       Wait(2000);
     }
@@ -312,8 +327,10 @@ platform::Status FtpDirMake(platform::Asker& ask, const std::string& server, con
   if (!r.ok) return platform::Status::Error("ディレクトリを作成できません。", remoteDir + "（" + r.error + "）");
   // The index page comes from the data folder only.
   const std::string index = platform::ResolvePath(DataFolder + "Tarnisk/index.html");
-  // The folder is made; a missing index page there is no reason to say otherwise.
-  if (platform::FileExists(index)) (void)FtpFileUpload(ask, server, user, password, index, remoteDir + "/index.html");
+  // The folder is made; a missing index page there (or one that cannot be
+  // looked at) is no reason to say otherwise.
+  const platform::Result<platform::FileLook> page = platform::LookAt(index);
+  if (page && page.Value().IsFile()) (void)FtpFileUpload(ask, server, user, password, index, remoteDir + "/index.html");
   return {};
 }
 
@@ -321,9 +338,17 @@ namespace {
 
 enum class Probe { Free, Taken, Unknown };
 
+// A scratch file removed when it is there; one that cannot be looked at
+// stays (the next probe or upload removes it before it writes).
+void ScratchDrop(const std::string& path) {
+  const platform::Result<platform::FileLook> look = platform::LookAt(path);
+  if (look && !look.Value().Absent()) (void)platform::DeleteFile(path);
+}
+
 Probe ProbeName(const std::string& url, const std::string& probePath) {
   // A probe left from before would be taken for the answer.
-  if (platform::FileExists(probePath) && !platform::DeleteFile(probePath)) return Probe::Unknown;
+  const platform::Result<platform::FileLook> left = platform::LookAt(probePath);
+  if (!left || (!left.Value().Absent() && !platform::DeleteFile(probePath))) return Probe::Unknown;
   const platform::HttpGetResult r = platform::HttpGetToFile(url, probePath);
   Probe p = Probe::Unknown;
   if (!r.responded) {
@@ -334,7 +359,7 @@ Probe ProbeName(const std::string& url, const std::string& probePath) {
     const std::string line = FirstLineOf(probePath);
     p = line.empty() || line.find("404 Not Found") != std::string::npos ? Probe::Free : Probe::Taken;
   }
-  if (platform::FileExists(probePath)) (void)platform::DeleteFile(probePath);  // removed before the next probe
+  ScratchDrop(probePath);
   return p;
 }
 
@@ -401,9 +426,18 @@ void KabukaArchiveUpload(platform::Asker& ask, uint8_t source, const std::string
   if (renamed && localRecord != recordPath) renamed = platform::RenameFile(recordPath, localRecord);
   if (!renamed) {
     StatusBlank();
-    if (localArchive != archivePath && platform::FileExists(localArchive))
-      (void)platform::RenameFile(localArchive, archivePath);
-    ask.Warn(renamed.Text() + "\rアップロードは行いませんでした。");
+    std::string left;
+    if (localArchive != archivePath) {
+      // Renamed back only where it is known to stand under the upload name.
+      const platform::Result<platform::FileLook> moved = platform::LookAt(localArchive);
+      if (!moved) {
+        left = "\r" + moved.status().Text() + "\r株価ファイルは「" + StripFolder(localArchive) +
+               "」の名前で残っている場合があります。";
+      } else if (!moved.Value().Absent()) {
+        (void)platform::RenameFile(localArchive, archivePath);
+      }
+    }
+    ask.Warn(renamed.Text() + "\rアップロードは行いませんでした。" + left);
     return;
   }
 
@@ -477,5 +511,5 @@ void KabukaArchiveUpload(platform::Asker& ask, uint8_t source, const std::string
     if (platform::Status st = platform::RenameFile(localArchive, archivePath); !st)
       ask.Warn(st.Text() + "\r株価ファイルは「" + StripFolder(localArchive) + "」の名前で残っています。");
   }
-  if (platform::FileExists(localRecord)) (void)platform::DeleteFile(localRecord);  // the record is not kept
+  ScratchDrop(localRecord);  // the record is not kept
 }

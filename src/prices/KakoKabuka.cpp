@@ -214,9 +214,10 @@ platform::Status KakoKabukaShutoku(int32_t date, uint8_t& stop) {
   const bool fallback = WebHostConfigured(webhost::QuoteFallback);
   KabukaDayFilePath = DataFolder + DayFileName('Y', date);
   {
-    const std::string old = ExistingFile(KabukaDayFilePath);
-    if (!old.empty())  // a new collection never adds to an old file
-      if (platform::Status st = platform::DeleteFile(old); !st) return st;
+    const platform::Result<std::string> old = ExistingFile(KabukaDayFilePath);
+    if (!old) return old.status();
+    if (!old.Value().empty())  // a new collection never adds to an old file
+      if (platform::Status st = platform::DeleteFile(old.Value()); !st) return st;
   }
   if (!portal && !fallback) {
     KabukaText(o.Left + 50, o.TextTop + 170, "株価ポータルの接続先が設定されていないため、過去株価は収集しません。");
@@ -225,10 +226,7 @@ platform::Status KakoKabukaShutoku(int32_t date, uint8_t& stop) {
   std::vector<std::string> out;
   PagePacer pacer{500};
   std::string pagePath;
-  auto dropPage = [&] {
-    // a page that stays is removed before the next fetch
-    if (!pagePath.empty() && platform::FileExists(pagePath)) (void)platform::DeleteFile(pagePath);
-  };
+  auto dropPage = [&] { PageFileDrop(pagePath); };
   const std::string ymd = DateToYymmdd(date);
   for (int32_t i = 1; i <= MeigaraCount; ++i) {
     CurMeigaraName.clear();

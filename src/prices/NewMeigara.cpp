@@ -33,8 +33,9 @@ platform::Status WriteEmptyBlock(platform::RecordFile& f, int64_t first, int64_t
 // With `keep`, a block the file already holds stays as it is.
 platform::Status PastYearBlank(const std::string& path, int32_t slot, bool keep) {
   platform::RecordFile f(KabukaRecordSize);
-  if (platform::Status st = f.OpenOrCreate(platform::FileExists(path) ? platform::ResolvePath(path) : path); !st)
-    return st;
+  const platform::Result<platform::FileLook> look = platform::LookAt(path);
+  if (!look) return look.status();  // no file made beside one not looked at
+  if (platform::Status st = f.OpenOrCreate(look.Value().Absent() ? path : platform::ResolvePath(path)); !st) return st;
   const int64_t first = int64_t(slot - 1) * 1001 + 2;
   if (keep) {
     const platform::Result<int64_t> held = f.RecordCount();
@@ -46,6 +47,16 @@ platform::Status PastYearBlank(const std::string& path, int32_t slot, bool keep)
   return f.WriteMany(first, recs.data(), 1001);
 }
 
+// The block of the past-year file of a generation folder, when the folder
+// is there; a folder that cannot be looked at fails (its year would keep
+// another stock's bars at the slot).
+platform::Status PastYearFolderBlank(const std::string& folder, AshiType ashi, int32_t group, int32_t slot, bool keep) {
+  const platform::Result<platform::FileLook> look = platform::LookAt(folder);
+  if (!look) return look.status();
+  if (!look.Value().IsFolder()) return {};
+  return PastYearBlank(folder + KabukaFileName(ashi, group), slot, keep);
+}
+
 // Whether the open file holds the record `first` (the header of a block); a
 // failure when its size cannot be told.
 platform::Result<bool> Holds(platform::RecordFile& f, int64_t first) {
@@ -55,12 +66,18 @@ platform::Result<bool> Holds(platform::RecordFile& f, int64_t first) {
   return n.Value() > first;
 }
 
-// True when the stock data file holds a record of this code.
-bool DataRecordOf(int32_t code) {
+// Whether the stock data file holds a record of this code; a failure when
+// the file cannot be looked at or read (its record is not written over then).
+platform::Result<bool> DataRecordOf(int32_t code) {
+  const platform::Result<platform::FileLook> look = platform::LookAt(MeigaraDataPath());
+  if (!look) return look.status();
+  if (!look.Value().IsFile()) return false;
   platform::RecordFile f(sizeof(MeigaraDataRecordType));
+  if (platform::Status opened = f.OpenRead(MeigaraDataPath()); !opened) return opened;
   MeigaraDataRecordType d{};
-  return platform::FileExists(MeigaraDataPath()) && f.OpenRead(MeigaraDataPath()) && f.Read(code - 1000, &d) &&
-         d.Code == code;
+  const platform::Result<bool> read = f.ReadOrEnd(code - 1000, &d);
+  if (!read) return read.status();
+  return read.Value() && d.Code == code;
 }
 
 // The listed stock of group g at slot s, or 0.
@@ -173,12 +190,11 @@ platform::Status NewMeigaraRegister(int32_t code, const std::string& name) {
     CurAshi = AshiType::Day;
     HiashiGeneration = y % 100;
     const std::string folder = KabukaFolderGet();
-    if (platform::DirectoryExists(folder))
-      if (platform::Status st = PastYearBlank(folder + KabukaFileName(AshiType::Day, g), s, standing); !st) {
-        HiashiGeneration = -1;
-        CurAshi = keep;
-        return st;
-      }
+    if (platform::Status st = PastYearFolderBlank(folder, AshiType::Day, g, s, standing); !st) {
+      HiashiGeneration = -1;
+      CurAshi = keep;
+      return st;
+    }
   }
   HiashiGeneration = -1;
   for (int32_t y = 1951; y <= Y - 1; ++y) {
@@ -186,17 +202,22 @@ platform::Status NewMeigaraRegister(int32_t code, const std::string& name) {
     CurAshi = AshiType::Week;
     ShuashiGeneration = y % 100;
     const std::string folder = KabukaFolderGet();
-    if (platform::DirectoryExists(folder))
-      if (platform::Status st = PastYearBlank(folder + KabukaFileName(AshiType::Week, g), s, standing); !st) {
-        ShuashiGeneration = -1;
-        CurAshi = keep;
-        return st;
-      }
+    if (platform::Status st = PastYearFolderBlank(folder, AshiType::Week, g, s, standing); !st) {
+      ShuashiGeneration = -1;
+      CurAshi = keep;
+      return st;
+    }
   }
   ShuashiGeneration = -1;
   CurAshi = keep;
 
-  if (!standing || !DataRecordOf(code)) {
+  bool hasData = false;
+  if (standing) {
+    const platform::Result<bool> held = DataRecordOf(code);
+    if (!held) return held.status();
+    hasData = held.Value();
+  }
+  if (!hasData) {
     MeigaraDataClear();
     std::memset(static_cast<void*>(&MeigaraData), 0, sizeof MeigaraData);
     MeigaraData.Code = static_cast<uint16_t>(code);

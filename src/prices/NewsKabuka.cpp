@@ -213,9 +213,10 @@ platform::Status NewsKabukaShutoku(int32_t date, uint8_t& stop) {
       if (p.date != date) {
         // The site shows another day: nothing of this run is kept.
         stop = 1;
-        const std::string old = ExistingFile(dayPath);
-        if (!old.empty())  // a new collection never adds to an old file
-          if (platform::Status st = platform::DeleteFile(old); !st) return st;
+        const platform::Result<std::string> old = ExistingFile(dayPath);
+        if (!old) return old.status();
+        if (!old.Value().empty())  // a new collection never adds to an old file
+          if (platform::Status st = platform::DeleteFile(old.Value()); !st) return st;
         KabukaText(o.Left + 70, o.TextTop + 90,
                    "日経マネーの株価は" + DateToYmd(p.date) + "のものです。" + DateToYmd(date) + "の株価は収集できません。");
         return {};

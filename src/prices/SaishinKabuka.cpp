@@ -243,9 +243,7 @@ enum class QuoteGot { Page, Skip, Down };
 platform::Result<QuoteGot> QuotePageGet(int32_t code, const std::string& symbol, bool portal, bool fallback,
                                         int32_t today, PagePacer& pacer, std::string& pagePath,
                                         int32_t& quoteDate, QuotePage& q, QuoteVerdict& verdict) {
-  auto dropPage = [&] {
-    if (!pagePath.empty() && platform::FileExists(pagePath)) (void)platform::DeleteFile(pagePath);
-  };
+  auto dropPage = [&] { PageFileDrop(pagePath); };
   // Primary page.
   const std::string path = (code == 1003 || code == 1008) ? "/stocks/detail/?code=" + symbol : "/quote/" + symbol;
   pagePath = DataFolder + "株価/" + std::to_string(code) + ".txt";
@@ -325,10 +323,7 @@ platform::Status SaishinKabukaShutoku(platform::Asker& ask, uint8_t& stop) {
   }
   PagePacer pacer{300};
   std::string pagePath;
-  auto dropPage = [&] {
-    // a page that stays is removed before the next fetch
-    if (!pagePath.empty() && platform::FileExists(pagePath)) (void)platform::DeleteFile(pagePath);
-  };
+  auto dropPage = [&] { PageFileDrop(pagePath); };
   int32_t position = 0;
   for (int32_t code : codes) {
     ++position;
@@ -370,9 +365,10 @@ platform::Status SaishinKabukaShutoku(platform::Asker& ask, uint8_t& stop) {
     // The first page with a date settles the quote date of the run.
     if (DayFileOpened == 0 && quoteDate != 0) {
       if (SaishinDateCheck(quoteDate)) {
-        const std::string p = ExistingFile(DataFolder + DayFileName('Y', quoteDate));
-        if (!p.empty())  // a new collection never adds to an old file
-          if (platform::Status st = platform::DeleteFile(p); !st) return st;
+        const platform::Result<std::string> p = ExistingFile(DataFolder + DayFileName('Y', quoteDate));
+        if (!p) return p.status();
+        if (!p.Value().empty())  // a new collection never adds to an old file
+          if (platform::Status st = platform::DeleteFile(p.Value()); !st) return st;
         writeFile = true;
         DayFileOpened = 1;
       } else if (!details) {

@@ -107,7 +107,7 @@ std::string SpreadCsvFolder() { return DataFolder + "鞘CSV/"; }
 
 std::string BuildSpreadCsvName(const SpreadListChoice& c) {
   const std::string folder = SpreadCsvFolder();
-  if (!platform::DirectoryExists(folder)) (void)platform::ForceDirectories(folder);
+  (void)platform::ForceDirectories(folder);
   if (SpreadOutputName.empty()) {
     SpreadOutputName = folder + BareFileName(SayaListPath);
     const std::string d = DateTextFor(c);
@@ -123,7 +123,13 @@ std::string BuildSpreadCsvName(const SpreadListChoice& c) {
     SpreadOutputListPrev = SayaListName;
     const std::string base = folder + bare;
     std::string name = base;
-    for (int n = 1; platform::FileExists(name + ExtOf(c)) && n < 10000; ++n) name = base + "-" + std::to_string(n);
+    // The name offered: the first one free. A name that cannot be looked at
+    // counts as taken (the file is made only where no file is, CreateFree).
+    auto taken = [&](const std::string& path) {
+      const platform::Result<platform::FileLook> look = platform::LookAt(path);
+      return !look || look.Value().IsFile();
+    };
+    for (int n = 1; taken(name + ExtOf(c)) && n < 10000; ++n) name = base + "-" + std::to_string(n);
     SpreadOutputName = name + ExtOf(c);
   } else if (c.mode == SpreadListChoice::Mode::Print) {
     SpreadOutputName = BareFileName(SpreadOutputName);
@@ -226,8 +232,7 @@ platform::Status SpreadListOutput(platform::Asker& asker, const SpreadListChoice
     for (int32_t i = 1; i <= n; ++i) line(SpreadListRow(i));
     const std::string bytes = platform::Utf8ToSjis(text);
     std::string name = SpreadOutputName;
-    if (!platform::DirectoryExists(FolderOf(name)))
-      if (platform::Status st = platform::ForceDirectories(FolderOf(name)); !st) return st;
+    if (platform::Status st = platform::ForceDirectories(FolderOf(name)); !st) return st;
     std::FILE* f = CreateFree(name);
     if (!f) return platform::Status::Error("銘柄ファイル" + name + "を作成できませんでした。");
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
@@ -301,17 +306,19 @@ platform::Status SpreadRegistDo(platform::Asker& asker, const std::string& path,
   if (BareFileName(path).empty()) return platform::Status::Error("鞘リストＦＩＬＥ名を入れてください。");
   if (CurSayaIndex == 0 || SayaListCount == 0) return platform::Status::Error("登録する鞘ペアがありません。");
   if (SayaListPathSame(path, SayaListPath)) return platform::Status::Error("登録先が開いている鞘リストと同じです。");
-  const bool exists = platform::FileExists(path);
+  const platform::Result<platform::FileLook> look = platform::LookAt(path);
+  if (!look) return look.status();
+  const bool exists = look.Value().IsFile();
   // A typed name may point at any file: one that is not a pair list is left
   // as it is (the list loader would rename it and write a list in its place);
   // an empty file is an empty list.
-  if (exists && platform::FileSize(path) > 0 && !SayaListFileIsList(path))
+  if (exists && look.Value().size > 0 && !SayaListFileIsList(path))
     return platform::Status::Error(path + "は鞘リストではありません。登録しませんでした。");
   const std::string q = "銘柄ファイル" + path + (exists ? "が既に存在します。上書追記しますか？" : "を作成します。");
   if (!asker.YesNo(q, "鞘リスト登録")) return {};
   if (!SayaPrintLinkLoad() || !SayaPrintOps().ListAdd) return platform::Status::Error("鞘チャートが開かれていません。");
   const std::string folder = FolderOf(path);
-  if (!folder.empty() && !platform::DirectoryExists(folder))
+  if (!folder.empty())
     if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
   if (platform::Status st = SayaPrintOps().ListAdd(path); !st) return st;
   RunFlag = 0;

@@ -283,8 +283,9 @@ std::string FolderNames::Path(const std::string& name) const {
 
 platform::Status ReportReplace(const std::string& path, const std::vector<std::string>& lines) {
   if (lines.empty()) {
-    if (platform::FileExists(path)) return platform::DeleteFile(path);
-    return {};
+    const platform::Result<platform::FileLook> look = platform::LookAt(path);
+    if (!look) return look.status();
+    return look.Value().Absent() ? platform::Status() : platform::DeleteFile(path);
   }
   if (auto s = platform::ForceDirectories(platform::ExtractFileDir(path)); !s) return s;
   return platform::WriteTextLines(path, lines);

@@ -1006,7 +1006,12 @@ platform::Result<KihoBatchOutcome> BrokerKihoFolderRead(const std::string& folde
     if (e.Code < 1301) continue;
     if (!batch.Open()) KihoStartCodeText = std::to_string(e.Code);
     KihoTextFile = folder + KihoTextName(e.Code);
-    if (!platform::FileExists(KihoTextFile)) continue;
+    const platform::Result<platform::FileLook> look = platform::LookAt(KihoTextFile);
+    if (!look) {  // a stock's text is not passed by on a guess
+      failure = look.status();
+      break;
+    }
+    if (!look.Value().IsFile()) continue;
     draw(X + 20, Y + 40, KihoTextFile);
     std::vector<std::string> lines;
     if (auto s = platform::ReadTextLines(KihoTextFile, lines); !s) {
@@ -1095,6 +1100,22 @@ platform::Result<KihoBatchOutcome> BrokerKihoFolderRead(const std::string& folde
 
 // ---- download ---------------------------------------------------------------------------------
 
+namespace {
+// A page downloaded into `file`, fetched again when the first fetch left no
+// file: whether one came. A failure when the page cannot be looked at: it is
+// neither fetched again over nor taken for a page that did not come.
+platform::Result<bool> KihoPageFetch(const std::string& url, const std::string& file) {
+  UrlDownload(url, file);
+  platform::Result<platform::FileLook> look = platform::LookAt(file);
+  if (look && !look.Value().IsFile()) {
+    UrlDownload(url, file);
+    look = platform::LookAt(file);
+  }
+  if (!look) return look.status();
+  return look.Value().IsFile();
+}
+}  // namespace
+
 platform::Result<KihoBatchOutcome> BrokerKihoDownload(const std::string& pasted, const std::string& startText,
                                                        const KihoUi& ui) {
   auto tmpl = KihoUrlSplit(pasted);
@@ -1122,8 +1143,8 @@ platform::Result<KihoBatchOutcome> BrokerKihoDownload(const std::string& pasted,
     }
     const std::string page = DataFolder + "株価/" + "業績誌" + std::to_string(code) + "-1.txt";
     (void)platform::DeleteFile(page);
-    UrlDownload(KihoPageUrl(tmpl.Value(), 1, code), page);
-    if (!platform::FileExists(page)) UrlDownload(KihoPageUrl(tmpl.Value(), 1, code), page);
+    if (const platform::Result<bool> got = KihoPageFetch(KihoPageUrl(tmpl.Value(), 1, code), page); !got)
+      return got.status();
     std::string bytes;
     (void)platform::ReadWholeFile(page, bytes);
     (void)platform::DeleteFile(page);
@@ -1166,9 +1187,9 @@ platform::Result<KihoBatchOutcome> BrokerKihoDownload(const std::string& pasted,
     for (int page = 1; page <= 2; ++page) {
       const std::string file = issue->Folder + "業績誌" + std::to_string(e.Code) + "-" + std::to_string(page) + ".txt";
       (void)platform::DeleteFile(file);
-      UrlDownload(KihoPageUrl(tmpl.Value(), page, e.Code), file);
-      if (!platform::FileExists(file)) UrlDownload(KihoPageUrl(tmpl.Value(), page, e.Code), file);
-      if (!platform::FileExists(file)) break;
+      const platform::Result<bool> got = KihoPageFetch(KihoPageUrl(tmpl.Value(), page, e.Code), file);
+      if (!got) return got.status();
+      if (!got.Value()) break;
       if (page == 1) {
         draw(x0 + 50, y0 + 20, "業績誌ＤＯＷＮＬＯＡＤ to　：" + issue->Folder + KihoTextName(e.Code));
         draw(x0 + 250, y0 + 40, e.Name.Get() + Spaces(20));

@@ -73,7 +73,9 @@ platform::Result<ImportOutcome> LendingRead(const std::string& path, int heading
   if (auto s = MeigaraListLoad(); !s) return s;
   const store::WriteSubject list = store::WholeListSubject(MeigaraListPath());
   RunFlag = 1;
-  if (!platform::FileExists(path)) return out;
+  const platform::Result<platform::FileLook> look = platform::LookAt(path);
+  if (!look) return look.status();
+  if (!look.Value().IsFile()) return out;
   std::vector<std::string> lines;
   if (auto s = platform::ReadTextLines(path, lines); !s) return s;
   const int w = static_cast<int>(0.8 * ui.Width), h = static_cast<int>(0.8 * ui.Height);
@@ -241,7 +243,12 @@ platform::Result<ImportOutcome> EquityRatioRead(int32_t s, int32_t e, const Kiho
     MeigaraRecordType& entry = MeigaraList[idx];
     if (entry.Jyotai & 8) continue;  // 上場停止: nothing of it is touched
     const std::string path = EquityRatioPath(entry.Code);
-    if (!platform::FileExists(path)) continue;
+    const platform::Result<platform::FileLook> look = platform::LookAt(path);
+    if (!look) {
+      failure = look.status();
+      break;
+    }
+    if (!look.Value().IsFile()) continue;
     CurMeigaraIndex = idx;
     CurMeigaraCode = entry.Code;
     CurMeigaraSlot = entry.Slot;

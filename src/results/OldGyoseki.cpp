@@ -43,7 +43,9 @@ struct HeaderBytes {
 
 platform::Status HeaderLoad(HeaderBytes& h) {
   const std::string path = GyosekiFilePath(1);
-  if (!platform::FileExists(path)) return {};
+  const platform::Result<platform::FileLook> look = platform::LookAt(path);
+  if (!look) return look.status();
+  if (!look.Value().IsFile()) return {};
   platform::RecordFile f(sizeof h.b);
   if (auto s = f.OpenRead(path); !s) return s;
   // A file too short for it leaves the record as it was; a read error is a
@@ -331,7 +333,11 @@ platform::Result<ImportOutcome> GyosekiImportDatesDisp(const KihoUi& ui) {
   // folder without day files.
   std::map<std::string, std::string> files;
   const std::string dayFolder = DataFolder + "株価";
-  if (platform::DirectoryExists(dayFolder)) {
+  const platform::Result<platform::FileLook> folder = platform::LookAt(dayFolder);
+  if (!folder)
+    return platform::Status::Error("業績の日次ファイルのフォルダーを調べられないため、読み込みませんでした。",
+                                   folder.status().Text());
+  if (folder.Value().IsFolder()) {
     const platform::Result<std::vector<std::string>> names = platform::ListFiles(dayFolder, "G*.*");
     if (!names)
       return platform::Status::Error("業績の日次ファイルのフォルダーを調べられないため、読み込みませんでした。",

@@ -357,11 +357,11 @@ TEST_F(YukouRunTest, PastYearFolderOfTheDate) {
   ASSERT_TRUE(platform::ForceDirectories(DataFolder + "日足20"));
   int32_t g = 0;
   // Today 2023; a date in 2018 lies in the folder of 2020 (the first year = 1 mod 3 on or after it).
-  ASSERT_TRUE(YukouGenerationFor(EncodeDay(2018, 5, 1), EncodeDay(2023, 3, 1), g));
+  ASSERT_TRUE(YukouGenerationFor(EncodeDay(2018, 5, 1), EncodeDay(2023, 3, 1), g).Value());
   EXPECT_EQ(g, 20);
-  EXPECT_TRUE(YukouGenerationFor(EncodeDay(2021, 5, 1), EncodeDay(2023, 3, 1), g));
+  EXPECT_TRUE(YukouGenerationFor(EncodeDay(2021, 5, 1), EncodeDay(2023, 3, 1), g).Value());
   EXPECT_EQ(g, -1);
-  EXPECT_FALSE(YukouGenerationFor(EncodeDay(2014, 5, 1), EncodeDay(2023, 3, 1), g));
+  EXPECT_FALSE(YukouGenerationFor(EncodeDay(2014, 5, 1), EncodeDay(2023, 3, 1), g).Value());
 }
 
 TEST_F(YukouRunTest, StopSavesNothing) {

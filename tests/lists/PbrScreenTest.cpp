@@ -1,6 +1,7 @@
 // The PBR method: its tests and bounds, the conditions kept in the settings,
 // the presets, the floor PBR, the market page and the run over a small store
 // (attended and unattended).
+#include "FileHelpers.h"
 #include "LoopbackServer.h"
 #include "ValueScreensFixture.h"
 #include "lists/PbrScreen.h"
@@ -269,6 +270,10 @@ class PbrRunTest : public ListTest {
     o_.universe.all = true;
     o_.baseDate = 45000;
   }
+  void TearDown() override {
+    platform::ResetLookFailures();
+    ListTest::TearDown();
+  }
   std::vector<MeigaraRecordType> stocks_;
   PbrRunOptions o_;
   TextGrid grid_;
@@ -333,6 +338,32 @@ TEST_F(PbrRunTest, UnattendedRunsKeepTheUsersOwnAttentionMarks) {
   o_.unattended = true;
   ASSERT_TRUE(PbrRun(o_, grid_));
   EXPECT_TRUE(MasterRec(1301).Kouho & 0x40);
+}
+
+// The file of the marks an unattended run set, when it cannot be looked at,
+// is no run without marks: the run refuses before it clears or marks
+// anything (cleared by a guess, the run's old marks would stay as the user's
+// and the file would forget them).
+TEST_F(PbrRunTest, AnUnattendedRunWhoseMarksCannotBeLookedAtChangesNothing) {
+  o_.unattended = true;
+  ASSERT_TRUE(PbrRun(o_, grid_));  // 1301 marked by the run
+  ASSERT_TRUE(MasterRec(1301).Kouho & 0x40);
+  ValueData(1301, 50);  // it no longer passes
+  const std::string master = velmora_test::DiskBytes(MeigaraListPath());
+  const std::string marks = velmora_test::DiskBytes(PbrAutoMarksPath());
+  ASSERT_NE(marks, "<missing>");
+  platform::FailLooksAt(PbrAutoMarksPath(), 1, EIO);
+  auto run = PbrRun(o_, grid_);
+  platform::ResetLookFailures();
+  ASSERT_FALSE(run);
+  EXPECT_NE(run.status().Text().find(platform::ExtractFileName(PbrAutoMarksPath())), std::string::npos)
+      << run.status().Text();
+  EXPECT_TRUE(velmora_test::DiskBytes(MeigaraListPath()) == master);
+  EXPECT_TRUE(velmora_test::DiskBytes(PbrAutoMarksPath()) == marks);
+  // Looked at again, the run takes its own mark back.
+  ASSERT_TRUE(PbrRun(o_, grid_));
+  EXPECT_FALSE(MasterRec(1301).Kouho & 0x40);
+  EXPECT_TRUE(MasterRec(1303).Kouho & 0x40);
 }
 
 TEST_F(PbrRunTest, AnEmptyUniverseIsToldAndTheTargetStaysEmptied) {

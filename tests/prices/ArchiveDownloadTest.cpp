@@ -96,7 +96,7 @@ TEST_F(ArchiveDownloadTest, OnlyAFailedFetchIsAskedAgain) {
     KabukaShareBaseUrlOverride = one.Url("");
     for (const char* path : {"/KabukaY/2023/Y231215.lzh", "/KabukaN/2023/N231215.lzh"}) one.Serve(path, c.answer);
     KabukaYomikomiDate = Day(2023, 12, 15);
-    KabukaArchiveDownload(c.source);
+    EXPECT_TRUE(KabukaArchiveDownload(c.source).Ok());
     std::vector<std::string> targets;
     for (const auto& r : one.Requests()) targets.push_back(r.target);
     EXPECT_EQ(targets, c.targets);
@@ -176,10 +176,10 @@ TEST_F(ArchiveDownloadTest, HostComesFromTheWebHostsFile) {
   KabukaShareBaseUrlOverride.clear();
   WebHostsParse({"PriceShare = " + server.Url("/share")});
   KabukaYomikomiDate = Day(2023, 12, 15);
-  KabukaArchiveDownload(1);
+  EXPECT_TRUE(KabukaArchiveDownload(1).Ok());
   EXPECT_EQ(Targets().front(), "/share/KabukaY/2023/Y231215.lzh");
   WebHostsParse({"PriceShare ="});  // not configured: no request
-  KabukaArchiveDownload(1);
+  EXPECT_TRUE(KabukaArchiveDownload(1).Ok());
   EXPECT_EQ(Targets().size(), 2u);
   WebHostsReset();
 }
@@ -193,7 +193,7 @@ TEST_F(ArchiveDownloadTest, NoRequestBeforeTheFirstServedDays) {
   size_t seen = 0;
   for (const auto& c : cases) {
     KabukaYomikomiDate = c.date;
-    KabukaArchiveDownload(c.source);
+    EXPECT_TRUE(KabukaArchiveDownload(c.source).Ok());
     EXPECT_EQ(server.Requests().size() - seen, c.requests) << c.date;
     seen = server.Requests().size();
   }

@@ -179,6 +179,10 @@ class SpreadListTest : public SayaPrintTest {
     c.mode = SpreadListChoice::Mode::Csv;
     return c;
   }
+  void TearDown() override {
+    platform::ResetLookFailures();
+    SayaPrintTest::TearDown();
+  }
   std::string Folder() const { return SpreadCsvFolder(); }
   ScriptAsker asker_;
 };
@@ -354,6 +358,36 @@ TEST_F(SpreadListTest, RegistrationIntoAFileThatIsNoPairListLeavesItAlone) {
   asker_.answers = {true};
   const platform::Status st = SpreadRegistDo(asker_, path, done);
   EXPECT_FALSE(st);
+  EXPECT_FALSE(done);
+  EXPECT_FALSE(called);
+  EXPECT_TRUE(asker_.asked.empty());
+  std::string after;
+  ASSERT_TRUE(platform::ReadWholeFile(path, after));
+  EXPECT_EQ(after, bytes);
+  RegisterSayaPrintCommands();
+}
+
+// A file that cannot be looked at is not taken for a name that is free: the
+// registration refuses before it asks, naming the file, and writes nothing.
+TEST_F(SpreadListTest, RegistrationIntoAFileThatCannotBeLookedAtLeavesItAlone) {
+  bool called = false;
+  SayaPrintLink.ListAdd = [&called](const std::string&) {
+    called = true;
+    return platform::Status{};
+  };
+  const std::string path = SayaFolder + "memo.dat";
+  const std::string bytes(50, 'x');
+  ASSERT_TRUE(platform::ForceDirectories(SayaFolder));
+  ASSERT_TRUE(platform::WriteWholeFile(path, bytes));
+  bool done = true;
+  asker_.answers = {true};
+  // Every look at it fails: the name's comparison with the open list's, then
+  // the look at what stands there.
+  platform::FailLooksAt(path, 2, EIO);
+  const platform::Status st = SpreadRegistDo(asker_, path, done);
+  platform::ResetLookFailures();
+  EXPECT_FALSE(st);
+  EXPECT_NE(st.Text().find("memo.dat"), std::string::npos) << st.Text();
   EXPECT_FALSE(done);
   EXPECT_FALSE(called);
   EXPECT_TRUE(asker_.asked.empty());

@@ -92,6 +92,10 @@ class OldFilesTest : public FileImportTest {
     FileImportTest::SetUp();
     ASSERT_TRUE(platform::ForceDirectories(DataFolder + "株価"));
   }
+  void TearDown() override {
+    platform::ResetLookFailures();
+    FileImportTest::TearDown();
+  }
   void PutDay(const std::string& name, const std::vector<std::string>& lines) {
     ASSERT_TRUE(platform::WriteTextLines(DataFolder + "株価/" + name, lines));
   }
@@ -118,6 +122,47 @@ TEST_F(OldFilesTest, AnUnreadableHeaderIsAFailure) {
   EXPECT_NE(st.Text().find("業績_1.DAT"), std::string::npos) << st.Text();
   ASSERT_TRUE(GyosekiHeaderRead(dates));
   EXPECT_EQ(dates.Gyoseki, 36000);
+}
+
+// A results file, or the day files' folder, that cannot be looked at is
+// neither missing nor empty: the header is not read as dates of 0 (the
+// import would write them back over the real ones), and the import refuses
+// naming the folder, writes no header and moves no day file; looked at
+// again, it reads the day and keeps the other dates.
+TEST_F(OldFilesTest, AFileThatCannotBeLookedAtIsAFailureNotMissing) {
+  const std::string results = GyosekiFilePath(1);
+  {
+    platform::RecordFile f(sizeof(GyosekiRecordType));
+    ASSERT_TRUE(f.OpenOrCreate(results));
+    GyosekiRecordType h{};
+    const uint16_t gyoseki = 36000, zoushi = 36100;
+    std::memcpy(&h, &gyoseki, 2);
+    std::memcpy(reinterpret_cast<char*>(&h) + 2, &zoushi, 2);
+    ASSERT_TRUE(f.Write(1, &h));
+  }
+  GyosekiHeaderDates dates;
+  platform::FailLooksAt(results, 1, EIO);
+  const platform::Status header = GyosekiHeaderRead(dates);
+  platform::ResetLookFailures();
+  EXPECT_FALSE(header);
+  EXPECT_NE(header.Text().find("業績_1.DAT"), std::string::npos) << header.Text();
+
+  PutDay("G990104.DAT", {DatLine(1301, "新しい名前", "123456", "8224", "0", "1999/1/4")});
+  const std::string bytes = velmora_test::DiskBytes(results);
+  platform::FailLooksAt(DataFolder + "株価", 1, EIO);
+  auto r = GyosekiImportDatesDisp(ui_);
+  platform::ResetLookFailures();
+  ASSERT_FALSE(r);
+  EXPECT_NE(r.status().Text().find("株価"), std::string::npos) << r.status().Text();
+  EXPECT_TRUE(velmora_test::DiskBytes(results) == bytes);
+  EXPECT_TRUE(platform::FileExists(DataFolder + "株価/G990104.DAT"));
+
+  auto again = GyosekiImportDatesDisp(ui_);
+  ASSERT_TRUE(again) << again.status().Text();
+  EXPECT_EQ(again.Value().Read, 1);
+  ASSERT_TRUE(GyosekiHeaderRead(dates));
+  EXPECT_EQ(dates.Gyoseki, Day(1999, 1, 4));
+  EXPECT_EQ(dates.Zoushi, 36100);
 }
 
 TEST_F(OldFilesTest, DaysAreReadOnceAndTheHeaderAdvances) {

@@ -1,6 +1,7 @@
 // Per-stock price file import and the synthesis run over the store it fills.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "FileHelpers.h"
@@ -41,7 +42,10 @@ class SeriesImportTest : public prices_test::PriceStoreTest {
     WriteList({{1001, 1, "日経平均"}, {1301, 2, "潮見"}, {1332, 3, "白浜水産"}, {2001, 1, "日本製粉"}});
     WorkDate = Day(2024, 6, 28);
   }
-  void TearDown() override { PriceStoreTest::TearDown(); }
+  void TearDown() override {
+    platform::ResetLookFailures();
+    PriceStoreTest::TearDown();
+  }
   void WriteFile(int32_t code, const std::vector<KabukaBarRecordType>& bars, const char* sep = ",") {
     std::vector<std::string> lines{"銘柄 :" + std::to_string(code) + ".T, 東証PRM 自）～至）"};
     for (const auto& b : bars) lines.push_back(Line(b, sep));
@@ -287,8 +291,10 @@ TEST_F(SeriesImportTest, SynthesisRunOverTheImportedStore) {
   // The whole history comes back from the generations and the live ring.
   EXPECT_TRUE(KabukaFileSetOpen());
   int32_t F = 0;
-  const int32_t n = HiashiSeriesCollect(1301, 1, 2, 1983, 2024, 1000, F);
+  const platform::Result<int32_t> collected = HiashiSeriesCollect(1301, 1, 2, 1983, 2024, 1000, F);
   KabukaFileSetClose();
+  ASSERT_TRUE(collected.Ok()) << collected.status().Text();
+  const int32_t n = collected.Value();
   ASSERT_EQ(n, int32_t(days.size()));
   EXPECT_EQ(F, days.front().Date);
   for (int32_t i = 1; i <= n; ++i) ASSERT_TRUE(SameBar(JikeiretuBarArray[i], days[size_t(i - 1)])) << i;
@@ -419,6 +425,65 @@ TEST_F(SeriesImportTest, StopInsideAStockLeavesItsStoredBarsAsTheyWere) {
     EXPECT_EQ(RunFlag, 1);
     EXPECT_FALSE(AnySetFileOpen());
     EXPECT_TRUE(stored() == before);
+  }
+}
+
+// A past year's daily file that cannot be looked at is neither a year without
+// days nor a file to make anew: the import that writes the stock's block into
+// it and the week rebuild that reads the stock's history from it both refuse,
+// naming it, and leave it (and the weekly ring) as they were.
+TEST_F(SeriesImportTest, APastYearThatCannotBeLookedAtIsNeitherMadeAnewNorLeftOut) {
+  const auto days = MakeDaily({Day(2014, 1, 6), Day(2024, 6, 28), 5, 2000});
+  velmora_test::ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  dialogs.Yes();
+  ASSERT_NO_FATAL_FAILURE(ImportOne(1301, days));
+  const std::string past = df + "日足20/株日_1.DAY";
+  {
+    // Another stock's block in the past year.
+    platform::RecordFile f(KabukaRecordSize);
+    ASSERT_TRUE(f.Open(past));
+    KabukaBarRecordType b = B(Day(2020, 12, 30), 700, 710, 690, 705, 10);
+    KabukaDiskRecordType r{};
+    (void)KabukaRecEncode(b, r);
+    ASSERT_TRUE(f.Write(int64_t(3 - 1) * 1001 + 2 + 1000, &r));
+  }
+  const std::string weekly = df + "株週_1.WEK";
+  const struct {
+    const char* what;
+    std::function<platform::Status()> run;
+  } cases[] = {
+      {"the import of the stock's file",
+       [&]() -> platform::Status {
+         WriteFile(1301, days);
+         dialogs.Yes();
+         JikeiretuReadParams p;
+         p.folder = in;
+         p.startCode = p.endCode = 1301;
+         p.clearFlag = 1;
+         const platform::Result<JikeiretuRunResult> r = JikeiretuKabukaRead(asker, p);
+         return r ? platform::Status() : r.status();
+       }},
+      {"the week rebuild",
+       [&]() -> platform::Status {
+         CurAshi = AshiType::Week;
+         AshiGouseiParams prm;
+         prm.clearFlag = 1;
+         const platform::Result<bool> r = AshiGouseiRun(1301, 1301, prm);
+         return r ? platform::Status() : r.status();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string pastBefore = velmora_test::DiskBytes(past), weeklyBefore = velmora_test::DiskBytes(weekly);
+    platform::FailLooksAt(past, 1, EIO);
+    const platform::Status st = c.run();
+    platform::ResetLookFailures();
+    EXPECT_FALSE(st.Ok());
+    EXPECT_NE(st.Text().find("日足20"), std::string::npos) << st.Text();
+    EXPECT_TRUE(velmora_test::DiskBytes(past) == pastBefore);
+    EXPECT_TRUE(velmora_test::DiskBytes(weekly) == weeklyBefore);
+    EXPECT_FALSE(AnySetFileOpen());
   }
 }
 

@@ -38,6 +38,10 @@ class TougouTest : public prices_test::PriceStoreTest {
     saveDir = df + "株価合成銘柄/";
     WriteList({{1301, 1, "潮見"}});
   }
+  void TearDown() override {
+    platform::ResetLookFailures();
+    PriceStoreTest::TearDown();
+  }
   void Write(const std::string& path, const std::string& heading, const std::vector<std::string>& lines) {
     std::vector<std::string> all{heading};
     all.insert(all.end(), lines.begin(), lines.end());
@@ -107,6 +111,32 @@ TEST_F(TougouTest, OneMissingDayBetweenTheFilesGetsAZeroLineAndSingleFilesAreCop
   EXPECT_FALSE(platform::FileExists(saveDir + "1334K.txt"));
   EXPECT_TRUE(platform::FileExists(mainDir + "1334K.txt"));
   EXPECT_TRUE(platform::FileExists(subDir + "1334K.txt"));
+}
+
+// A file of either folder that cannot be looked at is not taken for one the
+// folder lacks: the merge stops, naming it, before it writes or moves
+// anything; looked at again, it merges both.
+TEST_F(TougouTest, AFileThatCannotBeLookedAtStopsTheMergeBeforeItWrites) {
+  const auto m = Days(Day(2023, 12, 4), Day(2023, 12, 13), 10);
+  const auto s = Days(Day(2023, 12, 14), Day(2023, 12, 20), 20);
+  for (const std::string* failing : {&mainDir, &subDir}) {
+    SCOPED_TRACE(*failing);
+    Write(mainDir + "1301K.txt", "h.x", m);
+    Write(subDir + "1301K.txt", "h.x", s);
+    velmora_test::ScriptedDialogs dialogs;
+    dialogs.AllowUnexpected(true);
+    platform::FailLooksAt(*failing + "1301K.txt", 1, EIO);
+    const platform::Result<JikeiretuRunResult> r = KabukaTougou(asker, {mainDir, subDir, saveDir});
+    platform::ResetLookFailures();
+    ASSERT_FALSE(r.Ok());
+    EXPECT_NE(r.status().Text().find("1301K.txt"), std::string::npos) << r.status().Text();
+    EXPECT_FALSE(platform::FileExists(saveDir + "1301K.txt"));
+    EXPECT_TRUE(platform::FileExists(mainDir + "1301K.txt"));
+    EXPECT_TRUE(platform::FileExists(subDir + "1301K.txt"));
+  }
+  velmora_test::ScriptedDialogs dialogs;
+  ASSERT_EQ(Merge(), JikeiretuRunResult::Done);
+  EXPECT_EQ(Read(saveDir + "1301K.txt").size(), 1u + m.size() + s.size());
 }
 
 TEST_F(TougouTest, MergeReadsTabLinesAndSkipsRepeats) {
