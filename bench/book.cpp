@@ -70,7 +70,7 @@ struct GeneratedBook {
       bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
     }
     const std::string path = TamaKozaFileGet(1);
-    if (!platform::ForceDirectories(platform::ExtractFileDir(path)) || !platform::WriteFileAtomic(path, bytes))
+    if (!platform::ForceDirectories(platform::FolderOfPath(path)) || !platform::WriteFileAtomic(path, bytes))
       std::abort();
   }
   ~GeneratedBook() { std::filesystem::remove_all(folder); }

@@ -69,7 +69,7 @@ struct Fixture {
     }
     bookBytes = bytes;
     bookPath = TamaKozaFileGet(1);
-    if (!platform::ForceDirectories(platform::ExtractFileDir(bookPath))) std::abort();
+    if (!platform::ForceDirectories(platform::FolderOfPath(bookPath))) std::abort();
     // 1,500 rows from 2024-04-01 on
     std::string csv = "受渡日,約定日,商品,取引,銘柄名,銘柄コード,口座,数量,単価,支払金額,受取金額,残高,摘要\r\n";
     for (int i = 0; i < 1500; ++i) {

@@ -79,7 +79,7 @@ void BM_KityoStoreNewEntry(benchmark::State& state) {
     TamaRecClear(TamaRecCount + 2);
     TamaRecordType& w = KityoWork();
     w.Code = 7203;
-    w.Name.Set("トヨタ自動車");
+    w.Name.Set("ミナト自動車");
     w.YakujoDate = 44700;
     w.UkewatashiDate = 44703;
     w.Kabuka = 250000;

@@ -21,12 +21,12 @@ void BM_SpreadBookOpenAndCompute(benchmark::State& state) {
   std::filesystem::create_directories(folder);
   SetDataFolder(folder);
   SayaListCount = 1;
-  SayaListTable[1].PairCode = 72036758;
+  SayaListTable[1].PairCode = 72336771;
   CurSayaIndex = 1;
   SayaTaniKabusuA = SayaTaniKabusuB = 100;
   TeisuRec.SimDispFlags = 8;
-  const std::string path = SimSeisekiPathOf(true, SimPairFileNumber(72036758));
-  std::vector<std::string> lines = {"24/03/01,7203,ベンチ自動車,1000,6758,ベンチ電機,2000,500000,24/3/1,,,",
+  const std::string path = SimSeisekiPathOf(true, SimPairFileNumber(72336771));
+  std::vector<std::string> lines = {"24/03/01,7233,ベンチ自動車,1000,6771,ベンチ電機,2000,500000,24/3/1,,,",
                                     "行,仕掛日,Ａ株価,..."};
   for (int i = 0; i < 250; ++i) {
     const int32_t day = EncodeDay(2000, 1, 3) + i * 20;
@@ -35,7 +35,7 @@ void BM_SpreadBookOpenAndCompute(benchmark::State& state) {
                     std::to_string(-b) + ",2000,,,,,,," + DateToYmdPad(day + 15) + "," + std::to_string(-(a + i % 11)) +
                     "," + std::to_string(b - i % 7) + ",,,,,,,,,,");
   }
-  if (!SimSeisekiWrite(path, lines)) state.SkipWithError("the book could not be written");
+  if (!SimSeisekiWrite(store::RunStockSubject(0), path, lines)) state.SkipWithError("the book could not be written");
   for (auto _ : state) {
     SimShikin = 0;
     SimRecordLayout(SimBookMode::Saya);

@@ -60,7 +60,7 @@ BaibaiReportPoster::BaibaiReportPoster(BaibaiPostUi ui, std::string account, con
 
 platform::Status BaibaiReportPoster::Log(const std::vector<std::string>& lines) {
   const std::string path = BaibaiCheckLogPath(account_, platform::Today());
-  if (platform::Status st = platform::ForceDirectories(platform::ExtractFileDir(path)); !st) return st;
+  if (platform::Status st = platform::ForceDirectories(platform::FolderOfPath(path)); !st) return st;
   for (const std::string& l : lines)
     if (platform::Status st = platform::AppendTextLine(path, l); !st) return st;
   return {};

@@ -486,7 +486,7 @@ void TamaMailMonthStep(TamaAssistFields& f, int delta) {
 }
 
 platform::Status TamaMailFolderSet(TamaAssistFields& f, const std::string& pickedFile) {
-  const std::string folder = platform::ExtractFileDir(pickedFile);
+  const std::string folder = platform::FolderOfPath(pickedFile);
   // a folder name cut to the setting's length would name another folder
   if (platform::Utf8ToSjis(folder).size() > 100)
     return platform::Status::Error("ＭＡＩＬフォルダーの名前が長すぎます（100バイトまで）。", folder);

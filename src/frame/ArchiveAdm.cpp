@@ -90,7 +90,7 @@ platform::Status ArchiveAdd(const std::string& file, const std::string& archive)
   std::vector<platform::LzhSource> sources;
   const std::string name = platform::ExtractFileName(file);
   if (HasWildcard(name)) {
-    const std::string dir = platform::ExtractFileDir(file);
+    const std::string dir = platform::FolderOfPath(file);
     const std::string folder = dir.empty() ? std::string() : dir + "/";
     // a folder that cannot be listed is told as such, not as one without the files
     const platform::Result<std::vector<std::string>> names = platform::ListFiles(dir, name);
@@ -134,7 +134,7 @@ platform::LzhExtractResult ArchiveExtract(const std::string& archive, const std:
 std::string BackupFolderOf(const std::string& dataFolder) {
   std::string d = dataFolder;
   while (d.size() > 1 && d.back() == '/') d.pop_back();
-  std::string parent = platform::ExtractFileDir(d);
+  std::string parent = platform::FolderOfPath(d);
   return platform::IncludeTrailingSlash(parent) + AppFolderName + "保存/";
 }
 
@@ -183,7 +183,7 @@ platform::Result<UserDataBackupDone> UserDataBackup(const std::function<bool(con
     sources.push_back({data + rel, rel});
   }
 
-  const std::string folder = platform::ExtractFileDir(archive);
+  const std::string folder = platform::FolderOfPath(archive);
   bool madeFolder = false;
   auto fail = [&](const std::string& why) -> platform::Result<UserDataBackupDone> {
     std::error_code e;

@@ -349,7 +349,7 @@ platform::Result<std::string> AveragePbrFetch() {
   if (url.empty())
     return platform::Status::Error("市況ページのアドレスが WebHosts.txt に設定されていません（MarketNews）。");
   const std::string file = MarketPageFile();
-  if (platform::Status st = platform::ForceDirectories(platform::ExtractFileDir(file)); !st) return st;
+  if (platform::Status st = platform::ForceDirectories(platform::FolderOfPath(file)); !st) return st;
   // A page left from before must not be read as this one.
   const platform::Result<platform::FileLook> left = platform::LookAt(file);
   if (!left) return left.status();

@@ -205,30 +205,6 @@ void UndoLegs(const LegsBefore& before) {
   for (auto it = before.rbegin(); it != before.rend(); ++it) MeigaraList[it->first] = it->second;
 }
 
-// A target list that does not exist yet is made as an empty file first, so
-// that its save is held by the transaction with the legs' records; when the
-// save fails the empty file goes again. A target that cannot be looked at is
-// neither made nor read: `look_` is the failure, and Make returns it.
-struct NewTarget {
-  explicit NewTarget(const std::string& path) : path_(path) {
-    const platform::Result<platform::FileLook> there = platform::LookAt(path);
-    if (!there)
-      look_ = there.status();
-    else
-      made_ = there.Value().Absent();
-  }
-  platform::Status Make() const {
-    if (!look_) return look_;
-    return made_ ? platform::WriteFileAtomic(path_, std::string()) : platform::Status{};
-  }
-  void Drop() const {
-    if (made_) (void)platform::DeleteFile(path_);
-  }
-  std::string path_;
-  platform::Status look_;
-  bool made_ = false;
-};
-
 }  // namespace
 
 // ---- opening --------------------------------------------------------------------------------------
@@ -531,7 +507,7 @@ platform::Status SayaListAddTo(const std::string& target) {
   };
   SayaListPath = target;
   SayaListClear(0, SayaListCount);
-  const NewTarget fresh(target);
+  const SayaNewListFile fresh(target);
   if (!fresh.look_) {
     backToOpenList();
     return fresh.look_;
@@ -603,7 +579,7 @@ platform::Status SayaListAllTouroku(const std::string& target) {
     return platform::Status::Error(BareName(target) + "は" + std::to_string(SayaListMax) + "銘柄までです。登録すると全 " +
                                    std::to_string(pairs.size()) + " 銘柄になるため、登録しませんでした。");
   // the target whole and the legs' stock records in one save
-  const NewTarget fresh(target);
+  const SayaNewListFile fresh(target);
   LegsBefore legs;
   platform::Status written = fresh.Make();
   if (written) {

@@ -118,30 +118,6 @@ struct StocksBefore {
   }
 };
 
-// A list file that does not exist yet is made empty before the transaction,
-// so that its write is held with the rest; dropped again when the save fails.
-// One that cannot be looked at is neither made nor read: Make returns the
-// failure.
-struct NewListFile {
-  explicit NewListFile(const std::string& path) : path_(path) {
-    const platform::Result<platform::FileLook> there = platform::LookAt(path);
-    if (!there)
-      look_ = there.status();
-    else
-      made_ = there.Value().Absent();
-  }
-  Status Make() const {
-    if (!look_) return look_;
-    return made_ ? platform::WriteFileAtomic(path_, std::string()) : Status{};
-  }
-  void Drop() const {
-    if (made_) (void)platform::DeleteFile(path_);
-  }
-  std::string path_;
-  Status look_;
-  bool made_ = false;
-};
-
 // Removes slot n, closes the gap and writes the end marker after the last pair.
 void SlotRemove(int32_t n) {
   SayaDrawnRowRemoved(n);
@@ -286,7 +262,7 @@ platform::Status SayaListMove(const std::string& target, platform::Asker& ask) {
   const std::string source = SayaListPath;
   const int32_t index = SayaChartSubject.Subject().Row();
   SayaListTable[-1] = moved;
-  const NewListFile fresh(target);
+  const SayaNewListFile fresh(target);
   StocksBefore stocks(SayaChartSubject.Subject());
   auto fail = [&](const Status& st) {
     stocks.Undo();

@@ -18,7 +18,7 @@ Status CommittedFile::Open(const std::string& path) {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   const std::string real = ResolvePath(path);
-  if (Status st = JournalRecoverOnce(ExtractFileDir(real)); !st) return st;
+  if (Status st = JournalRecoverOnce(FolderOfPath(real)); !st) return st;
   if (Status st = JournalMarkCheck(real); !st) return st;
   fd_ = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return Status::FileError("ファイルを開けません。", real, errno);

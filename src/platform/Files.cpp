@@ -119,16 +119,6 @@ Result<FileLook> LookAt(const std::string& path) {
   return LookAtName(name.Value());
 }
 
-bool FileExists(const std::string& path) {
-  struct stat st;
-  return ::stat(ResolvePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool DirectoryExists(const std::string& path) {
-  struct stat st;
-  return ::stat(ResolvePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 Status ForceDirectories(const std::string& path) {
   if (path.empty()) return Status::Error("フォルダーを作成できません。", "（名前がありません）");
   const auto made = [&]() -> Result<bool> {
@@ -151,7 +141,7 @@ namespace {
 // Journals of the file's folder are rolled back before the file is used, and
 // a file whose save another folder's program cut short is not used at all.
 Status Recovered(const std::string& path) {
-  if (Status st = JournalRecoverOnce(ExtractFileDir(path)); !st) return st;
+  if (Status st = JournalRecoverOnce(FolderOfPath(path)); !st) return st;
   return JournalMarkCheck(path);
 }
 
@@ -315,12 +305,6 @@ Status CopyFile(const std::string& from, const std::string& to) {
   return {};
 }
 
-int64_t FileSize(const std::string& path) {
-  struct stat st;
-  if (::stat(ResolvePath(path).c_str(), &st) != 0) return -1;
-  return st.st_size;
-}
-
 Result<std::vector<std::string>> ListFiles(const std::string& folder, const std::string& pattern) {
   std::string dir = folder.empty() ? "." : ResolvePath(folder);
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
@@ -354,11 +338,6 @@ std::vector<std::string> FindFiles(const std::string& folder, const std::string&
 std::string ExtractFileName(const std::string& path) {
   size_t p = path.find_last_of('/');
   return p == std::string::npos ? path : path.substr(p + 1);
-}
-
-std::string ExtractFileDir(const std::string& path) {
-  size_t p = path.find_last_of('/');
-  return p == std::string::npos ? std::string() : path.substr(0, p);
 }
 
 std::string IncludeTrailingSlash(const std::string& path) {

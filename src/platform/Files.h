@@ -23,8 +23,6 @@ std::string ResolvePath(const std::string& path);
 // FileLook.h). Never a guess: a file that cannot be looked at is neither
 // missing nor empty.
 Result<FileLook> LookAt(const std::string& path);
-bool FileExists(const std::string& path);      // a regular file
-bool DirectoryExists(const std::string& path);
 Status ForceDirectories(const std::string& path);  // creates all levels
 // The next three refuse a file with writes held by the open transaction (or
 // one that cannot be looked at: it cannot be told free of them).
@@ -36,7 +34,6 @@ Status RenameFile(const std::string& from, const std::string& to);
 // Overwrites; the copy is on the disk when it returns. A source that is no
 // file (a folder, a pipe) is refused without waiting on it.
 Status CopyFile(const std::string& from, const std::string& to);
-int64_t FileSize(const std::string& path);     // -1 when missing
 // Names (not paths) of the entries of `folder` matching a wildcard pattern
 // (* and ?, case-insensitive), sorted. A folder that cannot be listed (it is
 // missing, an I/O error, no descriptor left) fails, naming the folder and
@@ -46,7 +43,6 @@ Result<std::vector<std::string>> ListFiles(const std::string& folder, const std:
 // (what only looks for something to show or to offer).
 std::vector<std::string> FindFiles(const std::string& folder, const std::string& pattern);
 std::string ExtractFileName(const std::string& path);
-std::string ExtractFileDir(const std::string& path);  // without the trailing "/"
 std::string IncludeTrailingSlash(const std::string& path);
 
 // Whole-file I/O. WriteFileAtomic writes a temporary file beside the target,

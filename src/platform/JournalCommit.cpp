@@ -756,6 +756,9 @@ struct CommitRun {
       const bool spoiled = jfd >= 0 && !failRemoval && opened && opened.Value().id == journalKey &&
                            ::ftruncate(jfd, 0) == 0 && ::fdatasync(jfd) == 0;
       if (jfd >= 0) ::close(jfd);
+      // Where only the look at the name failed, the file opened at it was
+      // this commit's journal: it goes, as it would have.
+      if (spoiled && !now) (void)::unlink(journalPath.c_str());
       if (!spoiled) {
         // Neither removed nor spoiled: the commit is undone now, as the
         // journal would undo it later over newer saves. The journal's file

@@ -148,7 +148,7 @@ platform::Status MoveReplacing(const std::string& from, const std::string& to) {
   const std::string both = from + " → " + to;
   for (const std::string& end : {from, to})
     if (platform::Status st = platform::FolderWriteCheck(end); !st) return st;
-  if (auto s = platform::ForceDirectories(platform::ExtractFileDir(to)); !s)
+  if (auto s = platform::ForceDirectories(platform::FolderOfPath(to)); !s)
     return platform::Status::Error(message, s.Text());
   // One step: a file already at the target is replaced, never removed first.
   std::error_code ec;
@@ -287,7 +287,7 @@ platform::Status ReportReplace(const std::string& path, const std::vector<std::s
     if (!look) return look.status();
     return look.Value().Absent() ? platform::Status() : platform::DeleteFile(path);
   }
-  if (auto s = platform::ForceDirectories(platform::ExtractFileDir(path)); !s) return s;
+  if (auto s = platform::ForceDirectories(platform::FolderOfPath(path)); !s) return s;
   return platform::WriteTextLines(path, lines);
 }
 

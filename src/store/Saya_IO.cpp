@@ -790,6 +790,23 @@ platform::Status SayaListOldConv() {
   return SayaListSave();
 }
 
+SayaNewListFile::SayaNewListFile(const std::string& path) : path_(path) {
+  const platform::Result<platform::FileLook> there = platform::LookAt(path);
+  if (!there)
+    look_ = there.status();
+  else
+    made_ = there.Value().Absent();
+}
+
+platform::Status SayaNewListFile::Make() const {
+  if (!look_) return look_;
+  return made_ ? platform::WriteFileAtomic(path_, std::string()) : platform::Status{};
+}
+
+void SayaNewListFile::Drop() const {
+  if (made_) (void)platform::DeleteFile(path_);
+}
+
 bool SayaListFileIsList(const std::string& path) {
   // A file that cannot be looked at (or read) is no list to open: nothing is
   // read from it as a list, nothing is written.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BookFixture.h"
+#include "FileHelpers.h"
 #include "book/TamaAssist.h"
 #include "book/TamaBookFile.h"
 #include "book/TamaView.h"
@@ -331,7 +332,7 @@ TEST_F(BookAssist, RangeDeleteRefusals) {
     EXPECT_EQ(10, TamaRecCount);
     EXPECT_TRUE(backup.empty());
   }
-  EXPECT_TRUE(platform::FindFiles(platform::ExtractFileDir(TamaFilePath), "*" + DateToYyyymmdd(platform::Today()) + "*").empty());
+  EXPECT_TRUE(platform::FindFiles(platform::FolderOfPath(TamaFilePath), "*" + DateToYyyymmdd(platform::Today()) + "*").empty());
   // stopped on its way: the book stays as it was
   int asked = 0;
   platform::Status st = TamaRangeDelete(LinesShown(5, 9), 5, 9, backup, [&] { return ++asked < 3; });
@@ -347,14 +348,14 @@ TEST_F(BookAssist, RangeDeleteRefusals) {
   EXPECT_EQ(6, TamaRec(6).Pstn);
   EXPECT_EQ(before, ReadAll(TamaFilePath));
   // neither the stop nor the failed save leaves a backup of a book that did not change
-  EXPECT_TRUE(platform::FindFiles(platform::ExtractFileDir(TamaFilePath), "*" + DateToYyyymmdd(platform::Today()) + "*").empty());
+  EXPECT_TRUE(platform::FindFiles(platform::FolderOfPath(TamaFilePath), "*" + DateToYyyymmdd(platform::Today()) + "*").empty());
   // nor does a backup whose copy fails: the lines stay
   platform::FailNextAtomicWriteAfter(100);
   st = TamaRangeDelete(LinesShown(5, 6), 5, 6, backup);
   EXPECT_FALSE(st);
   EXPECT_EQ(10, TamaRecCount);
   EXPECT_EQ(before, ReadAll(TamaFilePath));
-  EXPECT_TRUE(platform::FindFiles(platform::ExtractFileDir(TamaFilePath), "*" + DateToYyyymmdd(platform::Today()) + "*").empty());
+  EXPECT_TRUE(platform::FindFiles(platform::FolderOfPath(TamaFilePath), "*" + DateToYyyymmdd(platform::Today()) + "*").empty());
 }
 
 // A backup is made before the save and keeps its name only once the save is
@@ -380,7 +381,7 @@ TEST_F(BookAssist, ABackupLeftByASaveCutShortIsSettledAtTheNextLoad) {
     SetDataFolder(f_->dir.path());
     CurAccountNo = 1;
     ASSERT_TRUE(TamaLoad());
-    EXPECT_TRUE(platform::FindFiles(platform::ExtractFileDir(book), "*.copy~").empty());
+    EXPECT_TRUE(platform::FindFiles(platform::FolderOfPath(book), "*.copy~").empty());
     EXPECT_EQ(c.saved, platform::FileExists(dated));
     if (c.saved) {
       EXPECT_EQ(old, ReadAll(dated));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BookFixture.h"
+#include "FileHelpers.h"
 #include "book/Kityo.h"
 #include "book/TamaCsv.h"
 #include "book/TamaMerge.h"

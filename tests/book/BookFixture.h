@@ -88,7 +88,7 @@ inline std::string Bytes(const void* p, size_t n) { return std::string(static_ca
 inline void WriteBook(const std::string& path, const TamaHeaderRecordType& h, const std::vector<TamaRecordType>& recs) {
   std::string bytes = Bytes(&h, sizeof h);
   for (const auto& r : recs) bytes += Bytes(&r, sizeof r);
-  platform::Status st = platform::ForceDirectories(platform::ExtractFileDir(path));
+  platform::Status st = platform::ForceDirectories(platform::FolderOfPath(path));
   ASSERT_TRUE(st) << st.Text();
   st = platform::WriteFileAtomic(path, bytes);
   ASSERT_TRUE(st) << st.Text();

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "BookFixture.h"
+#include "FileHelpers.h"
 #include "book/BrokerCsv.h"
 #include "book/BrokerReportPost.h"
 #include "book/TamaCsv.h"

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "BookFixture.h"
+#include "FileHelpers.h"
 #include "book/BrokerCsv.h"
 #include "platform/CodePage.h"
 #include "platform/FolderLock.h"

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "BookFixture.h"
+#include "FileHelpers.h"
 #include "book/BrokerReport.h"
 #include "book/BrokerReportPost.h"
 #include "platform/CodePage.h"

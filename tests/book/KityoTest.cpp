@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BookFixture.h"
+#include "FileHelpers.h"
 #include "app/Navigator.h"
 #include "book/Kityo.h"
 #include "book/KityoOps.h"

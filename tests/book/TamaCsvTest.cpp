@@ -8,6 +8,7 @@
 #include <map>
 
 #include "BookFixture.h"
+#include "FileHelpers.h"
 #include "book/TamaCsv.h"
 #include "book/TamaPstn.h"
 #include "platform/CodePage.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "BookFixture.h"
+#include "FileHelpers.h"
 #include "book/TamaMerge.h"
 #include "util/DateCalc.h"
 

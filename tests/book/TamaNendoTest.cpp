@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "BookFixture.h"
+#include "FileHelpers.h"
 #include "book/TamaNendo.h"
 #include "util/DateCalc.h"
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BookFixture.h"
+#include "FileHelpers.h"
 #include "book/TamaPstn.h"
 
 using namespace book_test;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BookFixture.h"
+#include "FileHelpers.h"
 #include "book/TamaReport.h"
 #include "book/TamaView.h"
 #include "platform/CodePage.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BookFixture.h"
+#include "FileHelpers.h"
 #include "book/TamaSairoku.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"

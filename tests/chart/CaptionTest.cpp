@@ -1,6 +1,7 @@
 // The caption line and the info panel: the window caption and its tags, the
 // two caption rows with the memo mark and the results summary, the figures
 // of the panel, and what the panel writes back.
+#include "FileHelpers.h"
 #include "PanelFixture.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // The free lines on the chart: bar positions, the projections past the
 // newest bar along the trading calendar, and the lines a draw deletes.
+#include "FileHelpers.h"
 #include "StockSubject.h"
 #include "PanelFixture.h"
 

@@ -8,6 +8,7 @@
 
 #include "../prices/PriceFixture.h"
 #include "DialogsAsker.h"
+#include "FileHelpers.h"
 #include "LoopbackServer.h"
 #include "RecordingCanvas.h"
 #include "RecordingShell.h"

@@ -1,6 +1,7 @@
 // Memo files: date stamp, bounds, leg memos.
 #include <gtest/gtest.h>
 
+#include "FileHelpers.h"
 #include "TempDir.h"
 #include "app/AppState.h"
 #include "frame/MemoCore.h"

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "FileHelpers.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "app/AppState.h"

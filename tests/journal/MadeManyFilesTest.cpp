@@ -11,6 +11,7 @@
 
 #include "FileHelpers.h"
 #include "TempDir.h"
+#include "platform/FileLook.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
 
@@ -100,5 +101,42 @@ INSTANTIATE_TEST_SUITE_P(Rows, MadeManyFiles,
                              if (c == ' ') c = '_';
                            return std::to_string(i.param.each) + "_" + end;
                          });
+
+// A file made late in a long save (past the ones kept open) whose look fails
+// as it is made, at each look in turn, with birth times and without: the
+// make fails or the file is known, and none of the save's files stays when
+// the save is not written.
+TEST(MadeManyFilesLate, AFileWhoseLookFailsAsItIsMadeGoesWithTheSave) {
+  constexpr int kMade = 270, kLate = 262;
+  for (const bool birth : {true, false}) {
+    SCOPED_TRACE(birth ? "with birth times" : "without birth times");
+    int64_t looks = 0;
+    for (int64_t k = -1; k < looks; ++k) {  // -1: the looks of the make counted
+      SCOPED_TRACE("look " + std::to_string(k));
+      platform::ResetJournalState();
+      platform::LooksWithoutBirth(!birth);
+      velmora_test::DiskTempDir dir;
+      const std::string recs = dir / "recs";
+      ASSERT_TRUE(platform::ForceDirectories(recs));
+      {
+        platform::Transaction tx;
+        char name[64];
+        for (int i = 0; i < kMade; ++i) {
+          std::snprintf(name, sizeof name, "/r%04d.dat", i);
+          platform::RecordFile f(8);
+          const int64_t before = platform::LooksMade();
+          if (i == kLate && k >= 0) platform::FailLookAfter(k);
+          const platform::Status made = f.Create(recs + name);
+          if (i == kLate && k < 0) looks = platform::LooksMade() - before;
+          if (!made) break;
+          ASSERT_TRUE(f.Write(0, "RRRRRRRR"));
+        }
+      }  // not committed
+      EXPECT_EQ(MadeManyFilesIn(recs), 0);
+      ASSERT_GT(looks, 0) << "the make looked at nothing";
+    }
+  }
+  platform::ResetJournalState();
+}
 
 }  // namespace

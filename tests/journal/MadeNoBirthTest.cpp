@@ -75,7 +75,9 @@ TEST_P(MadeNoBirth, EveryFileAFailedSaveMadeGoesAndNoOtherFile) {
   }
   EXPECT_EQ(DiskBytes(kept), std::string(8, 'k'));
   EXPECT_EQ(MadeNoBirthFilesIn(made), row.replaceOne ? 1 : 0) << "files left by a save that failed";
-  if (row.replaceOne) EXPECT_EQ(DiskBytes(last), "someone else's");
+  if (row.replaceOne) {
+    EXPECT_EQ(DiskBytes(last), "someone else's");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MadeNoBirth,

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FileHelpers.h"
 #include "ListFixture.h"
 #include "app/ListMenuItem.h"
 #include "chart/ChartCommand.h"

@@ -1,5 +1,6 @@
 // The list makers over the fixture master list: which codes each keeps, in
 // which order, under which title; and what a maker that finds nothing leaves.
+#include "FileHelpers.h"
 #include "ListFixture.h"
 #include "lists/ListMenu.h"
 #include "lists/MeigaraSort.h"

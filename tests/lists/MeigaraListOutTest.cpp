@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "DialogsAsker.h"
+#include "FileHelpers.h"
 #include "MeigaraCmdFixture.h"
 #include "RecordingPrinter.h"
 #include "lists/MeigaraListOut.h"

@@ -3,6 +3,7 @@
 // import over files (all or nothing).
 #include <functional>
 
+#include "FileHelpers.h"
 #include "MeigaraCmdFixture.h"
 #include "app/PairsState.h"
 #include "platform/CodePage.h"

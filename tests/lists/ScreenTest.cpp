@@ -1,5 +1,6 @@
 // The indicator-condition screen and the narrowing commands on stored signal
 // bits, and the digit keys typing a stock code.
+#include "FileHelpers.h"
 #include "ListFixture.h"
 #include "lists/KeyBdNb.h"
 #include "lists/Shiborikomi.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FileHelpers.h"
 #include "TempDir.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FileHelpers.h"
 #include "SayaShownPair.h"
 #include "PairListFile.h"
 #include "RecordingCanvas.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DialogsAsker.h"
+#include "FileHelpers.h"
 #include "ScriptedDialogs.h"
 #include "ShikakeFixture.h"
 #include "app/PairsState.h"

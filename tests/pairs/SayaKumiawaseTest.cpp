@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "FileHelpers.h"
 #include "PairScreenStore.h"
 #include "StockShown.h"
 #include "chart/ChartCalParallel.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FileHelpers.h"
 #include "SayaShownPair.h"
 #include "RecordingCanvas.h"
 #include "SayaFixture.h"

@@ -956,9 +956,13 @@ namespace {
 // book read, the entry form filled for pair 1 and the book window for the
 // book. A step that fails is told (kept in `told`) and the start goes on, as
 // the program goes on.
-void StartAfterAKill(const std::string& root, std::vector<platform::Status>& told) {
+// `started` runs once the process's state is as a new process has it (the
+// moment a sweep counts its looks from, or makes one fail).
+void StartAfterAKill(const std::string& root, std::vector<platform::Status>& told,
+                     const std::function<void()>& started) {
   app::ResetAllState();
   platform::ResetJournalState();
+  started();
   SetDataFolder(root);
   platform::SetFixedClock(EncodeDay(2024, 5, 10));
   auto tell = [&told](const platform::Status& st) {
@@ -1022,8 +1026,9 @@ TEST(SayaTamaPost, EveryLookOfAStartAndPostingAfterAKilledPostingFailingInTurnLo
     std::filesystem::copy(root, to, std::filesystem::copy_options::recursive);
     return to;
   };
-  auto startAndPost = [](const std::string& at, ScriptedDialogs& d, std::vector<platform::Status>& told) {
-    StartAfterAKill(at, told);
+  auto startAndPost = [](const std::string& at, ScriptedDialogs& d, std::vector<platform::Status>& told,
+                         const std::function<void()>& started) {
+    StartAfterAKill(at, told, started);
     EntryTab("現物買", "信用売", EncodeDay(2024, 5, 9));
     d.Clear();
     return SayaTamaPost(postAsk, true);
@@ -1034,8 +1039,8 @@ TEST(SayaTamaPost, EveryLookOfAStartAndPostingAfterAKilledPostingFailingInTurnLo
     const std::string at = copyOfTheKilled();
     ScriptedDialogs d;
     std::vector<platform::Status> told;
-    const int64_t from = platform::LooksMade();
-    ASSERT_TRUE(startAndPost(at, d, told));
+    int64_t from = 0;
+    ASSERT_TRUE(startAndPost(at, d, told, [&from] { from = platform::LooksMade(); }));
     looks = platform::LooksMade() - from;
     ASSERT_TRUE(told.empty()) << told.front().Text();
     ASSERT_TRUE(d.Shown().empty()) << d.Texts().front();
@@ -1055,8 +1060,7 @@ TEST(SayaTamaPost, EveryLookOfAStartAndPostingAfterAKilledPostingFailingInTurnLo
       ScriptedDialogs d;
       d.AllowUnexpected(true);
       std::vector<platform::Status> told;
-      platform::FailLookAfter(i, err);
-      const platform::Status st = startAndPost(at, d, told);
+      const platform::Status st = startAndPost(at, d, told, [i, err] { platform::FailLookAfter(i, err); });
       const bool injected = platform::LookFailuresMade() > 0;
       platform::ResetLookFailures();
       ASSERT_TRUE(injected) << "the start and the posting made fewer looks than counted";

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "DialogsAsker.h"
+#include "FileHelpers.h"
 #include "PairScreenStore.h"
 #include "ScriptedDialogs.h"
 #include "StockShown.h"

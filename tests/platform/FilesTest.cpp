@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "FileHelpers.h"
 #include "TempDir.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FileHelpers.h"
 #include "TempDir.h"
 #include "platform/Files.h"
 #include "platform/FolderLock.h"

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "DialogsAsker.h"
+#include "FileHelpers.h"
 #include "LoopbackServer.h"
 #include "PriceFixture.h"
 #include "RecordingCanvas.h"

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "DialogsAsker.h"
+#include "FileHelpers.h"
 #include "PriceFixture.h"
 #include "prices/KabukaDayFile.h"
 

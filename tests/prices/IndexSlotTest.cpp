@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 
+#include "FileHelpers.h"
 #include "PriceFixture.h"
 #include "platform/Journal.h"
 #include "store/IndexSlot.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FileHelpers.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "app/AppState.h"

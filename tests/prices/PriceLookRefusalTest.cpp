@@ -75,7 +75,7 @@ TEST_F(PriceLookRefusal, AWriteOverAFileThatCannotBeLookedAtRefusesAndLeavesIt) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteList({{1001, 1, "日経平均"}, {1301, 3, "極洋"}, {9997, 1, "ベルーナ"}});  // slot 2 is 1002's own
+    WriteList({{1001, 1, "日経平均"}, {1301, 3, "潮見"}, {9997, 1, "ワカバヤ"}});  // slot 2 is 1002's own
     WriteHeader(Day(2023, 12, 28), 500, 300, 200, 50);
     const std::string path = c.prepare();
     const std::string before = velmora_test::DiskBytes(path);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "DialogsAsker.h"
+#include "FileHelpers.h"
 #include "PriceFixture.h"
 #include "prices/KabukaImport.h"
 #include "store/GyosekIO.h"

@@ -67,20 +67,6 @@ std::vector<std::string> SweepDifferences(const FolderBytes& want, const FolderB
   return out;
 }
 
-// Rows the platform's own code fails (src/platform), not the read: they are
-// listed, and the part is skipped naming the fault.
-// A commit that cannot look at its journal to remove it leaves the journal
-// behind, emptied, and reports the save done (JournalCommit.cpp,
-// CommitRun::RemoveJournal): every ring is right, the folder holds one file
-// more than a clean read leaves.
-const char* SweepPlatformFault(bool saidDone, const std::vector<std::string>& diffs) {
-  if (!saidDone || diffs.empty()) return nullptr;
-  for (const std::string& d : diffs)
-    if (d.find(".jnl is there too, empty") == std::string::npos) return nullptr;
-  return "platform: a commit whose journal cannot be looked at leaves it behind, emptied, and says done "
-         "(JournalCommit.cpp, CommitRun::RemoveJournal)";
-}
-
 // A data folder where one day is stored but its file was left in the prices
 // folder (the keeping after its commit was cut short), with the files of
 // four new days across a week's end: the read keeps the stored day's file
@@ -92,7 +78,7 @@ class PriceReadLookSweep : public PriceStoreTest {
 
   void SetUp() override {
     PriceStoreTest::SetUp();
-    WriteList({{1001, 1, "日経平均"}, {1301, 2, "極洋"}, {7203, 1, "トヨタ自動車"}, {9997, 1, "ベルーナ"}});
+    WriteList({{1001, 1, "日経平均"}, {1301, 2, "潮見"}, {7203, 1, "ミナト"}, {9997, 1, "ワカバヤ"}});
     WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
     platform::SetFixedClock(stored, 18, 0);
     WriteDayFile(stored, SweepDayLines(stored));
@@ -193,7 +179,6 @@ TEST_P(PriceReadLookSweepPart, EveryLookThatFailsIsToldOrChangesNothing) {
     ASSERT_EQ(clean.count("株価解凍/Ｙ23/Y231213.csv"), 1u);
   }
   ASSERT_GT(looks, 0);
-  std::map<std::string, std::vector<int64_t>> platformRows;  // fault -> the looks whose failure met it
   for (int64_t i = GetParam(); i < looks; i += kSweepParts) {
     SCOPED_TRACE("look " + std::to_string(i) + " of " + std::to_string(looks) + " fails");
     velmora_test::TempDir copy;
@@ -208,23 +193,9 @@ TEST_P(PriceReadLookSweepPart, EveryLookThatFailsIsToldOrChangesNothing) {
       EXPECT_TRUE(again.done) << "told first: " << first.told << "; then: " << again.told;
     }
     const std::vector<std::string> diffs = SweepDifferences(clean, SweepFolderBytes(copy.path()));
-    if (const char* fault = SweepPlatformFault(first.done, diffs)) {
-      platformRows[fault].push_back(i);
-      continue;
-    }
     EXPECT_TRUE(diffs.empty()) << diffs.front() << (diffs.size() > 1 ? " (and more)" : "") << ": "
                                << (first.done ? "said done" : "told: " + first.told)
                                << (failed ? "" : " (the look did not fail)");
-  }
-  // Skipped, naming the platform's fault and its rows (a part where a row of
-  // the read failed stays failed).
-  if (!platformRows.empty()) {
-    std::string rows;
-    for (const auto& [fault, looks] : platformRows) {
-      rows += std::string(rows.empty() ? "" : "; ") + fault + ": look";
-      for (int64_t i : looks) rows += " " + std::to_string(i);
-    }
-    GTEST_SKIP() << rows;
   }
 }
 

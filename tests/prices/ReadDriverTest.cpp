@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DialogsAsker.h"
+#include "FileHelpers.h"
 #include "PriceFixture.h"
 #include "app/Navigator.h"
 

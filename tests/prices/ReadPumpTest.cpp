@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DialogsAsker.h"
+#include "FileHelpers.h"
 #include "PriceFixture.h"
 #include "RecordingCanvas.h"
 #include "prices/KabukaGtState.h"

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "DialogsAsker.h"
+#include "FileHelpers.h"
 #include "PriceFixture.h"
 
 using namespace prices_test;

@@ -1,5 +1,6 @@
 // The page's geometry, price scale and ruling, and the free lines.
 #include <cstring>
+#include "FileHelpers.h"
 #include "PrintFixture.h"
 #include "platform/Files.h"
 #include "store/FreeLineIO.h"

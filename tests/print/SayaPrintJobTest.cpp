@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "FileHelpers.h"
 #include "RecordingPrinter.h"
 #include "SayaPrintFixture.h"
 #include "app/Navigator.h"

@@ -1,4 +1,5 @@
 // The second broker's saved handbook pages (F6): one EUC-JP page per stock.
+#include "FileHelpers.h"
 #include "ResultsFixture.h"
 #include "platform/CodePage.h"
 #include "platform/Journal.h"

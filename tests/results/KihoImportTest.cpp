@@ -2,6 +2,7 @@
 // batch and the download over the loopback server.
 #include <cstring>
 
+#include "FileHelpers.h"
 #include "LoopbackServer.h"
 #include "ResultsFixture.h"
 #include "platform/Journal.h"

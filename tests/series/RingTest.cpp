@@ -1,6 +1,7 @@
 // Ring positions, the live ring writer and the past-generation writer.
 #include <gtest/gtest.h>
 
+#include "FileHelpers.h"
 #include "SeriesFixture.h"
 #include "prices/KabukaImport.h"
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "FileHelpers.h"
 #include "TempDir.h"
 #include "app/AppState.h"
 #include "book/TamaBookFile.h"

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <vector>
 
+#include "FileHelpers.h"
 #include "ScriptedDialogs.h"
 #include "StoreFixture.h"
 #include "StockSubject.h"

@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "FileHelpers.h"
 #include "StoreFixture.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "FileHelpers.h"
 #include "StoreFixture.h"
 #include "store/RecordWrites.h"  // the store's own writes by code, under test
 

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "FileHelpers.h"
 #include "StoreFixture.h"
 
 namespace {

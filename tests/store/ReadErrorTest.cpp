@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "FileHelpers.h"
 #include "StoreFixture.h"
 #include "store/RecordWrites.h"  // the store's own writes by code, under test
 

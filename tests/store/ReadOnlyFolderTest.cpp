@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "FileHelpers.h"
 #include "StoreFixture.h"
 #include "StockSubject.h"
 

@@ -2,6 +2,7 @@
 #include <functional>
 #include <vector>
 
+#include "FileHelpers.h"
 #include "StoreFixture.h"
 
 namespace {

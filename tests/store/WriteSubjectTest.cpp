@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "FileHelpers.h"
 #include "StoreFixture.h"
 #include "platform/FolderLock.h"
 #include "store/WriteSubject.h"

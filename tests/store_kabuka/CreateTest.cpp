@@ -1,3 +1,4 @@
+#include "FileHelpers.h"
 #include "KabukaTestUtil.h"
 #include "ScriptedDialogs.h"
 #include "store/GyosekIO.h"

@@ -9,6 +9,7 @@
 #include <functional>
 #include <thread>
 
+#include "FileHelpers.h"
 #include "KabukaTestUtil.h"
 #include "chart/ChartCalParallel.h"
 #include "store/KabukaSnapshot.h"

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "FileHelpers.h"
 #include "KabukaTestUtil.h"
 #include "ScriptedDialogs.h"
 #include "StockSubject.h"

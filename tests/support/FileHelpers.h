@@ -1,6 +1,11 @@
 #pragma once
 // Whole-file reads and writes and folder listings for tests.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 #include <algorithm>
 #include <cstdio>
@@ -8,7 +13,37 @@
 #include <string>
 #include <vector>
 
+#include "FileHelpers.h"
 #include "platform/Files.h"
+
+namespace platform {
+
+// What the tests ask of the disk, as it is (the injected look failures do not
+// reach these): the program asks LookAt, which has a third answer. A stat
+// that fails for another reason than "nothing there" fails the test.
+namespace test_look {
+inline bool At(const std::string& path, struct stat& st) {
+  const std::string p = ResolvePath(path);
+  if (::stat(p.c_str(), &st) == 0) return true;
+  if (errno != ENOENT && errno != ENOTDIR) ADD_FAILURE() << "stat " << p << ": " << std::strerror(errno);
+  return false;
+}
+}  // namespace test_look
+
+inline bool FileExists(const std::string& path) {  // a regular file
+  struct stat st;
+  return test_look::At(path, st) && S_ISREG(st.st_mode);
+}
+inline bool DirectoryExists(const std::string& path) {
+  struct stat st;
+  return test_look::At(path, st) && S_ISDIR(st.st_mode);
+}
+inline int64_t FileSize(const std::string& path) {  // -1 when missing
+  struct stat st;
+  return test_look::At(path, st) ? int64_t(st.st_size) : -1;
+}
+
+}  // namespace platform
 
 namespace velmora_test {
 

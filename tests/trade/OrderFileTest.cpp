@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "FileHelpers.h"
 #include "OrderFixture.h"
 #include "util/TextAdm.h"
 

@@ -2,6 +2,7 @@
 // copy, the accounts and brokers of the window head, the printed sheet and
 // the date prompt to a bar.
 #include "DialogsAsker.h"
+#include "FileHelpers.h"
 #include "OrderFixture.h"
 #include "RecordingPrinter.h"
 #include "book/Kityo.h"

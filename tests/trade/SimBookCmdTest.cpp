@@ -1,5 +1,6 @@
 // The book window's commands on the model: deleting rows, save-and-close in
 // both modes, the summary view and closing.
+#include "FileHelpers.h"
 #include "RecordingCanvas.h"
 #include "SimBookFixture.h"
 #include "app/SayaPrintState.h"

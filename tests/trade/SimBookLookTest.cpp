@@ -25,7 +25,7 @@ TEST_F(SimBookTest, ATypedCapitalAndTheEraseStopAtAFileThatCannotBeLookedAt) {
   ASSERT_TRUE(SayaSimRecordPrime(1).Ok());
   const std::string path = SimRecordState.FilePath;
   ASSERT_FALSE(path.empty());
-  ASSERT_TRUE(platform::ForceDirectories(platform::ExtractFileDir(path)));
+  ASSERT_TRUE(platform::ForceDirectories(platform::FolderOfPath(path)));
   ASSERT_TRUE(platform::WriteTextLines(path, {"26/02/27,7233,テスト自動車,100,6771,テスト電機,1000,300000,26/02/27,,,",
                                               "1,26/02/02,500,100,50000,1000,100,100000,0.50,買,0,0,0,"}));
   const std::string before = velmora_test::DiskBytes(path);

@@ -1,6 +1,7 @@
 // The results files of the book window: paths by base for both modes, what a
 // stock-mode and a spread-mode reader take from a file, the B base's daily
 // copy, saving and reloading byte for byte, and files that are not loaded.
+#include "FileHelpers.h"
 #include "SimBookFixture.h"
 #include "trade/SimRecordSaya.h"
 

@@ -1,6 +1,7 @@
 // The book's commands on the model: record kind, capital, stop loss, options,
 // date steps, deletion of the file; cell corrections, row copies, the
 // reversal check; CSV export and the transfer to the plan and trade records.
+#include "FileHelpers.h"
 #include "SimBookFixture.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"

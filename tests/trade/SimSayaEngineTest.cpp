@@ -5,6 +5,7 @@
 // book's pair, wherever the list has moved it).
 #include <cmath>
 
+#include "FileHelpers.h"
 #include "SimBookFixture.h"
 #include "trade/SimRecordSaya.h"
 

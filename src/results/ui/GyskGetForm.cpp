@@ -347,7 +347,7 @@ void TGyskGetForm::BrokerSaiYomikomiClick() {
   Label1->setText(QString::fromUtf8("読込するＤＬファイルを指定して下さい。"));
   auto picked = platform::Dialogs().OpenFileName("読込するＤＬファイル", DataFolder, "*.*");
   if (!picked) return;  // cancelled: nothing runs
-  const std::string folder = platform::IncludeTrailingSlash(platform::ExtractFileDir(*picked));
+  const std::string folder = platform::IncludeTrailingSlash(platform::FolderOfPath(*picked));
   EditBrokerKihoURL1->setText(QString::fromStdString(folder));
   KihoStartCodeText = DelSubStr(BareFileName(*picked), "業績誌");
   KihoDoneFolder = folder + "退避/";
@@ -440,7 +440,7 @@ void TGyskGetForm::Broker2KihoReadClick() {
   }
   const auto start = AskStartCode(proposed.Value(), true);
   if (!start) return;
-  const std::string folder = platform::ExtractFileDir(Broker2PagePath);
+  const std::string folder = platform::FolderOfPath(Broker2PagePath);
   ImportOutcome out;
   // The pages not read stay where they are; the user is told of them however the run ends.
   auto notRead = [&out]() {
@@ -470,7 +470,7 @@ void TGyskGetForm::PublisherExportReadClick() {
   }
   const auto start = AskStartCode(proposed.Value(), false);
   if (!start) return;
-  const std::string folder = platform::ExtractFileDir(*picked);
+  const std::string folder = platform::FolderOfPath(*picked);
   if (RunFileImport([&](const KihoUi& ui) { return PublisherExportRead(folder, *start, ui); }))
     platform::ShowMessage("終わったよ！", "業績取得");
 }

@@ -17,6 +17,7 @@
 
 #include <cstring>
 
+#include "FileHelpers.h"
 #include "WindowsRelease.h"
 #include "../BookFixture.h"
 #include "ScriptedDialogs.h"

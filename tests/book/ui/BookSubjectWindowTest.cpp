@@ -25,6 +25,7 @@
 #include <set>
 #include <tuple>
 
+#include "FileHelpers.h"
 #include "WindowsRelease.h"
 #include "../BookFixture.h"
 #include "ScriptedDialogs.h"

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "FileHelpers.h"
 #include "WindowsRelease.h"
 #include "../BookFixture.h"
 #include "ScriptedDialogs.h"

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <regex>
 
+#include "FileHelpers.h"
 #include "WindowsRelease.h"
 #include "../BookFixture.h"
 #include "RecordingPrinter.h"

@@ -4,6 +4,7 @@
 // spacing and the signal marks. Nothing may crash, and a draw leaves the bars
 // and the settings as it found them.
 #include "ChartFixture.h"
+#include "FileHelpers.h"
 
 #include <cmath>
 #include <functional>

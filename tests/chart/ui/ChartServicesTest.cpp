@@ -1,6 +1,7 @@
 // First use of the chart, overlay toggles, the temporary list and the
 // one-year statistics.
 #include "ChartFixture.h"
+#include "FileHelpers.h"
 
 #include "ScriptedDialogs.h"
 #include "RecordingShell.h"

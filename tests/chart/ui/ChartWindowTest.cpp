@@ -1,6 +1,7 @@
 // The chart window offscreen: opening, what a load reloads, paging, the
 // display presets and bar-kind switches, and closing.
 #include "ChartFixture.h"
+#include "FileHelpers.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "FileHelpers.h"
 #include "StockSubject.h"
 #include "KeyFixture.h"
 #include "ScriptedDialogs.h"

@@ -3,6 +3,7 @@
 // state or by the call it makes to a part the chart reaches by name.
 #include <functional>
 
+#include "FileHelpers.h"
 #include "KeyFixture.h"
 #include "RecordingShell.h"
 #include "ScriptedDialogs.h"

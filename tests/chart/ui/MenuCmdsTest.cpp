@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 
+#include "FileHelpers.h"
 #include "KeyFixture.h"
 #include "ScriptedDialogs.h"
 #include "chart/ChartMenuCmds.h"

@@ -31,6 +31,7 @@
 #include "ChartDrive.h"
 #include "../../book/BookFixture.h"
 #include "DemoStart.h"
+#include "FileHelpers.h"
 #include "WindowsRelease.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "FileHelpers.h"
 #include "ScriptedDialogs.h"
 #include "DemoStart.h"
 #include "TempDir.h"

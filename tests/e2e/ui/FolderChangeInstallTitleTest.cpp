@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "FileHelpers.h"
 #include "TwoDemoFolders.h"
 #include "app/AppState.h"
 #include "frame/ui/Velmora.h"

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "DemoStart.h"
+#include "FileHelpers.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "WindowsRelease.h"

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "ChartDrive.h"
+#include "FileHelpers.h"
 #include "WindowsRelease.h"
 #include "../../book/BookFixture.h"
 #include "DemoStart.h"

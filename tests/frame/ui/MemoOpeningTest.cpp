@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "FileHelpers.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "WindowsRelease.h"

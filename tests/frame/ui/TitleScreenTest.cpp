@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <sstream>
 
+#include "FileHelpers.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "WindowsRelease.h"

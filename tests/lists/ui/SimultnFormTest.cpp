@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMenu>
 
+#include "FileHelpers.h"
 #include "ScriptedDialogs.h"
 #include "SimStore.h"
 #include "TestMain.h"

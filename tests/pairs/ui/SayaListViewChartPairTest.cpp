@@ -24,6 +24,7 @@
 
 #include "DemoStart.h"
 #include "DialogsAsker.h"
+#include "FileHelpers.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "WindowsRelease.h"

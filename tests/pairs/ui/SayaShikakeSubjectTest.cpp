@@ -7,6 +7,7 @@
 // it refuses, naming its pair, and another folder in use refuses naming the
 // folder the form was filled from. Every other pair of both lists, and the
 // legs' stock records, stay as the files had them.
+#include "FileHelpers.h"
 #include "ShikakeDemoFixture.h"
 
 #include <QCalendarWidget>

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "DemoStart.h"
+#include "FileHelpers.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "app/AppState.h"

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include "FileHelpers.h"
 #include "PriceFixture.h"
 #include "ScriptedDialogs.h"
 #include "WindowsRelease.h"

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include "FileHelpers.h"
 #include "PriceFixture.h"
 #include "ScriptedDialogs.h"
 #include "WindowsRelease.h"

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "FileHelpers.h"
 #include "RecordingPrinter.h"
 #include "ScriptedDialogs.h"
 #include "TableFixture.h"

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include "DialogsAsker.h"
+#include "FileHelpers.h"
 #include "PriceFixture.h"
 #include "app/Navigator.h"
 #include "platform/ui/QtCanvas.h"

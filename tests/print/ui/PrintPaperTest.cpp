@@ -12,6 +12,7 @@
 
 #include "../PrintFixture.h"
 #include "DialogsAsker.h"
+#include "FileHelpers.h"
 #include "RecordingPrinter.h"
 #include "ScriptedDialogs.h"
 #include "TestMain.h"

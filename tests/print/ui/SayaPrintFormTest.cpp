@@ -12,6 +12,7 @@
 #include <regex>
 
 #include "../SayaPrintFixture.h"
+#include "FileHelpers.h"
 #include "GroundRing.h"
 #include "RecordingPrinter.h"
 #include "ScriptedDialogs.h"

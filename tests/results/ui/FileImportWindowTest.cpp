@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "FileHelpers.h"
 #include "ResultsFixture.h"
 #include "ScriptedDialogs.h"
 #include "WindowsRelease.h"

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "FileHelpers.h"
 #include "ResultsFixture.h"
 #include "RecordingShell.h"
 #include "ScriptedDialogs.h"

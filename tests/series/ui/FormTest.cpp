@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "DialogsAsker.h"
+#include "FileHelpers.h"
 #include "ScriptedDialogs.h"
 #include "SeriesFixture.h"
 #include "TempDir.h"

@@ -2,6 +2,7 @@
 // names and addresses, stock-list group names.
 #include <QAction>
 
+#include "FileHelpers.h"
 #include "app/Navigator.h"
 #include "WindowFixture.h"
 #include "platform/CodePage.h"

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QMenuBar>
 
+#include "FileHelpers.h"
 #include "WindowsRelease.h"
 #include "../../chart/ui/ChartFixture.h"
 #include "WindowFixture.h"

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <regex>
 
+#include "FileHelpers.h"
 #include "WindowsRelease.h"
 #include "../OrderFixture.h"
 #include "LayoutProbe.h"

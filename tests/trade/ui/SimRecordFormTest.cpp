@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+#include "FileHelpers.h"
 #include "WindowsRelease.h"
 #include "../../chart/ui/ChartFixture.h"
 #include "../SimBookFixture.h"
@@ -254,7 +255,7 @@ TEST_F(SimRecordFormTest, F2TellsAFileThatCannotBeReadBackAsAReadError) {
     ASSERT_TRUE(SayaSimRecordForm);
     ASSERT_EQ(SimRecordCount, 0);
     const std::string path = SimRecordState.FilePath;
-    ASSERT_TRUE(platform::ForceDirectories(platform::ExtractFileDir(path)));
+    ASSERT_TRUE(platform::ForceDirectories(platform::FolderOfPath(path)));
     velmora_test::ScriptedDialogs dialogs;
     std::string badPlace = path;
     if (r.typed) {

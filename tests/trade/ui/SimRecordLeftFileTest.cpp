@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "../../chart/ui/ChartFixture.h"
+#include "FileHelpers.h"
 #include "ScriptedDialogs.h"
 #include "StoreSetUp.h"
 #include "WindowsRelease.h"
@@ -152,7 +153,7 @@ TEST_F(SimRecordLeftFileTest, ACapitalTypedOverAFileLeftUnreadIsKeptAndTheFileSt
       CurMeigaraIndex = 1;
       DrawDaily();
       const std::string path = SimSeisekiPathOf(false, kLeftCode);
-      ASSERT_TRUE(platform::ForceDirectories(platform::ExtractFileDir(path)));
+      ASSERT_TRUE(platform::ForceDirectories(platform::FolderOfPath(path)));
       (void)platform::DeleteFile(path);
       if (!f.lines.empty()) {
         ASSERT_TRUE(platform::WriteTextLines(path, f.lines));
@@ -245,7 +246,7 @@ TEST_F(SimRecordLeftFileTest, ThePairBookKeepsACapitalTypedOverAFileItDidNotRead
       SayaTeisu.RecordKind = f.kindG ? 1 : 0;
       const std::string path = SimSeisekiPathOf(true, SimPairFileNumber(SayaListTable[1].PairCode));
       SayaTeisu.RecordKind = 0;
-      ASSERT_TRUE(platform::ForceDirectories(platform::ExtractFileDir(path)));
+      ASSERT_TRUE(platform::ForceDirectories(platform::FolderOfPath(path)));
       ASSERT_TRUE(platform::WriteTextLines(path, f.lines));
       const std::string before = Bytes(path);
 
