@@ -3,6 +3,7 @@
 // book of account 1, for the pair entry form's core.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,6 @@ inline SayaPairRecordType Pair(int32_t first, int32_t second, uint8_t flags = 0,
   return p;
 }
 
-struct StockRow {
-  uint16_t code;
-  const char* name;
-  uint16_t tani;
-};
-
 struct ShikakeFixture {
   velmora_test::TempDir dir;
   int32_t today = EncodeDay(2024, 5, 10);
@@ -54,16 +49,19 @@ struct ShikakeFixture {
     platform::SetFixedClock(today);
     EXPECT_TRUE(platform::ForceDirectories(SayaFolder));
     EXPECT_TRUE(platform::ForceDirectories(TamaKirokuFolder));
-    // the stock list
-    const StockRow stocks[] = {
-        {6771, "光陽電", 100}, {7233, "東和自", 100}, {8317, "青嶺", 100}, {9963, "ワカタB", 100}};
+    // the stock list: four stocks, and any other stock a pair given names
+    // (under a name of its code), in the order of their codes
+    std::map<uint16_t, std::string> stocks = {{6771, "光陽電"}, {7233, "東和自"}, {8317, "青嶺"}, {9963, "ワカタB"}};
+    for (const SayaPairRecordType& p : pairs)
+      for (const int32_t code : {p.PairCode / 10000, p.PairCode % 10000})
+        if (code >= 1000 && code <= 9998) stocks.emplace(uint16_t(code), "銘柄" + std::to_string(code));
     int32_t i = 0;
-    for (const StockRow& s : stocks) {
+    for (const auto& [code, name] : stocks) {
       MeigaraRecordType& r = MeigaraList[++i];
       r = MeigaraRecordType{};
-      r.Code = s.code;
-      r.Name.Set(s.name);
-      r.Tani = s.tani;
+      r.Code = code;
+      r.Name.Set(name);
+      r.Tani = 100;
       r.RecNo = uint16_t(i);
       r.Torihiki = 8 | 2;
       r.Shijo = 1;
