@@ -43,17 +43,16 @@ KabukaCollectorSet Collectors() {
 namespace {
 // The first line of a file (bytes up to the first CR; a line feed byte may be
 // part of an archive's header), looked for in the first 64 KiB only: the file
-// may be anything a server sent; false when unreadable.
-bool FirstLine(const std::string& path, std::string& line) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+// may be anything a server sent. A file that cannot be read is a failure
+// naming it, never a bad file.
+platform::Result<std::string> FirstLine(const std::string& path) {
+  platform::RecordFile f(1);
+  if (platform::Status st = f.OpenRead(path); !st) return st;
   std::string bytes(64 * 1024, '\0');
-  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  if (!ok) return false;
-  line = bytes.substr(0, bytes.find('\r'));
-  return true;
+  const platform::Result<int64_t> got = f.ReadUpTo(0, bytes.data(), int64_t(bytes.size()));
+  if (!got) return got.status();
+  bytes.resize(size_t(got.Value()));
+  return bytes.substr(0, bytes.find('\r'));
 }
 
 // The read's end: what it could not take in shown, the list saved, what the
@@ -174,13 +173,14 @@ platform::Result<bool> KabukaArchiveReject(uint8_t source, const std::string& pa
   if (!there) return there.status();
   const std::string& p = there.Value();
   if (p.empty()) return false;
-  std::string line;
-  const bool ok = FirstLine(p, line);
+  const platform::Result<std::string> first = FirstLine(p);
+  if (!first) return first.status();  // unread: neither kept as good nor deleted as bad
+  const std::string& line = first.Value();
   bool bad;
   if ((source & 15) == 8)
-    bad = !ok || line.empty() || line[0] == '<' || line.find("404 Not Found") != std::string::npos;
+    bad = line.empty() || line[0] == '<' || line.find("404 Not Found") != std::string::npos;
   else
-    bad = !ok || line.empty() || line[0] == '<' || line == "$" || line.find("Not Found") != std::string::npos;
+    bad = line.empty() || line[0] == '<' || line == "$" || line.find("Not Found") != std::string::npos;
   if (bad) {
     if (platform::Status deleted = platform::DeleteFile(p); !deleted) return deleted;
   }

@@ -57,7 +57,8 @@ void KabukaShutokuStop();
 // service into the prices folder when it is not there; a failure when
 // whether it is there cannot be told (nothing is fetched over it then).
 platform::Status KabukaArchiveDownload(uint8_t source, int32_t unused1 = 0, int32_t unused2 = 0);
-// The archive test: true when the file at path was deleted as no archive.
+// The archive test: true when the file at path was deleted as no archive; a
+// file that cannot be read is a failure naming it, and stays.
 platform::Result<bool> KabukaArchiveReject(uint8_t source, const std::string& path);
 platform::Result<bool> DayFileCheck(int32_t firstCode, const std::string& path);
 

@@ -197,4 +197,19 @@ TEST_F(DayFileTest, ArchiveTestTable) {
   }
 }
 
+// An archive whose first bytes cannot be read is neither taken for a good
+// one nor deleted as a bad one: the test fails, naming it, and it stays.
+TEST_F(DayFileTest, AnArchiveThatCannotBeReadIsAFailureAndStays) {
+  const std::string path = df + "株価/Y231215.lzh";
+  for (const uint8_t source : {uint8_t(1), uint8_t(8)}) {
+    ASSERT_TRUE(platform::WriteWholeFile(path, "<html>"));  // one the test deletes when it reads it
+    platform::FailReadsFrom(path, 0);
+    const platform::Result<bool> rejected = KabukaArchiveReject(source, path);
+    platform::FailReadsFrom("", -1);
+    ASSERT_FALSE(rejected);
+    EXPECT_NE(rejected.status().Text().find("Y231215.lzh"), std::string::npos) << rejected.status().Text();
+    EXPECT_EQ(velmora_test::DiskBytes(path), "<html>");
+  }
+}
+
 }  // namespace
