@@ -1146,8 +1146,10 @@ platform::Result<KihoBatchOutcome> BrokerKihoDownload(const std::string& pasted,
     if (const platform::Result<bool> got = KihoPageFetch(KihoPageUrl(tmpl.Value(), 1, code), page); !got)
       return got.status();
     std::string bytes;
-    (void)platform::ReadWholeFile(page, bytes);
+    // a page fetched and not read is no page without an issue: the run stops, naming it
+    const platform::Status read = platform::ReadWholeFile(page, bytes);
     (void)platform::DeleteFile(page);
+    if (!read) return read;
     for (const std::string& line : platform::SplitLines(bytes)) {
       if (RunFlag == 0) return KihoBatchOutcome{0, true};
       if (line.empty()) continue;
@@ -1195,8 +1197,10 @@ platform::Result<KihoBatchOutcome> BrokerKihoDownload(const std::string& pasted,
         draw(x0 + 250, y0 + 40, e.Name.Get() + Spaces(20));
       }
       std::string bytes;
-      (void)platform::ReadWholeFile(file, bytes);
+      // a page not read is never taken for an empty one (a text without its figures)
+      const platform::Status read = platform::ReadWholeFile(file, bytes);
       (void)platform::DeleteFile(file);
+      if (!read) return read;
       st.Page = page;
       KihoPageConv(bytes, st, text);
       if (RunFlag == 0) {

@@ -461,5 +461,32 @@ TEST_F(KihoTest, DownloadOverLoopback) {
   for (const auto& t : after) EXPECT_EQ(t.find("CODE=1332"), std::string::npos) << t;
 }
 
+// A page fetched that cannot be read stops the run, naming it: it is never
+// taken for an empty page (a stock left out, the run said done).
+TEST_F(KihoTest, APageThatCannotBeReadStopsTheRunNamingIt) {
+  velmora_test::LoopbackServer server;
+  WebHostsParse({"Broker = " + server.Url("/")});
+  WriteMaster({Rec(1301), Rec(4001)});
+  auto url = [&](int page, int code) {
+    return "/kiho?p=" + std::to_string(page) + "&sid=S&CODE=" + std::to_string(code) + "&z=1";
+  };
+  for (int code : {1301, 4001})
+    for (int page : {1, 2}) server.Serve(url(page, code), {200, Page(code, page)});
+  ui_.Confirm = [](const std::string&, const std::string&, const std::string&) { return true; };
+  // 4001's first page, once it is fetched and before it is read
+  std::string unread;
+  ui_.Draw = [&](int, int, const std::string& text) {
+    if (text.rfind("業績誌ＤＯＷＮＬＯＡＤ", 0) != 0 || !unread.empty()) return;
+    for (const std::string& f : velmora_test::FilesUnder(DataFolder))
+      if (f.find("業績誌4001-1.txt") != std::string::npos) unread = DataFolder + f;
+    if (!unread.empty()) platform::FailReadsFrom(unread, 0);
+  };
+  auto r = BrokerKihoDownload(server.Url(url(2, 1301)), "", ui_);
+  platform::FailReadsFrom("", -1);
+  ASSERT_FALSE(unread.empty()) << "4001's page was not fetched";
+  ASSERT_FALSE(r) << "said done with 4001's page unread";
+  EXPECT_NE(r.status().Text().find("業績誌4001-1.txt"), std::string::npos) << r.status().Text();
+}
+
 }  // namespace
 }  // namespace results_test
