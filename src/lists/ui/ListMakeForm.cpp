@@ -395,7 +395,7 @@ void TListMakeForm::HelpClick() { ListMakeHelpOpen(ListMakeMode); }
 
 void TListMakeForm::YukouMeigaraSelctClick() {
   ListMakeMode = "有効法";
-  (void)TeisuLoad(TeisuFilePath);
+  platform::ReportStatus(TeisuLoad(TeisuFilePath));
   platform::ReportStatus(MeigaraListLoad());
   RunFlag = 0;
   ListMakeCanvasClear(&Canvas());
