@@ -200,7 +200,7 @@ void SayaToriRunGuard(const std::function<void()>& run) {
 void TSayaToriForm::EscEnd() {
   AfterRun([] {
     RunFlag = 0;
-    (void)TeisuSave(TeisuFilePath);
+    platform::ReportStatus(TeisuSave(TeisuFilePath));  // a settings save refused is told
     if (SayaToriForm) SayaToriForm->Release();
     nav::Call(nav::SayaShikakeFormRelease);
     if (!SayaChartForm) nav::Call(nav::TitleDisp);
