@@ -109,7 +109,7 @@ bool MemoSameFile(const std::string& a, const std::string& b) {
   if (a == b) return true;
   // One file by its identity when both looks can tell; else by where the
   // names lead (links followed as far as they can be), else as written.
-  const platform::Result<platform::FileLook> la = store::LookAtPath(a), lb = store::LookAtPath(b);
+  const platform::Result<platform::FileLook> la = platform::LookAt(a), lb = platform::LookAt(b);
   if (la && lb && la.Value().id.Known() && la.Value().id == lb.Value().id) return true;
   auto known = [](const std::string& p) {
     const platform::Result<std::string> resolved = platform::ResolvedPath(platform::ResolvePath(p));

@@ -70,7 +70,7 @@ bool InstalledPricesReady(const std::string& dataFolder) {
   MenuCheckPath = dataFolder + "株日_9.DAY";
   // What the menu offers only: a file that cannot be looked at counts as not
   // installed, and the item refuses (nothing is written either way).
-  const platform::Result<platform::FileLook> look = store::LookAtPath(MenuCheckPath);
+  const platform::Result<platform::FileLook> look = platform::LookAt(MenuCheckPath);
   return look && look.Value().IsFile() && look.Value().size != 0;
 }
 

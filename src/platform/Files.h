@@ -21,7 +21,7 @@ std::string ResolvePath(const std::string& path);
 // followed): a file with its size, a folder, something else, nothing; or a
 // failure naming the path and the reason when that cannot be told (see
 // FileLook.h). Never a guess: a file that cannot be looked at is neither
-// missing nor empty.
+// missing nor empty. An empty path names nothing (absent).
 Result<FileLook> LookAt(const std::string& path);
 Status ForceDirectories(const std::string& path);  // creates all levels
 // The next three refuse a file with writes held by the open transaction (or

@@ -63,7 +63,7 @@ std::string KouzaNameLoad(int k, platform::Status& status) {
   if (!IsTamaPath(path)) return std::string();
   // what is shown only: a book that cannot be looked at shows no name, and
   // the window tells why
-  const platform::Result<platform::FileLook> look = store::LookAtPath(path);
+  const platform::Result<platform::FileLook> look = platform::LookAt(path);
   if (!look) {
     status = look.status();
     return std::string();

@@ -45,9 +45,9 @@ std::string Root() {
 // Whether both paths name one existing file (one identity); a failure when a
 // look at either cannot tell.
 platform::Result<bool> SameExistingFile(const std::string& a, const std::string& b) {
-  const platform::Result<platform::FileLook> la = store::LookAtPath(a);
+  const platform::Result<platform::FileLook> la = platform::LookAt(a);
   if (!la) return la.status();
-  const platform::Result<platform::FileLook> lb = store::LookAtPath(b);
+  const platform::Result<platform::FileLook> lb = platform::LookAt(b);
   if (!lb) return lb.status();
   return !la.Value().Absent() && la.Value().id.Known() && la.Value().id == lb.Value().id;
 }

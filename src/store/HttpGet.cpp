@@ -40,7 +40,7 @@ platform::Status CopyFileToFolder(const std::string& source, const std::string& 
 }
 
 platform::Result<int64_t> FileSizeOf(const std::string& path) {
-  const platform::Result<platform::FileLook> look = store::LookAtPath(path);
+  const platform::Result<platform::FileLook> look = platform::LookAt(path);
   if (!look) return look.status();
   return look.Value().IsFile() ? look.Value().size : int64_t(0);
 }

@@ -180,7 +180,7 @@ platform::Status ListLoad() {
   platform::RecordFile f(kPair);
   // One look tells whether the list is there and how long it is; a file that
   // cannot be looked at is a failure, never an empty list.
-  const platform::Result<platform::FileLook> look = store::LookAtPath(SayaListPath);
+  const platform::Result<platform::FileLook> look = platform::LookAt(SayaListPath);
   if (!look) return look.status();
   if (!look.Value().Absent())
     if (platform::Status st = f.OpenRead(SayaListPath); !st) return st;

@@ -23,25 +23,20 @@ std::string Utf8ToSjisField(std::string_view utf8, size_t maxBytes) {
 
 std::string CutSjisField(std::string_view sjis, size_t maxBytes) { return platform::CutSjisBytes(sjis, maxBytes); }
 
-platform::Result<platform::FileLook> LookAtPath(const std::string& path) {
-  if (path.empty()) return platform::FileLook{};
-  return platform::LookAt(path);
-}
-
 platform::Result<bool> AnythingAt(const std::string& path) {
-  platform::Result<platform::FileLook> look = LookAtPath(path);
+  platform::Result<platform::FileLook> look = platform::LookAt(path);
   if (!look) return look.status();
   return !look.Value().Absent();
 }
 
 platform::Result<bool> FileAt(const std::string& path) {
-  platform::Result<platform::FileLook> look = LookAtPath(path);
+  platform::Result<platform::FileLook> look = platform::LookAt(path);
   if (!look) return look.status();
   return look.Value().IsFile();
 }
 
 platform::Result<bool> FolderAt(const std::string& path) {
-  platform::Result<platform::FileLook> look = LookAtPath(path);
+  platform::Result<platform::FileLook> look = platform::LookAt(path);
   if (!look) return look.status();
   return look.Value().IsFolder();
 }

@@ -28,7 +28,6 @@ platform::Status SetNotOpen(const platform::RecordFile& f);
 // AnythingAt: something is there (a folder at a file's name is there too, and
 // fails as a file when it is read); FileAt: a regular file; FolderAt: a
 // folder. An empty path names nothing: false.
-platform::Result<platform::FileLook> LookAtPath(const std::string& path);  // platform::LookAt, "" naming nothing
 platform::Result<bool> AnythingAt(const std::string& path);
 platform::Result<bool> FileAt(const std::string& path);
 platform::Result<bool> FolderAt(const std::string& path);
