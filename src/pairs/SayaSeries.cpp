@@ -450,10 +450,10 @@ platform::Result<std::unique_ptr<SayaLegBarSet>> SayaLegBarSet::Read(const std::
   return set;
 }
 
-int32_t SayaLegBarSet::LegBars(int32_t code, int32_t slot, BarArrayType& bars) const {
+platform::Result<int32_t> SayaLegBarSet::LegBars(int32_t code, int32_t slot, BarArrayType& bars) const {
   if (whole_) {
     int32_t valid = 0;
-    (void)parts_[0]->Read(code, slot, bars, valid);
+    if (const platform::Result<bool> read = parts_[0]->Read(code, slot, bars, valid); !read) return read.status();
     return DatedBars(bars, 1000);
   }
   std::memset(&bars, 0, sizeof bars);
@@ -464,8 +464,9 @@ int32_t SayaLegBarSet::LegBars(int32_t code, int32_t slot, BarArrayType& bars) c
     if (!part || from_[k] < 1 || to_[k] > 1000 || from_[k] > to_[k] || slot < 1) continue;
     // A missing price file adds no bars.
     if (!part->HasFile(code)) continue;
-    const int64_t got = part->ReadRing(code, slot, ring.data());
-    RingPartDecode(ring.data(), got, part->Capacity(), part->RingPos(), from_[k], to_[k], bars, count);
+    const platform::Result<int64_t> got = part->ReadRing(code, slot, ring.data());
+    if (!got) return got.status();
+    RingPartDecode(ring.data(), got.Value(), part->Capacity(), part->RingPos(), from_[k], to_[k], bars, count);
   }
   bars[0] = KabukaBarRecordType{};
   if (adjust_) SplitAdjust(bars, 1000);

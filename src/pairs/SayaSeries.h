@@ -98,8 +98,9 @@ class SayaLegBarSet {
   struct Leg;
   AshiType kind_ = AshiType::Day;
   bool parallel_ = false;
-  // A leg's bars as SayaKabukaLoad leaves them; the number of dated bars.
-  int32_t LegBars(int32_t code, int32_t slot, BarArrayType& bars) const;
+  // A leg's bars as SayaKabukaLoad leaves them; the number of dated bars, or
+  // the failure where its ring cannot be read.
+  platform::Result<int32_t> LegBars(int32_t code, int32_t slot, BarArrayType& bars) const;
   std::map<int32_t, Leg> legs_;
   bool whole_ = true;    // the newest bars of the files, else ring parts
   bool adjust_ = false;  // prices before a split adjusted to it
