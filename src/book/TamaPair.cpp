@@ -180,8 +180,8 @@ StockPrices& PricesOf(Build& b, int32_t code) {
   if (b.stocks.Find(code, s)) {
     p.listed = true;
     p.slot = s.slot;
-    p.newestDate = KabukaRingDateGet(code, p.slot, 1000);
-    p.newestClose = KabukaRingCloseGet(code, p.slot, 1000);
+    p.newestDate = KabukaRingDateForShow(code, p.slot, 1000).Or(0);
+    p.newestClose = KabukaRingCloseForShow(code, p.slot, 1000).Or(0);
   }
   return b.prices.emplace(code, std::move(p)).first->second;
 }
@@ -189,7 +189,7 @@ int64_t CloseOn(Build& b, int32_t code, int32_t date) {
   StockPrices& p = PricesOf(b, code);
   auto it = p.closeAt.find(date);
   if (it != p.closeAt.end()) return it->second;
-  const int64_t c = p.listed ? KabukaDateCloseGet(code, p.slot, date) : 0;
+  const int64_t c = p.listed ? KabukaDateCloseForShow(code, p.slot, date).Or(0) : 0;
   p.closeAt.emplace(date, c);
   return c;
 }

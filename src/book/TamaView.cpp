@@ -509,8 +509,21 @@ int64_t ValuationPrice(NearaiBuild& b, int32_t code, int32_t D) {
                            " は銘柄リストにないため、株価を読めません。\r値洗いではこの銘柄の時価を 0 としています。"});
     return 0;
   }
-  int64_t q = KabukaDateCloseGet(code, slot, D);
-  if (q == 0) q = KabukaRingCloseGet(code, slot, 1000);
+  // a close that cannot be read is the build's failure, never a price of 0
+  const platform::Result<std::optional<int32_t>> onDay = KabukaDateCloseRead(code, slot, D);
+  if (!onDay) {
+    b.failure.Keep(onDay.status());
+    return 0;
+  }
+  int64_t q = onDay.Value().value_or(0);
+  if (q == 0) {
+    const platform::Result<std::optional<int32_t>> newest = KabukaRingCloseRead(code, slot, 1000);
+    if (!newest) {
+      b.failure.Keep(newest.status());
+      return 0;
+    }
+    q = newest.Value().value_or(0);
+  }
   return q * 100;
 }
 

@@ -48,7 +48,8 @@ bool TamaStockFinder::Find(int32_t code, Stock& out) {
     platform::RecordFile file(sizeof(MeigaraRecordType));
     if (file.OpenRead(MeigaraListPath())) {  // none, or one that cannot be read: the stock is not found
       std::vector<MeigaraRecordType> all(MeigaraListMax + 1);
-      const int64_t got = file.ReadMany(1, all.data(), int64_t(all.size()));
+      const platform::Result<int64_t> read = file.ReadUpTo(1, all.data(), int64_t(all.size()));
+      const int64_t got = read ? read.Value() : 0;
       for (int64_t k = 0; k < got && all[size_t(k)].Code >= 1000 && all[size_t(k)].Code <= 9998; ++k)
         master_.emplace(all[size_t(k)].Code, Stock{all[size_t(k)].Slot, all[size_t(k)].Tani});
     }

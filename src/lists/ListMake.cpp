@@ -429,8 +429,11 @@ bool TeiiListMake() {
     const int32_t t = MeigaraIndexSearch(1002);
     if (t != MeigaraNotFound) topixSlot = MeigaraList[t].Slot;
   }
-  const int32_t threshold = KabukaRingCloseGet(1002, topixSlot, 1000) / 2;
+  // a close that cannot be read is no close: the screen stops, telling why
+  const platform::Result<std::optional<int32_t>> topix = KabukaRingCloseRead(1002, topixSlot, 1000);
   ListTitle = PrevListTitle;
+  if (!ListStepOk(topix.status())) return false;
+  const int32_t threshold = topix.Value().value_or(0) / 2;
   // Nothing is changed before the user agrees.
   if (!platform::CommandAsker().YesNo(ListTitle + "から低位株（Ｔｏｐｉｘの１／２以下" + std::to_string(threshold) +
                           "）を抽出します。")) {
@@ -448,7 +451,15 @@ bool TeiiListMake() {
   for (int32_t i = 1; i <= MeigaraCount; ++i) {
     const auto& r = MeigaraList[i];
     if (!IsValidRec(r)) continue;
-    if (KabukaRingCloseGet(r.Code, r.Slot, 1000) <= threshold) {
+    const platform::Result<std::optional<int32_t>> close = KabukaRingCloseRead(r.Code, r.Slot, 1000);
+    if (!close) {
+      CurMeigaraCode = keptCode;
+      CurMeigaraIndex = keptIndex;
+      CurMeigaraSlot = keptSlot;
+      ListStepOk(close.status());
+      return false;
+    }
+    if (close.Value().value_or(0) <= threshold) {
       low[i] = 1;
       lowCodes.push_back(r.Code);
     }

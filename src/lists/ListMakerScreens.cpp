@@ -152,7 +152,9 @@ platform::Result<ScreenRunOutcome> KisoCalcRun(platform::Canvas* canvas) {
   int32_t slot1002 = 2;
   for (int32_t i = 1; i <= MeigaraCount; ++i)
     if (MeigaraList[i].Code == 1002) slot1002 = MeigaraList[i].Slot;
-  const int32_t lowLimit = KabukaRingCloseGet(1002, slot1002, 1000) / 2;
+  const platform::Result<std::optional<int32_t>> topix = KabukaRingCloseRead(1002, slot1002, 1000);
+  if (!topix) return topix.status();
+  const int32_t lowLimit = topix.Value().value_or(0) / 2;
   KisoReport report(canvas);
 
   std::vector<KisoVerdict> verdicts(size_t(MeigaraCount) + 1);
@@ -344,9 +346,11 @@ platform::Result<ScreenRunOutcome> TukiashiHyokaRun(platform::Canvas* canvas) {
   KabukaHeaderRecordType day{}, month{};
   {
     platform::RecordFile f(sizeof(KabukaHeaderRecordType));
-    if (f.OpenRead(DataFolder + "株日_1.DAY")) (void)f.Read(1, &day);
+    if (f.OpenRead(DataFolder + "株日_1.DAY"))
+      if (const platform::Result<bool> read = f.ReadOrEnd(1, &day); !read) return read.status();
     platform::RecordFile m(sizeof(KabukaHeaderRecordType));
-    if (m.OpenRead(DataFolder + "株月_1.MON")) (void)m.Read(1, &month);
+    if (m.OpenRead(DataFolder + "株月_1.MON"))
+      if (const platform::Result<bool> read = m.ReadOrEnd(1, &month); !read) return read.status();
   }
   const int32_t newest = day.LastDate;
   const int32_t last = TukiashiLastBar(newest);

@@ -383,8 +383,10 @@ platform::Status ShikakDayChng(platform::Asker& asker) {
       return platform::Status::Error("この鞘は" + platform::ExtractFileName(SayaListPath) +
                                      "に見つかりません。仕掛日は変更しませんでした。");
     SayaPairRecordType written{};
-    if (!f.Read(found, &written))
-      return platform::Status::Error(platform::ExtractFileName(SayaListPath) + "を読めません。仕掛日は変更しませんでした。");
+    const platform::Result<bool> read = f.ReadOrEnd(found, &written);
+    if (!read || !read.Value())
+      return platform::Status::Error(platform::ExtractFileName(SayaListPath) + "を読めません。仕掛日は変更しませんでした。",
+                                     read ? std::string() : read.status().Detail());
     written.ShikakeDate = day;
     if (platform::Status st = f.Write(found, &written); !st) return st;
     f.Close();

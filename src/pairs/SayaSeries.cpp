@@ -81,10 +81,12 @@ platform::Status ReadRingPart(int32_t code, int32_t slot, AshiType kind, int32_t
     return platform::Status::FileError("株価ファイルを開けません。", path);
   std::vector<KabukaDiskRecordType> ring(size_t(m) + 1);
   const int64_t base = int64_t(slot - 1) * (m + 1) + 2;
-  int64_t got = file.ReadMany(base + 1, &ring[1], m);
-  if (got < 0) got = 0;
+  const platform::Result<int64_t> got = file.ReadUpTo(base + 1, &ring[1], m);
   file.Close();
-  RingPartDecode(ring.data(), got, m, KabukaRingPosGet(0), from, to, bars, count);
+  if (!got) return got.status();
+  const platform::Result<int32_t> pos = KabukaRingPosRead(0);
+  if (!pos) return pos.status();
+  RingPartDecode(ring.data(), got.Value(), m, pos.Value(), from, to, bars, count);
   return {};
 }
 
@@ -193,8 +195,9 @@ platform::Result<bool> SayaLegRecordGet(int32_t code, MeigaraRecordType& rec, in
   if (platform::Status st = file.OpenRead(path); !st)
     return platform::Status::FileError("銘柄リストを開けません。", path);
   std::vector<MeigaraRecordType> all(MeigaraListMax + 1);
-  const int64_t got = file.ReadMany(1, all.data(), int64_t(all.size()));
-  for (int64_t k = 0; k < got; ++k) {
+  const platform::Result<int64_t> got = file.ReadUpTo(1, all.data(), int64_t(all.size()));
+  if (!got) return got.status();
+  for (int64_t k = 0; k < got.Value(); ++k) {
     if (all[k].Code == code) {
       rec = all[k];
       return true;

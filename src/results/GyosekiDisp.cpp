@@ -32,11 +32,14 @@ MeigaraRecordType& Entry(GyosekiViewModel& v) {
     platform::RecordFile f(sizeof(MeigaraRecordType));
     MeigaraRecordType r;
     if (shown.Code() != 0 && f.OpenRead(MeigaraListPath()))
-      for (int64_t k = 1; k <= MeigaraListMax && f.Read(k, &r) && r.Code >= 1000 && r.Code <= 9998; ++k)
+      for (int64_t k = 1; k <= MeigaraListMax; ++k) {
+        if (const platform::Result<bool> read = f.ReadOrEnd(k, &r); !read || !read.Value()) break;
+        if (r.Code < 1000 || r.Code > 9998) break;
         if (r.Code == shown.Code()) {
           v.Outside = r;
           break;
         }
+      }
     v.Outside.Code = static_cast<uint16_t>(shown.Code());
   }
   return v.Outside;

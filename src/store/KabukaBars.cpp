@@ -402,11 +402,6 @@ platform::Result<std::optional<int32_t>> KabukaDateCloseRead(int32_t code, int32
   return inGeneration(g2);
 }
 
-int32_t KabukaDateCloseGet(int32_t code, int32_t slot, int32_t date) {
-  const auto close = KabukaDateCloseRead(code, slot, date);
-  return close && close.Value() ? *close.Value() : 0;
-}
-
 store::Shown<int32_t> KabukaDateCloseForShow(int32_t code, int32_t slot, int32_t date) {
   return store::ShownOf(KabukaDateCloseRead(code, slot, date));
 }

@@ -189,8 +189,15 @@ platform::Status LineAppend(const LineSource& src) {
   // the last close stands for it. With no close at all the price and value
   // stay empty, and the stock's latest close is not overwritten with 0.
   CurMeigaraSlot = rec.Slot;
-  int32_t price = KabukaRingCloseGet(code, rec.Slot, src.viewLastBar);
-  if (price == 0 && src.viewLastBar > 1000) price = KabukaRingCloseGet(code, rec.Slot, 1000);
+  // a close that cannot be read is no close: nothing is kept from it
+  const platform::Result<std::optional<int32_t>> shown = KabukaRingCloseRead(code, rec.Slot, src.viewLastBar);
+  if (!shown) return shown.status();
+  int32_t price = shown.Value().value_or(0);
+  if (price == 0 && src.viewLastBar > 1000) {
+    const platform::Result<std::optional<int32_t>> last = KabukaRingCloseRead(code, rec.Slot, 1000);
+    if (!last) return last.status();
+    price = last.Value().value_or(0);
+  }
   if (price <= 0) return {};
   CellAt(Jika, n) = FormatNum2(price, 5);
   if (!Trim(CellAt(Kabusu, n)).empty()) {

@@ -273,7 +273,7 @@ int32_t PortFolioReferenceDate() {
     CurAshi = AshiType::Day;
     if (const auto opened = KabukaFileOpen(1001, false); opened && opened.Value()) {
       KabukaHeaderRecordType h{};
-      if (KabukaFile.Read(1, &h)) d = h.LastDate;
+      if (const platform::Result<bool> read = KabukaFile.ReadOrEnd(1, &h); read && read.Value()) d = h.LastDate;
       KabukaFile.Close();
     }
     CurAshi = keep;
