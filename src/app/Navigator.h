@@ -296,6 +296,7 @@ NAV_KEY(ListMenuGroupCaptions, std::vector<std::pair<std::string, std::string>>(
 
 // Position book, orders, portfolio, trade records, the simulation results book.
 NAV_KEY(TamaChoOpen, void(int32_t unused));  // returns by TamaCallerName
+NAV_KEY(TamaFormExists, bool());  // the position book window is on the screen
 NAV_KEY(OrderDisp, void());
 NAV_KEY(OrderFormExists, bool());
 // The order window's commands for the current stock (the window open).

@@ -938,6 +938,7 @@ void TamaChoOpen() {
 
 void RegisterTamaWindow() {
   nav::Register(nav::TamaChoOpen, [](int32_t) { TamaChoOpen(); });
+  nav::Register(nav::TamaFormExists, [] { return FormExists(TamaForm) && TamaForm->isVisible(); });
   nav::Register(nav::TamaGridDisp, [] { TamaGridDisp(); });
   nav::Register(nav::TamaLoad, [] {
     if (!KityoBookChangeReady("玉帳")) return;

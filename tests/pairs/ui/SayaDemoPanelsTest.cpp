@@ -297,9 +297,8 @@ TEST_F(SayaDemoPanelsTest, TheReadOutShowsOnlyTheBarUnderThePointer) {
 
 TEST_F(SayaDemoPanelsTest, ALegPostedAfterItsPriceWasCorrectedIsShownAsPosted) {
   RegisterBookWindows();
-  CurAccountNo = 1;
-  ASSERT_TRUE(TamaLoad());
-  TamaSubjectFill(TamaViewState.Shown);  // the book window shows it: the book a posting goes into
+  Key(platform::VK_F3);  // 鞘玉帳: the book window shows the book a posting goes into
+  ASSERT_TRUE(nav::Ask(nav::TamaFormExists).value_or(false));
   Key('N');  // the pair entry form, entry tab
   ASSERT_TRUE(SayaShikakeForm);
   TSayaShikakeForm& form = *SayaShikakeForm;
