@@ -50,7 +50,7 @@ void PutBook(std::initializer_list<TamaRecordType> recs) {
   store::SubjectHolder book;
   TamaSubjectFill(book);
   ASSERT_TRUE(TamaSave(book.Subject()));
-  TamaSubjectFill(TamaViewState.Shown);  // the book window shows it: the book a pair posting goes into
+  BookWindowShows();
 }
 
 // The form on the entry tab of the current pair with both legs priced.
@@ -977,7 +977,7 @@ void StartAfterAKill(const std::string& root, std::vector<platform::Status>& tol
   ShikakeSubjectTake();
   CurAccountNo = 1;
   tell(TamaLoad());
-  TamaSubjectFill(TamaViewState.Shown);
+  BookWindowShows();
   LatestDataDate = EncodeDay(2024, 5, 10);
 }
 

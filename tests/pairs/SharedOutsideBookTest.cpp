@@ -101,7 +101,7 @@ char RunProgram(const std::function<char()>& program) {
 // by `cut` as if the process died there. 'd': the save ran to its end.
 char PostOnX(const std::string& root, const std::function<void()>& cut) {
   if (!StartOn(root) || !platform::JournalRecoverWithSubfolders(root) || !TamaLoad()) return 'x';
-  TamaSubjectFill(TamaViewState.Shown);  // the book window shows it: the posting goes there
+  BookWindowShows();
   velmora_test::ScriptedDialogs d;
   d.AllowUnexpected(true);
   OutsideEntryTab(EncodeDay(2024, 5, 9));
@@ -151,7 +151,7 @@ char PostOnZ(const std::string& outside, BookNamed named) {
       if (!TamaLoad() || TamaFilePath != book) {
         answer = 'R';
       } else {
-        TamaSubjectFill(TamaViewState.Shown);
+        BookWindowShows();
         OutsideEntryTab(EncodeDay(2024, 5, 8));
         answer = SayaTamaPost(bookAsk, true) ? 'S' : 'F';
       }

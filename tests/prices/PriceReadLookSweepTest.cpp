@@ -147,12 +147,12 @@ class PriceReadLookSweep : public PriceStoreTest {
   }
 };
 
-// The sweep runs in parts (every fourth look), so that the test program's
-// shards share it.
-constexpr int kSweepParts = 4;
-class PriceReadLookSweepPart : public PriceReadLookSweep, public ::testing::WithParamInterface<int> {};
+// The sweep runs in four shards of its own (every fourth look), each a test
+// of its own, so that the program's ctest shards (CMakeLists.txt) share it.
+constexpr int kSweepShards = 4;
+class PriceReadLookSweepShard : public PriceReadLookSweep, public ::testing::WithParamInterface<int> {};
 
-TEST_P(PriceReadLookSweepPart, EveryLookThatFailsIsToldOrChangesNothing) {
+TEST_P(PriceReadLookSweepShard, EveryLookThatFailsIsToldOrChangesNothing) {
   // The clean read: what every row must end with, and the looks it makes.
   FolderBytes clean;
   int64_t looks = 0;
@@ -179,7 +179,7 @@ TEST_P(PriceReadLookSweepPart, EveryLookThatFailsIsToldOrChangesNothing) {
     ASSERT_EQ(clean.count("株価解凍/Ｙ23/Y231213.csv"), 1u);
   }
   ASSERT_GT(looks, 0);
-  for (int64_t i = GetParam(); i < looks; i += kSweepParts) {
+  for (int64_t i = GetParam(); i < looks; i += kSweepShards) {
     SCOPED_TRACE("look " + std::to_string(i) + " of " + std::to_string(looks) + " fails");
     velmora_test::TempDir copy;
     StartOn(copy);
@@ -199,6 +199,6 @@ TEST_P(PriceReadLookSweepPart, EveryLookThatFailsIsToldOrChangesNothing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFourthLook, PriceReadLookSweepPart, ::testing::Range(0, kSweepParts));
+INSTANTIATE_TEST_SUITE_P(EveryFourthLook, PriceReadLookSweepShard, ::testing::Range(0, kSweepShards));
 
 }  // namespace

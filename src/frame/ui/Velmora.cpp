@@ -475,6 +475,7 @@ void RegisterFrameWindows() {
   nav::Register(nav::SayaTitleDisp, SayaTitleDisp);
   nav::Register(nav::HideMainForm, HideMainForm);
   nav::Register(nav::MainFormRestore, MainFormRestore);
+  nav::Register(nav::ProgramEnding, [] { return ProgramEnding; });
   nav::Register(nav::MemoFormOpen, MemoFormOpen);
   nav::Register(nav::MemoFormRelease, MemoFormRelease);
   nav::Register(nav::DataFolderChange, DataFolderChangeRun);

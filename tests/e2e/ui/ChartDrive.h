@@ -26,6 +26,7 @@
 #include "chart/ui/Dremalt.h"
 #include "frame/ui/Velmora.h"
 #include "lists/MasterList.h"
+#include "pairs/ui/SayaChartForm.h"
 #include "platform/ui/Keys.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
@@ -66,6 +67,17 @@ inline void ChartKey(int vk, uint8_t shift = 0) {
   QApplication::sendEvent(DremaltForm->Surface(), down.get());
   auto up = platform::VkToQKeyEvent(vk, shift, QEvent::KeyRelease);
   if (DremaltForm) QApplication::sendEvent(DremaltForm->Surface(), up.get());
+  Flush();
+}
+
+// A key typed on the spread chart, the same way (a key whose press closes
+// the spread chart gives its release to nothing).
+inline void KeyOnSpreadChart(int vk, uint8_t shift = 0) {
+  ASSERT_TRUE(SayaChartForm);
+  auto down = platform::VkToQKeyEvent(vk, shift, QEvent::KeyPress);
+  QApplication::sendEvent(SayaChartForm->Surface(), down.get());
+  auto up = platform::VkToQKeyEvent(vk, shift, QEvent::KeyRelease);
+  if (SayaChartForm) QApplication::sendEvent(SayaChartForm->Surface(), up.get());
   Flush();
 }
 
