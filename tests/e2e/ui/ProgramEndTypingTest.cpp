@@ -36,7 +36,9 @@
 #include "frame/ui/Velmora.h"
 #include "pairs/ui/SayaChartForm.h"
 #include "pairs/ui/SayaShikakeForm.h"
+#include "settings/ui/TeisuSet.h"
 #include "platform/CodePage.h"
+#include "platform/FileLook.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/Keys.h"
 #include "store/ListIO.h"
@@ -192,11 +194,11 @@ TEST_P(ProgramEndTyping, TheEndNamesTheWindowsWhoseTypingItWouldLoseAndNoGoesBac
   EXPECT_TRUE(ended) << "はい did not end the program: " << again;
 }
 
-// The end agreed with はい while 記帳 holds typing: the program's loop then
-// asks every window to close, and those windows ask nothing more nor bring
-// their openers back (the book asked again 「…「玉帳」を閉じますか？」, and its
-// いいえ kept the program running with the book, 記帳 and the title; closing,
-// it brought the spread chart back). The book file is not written.
+// The end agreed with はい while 記帳 holds typing: every window is asked to
+// close there and then, and those windows ask nothing more nor bring their
+// openers back (the book asked again 「…「玉帳」を閉じますか？」, and its いいえ
+// kept the program running with the book, 記帳 and the title; closing, it
+// brought the spread chart back). The book file is not written.
 class ProgramEndOnce : public ProgramEndTyping {};
 
 TEST_F(ProgramEndOnce, TheWindowsTheEndClosesAskNothingMore) {
@@ -207,18 +209,42 @@ TEST_F(ProgramEndOnce, TheWindowsTheEndClosesAskNothingMore) {
   const std::string asked = EscOnTitle(true, &ended);
   ASSERT_NE(std::string::npos, asked.find("「記帳」")) << asked;
   ASSERT_TRUE(ended);
-  // what the program's loop does with the end: every window on the screen is closed
-  QEvent quit(QEvent::Quit);
-  QCoreApplication::sendEvent(qApp, &quit);
-  Flush();
   std::vector<std::string> questions;
   for (const auto& d : dialogs_.Shown())
     if (d.kind == "yesno") questions.push_back(d.text);
   EXPECT_EQ(1u, questions.size()) << "the end was asked again: " << testing::PrintToString(questions);
-  EXPECT_TRUE(quit.isAccepted()) << "a window kept the program running";
   for (QWidget* w : QApplication::topLevelWidgets())
     EXPECT_FALSE(w->isVisible() && w->isWindow()) << "still on the screen: " << w->windowTitle().toStdString();
   EXPECT_EQ(book, DiskBytes(TamaFilePath)) << "the end wrote the book";
+}
+
+// An end a window keeps from going (the settings window, whose save is
+// refused, answered いいえ to closing without it) leaves the program running
+// with that window; the end is over then: closing that window later brings the
+// title back with the keyboard, as any window's close does.
+TEST_F(ProgramEndOnce, AnEndAWindowKeptFromGoingLeavesTheChainWhole) {
+  nav::Call(nav::TeisuSetForm);
+  Flush();
+  ASSERT_TRUE(TeisuSetForm);
+  platform::FailLooksAt(TeisuFilePath, 1000);  // the settings cannot be saved
+  dialogs_.Clear();
+  dialogs_.Yes();  // the end
+  dialogs_.No();   // the settings window: close without saving? no
+  dialogs_.AllowUnexpected(true);
+  RunFlag = 1;
+  VelmoraForm->FormKeyDown(27);
+  Flush();
+  platform::FailLooksAt("", 0);
+  ASSERT_TRUE(TeisuSetForm && TeisuSetForm->isVisible()) << "the settings window did not keep the end from going";
+  EXPECT_FALSE(nav::Ask(nav::ProgramEnding).value_or(true)) << "the end is still taken for under way";
+
+  dialogs_.Clear();
+  dialogs_.AllowUnexpected(true);
+  TeisuSetForm->EscClick();  // saved now
+  Flush();
+  EXPECT_FALSE(TeisuSetForm) << "the settings window did not close";
+  ASSERT_TRUE(FormExists(VelmoraForm));
+  EXPECT_TRUE(VelmoraForm->isVisible()) << "no window came back: the program runs on with none";
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, ProgramEndTyping, ::testing::ValuesIn(kEndCases),
