@@ -414,6 +414,37 @@ bool KatumokuListMake() {
 
 // ---- the low-priced stock screen ----------------------------------------------------------------
 
+platform::Result<int32_t> NewestCloseRead(int32_t code, int32_t slot) {
+  const platform::Result<int32_t> pos = KabukaRingPosRead(0);
+  if (!pos) return pos.status();
+  const platform::Result<bool> opened = KabukaFileOpen(code, false);
+  if (!opened) return opened.status();
+  if (!opened.Value() || slot < 1) {
+    KabukaFile.Close();
+    return 0;
+  }
+  // the newest record of the ring: the one at the header's position
+  const int32_t m = KabukaRingCapacity();
+  const int32_t newest = ((pos.Value() - 1) % m + m) % m + 1;
+  KabukaDiskRecordType rec{};
+  const platform::Result<bool> read = KabukaFile.ReadOrEnd(int64_t(slot - 1) * (m + 1) + 2 + newest, &rec);
+  KabukaFile.Close();
+  if (!read) return read.status();
+  if (!read.Value()) return 0;
+  KabukaBarRecordType bar{};
+  KabukaRecDecode(rec, bar);
+  return bar.Close;
+}
+
+namespace {
+// A close the screen could not read, as the user is told of it (ok stays ok).
+platform::Status TeiiNotMade(const platform::Status& why) {
+  if (why) return why;
+  return platform::Status::Error("株価を読めないため、低位株を抽出しませんでした。銘柄リストは変更していません。\n" +
+                                 why.Text());
+}
+}  // namespace
+
 bool TeiiListMake() {
   const int32_t keptCode = CurMeigaraCode, keptIndex = CurMeigaraIndex, keptSlot = CurMeigaraSlot;
   PrevListTitle = ListTitle;
@@ -429,8 +460,10 @@ bool TeiiListMake() {
     const int32_t t = MeigaraIndexSearch(1002);
     if (t != MeigaraNotFound) topixSlot = MeigaraList[t].Slot;
   }
-  const int32_t threshold = KabukaRingCloseGet(1002, topixSlot, 1000) / 2;
+  const platform::Result<int32_t> topix = NewestCloseRead(1002, topixSlot);
   ListTitle = PrevListTitle;
+  if (!ListStepOk(TeiiNotMade(topix.status()), kListCaption)) return false;
+  const int32_t threshold = topix.Value() / 2;
   // Nothing is changed before the user agrees.
   if (!platform::CommandAsker().YesNo(ListTitle + "から低位株（Ｔｏｐｉｘの１／２以下" + std::to_string(threshold) +
                           "）を抽出します。")) {
@@ -448,7 +481,15 @@ bool TeiiListMake() {
   for (int32_t i = 1; i <= MeigaraCount; ++i) {
     const auto& r = MeigaraList[i];
     if (!IsValidRec(r)) continue;
-    if (KabukaRingCloseGet(r.Code, r.Slot, 1000) <= threshold) {
+    // a close that cannot be read is no price: nothing is marked from it
+    const platform::Result<int32_t> close = NewestCloseRead(r.Code, r.Slot);
+    if (!ListStepOk(TeiiNotMade(close.status()), kListCaption)) {
+      CurMeigaraCode = keptCode;
+      CurMeigaraIndex = keptIndex;
+      CurMeigaraSlot = keptSlot;
+      return false;
+    }
+    if (close.Value() <= threshold) {
       low[i] = 1;
       lowCodes.push_back(r.Code);
     }

@@ -475,7 +475,13 @@ platform::Result<PbrRunOutcome> PbrRun(const PbrRunOptions& o, TextGrid& grid,
   CurAshi = AshiType::Day;
   HiashiGeneration = 0;
   int32_t slot1001 = 1;
-  const int32_t baseIndex = o.baseDate > 0 ? KabukaGenerationLoad(1001, slot1001, o.baseDate, HiashiGeneration) : 0;
+  const platform::Result<int32_t> base =
+      o.baseDate > 0 ? KabukaGenerationLoad(1001, slot1001, o.baseDate, HiashiGeneration) : platform::Result<int32_t>(0);
+  if (!base) {
+    HiashiGeneration = -1;
+    return base.status();
+  }
+  const int32_t baseIndex = base.Value();
   if (o.baseDate <= 0 || HiashiGeneration == 0) {
     HiashiGeneration = -1;
     out.badDate = true;
