@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "BookFixture.h"
@@ -14,6 +15,7 @@
 #include "book/TamaPstn.h"
 #include "book/TamaView.h"
 #include "platform/CodePage.h"
+#include "platform/FileLook.h"
 #include "store/ListIO.h"
 #include "util/DateCalc.h"
 
@@ -184,12 +186,49 @@ TEST(KityoStock, AStockBehindTheMasterListsEndRecordIsNotListed) {
   ASSERT_EQ(1, MeigaraCount);
   // the current list holds another stock
   ListStock(1, 6771, "ミナモグループ", 100, 1);
-  EXPECT_TRUE(KityoMeigaraLookup(7233));
-  EXPECT_FALSE(KityoMeigaraLookup(9963));
-  EXPECT_FALSE(KityoMeigaraLookup(6519));
+  for (const int32_t code : {7233, 9963, 6519}) {
+    const auto found = KityoMeigaraLookup(code);
+    ASSERT_TRUE(found) << found.status().Text();
+    EXPECT_EQ(found.Value().has_value(), code == 7233) << code;
+  }
   Desk::NewEntry();
   EXPECT_FALSE(KityoMeigaraSet(6519, ""));
   EXPECT_EQ(0, KityoWork().Code);
+}
+
+// A stock looked up in the master list file when the list in hand does not
+// hold it: a list that cannot be read is no list without the code. The entry
+// is refused naming the file, W unchanged; read again, the stock is found.
+TEST(KityoStock, AMasterListThatCannotBeReadIsNoCodeNotListed) {
+  Desk d;
+  MeigaraCount = 2;
+  ListStock(1, 7233, "ミナト自動車", 100, 1 | 2);
+  ListStock(2, 9963, "ハヤテネットグループ", 100, 1);
+  MeigaraList[3] = MeigaraRecordType{};
+  MeigaraList[3].Code = 9999;
+  ASSERT_TRUE(MeigaraListFileSave(MeigaraListPath()));
+  ListStock(1, 6771, "ミナモグループ", 100, 1);
+  MeigaraCount = 1;
+  Desk::NewEntry();
+  KityoWork().Code = 9963;  // typed, not yet filled from the list
+  const struct {
+    const char* what;
+    std::function<platform::Status()> ask;
+  } roads[] = {{"the code answered", [] { return KityoMeigaraSet(9963, ""); }},
+               {"the margin check", [] { return KityoShinyoCheck(); }}};
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.what);
+    const TamaRecordType before = KityoWork();
+    platform::FailReadsFrom(MeigaraListPath(), 0);
+    const platform::Status st = road.ask();
+    platform::FailReadsFrom("", -1);
+    EXPECT_FALSE(st);
+    EXPECT_NE(st.Text().find(MeigaraListFileName), std::string::npos) << st.Text();
+    EXPECT_EQ(std::string(st.Text()).find("ありません"), std::string::npos) << st.Text();
+    EXPECT_EQ(0, std::memcmp(&before, &KityoWork(), sizeof before));
+  }
+  ASSERT_TRUE(KityoMeigaraSet(9963, ""));
+  EXPECT_EQ("ハヤテネットグループ", KityoWork().Name.Get());
 }
 
 TEST(KityoKinds, WordsGroupsAndMoneyNames) {
