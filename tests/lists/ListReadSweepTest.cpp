@@ -19,9 +19,14 @@
 #include "TempDir.h"
 #include "app/State.h"
 #include "lists/ListClick.h"
+#include "lists/ListMaker.h"
+#include "lists/LinerScreen.h"
 #include "lists/ListMakerScreens.h"
+#include "lists/RecioScreen.h"
+#include "lists/SimRun.h"
 #include "lists/MeigaraList.h"
 #include "lists/MeigaraListCmd.h"
+#include "lists/PbrScreen.h"
 #include "platform/Asker.h"
 #include "platform/Journal.h"
 #include "store/GyosekIO.h"
@@ -194,6 +199,7 @@ struct ListRoad {
   std::function<velmora_test::RoadOutcome()> run;
   std::function<std::vector<velmora_test::ReadPoint>(const std::string& folder)> points;
   int parts = 1;
+  std::function<void()> prepare = {};  // what the road needs beyond the market, after it
 };
 
 velmora_test::YesAsker& SweepAsker() {
@@ -250,6 +256,115 @@ const ListRoad kListRoads[] = {
        return velmora_test::RoadOutcome{true, {}};
      },
      SweepMasterPoints},
+    {"LendingActiveList",
+     [] {
+       platform::AskerInPlace in(SweepAsker());
+       SweepAsker().told.clear();
+       return MenuMakerOutcome(TaisyakuKatsudouListMake());
+     },
+     [](const std::string& folder) {
+       return Joined({SweepMasterPoints(folder), velmora_test::PriceFilePoints("株日_1.DAY", kSweepSlots, 1000)});
+     }},
+    {"EffectiveStocks",
+     [] {
+       YukouOptions o;
+       o.touhiBaisu = 100000;
+       TextGrid grid;
+       const platform::Result<YukouOutcome> run = YukouRun(o, 45000, RatioGeometryFor(1000, 750), grid);
+       if (!run) return velmora_test::RoadOutcome{false, run.status().Text()};
+       if (run.Value().stopped || run.Value().noFolder) return velmora_test::RoadOutcome{false, "stopped"};
+       return velmora_test::RoadOutcome{true, {}};
+     },
+     [](const std::string& folder) {
+       return Joined({SweepMasterPoints(folder), velmora_test::PriceFilePoints("株日_1.DAY", kSweepSlots, 1000)});
+     },
+     1, [] { TodayDate = 45000; }},
+    {"ValueRatio",
+     [] {
+       RecioOptions o;
+       o.date = 44900;
+       const platform::Result<RecioOutcome> run = RecioRun(o, {});
+       if (!run) return velmora_test::RoadOutcome{false, run.status().Text()};
+       if (run.Value().outOfRange || run.Value().noBase) return velmora_test::RoadOutcome{false, "not run"};
+       return velmora_test::RoadOutcome{true, {}};
+     },
+     [](const std::string& folder) {
+       return Joined({SweepMasterPoints(folder), SweepDataPoints(folder),
+                      velmora_test::PriceFilePoints("株日_1.DAY", kSweepSlots, 1000)});
+     }},
+    {"PbrScreen",
+     [] {
+       PbrRunOptions o;
+       PbrStandardPreset(o.conditions);
+       o.universe.genList = false;
+       o.universe.all = true;
+       o.baseDate = 45000;
+       TextGrid grid;
+       const platform::Result<PbrRunOutcome> run = PbrRun(o, grid, {});
+       if (!run) return velmora_test::RoadOutcome{false, run.status().Text()};
+       if (run.Value().badDate || run.Value().emptyUniverse) return velmora_test::RoadOutcome{false, "not run"};
+       return velmora_test::RoadOutcome{true, {}};
+     },
+     [](const std::string& folder) {
+       return Joined({SweepMasterPoints(folder), SweepDataPoints(folder),
+                      velmora_test::PriceFilePoints("株日_1.DAY", kSweepSlots, 1000)});
+     },
+     1,
+     [] {
+       // value stocks: book value 2000 a share, equity ratio 80, PBR 0.4; 1303 marked for attention by hand
+       platform::Transaction tx;
+       for (int32_t i = 1; i <= MeigaraCount; ++i) {
+         MeigaraRecordType& r = MeigaraList[i];
+         r.PBR = 0.4f;
+         if (r.Code == 1303) r.Kouho = 0x40;
+         MeigaraData = MeigaraDataRecordType{};
+         EXPECT_TRUE(MeigaraDataLoad(r.Code));
+         MeigaraData.Bps = 2000;
+         MeigaraData.JikoShihonHi = 80;
+         MeigaraData.HakkoKabusu = 10000;
+         MeigaraData.GenkinCur = 10000;
+         MeigaraData.Haitou = 20;
+         store::SubjectHolder stock;
+         stock.FillStock(r.Code, r.Slot);
+         EXPECT_TRUE(MeigaraDataSave(stock.Subject()));
+       }
+       EXPECT_TRUE(MeigaraListSave(store::WholeListSubject(MeigaraListPath())));
+       EXPECT_TRUE(tx.Commit());
+     }},
+    {"LinearScreen",
+     [] {
+       LinerOptions o;
+       o.universe.genList = false;
+       o.universe.all = true;
+       o.ashi = AshiType::Day;
+       o.date = 44990;
+       TextGrid grid;
+       const platform::Result<LinerOutcome> run = LinerRun(o, grid);
+       if (!run) return velmora_test::RoadOutcome{false, run.status().Text()};
+       if (run.Value().emptyUniverse || run.Value().stopped) return velmora_test::RoadOutcome{false, "not run"};
+       return velmora_test::RoadOutcome{true, {}};
+     },
+     [](const std::string& folder) {
+       return Joined({SweepMasterPoints(folder), velmora_test::PriceFilePoints("株日_1.DAY", kSweepSlots, 1000)});
+     },
+     1,
+     [] {
+       // 1302's group-B mark goes at a run that does not find it
+       EXPECT_TRUE(MeigaraListLoad());
+       for (int32_t i = 1; i <= MeigaraCount; ++i)
+         if (MeigaraList[i].Code == 1302) MeigaraList[i].Hoyu |= 0x80;
+       EXPECT_TRUE(MeigaraListFileSave(MeigaraListPath()));
+     }},
+    {"BarAnalysis",
+     [] {
+       const platform::Result<SimOutcome> run = AshiBunsekiRun(SimView{}, AshiType::Day, 990, false);
+       if (!run) return velmora_test::RoadOutcome{false, run.status().Text()};
+       if (run.Value().End != SimEnd::Done) return velmora_test::RoadOutcome{false, "stopped"};
+       return velmora_test::RoadOutcome{true, {}};
+     },
+     [](const std::string& folder) {
+       return Joined({SweepMasterPoints(folder), velmora_test::PriceFilePoints("株日_1.DAY", kSweepSlots, 1000)});
+     }},
 };
 
 class ListReadSweep : public testing::TestWithParam<std::pair<const ListRoad*, int>> {
@@ -268,6 +383,7 @@ TEST_P(ListReadSweep, EveryReadThatFailsIsToldAndWritesNothing) {
     dir = std::make_unique<velmora_test::TempDir>();
     const std::string folder = dir->path();
     SweepMarketStart(folder);
+    if (road.prepare) road.prepare();
     if (std::string(road.name) == "CodeCorrection") {
       // the whole master list shown in the stock list window, its lock open
       EXPECT_TRUE(MeigaraListLoad());
