@@ -5,10 +5,13 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "BookFixture.h"
 #include "FileHelpers.h"
+#include "ReadSweep.h"
+#include "app/State.h"
 #include "app/Navigator.h"
 #include "book/Kityo.h"
 #include "book/KityoOps.h"
@@ -563,6 +566,51 @@ TEST(KityoStore, ANewEntryIsStoredSavedAndKeptAsItsOwnTarget) {
   KityoWork().Kubun = 129;
   ASSERT_TRUE(KityoToTama(EntryShown()));
   EXPECT_EQ(0, TamaRec(Slot(id)).Kabusu);
+}
+
+// The entry's store (記帳) with each read it makes failing in turn (every
+// record of the book, the master list and the settings; the start of any
+// other file): the store is told done with exactly the book a store without
+// a failure writes, or it is told naming a file and every file stays as it
+// was (but the backup copy of the book in memory it writes first, apart).
+TEST(KityoStore, EveryReadOfAStoreFailingInTurnIsToldAndWritesNothing) {
+  std::unique_ptr<Desk> d;
+  velmora_test::SweepRoad sweep;
+  sweep.start = [&] {
+    d.reset();
+    app::ResetAllState();
+    d = std::make_unique<Desk>(std::initializer_list<E>{{.pstn = 1, .code = 9963, .date = Day(2024, 5, 1), .kabusu = 100},
+                                                          {.pstn = 2, .code = 6771, .date = Day(2024, 6, 1), .kabusu = 100}});
+    Desk::NewEntry();
+    TamaRecordType& w = KityoWork();
+    w.Code = 7233;
+    w.Name.Set("ミナト自動車");
+    w.YakujoDate = Day(2024, 5, 15);
+    w.Kabusu = 100;
+    EXPECT_TRUE(KityoPriceAnswer("2,500.5"));
+    return d->dir.path();
+  };
+  sweep.run = []() -> velmora_test::RoadOutcome {
+    const platform::Status st = KityoToTama(EntryShown());
+    return {st.Ok(), st.Text()};
+  };
+  sweep.points = [](const std::string& folder) {
+    std::vector<velmora_test::ReadPoint> points;
+    for (const std::string& rel : velmora_test::FilesUnder(folder)) {
+      const bool book = rel.rfind("玉帳記録/", 0) == 0;
+      const int64_t size = book ? sizeof(TamaRecordType) : rel == MeigaraListFileName ? sizeof(MeigaraRecordType) : 0;
+      if (size == 0) {
+        points.push_back({rel, 0});
+        continue;
+      }
+      for (const auto& p : velmora_test::EveryRecord(folder, rel, size)) points.push_back(p);
+    }
+    return points;
+  };
+  // the copy of the book in memory the store writes before it stores (a plain write of its own)
+  sweep.apart = {"玉帳Backup.Dat"};
+  velmora_test::SweepReads(sweep);
+  d.reset();
 }
 
 TEST(KityoStore, RefusalsWriteNothing) {

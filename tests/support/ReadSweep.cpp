@@ -39,9 +39,10 @@ std::vector<ReadPoint> PriceFilePoints(const std::string& rel, const std::vector
   return RecordPoints(rel, kRecord, records);
 }
 
-FolderBytes FolderBytesOf(const std::string& folder) {
+FolderBytes FolderBytesOf(const std::string& folder, const std::vector<std::string>& apart) {
   FolderBytes out;
-  for (const std::string& rel : FilesUnder(folder)) out[rel] = DiskBytes(folder + "/" + rel);
+  for (const std::string& rel : FilesUnder(folder))
+    if (std::find(apart.begin(), apart.end(), rel) == apart.end()) out[rel] = DiskBytes(folder + "/" + rel);
   return out;
 }
 
@@ -77,11 +78,11 @@ void SweepReads(const SweepRoad& road, int part, int parts) {
   {
     const std::string folder = road.start();
     if (testing::Test::HasFatalFailure()) return;
-    const FolderBytes before = FolderBytesOf(folder);
+    const FolderBytes before = FolderBytesOf(folder, road.apart);
     points = road.points(folder);
     const RoadOutcome out = road.run();
     ASSERT_TRUE(out.done) << "the road without a failure: " << out.told;
-    clean = FolderBytesOf(folder);
+    clean = FolderBytesOf(folder, road.apart);
     ASSERT_FALSE(FirstDifference(before, clean).empty()) << "the road writes nothing: a sweep of it shows nothing";
   }
   ASSERT_FALSE(points.empty());
@@ -91,11 +92,11 @@ void SweepReads(const SweepRoad& road, int part, int parts) {
     SCOPED_TRACE("reads of " + p.rel + " fail from byte " + std::to_string(p.offset));
     const std::string folder = road.start();
     if (testing::Test::HasFatalFailure()) return;
-    const FolderBytes before = FolderBytesOf(folder);
+    const FolderBytes before = FolderBytesOf(folder, road.apart);
     platform::FailReadsFrom(folder + "/" + p.rel, p.offset);
     const RoadOutcome out = road.run();
     platform::FailReadsFrom("", -1);
-    const FolderBytes after = FolderBytesOf(folder);
+    const FolderBytes after = FolderBytesOf(folder, road.apart);
     ++runs;
     if (std::getenv("SWEEP_DEBUG")) std::printf("%s@%lld: %s %s\n", p.rel.c_str(), (long long)p.offset, out.done ? "done" : "told", out.told.c_str());
     if (out.done) {

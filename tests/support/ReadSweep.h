@@ -80,11 +80,15 @@ struct SweepRoad {
   std::function<RoadOutcome()> run;
   // Where its reads are failed, one run each (the folder as `start` left it).
   std::function<std::vector<ReadPoint>(const std::string& folder)> points;
+  // Files the road writes from memory before it reads, apart from its save
+  // (a backup copy of what it is about to change), by their path in the
+  // folder: left out of the comparisons.
+  std::vector<std::string> apart = {};
 };
 
 // The bytes of every file below a folder, by its path from the folder.
 using FolderBytes = std::map<std::string, std::string>;
-FolderBytes FolderBytesOf(const std::string& folder);
+FolderBytes FolderBytesOf(const std::string& folder, const std::vector<std::string>& apart = {});
 
 // The sweep: the points part, part + parts, ... of the road's points (a long
 // sweep runs in parts, so that a test program's shards share it).
