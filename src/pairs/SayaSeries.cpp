@@ -469,8 +469,7 @@ platform::Result<std::unique_ptr<SayaLegBarSet>> SayaLegBarSet::Read(const std::
 platform::Result<int32_t> SayaLegBarSet::LegBars(int32_t code, int32_t slot, BarArrayType& bars) const {
   if (whole_) {
     int32_t valid = 0;
-    (void)parts_[0]->Read(code, slot, bars, valid);
-    if (platform::Status st = parts_[0]->ReadFailure(); !st) return st;
+    if (const platform::Result<bool> read = parts_[0]->Read(code, slot, bars, valid); !read) return read.status();
     return DatedBars(bars, 1000);
   }
   std::memset(&bars, 0, sizeof bars);
@@ -481,9 +480,9 @@ platform::Result<int32_t> SayaLegBarSet::LegBars(int32_t code, int32_t slot, Bar
     if (!part || from_[k] < 1 || to_[k] > 1000 || from_[k] > to_[k] || slot < 1) continue;
     // A missing price file adds no bars.
     if (!part->HasFile(code)) continue;
-    const int64_t got = part->ReadRing(code, slot, ring.data());
-    if (platform::Status st = part->ReadFailure(); !st) return st;
-    RingPartDecode(ring.data(), got, part->Capacity(), part->RingPos(), from_[k], to_[k], bars, count);
+    const platform::Result<int64_t> got = part->ReadRing(code, slot, ring.data());
+    if (!got) return got.status();
+    RingPartDecode(ring.data(), got.Value(), part->Capacity(), part->RingPos(), from_[k], to_[k], bars, count);
   }
   bars[0] = KabukaBarRecordType{};
   if (adjust_) SplitAdjust(bars, 1000);

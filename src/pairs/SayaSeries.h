@@ -102,7 +102,7 @@ class SayaLegBarSet {
   AshiType kind_ = AshiType::Day;
   bool parallel_ = false;
   // A leg's bars as SayaKabukaLoad leaves them; the number of dated bars, or
-  // the read error of the set's files (never taken for a leg without bars).
+  // the failure where its ring cannot be read.
   platform::Result<int32_t> LegBars(int32_t code, int32_t slot, BarArrayType& bars) const;
   std::map<int32_t, Leg> legs_;
   bool whole_ = true;    // the newest bars of the files, else ring parts

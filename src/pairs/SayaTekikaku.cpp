@@ -391,7 +391,8 @@ platform::Result<TekikakuOutcome> SayaTekikakuRun(const TekikakuParams& p, const
         const MeigaraRecordType& e = batchEntry[size_t(k)];
         BarArrayType& bars = *work.local();
         int32_t valid = 0;
-        const bool has = snap.Read(e.Code, e.Slot, bars, valid);
+        const platform::Result<bool> read = snap.Read(e.Code, e.Slot, bars, valid);
+        const bool has = read && read.Value();  // a failure: ReadFailure() below
         aligned[size_t(k)] = has && bars[ref].Date == d && bars[ref].Close != 0;
         CopyWindow(bars, ref, &windows[size_t(k) * kTekikakuWindow]);
         verdicts[size_t(k)] = TekikakuTest(e, batchHakko[size_t(k)], &windows[size_t(k) * kTekikakuWindow],
