@@ -515,9 +515,18 @@ int64_t ValuationPrice(NearaiBuild& b, int32_t code, int32_t D) {
     }
     return 0;
   }
-  int64_t q = KabukaDateCloseGet(code, slot, D);
-  if (q == 0) q = KabukaRingCloseGet(code, slot, 1000);
-  return q * 100;
+  // the close of the day, else the newest: a price that cannot be read
+  // values the stock at 0, and the user is told which file and why
+  platform::Result<std::optional<int32_t>> close = KabukaDateCloseRead(code, slot, D);
+  if (close && close.Value().value_or(0) == 0) close = KabukaRingCloseRead(code, slot, 1000);
+  if (!close) {
+    if (b.unpriced.insert(code).second)
+      V.Messages.push_back(TamaViewStateType::Message{"銘柄 " + std::to_string(code) + " の株価を読めません（" +
+                                                      close.status().Text() +
+                                                      "）。\r値洗いではこの銘柄の時価を 0 としています。"});
+    return 0;
+  }
+  return int64_t(close.Value().value_or(0)) * 100;
 }
 
 void PlanRecord(NearaiBuild& b, const TamaRecordType& r, int64_t P, int64_t n) {

@@ -2,6 +2,7 @@
 #include "lists/ListMake.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "chart/ChartDraw.h"
@@ -414,27 +415,6 @@ bool KatumokuListMake() {
 
 // ---- the low-priced stock screen ----------------------------------------------------------------
 
-platform::Result<int32_t> NewestCloseRead(int32_t code, int32_t slot) {
-  const platform::Result<int32_t> pos = KabukaRingPosRead(0);
-  if (!pos) return pos.status();
-  const platform::Result<bool> opened = KabukaFileOpen(code, false);
-  if (!opened) return opened.status();
-  if (!opened.Value() || slot < 1) {
-    KabukaFile.Close();
-    return 0;
-  }
-  // the newest record of the ring: the one at the header's position
-  const int32_t m = KabukaRingCapacity();
-  const int32_t newest = ((pos.Value() - 1) % m + m) % m + 1;
-  KabukaDiskRecordType rec{};
-  const platform::Result<bool> read = KabukaFile.ReadOrEnd(int64_t(slot - 1) * (m + 1) + 2 + newest, &rec);
-  KabukaFile.Close();
-  if (!read) return read.status();
-  if (!read.Value()) return 0;
-  KabukaBarRecordType bar{};
-  KabukaRecDecode(rec, bar);
-  return bar.Close;
-}
 
 namespace {
 // A close the screen could not read, as the user is told of it (ok stays ok).
@@ -460,10 +440,10 @@ bool TeiiListMake() {
     const int32_t t = MeigaraIndexSearch(1002);
     if (t != MeigaraNotFound) topixSlot = MeigaraList[t].Slot;
   }
-  const platform::Result<int32_t> topix = NewestCloseRead(1002, topixSlot);
+  const platform::Result<std::optional<int32_t>> topix = KabukaRingCloseRead(1002, topixSlot, 0);
   ListTitle = PrevListTitle;
   if (!ListStepOk(TeiiNotMade(topix.status()), kListCaption)) return false;
-  const int32_t threshold = topix.Value() / 2;
+  const int32_t threshold = topix.Value().value_or(0) / 2;
   // Nothing is changed before the user agrees.
   if (!platform::CommandAsker().YesNo(ListTitle + "から低位株（Ｔｏｐｉｘの１／２以下" + std::to_string(threshold) +
                           "）を抽出します。")) {
@@ -482,14 +462,14 @@ bool TeiiListMake() {
     const auto& r = MeigaraList[i];
     if (!IsValidRec(r)) continue;
     // a close that cannot be read is no price: nothing is marked from it
-    const platform::Result<int32_t> close = NewestCloseRead(r.Code, r.Slot);
+    const platform::Result<std::optional<int32_t>> close = KabukaRingCloseRead(r.Code, r.Slot, 0);
     if (!ListStepOk(TeiiNotMade(close.status()), kListCaption)) {
       CurMeigaraCode = keptCode;
       CurMeigaraIndex = keptIndex;
       CurMeigaraSlot = keptSlot;
       return false;
     }
-    if (close.Value() <= threshold) {
+    if (close.Value().value_or(0) <= threshold) {
       low[i] = 1;
       lowCodes.push_back(r.Code);
     }

@@ -118,10 +118,6 @@ bool KatumokuListMake();
 // read (the store's header or the stock's record) stops it before the
 // question or before the marks are written, the user told which file and why.
 bool TeiiListMake();
-// The newest close of the stock's ring of the current bar kind: 0 when it has none (no price
-// file, no slot, a record past the file's end); a failure naming the file
-// when the store's header or the record cannot be read.
-platform::Result<int32_t> NewestCloseRead(int32_t code, int32_t slot);
 
 // ---- makers over the current list ----------------------------------------------------
 bool QvzHistListMake();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -170,9 +171,9 @@ platform::Result<ScreenRunOutcome> KisoCalcRun(platform::Canvas* canvas) {
   for (int32_t i = 1; i <= MeigaraCount; ++i)
     if (MeigaraList[i].Code == 1002) slot1002 = MeigaraList[i].Slot;
   // half the newest TOPIX close: one that cannot be read stops the run before anything is written
-  const platform::Result<int32_t> topix = NewestCloseRead(1002, slot1002);
+  const platform::Result<std::optional<int32_t>> topix = KabukaRingCloseRead(1002, slot1002, 0);
   if (!topix) return topix.status();
-  const int32_t lowLimit = topix.Value() / 2;
+  const int32_t lowLimit = topix.Value().value_or(0) / 2;
   KisoReport report(canvas);
 
   std::vector<KisoVerdict> verdicts(size_t(MeigaraCount) + 1);

@@ -44,6 +44,16 @@ struct Desk : DataFolderFixture {
     TamaRecClear(TamaRecCount + 1);
     TamaRecClear(TamaRecCount + 2);
   }
+  // A new entry typed: 100 shares of 7233 at 2,500.5 yen, dated between the two.
+  static void NewTradeTyped() {
+    NewEntry();
+    TamaRecordType& w = KityoWork();
+    w.Code = 7233;
+    w.Name.Set("ミナト自動車");
+    w.YakujoDate = EncodeDay(2024, 5, 15);
+    w.Kabusu = 100;
+    EXPECT_TRUE(KityoPriceAnswer("2,500.5"));
+  }
   // An entry of the book opened for correction.
   static void Open(int32_t id) {
     const int32_t k = Slot(id);
@@ -529,13 +539,7 @@ TEST(KityoStore, ANewEntryIsStoredSavedAndKeptAsItsOwnTarget) {
   Desk d({{.pstn = 1, .code = 9963, .date = Day(2024, 5, 1), .kabusu = 100},
           {.pstn = 2, .code = 6771, .date = Day(2024, 6, 1), .kabusu = 100}});
   // a new entry with id 0 dated between the two: the date order moves it
-  Desk::NewEntry();
-  TamaRecordType& w = KityoWork();
-  w.Code = 7233;
-  w.Name.Set("ミナト自動車");
-  w.YakujoDate = Day(2024, 5, 15);
-  w.Kabusu = 100;
-  ASSERT_TRUE(KityoPriceAnswer("2,500.5"));
+  Desk::NewTradeTyped();
   ASSERT_TRUE(KityoToTama(EntryShown()));
   EXPECT_EQ(1, d.gridDraws);
   ASSERT_EQ(3, TamaRecCount);
@@ -581,13 +585,7 @@ TEST(KityoStore, EveryReadOfAStoreFailingInTurnIsToldAndWritesNothing) {
     app::ResetAllState();
     d = std::make_unique<Desk>(std::initializer_list<E>{{.pstn = 1, .code = 9963, .date = Day(2024, 5, 1), .kabusu = 100},
                                                           {.pstn = 2, .code = 6771, .date = Day(2024, 6, 1), .kabusu = 100}});
-    Desk::NewEntry();
-    TamaRecordType& w = KityoWork();
-    w.Code = 7233;
-    w.Name.Set("ミナト自動車");
-    w.YakujoDate = Day(2024, 5, 15);
-    w.Kabusu = 100;
-    EXPECT_TRUE(KityoPriceAnswer("2,500.5"));
+    Desk::NewTradeTyped();
     return d->dir.path();
   };
   sweep.run = []() -> velmora_test::RoadOutcome {
