@@ -205,7 +205,7 @@ TEST_F(OrderTest, AnActionWhoseCloseCannotBeReadAddsNoLine) {
   }
   Add(OrderAction::GenbutuBuy);
   ASSERT_EQ(OrderLineCount, 1);
-  EXPECT_EQ(Trim(Cell(ordercol::Jika, 1)), "1250");
+  EXPECT_EQ(Trim(Cell(ordercol::Jika, 1)), "1,250");
   EXPECT_EQ(MasterRec(1301).Jika, 1250);
 }
 
