@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "app/State.h"
-#include "platform/Status.h"
 
 struct SayaPairRecordType;
+namespace platform {
+template <class T>
+class Result;  // platform/Status.h (the platform includes the app's state: no include here)
+}
 
 // One bar of a pair's spread series in shown order (prices x 100, the close
 // spread in the spread unit). Date 0: no bar.
