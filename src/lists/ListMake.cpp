@@ -2,6 +2,7 @@
 #include "lists/ListMake.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "chart/ChartDraw.h"
@@ -414,6 +415,16 @@ bool KatumokuListMake() {
 
 // ---- the low-priced stock screen ----------------------------------------------------------------
 
+
+namespace {
+// A close the screen could not read, as the user is told of it (ok stays ok).
+platform::Status TeiiNotMade(const platform::Status& why) {
+  if (why) return why;
+  return platform::Status::Error("株価を読めないため、低位株を抽出しませんでした。銘柄リストは変更していません。\n" +
+                                 why.Text());
+}
+}  // namespace
+
 bool TeiiListMake() {
   const int32_t keptCode = CurMeigaraCode, keptIndex = CurMeigaraIndex, keptSlot = CurMeigaraSlot;
   PrevListTitle = ListTitle;
@@ -429,8 +440,10 @@ bool TeiiListMake() {
     const int32_t t = MeigaraIndexSearch(1002);
     if (t != MeigaraNotFound) topixSlot = MeigaraList[t].Slot;
   }
-  const int32_t threshold = KabukaRingCloseGet(1002, topixSlot, 1000) / 2;
+  const platform::Result<std::optional<int32_t>> topix = KabukaRingCloseRead(1002, topixSlot, 0);
   ListTitle = PrevListTitle;
+  if (!ListStepOk(TeiiNotMade(topix.status()), kListCaption)) return false;
+  const int32_t threshold = topix.Value().value_or(0) / 2;
   // Nothing is changed before the user agrees.
   if (!platform::CommandAsker().YesNo(ListTitle + "から低位株（Ｔｏｐｉｘの１／２以下" + std::to_string(threshold) +
                           "）を抽出します。")) {
@@ -448,7 +461,15 @@ bool TeiiListMake() {
   for (int32_t i = 1; i <= MeigaraCount; ++i) {
     const auto& r = MeigaraList[i];
     if (!IsValidRec(r)) continue;
-    if (KabukaRingCloseGet(r.Code, r.Slot, 1000) <= threshold) {
+    // a close that cannot be read is no price: nothing is marked from it
+    const platform::Result<std::optional<int32_t>> close = KabukaRingCloseRead(r.Code, r.Slot, 0);
+    if (!ListStepOk(TeiiNotMade(close.status()), kListCaption)) {
+      CurMeigaraCode = keptCode;
+      CurMeigaraIndex = keptIndex;
+      CurMeigaraSlot = keptSlot;
+      return false;
+    }
+    if (close.Value().value_or(0) <= threshold) {
       low[i] = 1;
       lowCodes.push_back(r.Code);
     }

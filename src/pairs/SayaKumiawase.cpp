@@ -343,7 +343,8 @@ platform::Status ReadLegs(const KumiawaseLists& lists, int32_t ref, const Kumiaw
       const MeigaraRecordType& e = leg.entry;
       BarArrayType& bars = *work.local();
       int32_t valid = 0;
-      const bool has = snap.Read(e.Code, e.Slot, bars, valid);
+      const platform::Result<bool> read = snap.Read(e.Code, e.Slot, bars, valid);
+      const bool has = read && read.Value();  // a failure: ReadFailure() below
       const KabukaBarRecordType& now = bars[ref];
       leg.close = now.Close;
       leg.units = KumiawaseUnits(now.Close, e.Tani, p.UnitLimit);

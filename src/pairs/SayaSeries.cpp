@@ -81,10 +81,13 @@ platform::Status ReadRingPart(int32_t code, int32_t slot, AshiType kind, int32_t
     return platform::Status::FileError("株価ファイルを開けません。", path);
   std::vector<KabukaDiskRecordType> ring(size_t(m) + 1);
   const int64_t base = int64_t(slot - 1) * (m + 1) + 2;
-  int64_t got = file.ReadMany(base + 1, &ring[1], m);
-  if (got < 0) got = 0;
+  // a ring or a ring position that cannot be read is no bars: the pair is not made from it
+  const platform::Result<int64_t> got = file.ReadUpTo(base + 1, &ring[1], m);
   file.Close();
-  RingPartDecode(ring.data(), got, m, KabukaRingPosGet(0), from, to, bars, count);
+  if (!got) return got.status();
+  const platform::Result<int32_t> pos = KabukaRingPosRead(0);
+  if (!pos) return pos.status();
+  RingPartDecode(ring.data(), got.Value(), m, pos.Value(), from, to, bars, count);
   return {};
 }
 
@@ -151,11 +154,22 @@ void FillLegB(SayaBarRecordType& row, const KabukaBarRecordType& bar, const Saya
   if (bar.SplitFactor != 0) row.Split = bar.SplitFactor;
 }
 
-std::string MissingLegText(int32_t code, bool legA) {
-  return std::to_string(code) + (legA ? ": は銘柄に有りません。" : " は銘柄に有りません。");
-}
+constexpr const char* kMissingLegA = ": は銘柄に有りません。";
+constexpr const char* kMissingLegB = " は銘柄に有りません。";
+std::string MissingLegText(int32_t code, bool legA) { return std::to_string(code) + (legA ? kMissingLegA : kMissingLegB); }
 
 }  // namespace
+
+bool SayaLegMissing(const platform::Status& made) {
+  if (made || !made.Detail().empty()) return false;
+  const std::string& m = made.Message();
+  for (const std::string end : {kMissingLegA, kMissingLegB}) {
+    if (m.size() <= end.size() || m.compare(m.size() - end.size(), end.size(), end) != 0) continue;
+    const std::string code = m.substr(0, m.size() - end.size());
+    if (code.find_first_not_of("0123456789") == std::string::npos) return true;
+  }
+  return false;
+}
 
 // ---- values -------------------------------------------------------------------------------------
 
@@ -193,8 +207,10 @@ platform::Result<bool> SayaLegRecordGet(int32_t code, MeigaraRecordType& rec, in
   if (platform::Status st = file.OpenRead(path); !st)
     return platform::Status::FileError("銘柄リストを開けません。", path);
   std::vector<MeigaraRecordType> all(MeigaraListMax + 1);
-  const int64_t got = file.ReadMany(1, all.data(), int64_t(all.size()));
-  for (int64_t k = 0; k < got; ++k) {
+  // a list that cannot be read is no list without the code
+  const platform::Result<int64_t> got = file.ReadUpTo(1, all.data(), int64_t(all.size()));
+  if (!got) return got.status();
+  for (int64_t k = 0; k < got.Value(); ++k) {
     if (all[k].Code == code) {
       rec = all[k];
       return true;
@@ -450,10 +466,10 @@ platform::Result<std::unique_ptr<SayaLegBarSet>> SayaLegBarSet::Read(const std::
   return set;
 }
 
-int32_t SayaLegBarSet::LegBars(int32_t code, int32_t slot, BarArrayType& bars) const {
+platform::Result<int32_t> SayaLegBarSet::LegBars(int32_t code, int32_t slot, BarArrayType& bars) const {
   if (whole_) {
     int32_t valid = 0;
-    (void)parts_[0]->Read(code, slot, bars, valid);
+    if (const platform::Result<bool> read = parts_[0]->Read(code, slot, bars, valid); !read) return read.status();
     return DatedBars(bars, 1000);
   }
   std::memset(&bars, 0, sizeof bars);
@@ -464,8 +480,9 @@ int32_t SayaLegBarSet::LegBars(int32_t code, int32_t slot, BarArrayType& bars) c
     if (!part || from_[k] < 1 || to_[k] > 1000 || from_[k] > to_[k] || slot < 1) continue;
     // A missing price file adds no bars.
     if (!part->HasFile(code)) continue;
-    const int64_t got = part->ReadRing(code, slot, ring.data());
-    RingPartDecode(ring.data(), got, part->Capacity(), part->RingPos(), from_[k], to_[k], bars, count);
+    const platform::Result<int64_t> got = part->ReadRing(code, slot, ring.data());
+    if (!got) return got.status();
+    RingPartDecode(ring.data(), got.Value(), part->Capacity(), part->RingPos(), from_[k], to_[k], bars, count);
   }
   bars[0] = KabukaBarRecordType{};
   if (adjust_) SplitAdjust(bars, 1000);

@@ -74,6 +74,9 @@ platform::Result<int32_t> SayaKabukaLoad(int32_t code, int32_t slot, const SayaL
 // bars: an empty series, no error.
 platform::Status SayaSeriesMake(SayaPairRecordType& pair, const SayaLoadWindowType& window, AshiType kind,
                                 SayaSeriesType& series, BarArrayType& work);
+// Whether a build's failure is that of a leg in no stock list (the pair has
+// no series), not one of a file that could not be read.
+bool SayaLegMissing(const platform::Status& made);
 
 // The legs of many pairs for builds on every core: each leg's stock record
 // (looked up here, on the calling thread) and snapshots of the price files its
@@ -98,8 +101,9 @@ class SayaLegBarSet {
   struct Leg;
   AshiType kind_ = AshiType::Day;
   bool parallel_ = false;
-  // A leg's bars as SayaKabukaLoad leaves them; the number of dated bars.
-  int32_t LegBars(int32_t code, int32_t slot, BarArrayType& bars) const;
+  // A leg's bars as SayaKabukaLoad leaves them; the number of dated bars, or
+  // the failure where its ring cannot be read.
+  platform::Result<int32_t> LegBars(int32_t code, int32_t slot, BarArrayType& bars) const;
   std::map<int32_t, Leg> legs_;
   bool whole_ = true;    // the newest bars of the files, else ring parts
   bool adjust_ = false;  // prices before a split adjusted to it

@@ -241,7 +241,9 @@ class HakkoTable {
     if (!count) return count.status();
     const int64_t n = count.Value();
     bytes_.resize(size_t(n) * kDataRec);
-    if (f.ReadMany(0, bytes_.data(), n) != n) return platform::CannotRead(path);
+    const platform::Result<int64_t> read = f.ReadUpTo(0, bytes_.data(), n);
+    if (!read) return read.status();
+    if (read.Value() != n) return platform::CannotRead(path);
     bool writable = false;
     for (const auto& [code, value] : values_) {
       const size_t rec = size_t(code - 1000) * kDataRec;
@@ -391,7 +393,8 @@ platform::Result<TekikakuOutcome> SayaTekikakuRun(const TekikakuParams& p, const
         const MeigaraRecordType& e = batchEntry[size_t(k)];
         BarArrayType& bars = *work.local();
         int32_t valid = 0;
-        const bool has = snap.Read(e.Code, e.Slot, bars, valid);
+        const platform::Result<bool> read = snap.Read(e.Code, e.Slot, bars, valid);
+        const bool has = read && read.Value();  // a failure: ReadFailure() below
         aligned[size_t(k)] = has && bars[ref].Date == d && bars[ref].Close != 0;
         CopyWindow(bars, ref, &windows[size_t(k) * kTekikakuWindow]);
         verdicts[size_t(k)] = TekikakuTest(e, batchHakko[size_t(k)], &windows[size_t(k) * kTekikakuWindow],

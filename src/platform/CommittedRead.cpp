@@ -22,14 +22,17 @@ Status CommittedFile::Open(const std::string& path) {
   if (Status st = JournalMarkCheck(real); !st) return st;
   fd_ = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return Status::FileError("ファイルを開けません。", real, errno);
+  path_ = real;
   return {};
 }
 
-int64_t CommittedFile::ReadMany(int64_t n, void* buf, int64_t count) const {
-  if (fd_ < 0 || n < 0 || count <= 0) return 0;
+Result<int64_t> CommittedFile::ReadUpTo(int64_t n, void* buf, int64_t count) const {
+  if (fd_ < 0) return CannotRead(path_, EBADF);
+  if (n < 0 || count <= 0) return int64_t{0};
   const int64_t rec = static_cast<int64_t>(recSize_);
   const int64_t got = ReadCommitted(fd_, buf, count * rec, n * rec);
-  return got < 0 ? -1 : got / rec;
+  if (got < 0) return CannotRead(path_, errno != 0 ? errno : EIO);
+  return got / rec;
 }
 
 }  // namespace platform

@@ -21,14 +21,16 @@ class CommittedFile {
   // writes the files, or while none does.
   Status Open(const std::string& path);
   bool IsOpen() const { return fd_ >= 0; }
-  // Reads count records from record n through ReadCommitted; the number
-  // read whole (fewer where the file ends), -1 on a read error. Safe on any
-  // thread.
-  int64_t ReadMany(int64_t n, void* buf, int64_t count) const;
+  // Reads count records from record n through ReadCommitted: the number
+  // read whole (fewer only where the file ends), or a failure naming the file
+  // and the system's reason (a read error: never taken for the end). Safe on
+  // any thread.
+  Result<int64_t> ReadUpTo(int64_t n, void* buf, int64_t count) const;
 
  private:
   int fd_ = -1;
   size_t recSize_;
+  std::string path_;
 };
 
 }  // namespace platform

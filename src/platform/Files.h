@@ -99,23 +99,19 @@ class RecordFile {
   // The records the file holds (with the writes a transaction holds); a
   // failure naming the file when its size cannot be told (never 0 for it).
   Result<int64_t> RecordCount() const;
-  // Reads record n into buf (one record's size). False past the end or on an
-  // error: ReadFailed() tells the two apart.
+  // A read answers three ways: the record read whole (true), the file ends
+  // before it (false: nothing there), or a failure naming the file and the
+  // system's reason (an I/O error). A failure is never taken for the end.
+  Result<bool> ReadOrEnd(int64_t n, void* buf);
+  // The number of records read whole from n on, fewer only where the file
+  // ends; a read error is a failure naming the file, whatever came before it.
+  Result<int64_t> ReadUpTo(int64_t n, void* buf, int64_t count);
+  // Going: each takes a read error for the end of the file unless asked
+  // again (ReadFailed). Reads take ReadOrEnd and ReadUpTo.
   bool Read(int64_t n, void* buf);
-  // Reads count records starting at n; returns how many were read whole
-  // (fewer where the file ends, or where a read error stopped it).
   int64_t ReadMany(int64_t n, void* buf, int64_t count);
-  // The last read stopped at a read error (an I/O error, not the end of the
-  // file); ReadError() is that failure, naming the file (success otherwise).
   bool ReadFailed() const { return readErr_ != 0; }
   Status ReadError() const;
-  // Reads of a loader that must not take a read error for the end of the
-  // file: true when read whole, false where the file ends; a read error is a
-  // failure naming the file.
-  Result<bool> ReadOrEnd(int64_t n, void* buf);
-  // The number of records read whole, fewer only where the file ends; a read
-  // error is a failure naming the file.
-  Result<int64_t> ReadUpTo(int64_t n, void* buf, int64_t count);
   // Writes record n; writing past the end grows the file (gap filled with zeros).
   Status Write(int64_t n, const void* buf);
   Status WriteMany(int64_t n, const void* buf, int64_t count);

@@ -353,7 +353,7 @@ int32_t KabukaBarFind(const std::string& dateText, int32_t& date, int32_t& found
   return r;
 }
 
-int32_t KabukaDateCloseGet(int32_t code, int32_t slot, int32_t date) {
+platform::Result<std::optional<int32_t>> KabukaDateCloseRead(int32_t code, int32_t slot, int32_t date) {
   // Works on a private load: the caller's bars and generation are put back.
   static BarArrayType savedBars;
   static SplitEventRecordType savedSplits[SplitEventMax + 1];
@@ -361,36 +361,54 @@ int32_t KabukaDateCloseGet(int32_t code, int32_t slot, int32_t date) {
   std::memcpy(savedSplits, SplitEventTable, sizeof savedSplits);
   const int32_t savedLoaded = LoadedBarCount, savedValid = ValidBarCount,
                 savedSplitCount = SplitEventCount, savedGen = HiashiGeneration;
+  const uint8_t savedAdjusted = BarArrayAdjusted, savedMoved = BarArrayMoved;
+  struct PutBack {
+    std::function<void()> f;
+    ~PutBack() { f(); }
+  } putBack{[&] {
+    BarArray = savedBars;
+    std::memcpy(SplitEventTable, savedSplits, sizeof savedSplits);
+    LoadedBarCount = savedLoaded;
+    ValidBarCount = savedValid;
+    SplitEventCount = savedSplitCount;
+    HiashiGeneration = savedGen;
+    BarArrayAdjusted = savedAdjusted;
+    BarArrayMoved = savedMoved;
+  }};
 
-  auto tryGeneration = [&](int32_t gen, int32_t& close) {
+  // The day's close in one generation: nothing where that generation holds
+  // no bar of the day; a file that cannot be read is the failure (a day it
+  // may hold is not taken for a day it does not).
+  auto inGeneration = [&](int32_t gen) -> platform::Result<std::optional<int32_t>> {
     HiashiGeneration = gen;
-    // A generation whose file cannot be read holds no close for the day.
-    if (!KabukaLoad(code, slot, 1000, 1000) || ValidBarCount == 0) return false;
+    if (platform::Status loaded = KabukaLoad(code, slot, 1000, 1000); !loaded) return loaded;
+    if (ValidBarCount == 0) return std::optional<int32_t>();
     int32_t d = date, found = 0;
     const int32_t idx = KabukaBarFind("", d, found);
-    if (found != 1) return false;
-    close = BarArray[idx].Close;
-    return true;
+    if (found != 1) return std::optional<int32_t>();
+    return std::optional<int32_t>(BarArray[idx].Close);
   };
 
-  int32_t close = 0;
-  if (!tryGeneration(-1, close)) {
-    const int32_t y = int(CivilOf(date).year());
-    const int32_t d = y % 3 == 0 ? 1 : (y % 3 == 1 ? 0 : 2);
-    int32_t g1 = y % 100 + 3 + d;
-    if (g1 > 99) g1 -= 100;
-    int32_t g2 = y % 100 + d;
-    if (g2 > 99) g2 -= 100;
-    if (!tryGeneration(g1, close) && !tryGeneration(g2, close)) close = 0;
-  }
+  const auto live = inGeneration(-1);
+  if (!live || live.Value()) return live;
+  const int32_t y = int(CivilOf(date).year());
+  const int32_t d = y % 3 == 0 ? 1 : (y % 3 == 1 ? 0 : 2);
+  int32_t g1 = y % 100 + 3 + d;
+  if (g1 > 99) g1 -= 100;
+  int32_t g2 = y % 100 + d;
+  if (g2 > 99) g2 -= 100;
+  const auto first = inGeneration(g1);
+  if (!first || first.Value()) return first;
+  return inGeneration(g2);
+}
 
-  BarArray = savedBars;
-  std::memcpy(SplitEventTable, savedSplits, sizeof savedSplits);
-  LoadedBarCount = savedLoaded;
-  ValidBarCount = savedValid;
-  SplitEventCount = savedSplitCount;
-  HiashiGeneration = savedGen;
-  return close;
+int32_t KabukaDateCloseGet(int32_t code, int32_t slot, int32_t date) {
+  const auto close = KabukaDateCloseRead(code, slot, date);
+  return close && close.Value() ? *close.Value() : 0;
+}
+
+store::Shown<int32_t> KabukaDateCloseForShow(int32_t code, int32_t slot, int32_t date) {
+  return store::ShownOf(KabukaDateCloseRead(code, slot, date));
 }
 
 // ---- bar index and date ---------------------------------------------------------------------

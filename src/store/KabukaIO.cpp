@@ -250,8 +250,9 @@ platform::Result<int32_t> KabukaRingPosRead(int32_t create) {
     if (!h) return h.status();
     return int32_t(CurAshi == AshiType::Day ? h.Value().DayRingPos : h.Value().RingPos);
   }
-  if (create == 1) return platform::ForceDirectories(folder) ? m : 0;
-  return 0;
+  if (create != 1) return 0;
+  if (platform::Status made = platform::ForceDirectories(folder); !made) return made;
+  return m;
 }
 
 int32_t KabukaRingPosGet(int32_t create) {
@@ -298,11 +299,27 @@ int32_t KabukaRingDateGet(int32_t code, int32_t slot, int32_t k) {
 }
 
 int32_t KabukaRingCloseGet(int32_t code, int32_t slot, int32_t k) {
-  if (k == 1001) return BarArray[1001].Close;
+  const auto close = KabukaRingCloseRead(code, slot, k);
+  return close && close.Value() ? *close.Value() : 0;
+}
+
+platform::Result<std::optional<int32_t>> KabukaRingCloseRead(int32_t code, int32_t slot, int32_t k) {
+  if (k == 1001) return BarArray[1001].Date == 0 ? std::nullopt : std::optional<int32_t>(BarArray[1001].Close);
   const auto read = RingRecordRead(code, slot, k);
-  if (!read || !read.Value()) return 0;
+  if (!read) return read.status();
+  if (!read.Value() || KabukaDiskRec[0].Date == 0) return std::optional<int32_t>();
   KabukaRecUnpack(0);
-  return BarArray[0].Close;
+  return std::optional<int32_t>(BarArray[0].Close);
+}
+
+store::Shown<int32_t> KabukaRingDateForShow(int32_t code, int32_t slot, int32_t k) {
+  const auto date = KabukaRingDateRead(code, slot, k);
+  if (!date) return {std::nullopt, date.status().Text()};
+  return {date.Value() == 0 ? std::nullopt : std::optional<int32_t>(date.Value()), {}};
+}
+
+store::Shown<int32_t> KabukaRingCloseForShow(int32_t code, int32_t slot, int32_t k) {
+  return store::ShownOf(KabukaRingCloseRead(code, slot, k));
 }
 
 // ---- clears and sort ----------------------------------------------------------------

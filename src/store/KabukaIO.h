@@ -5,12 +5,14 @@
 // creation and the start-up ring upkeep, and the bar index <-> date mapping.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Kinds.h"
 #include "app/State.h"
 #include "platform/Files.h"
+#include "store/Shown.h"
 #include "store/WriteSubject.h"
 
 namespace platform { class Canvas; }
@@ -227,13 +229,15 @@ std::string KabukaFileName(AshiType ashi, int32_t group);  // "株日_1.DAY", ..
 // missing; an error when the file is there but cannot be opened. Read-only
 // unless forWriting.
 platform::Result<bool> KabukaFileOpen(int32_t code, bool forWriting = true);
-// The ring position; 0 when it cannot be read (only for what is shown: a
-// write takes it from KabukaRingPosRead).
-int32_t KabukaRingPosGet(int32_t create);
-// As KabukaRingPosGet, but a header that cannot be read (an I/O error, not a
-// short file), or a price folder that cannot be looked at, is a failure
-// naming it.
+// The ring position of the current bar kind (1000 in a past generation's
+// folder): 0 when the header is not there (no file, a file too short to hold
+// it) or the price folder is missing. A header that cannot be read (an I/O
+// error), or a price folder that cannot be looked at, is a failure naming it.
+// With `create` 1 a missing price folder is made (the position is then the
+// ring's capacity); one that cannot be made is the failure.
 platform::Result<int32_t> KabukaRingPosRead(int32_t create);
+// Going: takes a failure for 0. Reads take KabukaRingPosRead.
+int32_t KabukaRingPosGet(int32_t create);
 // Loads open the price file read-only; a missing file loads no bars. The
 // bar array's owner becomes the stock loaded (its rows cleared or read).
 // Slot 0 takes the slot of the code's entry in the list in hand; a code the
@@ -251,13 +255,33 @@ bool BarArrayHolds(int32_t code, int32_t slot);
 // subject fails its folder check, and while loads adjust for splits
 // (SplitAdjustOff 0).
 platform::Status KabukaSave(const store::WriteSubject& subject);
-int32_t KabukaRingDateGet(int32_t code, int32_t slot, int32_t k);
-// As KabukaRingDateGet, but a record that cannot be read (an I/O error) is a
-// failure naming the file; past the end of the file (or no file) it is 0.
+// The reads of one bar of a stock's ring of the current bar kind (k: the
+// k-th bar, oldest first; 0 the newest) apart from the bars in memory. Each
+// answers the bar's value; nothing where no bar is stored there (no price
+// file, a record past the end of the file, an empty record); or a failure
+// naming the file and the reason where the ring position or the record
+// cannot be read (never taken for "no bar").
+// The bar's date: 0 where no bar is stored.
 platform::Result<int32_t> KabukaRingDateRead(int32_t code, int32_t slot, int32_t k);
+// The bar's close (k 1001: the live quote's, in memory).
+platform::Result<std::optional<int32_t>> KabukaRingCloseRead(int32_t code, int32_t slot, int32_t k);
+// The close of the stock's daily bar on `date`, from the live daily ring or
+// the past generations that hold the date; nothing where no bar of that day
+// is stored. The bars in memory are put back as they were.
+platform::Result<std::optional<int32_t>> KabukaDateCloseRead(int32_t code, int32_t slot, int32_t date);
+// The same for what is shown only (Shown.h): a blank saying why where the
+// read failed. Never for a write.
+store::Shown<int32_t> KabukaRingDateForShow(int32_t code, int32_t slot, int32_t k);
+store::Shown<int32_t> KabukaRingCloseForShow(int32_t code, int32_t slot, int32_t k);
+store::Shown<int32_t> KabukaDateCloseForShow(int32_t code, int32_t slot, int32_t date);
+// Going: each takes a failure for 0. Reads take the ...Read forms above,
+// what is only shown the ...ForShow forms.
+int32_t KabukaRingDateGet(int32_t code, int32_t slot, int32_t k);
 int32_t KabukaRingCloseGet(int32_t code, int32_t slot, int32_t k);
-int32_t KabukaBarFind(const std::string& dateText, int32_t& date, int32_t& found);
 int32_t KabukaDateCloseGet(int32_t code, int32_t slot, int32_t date);
+// The bar of the bars in memory on or after `date` (dateText, when given,
+// sets it): found 1 when a bar has that date's place.
+int32_t KabukaBarFind(const std::string& dateText, int32_t& date, int32_t& found);
 void BarArrayClear(int32_t start, int32_t end);
 void KabukaRecClear(int32_t a, int32_t b);
 void BarArraySort(int32_t a, int32_t b, int32_t ascending);
@@ -269,8 +293,7 @@ void SinyouZanTableClear(int32_t start, int32_t end);
 // opened, false when there is no such file, a failure when it cannot be
 // looked at or opened (never taken for a missing file).
 platform::Result<bool> SinyouZanFileFind(int32_t code, bool forWriting = true);
-// As SinyouZanFileFind: 1 opened, 0 not opened (no file, or it could not be
-// looked at or opened: nothing is to be written then).
+// Going: takes a failure for no file. Writers and reads take SinyouZanFileFind.
 int32_t SinyouZanFileOpen(int32_t code, bool forWriting = true);
 // The stock's weekly margin balances into SinyouZanTable; SinyouZanOwner
 // names the stock afterwards (its rows cleared when it has no margin file).

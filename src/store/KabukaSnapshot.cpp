@@ -102,35 +102,36 @@ bool KabukaSnapshot::HasFile(int32_t code) const {
   return groups_[size_t(g)]->file.IsOpen();
 }
 
-int64_t KabukaSnapshot::ReadRing(int32_t code, int32_t slot, KabukaDiskRecordType* ring) const {
+platform::Result<int64_t> KabukaSnapshot::ReadRing(int32_t code, int32_t slot, KabukaDiskRecordType* ring) const {
   const int32_t g = code / 1000;
-  if (code == 9999 || g < 0 || size_t(g) >= groups_.size() || !groups_[size_t(g)]) return 0;
+  if (code == 9999 || g < 0 || size_t(g) >= groups_.size() || !groups_[size_t(g)]) return int64_t{0};
   const platform::CommittedFile& file = groups_[size_t(g)]->file;
-  if (!file.IsOpen() || slot < 1) return 0;
-  const int64_t got = file.ReadMany(BlockBase(slot, capacity_) + 1, &ring[1], capacity_);
-  if (got < 0) {
-    // Kept for ReadFailure(): the first error only.
-    const int err = errno != 0 ? errno : EIO;
-    int32_t none = -1;
-    if (failedGroup_.compare_exchange_strong(none, g)) failedErr_ = err;
-    return 0;
+  if (!file.IsOpen() || slot < 1) return int64_t{0};
+  platform::Result<int64_t> got = file.ReadUpTo(BlockBase(slot, capacity_) + 1, &ring[1], capacity_);
+  if (!got) {
+    // Kept for ReadFailure(): the first failure only.
+    const std::lock_guard<std::mutex> hold(failureLock_);
+    if (failure_) failure_ = got.status();
+    failed_ = true;
   }
   return got;
 }
 
 platform::Status KabukaSnapshot::ReadFailure() const {
-  const int32_t g = failedGroup_.load();
-  if (g < 0) return {};
-  return platform::CannotRead(folder_ + KabukaFileName(ashi_, g), failedErr_.load());
+  if (!failed_.load()) return {};
+  const std::lock_guard<std::mutex> hold(failureLock_);
+  return failure_;
 }
 
-bool KabukaSnapshot::Read(int32_t code, int32_t slot, BarArrayType& bars, int32_t& valid) const {
+platform::Result<bool> KabukaSnapshot::Read(int32_t code, int32_t slot, BarArrayType& bars, int32_t& valid) const {
   std::memset(&bars, 0, sizeof bars);
   bars.Owner = BarArrayOwnerType{code, slot, ashi_, generation_};
   valid = 0;
   const int32_t m = capacity_;
   KabukaDiskRecordType ring[1001];
-  const int64_t got = ReadRing(code, slot, ring);
+  const platform::Result<int64_t> read = ReadRing(code, slot, ring);
+  if (!read) return read.status();
+  const int64_t got = read.Value();
   if (got == 0) return false;
   KabukaRingDecodeOut out;
   (void)KabukaRingDecode(KabukaRingIn{ring, got, m, pos_, adjust_, NextTradingDayOf}, 1, m, bars, out);

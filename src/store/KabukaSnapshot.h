@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -70,21 +71,22 @@ class KabukaSnapshot {
   platform::Status Prepare(int32_t code);
   // Any thread, once the code is prepared: the stock's bars as the chart's full
   // load leaves them (rows 1..Capacity(), everything else empty), valid the
-  // rows with a date; false when it has none.
+  // rows with a date; false when it has none. A ring that cannot be read (an
+  // I/O error) is the failure, naming the file (the rows stay empty).
   // The bars' owner names the stock, as after KabukaLoad.
-  bool Read(int32_t code, int32_t slot, BarArrayType& bars, int32_t& valid) const;
+  platform::Result<bool> Read(int32_t code, int32_t slot, BarArrayType& bars, int32_t& valid) const;
   // Any thread, once the code is prepared: the stock's ring records as stored
-  // (ring[1..Capacity()]); the number read whole, 0 when the file is missing.
-  // A ring that cannot be read (an I/O error) reads as none, and ReadFailure()
-  // tells it.
-  int64_t ReadRing(int32_t code, int32_t slot, KabukaDiskRecordType* ring) const;
-  // The first read error the reads met (success when none), naming the file.
+  // (ring[1..Capacity()]); the number read whole, 0 when the file is missing;
+  // a ring that cannot be read (an I/O error) is the failure, naming the file.
+  platform::Result<int64_t> ReadRing(int32_t code, int32_t slot, KabukaDiskRecordType* ring) const;
+  // The first read failure the reads met (success when none), naming the
+  // file: for the runs that read on several threads and look once after.
   // Any thread.
   platform::Status ReadFailure() const;
   // Whether the prepared code's group has a price file.
   bool HasFile(int32_t code) const;
   int32_t Capacity() const { return capacity_; }  // LoadedBarCount of every stock
-  int32_t RingPos() const { return ringPos_; }     // the header's ring position (KabukaRingPosGet)
+  int32_t RingPos() const { return ringPos_; }     // the header's ring position (KabukaRingPosRead)
   const std::string& Folder() const { return folder_; }
 
  private:
@@ -98,9 +100,10 @@ class KabukaSnapshot {
   int32_t ringPos_ = 0;
   bool adjust_ = false;
   std::vector<std::unique_ptr<Group>> groups_;  // by code / 1000
-  // The first read error: the group of its file (-1: none) and its errno.
-  mutable std::atomic<int32_t> failedGroup_{-1};
-  mutable std::atomic<int> failedErr_{0};
+  // The first read failure (kept by the thread that met it first).
+  mutable std::atomic<bool> failed_{false};
+  mutable std::mutex failureLock_;
+  mutable platform::Status failure_;
 };
 
 // The bars of a list of stocks in one block, read on every core.

@@ -405,8 +405,8 @@ const char* RuleName(SayaKessaiRule r) {
 void KessaiDetect(Texts& t) {
   if (!PairListOpen(BasicPairList())) return t.Add("outcome.txt", "no pair list\n");
   std::vector<SayaKessaiRule> hits;
-  const bool done = SayaKessaiDetect(SayaSeriesLoaderFromPrices(), 1000, &hits);
-  std::string out = std::string(done ? "true" : "false") + "\n";
+  const platform::Result<bool> done = SayaKessaiDetect(SayaSeriesLoaderFromPrices(), 1000, &hits);
+  std::string out = std::string(done && done.Value() ? "true" : "false") + "\n";
   for (SayaKessaiRule h : hits) out += std::to_string(int(h)) + "\t" + RuleName(h) + "\n";
   t.Add("outcome.txt", out);
   t.Add("pairs.txt", PairListText());

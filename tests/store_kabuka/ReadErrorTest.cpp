@@ -126,6 +126,33 @@ TEST_F(PriceReadErrorTest, ManyStocksReadFailsOnAnUnreadableRing) {
   EXPECT_EQ(arena.Value()->Valid(1), 1000);
 }
 
+// A stock's ring read apart (a snapshot) answers the failure itself, as the
+// first failure of its reads: never a ring of no records.
+TEST_F(PriceReadErrorTest, ASnapshotsReadOfAnUnreadableRingIsTheFailure) {
+  auto opened = KabukaSnapshot::Open();
+  ASSERT_TRUE(opened) << opened.status().Text();
+  KabukaSnapshot& snap = *opened.Value();
+  ASSERT_TRUE(snap.Prepare(7203));
+  auto bars = std::make_unique<BarArrayType>();
+  std::vector<KabukaDiskRecordType> ring(1001);
+  int32_t valid = 0;
+  {
+    BadPlace bad(Path("株日_7.DAY"), RecNo(3, 700) * 24);
+    const platform::Result<int64_t> got = snap.ReadRing(7203, 3, ring.data());
+    ASSERT_FALSE(got);
+    ExpectNames(got.status(), "株日_7.DAY");
+    const platform::Result<bool> read = snap.Read(7203, 3, *bars, valid);
+    ASSERT_FALSE(read);
+    ExpectNames(read.status(), "株日_7.DAY");
+    EXPECT_EQ(valid, 0);
+    ExpectNames(snap.ReadFailure(), "株日_7.DAY");
+  }
+  const platform::Result<bool> read = snap.Read(7203, 3, *bars, valid);
+  ASSERT_TRUE(read) << read.status().Text();
+  EXPECT_TRUE(read.Value());
+  EXPECT_EQ(valid, 1000);
+}
+
 // A screen over the whole list reads the stocks on every core: an unreadable
 // ring ends it with the failure (its marks are never written as if the stock
 // had no bars).

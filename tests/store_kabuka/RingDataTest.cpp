@@ -1,6 +1,7 @@
 // Loads that meet stale and empty records, private close look-ups, and a whole
 // generated store written, read back and written again.
 #include <cstring>
+#include <optional>
 
 #include "KabukaTestUtil.h"
 #include "util/DateCalc.h"
@@ -130,12 +131,39 @@ TEST_F(KabukaRingDataTest, CloseAtDateLeavesTheCallersBarsAndGeneration) {
   SplitEventCount = 1;
   SplitEventTable[1] = {123, 2000};
 
-  EXPECT_EQ(KabukaDateCloseGet(7011, 1, days[899]), 1005 + 900);
   const int32_t target = Day(2019, 6, 14);
   int k = 0;
   while (gen20[k] != target) ++k;
-  EXPECT_EQ(KabukaDateCloseGet(7011, 1, target), 1005 + k + 1);
-  EXPECT_EQ(KabukaDateCloseGet(7011, 1, Day(2010, 6, 14)), 0);
+  // the live ring, a past generation, no generation holding the day; then
+  // a file that cannot be read (the live one, the generation): the failure,
+  // never a day without a close
+  struct Row {
+    int32_t date;
+    std::optional<int32_t> close;
+    const char* unreadable;
+  };
+  const Row rows[] = {{days[899], 1005 + 900, nullptr},
+                      {target, 1005 + k + 1, nullptr},
+                      {Day(2010, 6, 14), std::nullopt, nullptr},
+                      {days[899], std::nullopt, "株日_7.DAY"},
+                      {target, std::nullopt, "日足20/株日_7.DAY"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.date) + (r.unreadable ? std::string(" ") + r.unreadable : ""));
+    if (r.unreadable) platform::FailReadsFrom(Path(r.unreadable), 0);
+    const auto close = KabukaDateCloseRead(7011, 1, r.date);
+    const store::Shown<int32_t> shown = KabukaDateCloseForShow(7011, 1, r.date);
+    platform::FailReadsFrom("", -1);
+    if (r.unreadable) {
+      ASSERT_FALSE(close);
+      EXPECT_NE(close.status().Text().find("株日_7.DAY"), std::string::npos) << close.status().Text();
+      EXPECT_FALSE(shown.value);
+      EXPECT_TRUE(shown.Failed());
+    } else {
+      ASSERT_TRUE(close) << close.status().Text();
+      EXPECT_EQ(close.Value(), r.close);
+      EXPECT_EQ(shown.value, r.close);
+    }
+  }
 
   EXPECT_EQ(std::memcmp(&BarArray, &before, sizeof before), 0);
   EXPECT_EQ(LoadedBarCount, 1001);

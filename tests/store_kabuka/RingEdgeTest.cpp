@@ -143,7 +143,7 @@ class BarOwnerTest : public KabukaStoreTest {
 // left by whatever read one record last (here another stock's bar). It is no
 // bar of the stock: the load gives what the snapshot reader gives.
 TEST_F(BarOwnerTest, AFullLoadTakesTheScratchRowForNoBar) {
-  EXPECT_EQ(KabukaRingCloseGet(1332, 2, 1), 777);
+  EXPECT_EQ(KabukaRingCloseRead(1332, 2, 1).Value(), 777);
   ASSERT_EQ(BarArray[0].Date, days[0]);  // the scratch holds 1332's oldest bar
   ASSERT_TRUE(KabukaLoad(1301, 1, 1000, 1000));
   EXPECT_EQ(BarArray[1].Date, days[1]);
@@ -156,7 +156,9 @@ TEST_F(BarOwnerTest, AFullLoadTakesTheScratchRowForNoBar) {
   ASSERT_TRUE(snap.Value()->Prepare(1301));
   auto bars = std::make_unique<BarArrayType>();
   int32_t valid = 0;
-  ASSERT_TRUE(snap.Value()->Read(1301, 1, *bars, valid));
+  const platform::Result<bool> read = snap.Value()->Read(1301, 1, *bars, valid);
+  ASSERT_TRUE(read) << read.status().Text();
+  ASSERT_TRUE(read.Value());
   EXPECT_EQ(valid, ValidBarCount);
   for (int32_t i = 1; i <= 1000; ++i)
     ASSERT_EQ(std::memcmp(&(*bars)[i], &BarArray[i], sizeof(KabukaBarRecordType)), 0) << "bar " << i;
@@ -171,7 +173,7 @@ TEST_F(BarOwnerTest, TheBarsNameTheStockTheyWereReadFrom) {
   EXPECT_TRUE(BarArrayHolds(1301, 1));
   EXPECT_FALSE(BarArrayHolds(1332, 2));
   EXPECT_FALSE(BarArrayHolds(1301, 2));
-  EXPECT_EQ(KabukaDateCloseGet(1332, 2, days[5]), 777);  // loads 1332 aside
+  EXPECT_EQ(KabukaDateCloseRead(1332, 2, days[5]).Value(), 777);  // loads 1332 aside
   EXPECT_TRUE(BarArrayHolds(1301, 1));
   EXPECT_EQ(BarArray[2].Close, 505);
   CurAshi = AshiType::Week;

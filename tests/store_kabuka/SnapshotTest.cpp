@@ -78,7 +78,9 @@ class KabukaSnapshotTest : public KabukaStoreTest {
     for (const Stock& s : stocks) {
       SCOPED_TRACE(std::to_string(s.code) + "/" + std::to_string(s.slot));
       int32_t valid = 0;
-      const bool has = snap.Read(s.code, s.slot, *mine, valid);
+      const platform::Result<bool> read = snap.Read(s.code, s.slot, *mine, valid);
+      ASSERT_TRUE(read) << read.status().Text();
+      const bool has = read.Value();
       KabukaSeriesLoader loader;
       int32_t loaded = 0;
       auto got = loader.Load(s.code, s.slot, *chart, loaded);
@@ -409,14 +411,18 @@ TEST_F(KabukaSnapshotTest, ReadsFollowTheFileShortenedAndGrownUnderTheSnapshot) 
   auto mine = std::make_unique<BarArrayType>();
   auto chart = std::make_unique<BarArrayType>();
   int32_t valid = 0;
-  EXPECT_TRUE(snap.Read(4999, 400, *mine, valid));
+  const platform::Result<bool> grown = snap.Read(4999, 400, *mine, valid);
+  ASSERT_TRUE(grown) << grown.status().Text();
+  EXPECT_TRUE(grown.Value());
   EXPECT_EQ(valid, 1000);
   KabukaSeriesLoader loader;
   int32_t loaded = 0;
   ASSERT_TRUE(loader.Load(4999, 400, *chart, loaded));
   EXPECT_EQ(std::memcmp(mine.get(), chart.get(), sizeof(BarArrayType)), 0);
   // The stock read before the file grew still reads from the same bytes.
-  EXPECT_TRUE(snap.Read(4321, 7, *mine, valid));
+  const platform::Result<bool> first = snap.Read(4321, 7, *mine, valid);
+  ASSERT_TRUE(first) << first.status().Text();
+  EXPECT_TRUE(first.Value());
   EXPECT_EQ(valid, 1000);
   EXPECT_EQ(int32_t((*mine)[1].Volume), kRounds + 1);
 }

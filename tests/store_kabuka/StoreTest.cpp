@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <optional>
 
 #include "FileHelpers.h"
 #include "KabukaTestUtil.h"
@@ -54,15 +55,73 @@ TEST_F(KabukaRingTest, RingDateAndCloseOfTheKthBar) {
   PutHeader("株日_1.DAY", 1, 0);
   WriteMarkedRing(1, 2);
   const int32_t base = Day(2020, 1, 1);
-  EXPECT_EQ(KabukaRingDateGet(7001, 2, 999), base + 999);  // position 1000
-  EXPECT_EQ(KabukaRingDateGet(7001, 2, 1000), base + 1000);  // position 1
-  EXPECT_EQ(KabukaRingDateGet(7001, 2, 0), base + 1000);
-  EXPECT_EQ(KabukaRingDateGet(7001, 2, 1), base + 1);  // position 2
-  EXPECT_EQ(KabukaRingCloseGet(7001, 2, 999), 1000 + 3);
+  // The k-th bar (oldest first, 0 the newest) of slot 2, whose newest bar
+  // sits at position 1; slot 5 lies past the end of the file, group 5 has no file.
+  struct Row {
+    int32_t code, slot, k;
+    int32_t date;
+    std::optional<int32_t> close;
+  };
+  const Row rows[] = {
+      {7001, 2, 999, base + 999, 1000 + 3},  // position 1000
+      {7001, 2, 1000, base + 1000, 1 + 3},   // position 1
+      {7001, 2, 0, base + 1000, 1 + 3},
+      {7001, 2, 1, base + 1, 2 + 3},  // position 2
+      {7001, 5, 1, 0, std::nullopt},
+      {5001, 2, 1, 0, std::nullopt},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.code) + " slot " + std::to_string(r.slot) + " bar " + std::to_string(r.k));
+    const auto date = KabukaRingDateRead(r.code, r.slot, r.k);
+    ASSERT_TRUE(date) << date.status().Text();
+    EXPECT_EQ(date.Value(), r.date);
+    const auto close = KabukaRingCloseRead(r.code, r.slot, r.k);
+    ASSERT_TRUE(close) << close.status().Text();
+    EXPECT_EQ(close.Value(), r.close);
+    const store::Shown<int32_t> shown = KabukaRingCloseForShow(r.code, r.slot, r.k);
+    EXPECT_EQ(shown.value, r.close);
+    EXPECT_FALSE(shown.Failed());
+    EXPECT_EQ(KabukaRingDateForShow(r.code, r.slot, r.k).value,
+              r.date == 0 ? std::nullopt : std::optional<int32_t>(r.date));
+  }
+  ASSERT_TRUE(KabukaRingCloseRead(7001, 2, 999));
   EXPECT_EQ(BarArray[0].Low, 1000);  // decoded into bar 0
+  // bar 1001: the live quote in memory, none while it has no date
   BarArray[1001].Close = 4321;
-  EXPECT_EQ(KabukaRingCloseGet(7001, 2, 1001), 4321);
-  EXPECT_EQ(KabukaRingDateGet(5001, 2, 1), 0);  // no such file
+  EXPECT_EQ(KabukaRingCloseRead(7001, 2, 1001).Value(), std::nullopt);
+  BarArray[1001].Date = static_cast<uint16_t>(base + 1001);
+  EXPECT_EQ(KabukaRingCloseRead(7001, 2, 1001).Value(), 4321);
+}
+
+// A ring position or a record that cannot be read is the failure, naming its
+// file, never a bar that is not there; what is only shown is a blank that
+// says why.
+TEST_F(KabukaRingTest, AReadThatFailsIsNeverNoBar) {
+  PutHeader("株日_1.DAY", 1, 0);
+  WriteMarkedRing(1, 2);
+  struct Row {
+    const char* file;
+    int64_t from;
+  };
+  for (const Row& r : {Row{"株日_1.DAY", 24}, Row{"株日_7.DAY", RecNo(2, 1) * 24}}) {
+    SCOPED_TRACE(r.file);
+    platform::FailReadsFrom(Path(r.file), r.from);
+    const auto date = KabukaRingDateRead(7001, 2, 0);
+    const auto close = KabukaRingCloseRead(7001, 2, 0);
+    const auto pos = KabukaRingPosRead(0);
+    const store::Shown<int32_t> shownClose = KabukaRingCloseForShow(7001, 2, 0);
+    const store::Shown<int32_t> shownDate = KabukaRingDateForShow(7001, 2, 0);
+    platform::FailReadsFrom("", -1);
+    ASSERT_FALSE(date);
+    ASSERT_FALSE(close);
+    EXPECT_NE(date.status().Text().find(r.file), std::string::npos) << date.status().Text();
+    EXPECT_NE(close.status().Text().find(r.file), std::string::npos) << close.status().Text();
+    EXPECT_EQ(bool(pos), std::string(r.file) != "株日_1.DAY");
+    EXPECT_FALSE(shownClose.value);
+    EXPECT_NE(shownClose.why.find(r.file), std::string::npos) << shownClose.why;
+    EXPECT_FALSE(shownDate.value);
+    EXPECT_NE(shownDate.why.find(r.file), std::string::npos) << shownDate.why;
+  }
 }
 
 TEST_F(KabukaRingTest, PartialAndYearlyLoadsTouchOnlyTheirBars) {
@@ -158,13 +217,13 @@ TEST_F(KabukaStoreTest, FolderAndRingPositionFollowTheGeneration) {
   EXPECT_EQ(HiashiGeneration, -1);
 
   HiashiGeneration = 20;
-  EXPECT_EQ(KabukaRingPosGet(0), 1000);  // past generations end at 1000
+  EXPECT_EQ(KabukaRingPosRead(0).Value(), 1000);  // past generations end at 1000
   SetDataFolder(dir.path() + "/new");
   HiashiGeneration = -1;
-  EXPECT_EQ(KabukaRingPosGet(0), 0);
+  EXPECT_EQ(KabukaRingPosRead(0).Value(), 0);
   EXPECT_FALSE(platform::DirectoryExists(DataFolder));
   CurAshi = AshiType::Year;
-  EXPECT_EQ(KabukaRingPosGet(1), 100);
+  EXPECT_EQ(KabukaRingPosRead(1).Value(), 100);
   EXPECT_TRUE(platform::DirectoryExists(DataFolder));
 }
 
@@ -176,7 +235,7 @@ TEST_F(KabukaStoreTest, RingPositionIsReadFromTheHeaderOfEachKind) {
   struct { AshiType ashi; int32_t pos; } cases[] = {{Day, 321}, {Week, 654}, {Month, 77}, {Year, 42}};
   for (auto c : cases) {
     CurAshi = c.ashi;
-    EXPECT_EQ(KabukaRingPosGet(0), c.pos) << AshiText(c.ashi);
+    EXPECT_EQ(KabukaRingPosRead(0).Value(), c.pos) << AshiText(c.ashi);
   }
 }
 
