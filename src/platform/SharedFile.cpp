@@ -71,37 +71,64 @@ std::optional<std::vector<MountEntry>> MountsFromText(const std::string& text) {
   return mounts;
 }
 
-bool ShownByAnotherMount(const std::vector<MountEntry>& mounts, uint64_t mount, const std::string& place) {
+namespace {
+
+// Where a place is within its file system: the mount it is reached through,
+// and its path from the file system's root. Nothing when no mount shows it.
+struct FsPlace {
   const MountEntry* by = nullptr;
-  if (mount != 0)
+  std::string path;
+};
+std::optional<FsPlace> FsPlaceOf(const std::vector<MountEntry>& mounts, const MountedPlace& at) {
+  const MountEntry* by = nullptr;
+  if (at.mount != 0)
     for (const MountEntry& m : mounts)
-      if (m.id == mount) by = &m;
+      if (m.id == at.mount) by = &m;
   if (!by)
     // the deepest mount point above the place; of two at one point the later, mounted over the other
     for (const MountEntry& m : mounts)
-      if (PathWithin(place, m.point) && (!by || m.point.size() >= by->point.size())) by = &m;
-  if (!by || !PathWithin(place, by->point)) return true;
-  // the place within its file system
-  const std::string below = by->point == "/" ? place : place.substr(by->point.size());
-  std::string inFs = by->root == "/" ? std::string() : by->root;
-  inFs.append(below.empty() ? std::string(1, '/') : below);
-  for (const MountEntry& m : mounts)
-    if (&m != by && m.device == by->device && PathWithin(inFs, m.root)) return true;
+      if (PathWithin(at.path, m.point) && (!by || m.point.size() >= by->point.size())) by = &m;
+  if (!by || !PathWithin(at.path, by->point)) return std::nullopt;
+  const std::string below = by->point == "/" ? at.path : at.path.substr(by->point.size());
+  // the root's own path when the place is the mount point
+  FsPlace p{by, by->root == "/" ? below : by->root + below};
+  if (p.path.empty()) p.path.push_back('/');
+  return p;
+}
+
+uint64_t MountOf(int dir, const char* path, int flags) {
+  struct statx sx{};
+  if (::statx(dir, path, flags, STATX_MNT_ID, &sx) == 0 && (sx.stx_mask & STATX_MNT_ID) != 0) return sx.stx_mnt_id;
+  return 0;
+}
+
+}  // namespace
+
+bool ShownElsewhere(const std::vector<MountEntry>& mounts, const MountedPlace& file, const MountedPlace& home) {
+  const std::optional<FsPlace> f = FsPlaceOf(mounts, file);
+  if (!f) return true;
+  std::optional<FsPlace> d;
+  if (!home.path.empty() && !(d = FsPlaceOf(mounts, home))) return true;
+  // the file inside the data folder's own place on its file system
+  const bool inHome = d && d->by->device == f->by->device && PathWithin(f->path, d->path);
+  for (const MountEntry& m : mounts) {
+    if (&m == f->by || m.device != f->by->device || !PathWithin(f->path, m.root)) continue;
+    // this mount shows the file; inside the data folder when it shows that whole
+    if (inHome && PathWithin(d->path, m.root)) continue;
+    return true;
+  }
   return false;
 }
 
 bool SharedFiles::Shared(int fd, const FileLook& look, const std::string& place) {
   if (!home_.empty() && !PathWithin(place, home_)) return true;
   if (look.links > 1) return true;
-  struct statx sx{};
-  uint64_t mount = 0;
-  if (::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &sx) == 0 && (sx.stx_mask & STATX_MNT_ID) != 0)
-    mount = sx.stx_mnt_id;
   if (!read_) {
     mounts_ = ReadMounts();
+    if (!home_.empty()) homeMount_ = MountOf(AT_FDCWD, home_.c_str(), 0);
     read_ = true;
   }
-  return !mounts_ || ShownByAnotherMount(*mounts_, mount, place);
+  return !mounts_ || ShownElsewhere(*mounts_, {place, MountOf(fd, "", AT_EMPTY_PATH)}, {home_, homeMount_});
 }
 
 }  // namespace platform

@@ -6,11 +6,14 @@
 //
 // A file is shared so when its place lies outside the data folder, when it
 // has more than one name (hard links: each folder holding one of them may be
-// a data folder of its own), or when another mount shows it too (a folder
-// bound at a second place, a file system mounted twice): a name through the
-// other mount is a name of the same file in another folder. What cannot be
-// told counts as shared: a seal costs a read of the file, a wrong guess
-// another program's save.
+// a data folder of its own), or when another mount shows it elsewhere than
+// inside the data folder (a folder of the data folder bound at a second
+// place, a folder elsewhere bound into it, a file system mounted twice): a
+// name through that mount is a name of the same file in another folder. A
+// mount that shows the whole data folder again shows no file elsewhere (a
+// second program there would take the same data folder, which its lock
+// refuses). What cannot be told counts as shared: a seal costs a read of the
+// file, a wrong guess another program's save.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,12 +35,18 @@ struct MountEntry {
 // undone; nothing when a line cannot be read as one.
 std::optional<std::vector<MountEntry>> MountsFromText(const std::string& text);
 
-// Whether the file or folder at `place` (absolute, no link on the way),
-// shown by the mount numbered `mount` (0: not known, then the deepest mount
-// point at or above the place), is shown by another mount of `mounts` too.
-// A place no mount of the table shows counts as shown twice (it cannot be
-// told).
-bool ShownByAnotherMount(const std::vector<MountEntry>& mounts, uint64_t mount, const std::string& place);
+// A place (absolute, no link on the way) and the mount it is reached
+// through (0: not known, then the deepest mount point at or above it).
+struct MountedPlace {
+  std::string path;
+  uint64_t mount = 0;
+};
+
+// Whether another mount of `mounts` shows the file or folder `file`
+// elsewhere than inside the data folder `home` (its path "": none, then
+// anywhere). A place no mount of the table shows counts as shown elsewhere
+// (it cannot be told).
+bool ShownElsewhere(const std::vector<MountEntry>& mounts, const MountedPlace& file, const MountedPlace& home);
 
 // The files of one save, asked in turn; the table of mounts is read once,
 // at the first file that needs it.
@@ -53,6 +62,7 @@ class SharedFiles {
  private:
   std::string home_;
   bool read_ = false;
+  uint64_t homeMount_ = 0;
   std::optional<std::vector<MountEntry>> mounts_;
 };
 
