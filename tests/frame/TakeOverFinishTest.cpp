@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "StartViewStub.h"
 #include "TempDir.h"
 #include "app/AppState.h"
 #include "app/State.h"
@@ -296,30 +297,18 @@ ChildRun RunRefusing(const std::string& folder, size_t refused, const std::funct
 
 // ---- the start --------------------------------------------------------------------------------
 
-// The installation's question answered as `install` says; what the start
-// tells kept; at which of its looks it asked, and told the installation done.
-struct FirstStartView : StartUpView {
+// The installation's question answered as `install` says; at which of the
+// start's looks it asked, and told the installation done.
+struct FirstStartView : velmora_test::StartViewStub {
   bool install = true;
   int64_t first = 0, asked = -1, installed = -1;
-  std::vector<std::string> told;
   bool StartAsk(const std::string&, const std::string&) override {
     asked = platform::LooksMade() - first;
     return install;
   }
-  void StartInform(const std::string&, const std::string&) override {}
-  void StartWarn(const std::string& text, const std::string&) override { told.push_back(text); }
-  int FormWidth() override { return 1024; }
-  int FormHeight() override { return 748; }
-  int CanvasFontSize() override { return 12; }
-  void SetCanvasFontSize(int) override {}
-  std::string CanvasFontName() override { return "HG正楷書体-PRO"; }
-  void SetCanvasFontName(const std::string&) override {}
   void CanvasTextOut(int, int, const std::string& text) override {
     if (text.rfind("インストールが終了しました。", 0) == 0) installed = platform::LooksMade() - first;
   }
-  platform::Canvas* MainCanvas() override { return nullptr; }
-  void ShowFontHint(const std::string&) override {}
-  void ShowNewsletter(const std::string&) override {}
 };
 
 const int32_t kDemoDay = EncodeDay(2024, 1, 12);
@@ -342,7 +331,7 @@ StartRun Start(const std::string& df, bool install = true, int64_t failing = -1)
   const platform::Status st = StartUpOnce(df, view);
   platform::ResetLookFailures();
   StartRun run{"", platform::LooksMade() - view.first, view.asked, view.installed};
-  for (const std::string& t : view.told) run.said += t + "\n";
+  for (const std::string& t : view.warned) run.said += t + "\n";
   if (!st) run.said += st.Text() + "\n";
   platform::SetClock(nullptr);
   app::ResetAllState();
