@@ -65,7 +65,9 @@ std::optional<std::vector<MountEntry>> MountsFromText(const std::string& text) {
     m.device = device;
     m.root = Unescaped(root);
     m.point = Unescaped(point);
-    if (m.root.empty() || m.root[0] != '/' || m.point.empty() || m.point[0] != '/') return std::nullopt;
+    if (m.point.empty() || m.point[0] != '/') return std::nullopt;
+    // a mount of no folder tree (a namespace's file: "net:[4026532008]") shows no file of one
+    if (m.root.empty() || m.root[0] != '/') continue;
     mounts.push_back(std::move(m));
   }
   return mounts;

@@ -32,7 +32,8 @@ struct MountEntry {
 };
 
 // The table from the text of /proc/self/mountinfo, the escapes of the names
-// undone; nothing when a line cannot be read as one.
+// undone, but for the mounts of no folder tree (a namespace's file); nothing
+// when a line cannot be read as one.
 std::optional<std::vector<MountEntry>> MountsFromText(const std::string& text);
 
 // A place (absolute, no link on the way) and the mount it is reached

@@ -65,9 +65,15 @@ TEST(SharedFile, AFileShownElsewhereThanInItsDataFolderIsKnownWhateverTheNames) 
 }
 
 TEST(SharedFile, ATableThatCannotBeReadTellsNothing) {
-  for (const char* text : {"21 1 8:1 /\n", "x 1 8:1 / / rw - ext4 /dev/sda1 rw\n", "21 1 8:1 relative / rw - x y z\n"})
+  for (const char* text : {"21 1 8:1 /\n", "x 1 8:1 / / rw - ext4 /dev/sda1 rw\n", "21 1 8:1 / relative rw - x y z\n"})
     EXPECT_FALSE(platform::MountsFromText(text)) << text;
   EXPECT_TRUE(platform::MountsFromText(""));
+  // a namespace's file bound at a place shows no folder: passed over
+  const auto mounts = platform::MountsFromText(
+      "21 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+      "40 21 0:4 net:[4026532008] /run/netns/one rw shared:2 - nsfs nsfs rw\n");
+  ASSERT_TRUE(mounts);
+  EXPECT_EQ(1u, mounts->size());
 }
 
 }  // namespace shared_file
