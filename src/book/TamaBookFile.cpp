@@ -268,7 +268,11 @@ platform::Status TamaSaveCopiesSettle(const std::string& book) {
       }
       if (!PendingCopyOf(name, bare, ext)) continue;
       const std::string path = pending.substr(0, pending.size() - std::string(".copy~").size());
-      if (!nowRead && !(nowRead = platform::ReadWholeFile(book, now).Ok())) return result;
+      // a book that cannot be read settles nothing: every copy stays for the next load
+      if (!nowRead) {
+        if (platform::Status st = platform::ReadWholeFile(book, now); !st) return result.Keep(st);
+        nowRead = true;
+      }
       std::string copy;
       if (platform::Status st = platform::ReadWholeFile(pending, copy); !st) {
         result.Keep(st);

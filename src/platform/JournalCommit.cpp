@@ -25,6 +25,7 @@
 #include "platform/JournalState.h"
 #include "platform/MadeFiles.h"
 #include "platform/PendingWrites.h"
+#include "platform/SharedFile.h"
 
 namespace fs = std::filesystem;
 
@@ -46,6 +47,11 @@ CommitFailures& NextCommitFailures() { return Failures; }
 // any file of the commit does. Empty: none set.
 std::mutex HomeMutex;
 std::string Home;
+
+std::string CurrentHome() {
+  std::lock_guard<std::mutex> lock(HomeMutex);
+  return Home;
+}
 
 void SetHome(const std::string& folder) {
   std::lock_guard<std::mutex> lock(HomeMutex);
@@ -248,6 +254,7 @@ struct Plan {
   Held* held = nullptr;
   int fd = -1;
   int64_t origSize = 0;
+  bool shared = false;                           // another program may write it too (SharedFile.h)
   bool shorten = false;                          // ftruncate to zeroFrom first
   // New bytes, seen in the held regions (they stay until the commit ends).
   std::vector<std::pair<int64_t, std::string_view>> writes;
@@ -266,8 +273,9 @@ struct CommitRun {
   std::string journalPath, journalFolder;
   std::vector<JournalFile> jfiles;
   std::vector<size_t> jplans;         // the plan of each of jfiles (the files made for the save have none)
-  std::vector<JournalSeal> seals;     // of the files outside the journal's folder
+  std::vector<JournalSeal> seals;     // of the files outside the journal's folder, and the shared ones
   std::vector<std::string> outside;   // those files, by their paths
+  std::optional<SharedFiles> sharing;  // which files another program may write too
   // The files made for the save (copies kept for it, and the files it made
   // anew), as they were known when each was made: the commit's own undo
   // removes one only while it is still that file, and one it could not
@@ -351,6 +359,8 @@ struct CommitRun {
       return st;
     }
     p.origSize = look.Value().size;
+    if (!sharing) sharing.emplace(CurrentHome());
+    p.shared = sharing->Shared(p.fd, look.Value(), h.path);
     Status st;
     const int64_t keepLimit = std::min(h.zeroFrom, p.origSize);  // disk bytes below stay unless written
     std::string& old = Buffers.old;
@@ -421,44 +431,52 @@ struct CommitRun {
   }
 
   // The journal stands in the deepest folder that holds every file of the
-  // commit inside the data folder (every file, when none is inside it or no
-  // data folder is set), named after the first of them there, and names
-  // those files relative to its folder: a data folder moved or copied with
-  // its journal rolls back its own files and no other. A file outside that
-  // folder is named by its absolute path, the journal's folder being recorded
-  // with it: only there is it written back.
+  // commit inside the data folder that no other program may write (the data
+  // folder itself, when every file of it may be; every file, when none is
+  // inside it or no data folder is set), named after the first of them
+  // there, and names those files relative to its folder: a data folder moved
+  // or copied with its journal rolls back its own files and no other. A file
+  // outside that folder, or one of the data folder another program may write
+  // too (shared), is named by its absolute path, the journal's folder being
+  // recorded with it: only there is it written back.
   std::string origin;
   void PlaceJournal() {
-    std::string home;
-    {
-      std::lock_guard<std::mutex> lock(HomeMutex);
-      home = Home;
-    }
+    const std::string home = CurrentHome();
+    // (the files made for the save, last of jfiles, have no plan: this save's own)
+    const auto shared = [&](size_t i) { return i < jplans.size() && plans[jplans[i]].shared; };
     std::vector<std::string> all, inside;
-    for (const JournalFile& f : jfiles) {
-      all.push_back(FolderOfPath(f.path));
-      if (FolderPathWithin(all.back(), home)) inside.push_back(all.back());
+    bool inHome = false;
+    for (size_t i = 0; i < jfiles.size(); ++i) {
+      all.push_back(FolderOfPath(jfiles[i].path));
+      inHome = inHome || FolderPathWithin(all.back(), home);
+      if (FolderPathWithin(all.back(), home) && !shared(i)) inside.push_back(all.back());
     }
-    const std::vector<std::string>& these = inside.empty() ? all : inside;
-    std::string root = these.front();
-    for (const std::string& f : these)
-      while (!FolderPathWithin(f, root) && root.size() > 1) root = fs::path(root).parent_path().string();
+    std::string root = home;  // every file of the data folder shared: the data folder itself
+    if (!inside.empty() || !inHome) {
+      const std::vector<std::string>& these = inside.empty() ? all : inside;
+      root = these.front();
+      for (const std::string& f : these)
+        while (!FolderPathWithin(f, root) && root.size() > 1) root = fs::path(root).parent_path().string();
+    }
     journalFolder = root;
     origin = root;
     std::string name;
-    for (JournalFile& f : jfiles) {
-      if (!FolderPathWithin(f.path, root)) continue;
+    for (size_t i = 0; i < jfiles.size(); ++i) {
+      JournalFile& f = jfiles[i];
+      if (!FolderPathWithin(f.path, root) || (inHome && shared(i))) continue;
       if (name.empty()) name = fs::path(f.path).filename().string();
       f.path = fs::path(f.path).lexically_relative(root).string();
     }
+    if (name.empty()) name = fs::path(jfiles.front().path).filename().string();  // every file named absolute
     journalPath = JournalName((root == "/" ? std::string() : root) + "/" + name);
   }
 
-  // The seal of each file outside the journal's folder (see JournalSeal):
-  // what it holds now and what it will hold, summed, with the writes.
+  // The seal of each file the journal names by its absolute path (outside
+  // its folder, or shared; see JournalSeal): what it holds now and what it
+  // will hold, summed, with the writes.
   Status SealOutside() {
     for (size_t i = 0; i < jplans.size(); ++i) {
-      if (FolderPathWithin(jfiles[i].path, journalFolder) || BelowName(jfiles[i].path)) continue;
+      if (BelowName(jfiles[i].path)) continue;
       const Plan& p = plans[jplans[i]];
       const Held& h = *p.held;
       std::string now(static_cast<size_t>(p.origSize), '\0');

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -108,7 +109,11 @@ Snapshot Take(const std::string& root, const Snapshot* before) {
         continue;
       }
     }
-    st.hash = Fnv(ReadAll(e.path()));
+    std::string bytes = ReadAll(e.path());
+    // the record of the files read says in its first record which data
+    // folder wrote it (what the folder is on this disk): not the run's
+    if (rel == "株価読込記録.dat") bytes.replace(0, std::min<size_t>(bytes.size(), 40), std::min<size_t>(bytes.size(), 40), '\0');
+    st.hash = Fnv(bytes);
     out[rel] = st;
   }
   return out;

@@ -75,6 +75,7 @@ class PriceReadLookSweep : public PriceStoreTest {
  protected:
   const int32_t stored = Day(2023, 12, 13);
   const std::vector<int32_t> newDays = {Day(2023, 12, 14), Day(2023, 12, 15), Day(2023, 12, 18), Day(2023, 12, 19)};
+  velmora_test::TempDir made;  // the folder's files as SetUp made them
 
   void SetUp() override {
     PriceStoreTest::SetUp();
@@ -92,22 +93,25 @@ class PriceReadLookSweep : public PriceStoreTest {
     ASSERT_TRUE(platform::DeleteFile(df + "株価解凍/Ｙ23"));
     ASSERT_FALSE(velmora_test::DiskBytes(DayFile(stored)) == "<missing>");
     for (int32_t d : newDays) WriteDayFile(d, SweepDayLines(d));
+    KabukaFileSetClose();
+    std::filesystem::copy(dir.path(), made.path(), std::filesystem::copy_options::recursive);
   }
   void TearDown() override {
     platform::ResetLookFailures();
     PriceStoreTest::TearDown();
   }
 
-  // A fresh copy of the folder made in SetUp, as the program starts on it:
-  // nothing of an earlier read in memory.
-  void StartOn(const velmora_test::TempDir& copy) {
+  // The data folder as SetUp made it, as the program starts on it: nothing
+  // of an earlier read in memory. (The folder itself stays the one the
+  // record of the files read names, its files put back.)
+  void StartOn() {
     platform::ResetLookFailures();
     KabukaFileSetClose();
-    std::filesystem::copy(dir.path(), copy.path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(e.path());
+    std::filesystem::copy(made.path(), dir.path(), std::filesystem::copy_options::recursive);
     app::ResetAllState();
-    SetDataFolder(copy.path());
-    df = DataFolder;  // Header() and DayFile() look at the copy
+    SetDataFolder(dir.path());
+    df = DataFolder;
     TeisuRec.KabukaSource = 1;
     TeisuRec.KabukaGetFlags = 8;
     // A day whose file is not there is collected: the collection here finds
@@ -157,8 +161,7 @@ TEST_P(PriceReadLookSweepShard, EveryLookThatFailsIsToldOrChangesNothing) {
   FolderBytes clean;
   int64_t looks = 0;
   {
-    velmora_test::TempDir copy;
-    StartOn(copy);
+    StartOn();
     const int64_t before = platform::LooksMade();
     const Outcome read = ReadOnce();
     looks = platform::LooksMade() - before;
@@ -174,15 +177,14 @@ TEST_P(PriceReadLookSweepShard, EveryLookThatFailsIsToldOrChangesNothing) {
       ASSERT_EQ(Bar(2, code, slot, 300).Date, Day(2023, 12, 15)) << code;
       ASSERT_EQ(Bar(2, code, slot, 301).Date, Day(2023, 12, 22)) << code;
     }
-    clean = SweepFolderBytes(copy.path());
+    clean = SweepFolderBytes(dir.path());
     ASSERT_EQ(clean.count("株価/Y231213.csv"), 0u);
     ASSERT_EQ(clean.count("株価解凍/Ｙ23/Y231213.csv"), 1u);
   }
   ASSERT_GT(looks, 0);
   for (int64_t i = GetParam(); i < looks; i += kSweepShards) {
     SCOPED_TRACE("look " + std::to_string(i) + " of " + std::to_string(looks) + " fails");
-    velmora_test::TempDir copy;
-    StartOn(copy);
+    StartOn();
     platform::FailLookAfter(i, EIO);
     const int64_t failuresBefore = platform::LookFailuresMade();
     const Outcome first = ReadOnce();
@@ -192,7 +194,7 @@ TEST_P(PriceReadLookSweepShard, EveryLookThatFailsIsToldOrChangesNothing) {
       const Outcome again = ReadOnce();
       EXPECT_TRUE(again.done) << "told first: " << first.told << "; then: " << again.told;
     }
-    const std::vector<std::string> diffs = SweepDifferences(clean, SweepFolderBytes(copy.path()));
+    const std::vector<std::string> diffs = SweepDifferences(clean, SweepFolderBytes(dir.path()));
     EXPECT_TRUE(diffs.empty()) << diffs.front() << (diffs.size() > 1 ? " (and more)" : "") << ": "
                                << (first.done ? "said done" : "told: " + first.told)
                                << (failed ? "" : " (the look did not fail)");
