@@ -201,9 +201,9 @@ platform::Status OrderSave() {
   if (platform::Status st = OrderSaveCheck(); !st) return st;
   if (!OrderLoaded) return {};
   std::string bytes = OrderFileBytes();
-  // the list as the file holds it: nothing to write (nor over a file
-  // another program changed since)
-  if (bytes == OrderState.OnDisk) return {};
+  // nothing typed since the list was read or written, and the file another
+  // writer's since: nothing of the list's to write over it
+  if (bytes == OrderState.OnDisk && OrderFileChanged()) return {};
   const store::WriteSubject& file = OrderState.File.Subject();
   if (platform::Status st = store::HeldFileWrite(file, file.File(), bytes); !st) return st;
   // the lines are the file's once they are on disk (a larger save undone

@@ -28,8 +28,6 @@
 #include "ChartDrive.h"
 #include "FileHelpers.h"
 #include "app/AppState.h"
-#include "book/TamaState.h"
-#include "book/ui/KityoForm.h"
 #include "book/ui/TamaForm.h"
 #include "frame/MemoCore.h"
 #include "frame/ui/Memo.h"
@@ -249,19 +247,7 @@ class HeldFileChanged : public velmora_test::DemoChartTest<::testing::TestWithPa
   // price, Enter in the entry window), then its 採録実行 for the stock.
   void Sairoku() {
     ASSERT_TRUE(DremaltForm);
-    QAction* book = DremaltForm->MenuItem("TamaCho");
-    ASSERT_TRUE(book);
-    book->trigger();
-    Flush();
-    ASSERT_TRUE(TamaForm);
-    ASSERT_TRUE(TamaForm->FormKeyDown(platform::VK_F9, 0));
-    Flush();
-    ASSERT_TRUE(KityoForm);
-    dialogs_.Input(Code()).Input("1500");
-    QTest::mouseClick(KityoForm->CodeEdit, Qt::LeftButton);
-    QTest::mouseClick(KityoForm->KabukaEdit, Qt::LeftButton);
-    KityoForm->FormKeyDown(Qt::Key_Return);
-    Flush();
+    ASSERT_GT(BookBuy(code_, "1500"), 0) << "the entry was not stored:" << Told(dialogs_);
     ASSERT_TRUE(TamaForm);
     TamaForm->FormKeyDown(platform::VK_F8, 0);
     Flush();
