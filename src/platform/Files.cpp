@@ -505,7 +505,12 @@ bool PutInPlaceNew(int dir, const std::string& tmp, const std::string& name) {
 }
 }  // namespace
 
-Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
+namespace {
+// A whole file saved (WriteFileAtomic); with `taken` given, made only where
+// nothing stands (WriteFileNew): `*taken` set, nothing written, where the
+// name is taken.
+Status SaveWhole(const std::string& path, const std::string& bytes, bool* taken) {
+  const bool onlyNew = taken != nullptr;
   Result<std::string> named = CaseName(path);
   if (!named) return named.status();
   const std::string target = named.Value();
@@ -514,7 +519,7 @@ Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
   if (Status st = Recovered(target); !st) return st;
   if (Status st = pending::NotHeldBelow(target); !st) return st;
   const bool held = pending::Holding();
-  if (held && at.Error() == 0) {
+  if (held && !onlyNew && at.Error() == 0) {
     // The save of a file that is there is held with the transaction's other
     // writes; whether it is there is what its open says, never a guess.
     const int fd = at.Open(O_RDONLY);
@@ -556,13 +561,20 @@ Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
     return CannotWrite(path, e);
   };
   if (!ok) return dropped(err);
-  if (held) {
+  if (held || onlyNew) {
     // A file made anew by the save: made only where nothing stands (one
     // that came meanwhile is not replaced), and known from here on by what
     // it is, to go again when the save is not written.
-    if (!PutInPlaceNew(at.Dir(), tmp, at.Name())) return dropped(errno);
+    if (!PutInPlaceNew(at.Dir(), tmp, at.Name())) {
+      if (onlyNew && errno == EEXIST) {
+        *taken = true;  // the temporary file goes; nothing is written
+        (void)dropped(EEXIST);
+        return {};
+      }
+      return dropped(errno);
+    }
     at.SyncFolder();
-    const Status made = pending::Created(fd, at.Path());
+    const Status made = held ? pending::Created(fd, at.Path()) : Status();
     if (::close(fd) != 0 && made) return CannotWrite(path);
     return made;
   }
@@ -579,6 +591,15 @@ Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
   // The new name reaches the disk with the folder.
   at.SyncFolder();
   return {};
+}
+}  // namespace
+
+Status WriteFileAtomic(const std::string& path, const std::string& bytes) { return SaveWhole(path, bytes, nullptr); }
+
+Result<bool> WriteFileNew(const std::string& path, const std::string& bytes) {
+  bool taken = false;
+  if (Status st = SaveWhole(path, bytes, &taken); !st) return st;
+  return !taken;
 }
 
 // ---- RecordFile
@@ -796,6 +817,10 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
 Status ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
   std::string bytes;
   if (Status st = ReadWholeFile(path, bytes); !st) return st;
+  return TextLinesOf(bytes, path, lines);
+}
+
+Status TextLinesOf(const std::string& bytes, const std::string& path, std::vector<std::string>& lines) {
   std::vector<std::string> read;
   for (auto& l : SplitLines(bytes)) {
     Result<std::string> text = SjisToUtf8Strict(l);
@@ -806,8 +831,6 @@ Status ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
   return {};
 }
 
-namespace {
-// The lines in Shift-JIS with CR LF; a converter that cannot be opened fails.
 Result<std::string> SjisLines(const std::vector<std::string>& lines) {
   std::string bytes;
   for (auto& l : lines) {
@@ -818,7 +841,6 @@ Result<std::string> SjisLines(const std::vector<std::string>& lines) {
   }
   return bytes;
 }
-}  // namespace
 
 Status WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {
   Result<std::string> bytes = SjisLines(lines);

@@ -56,6 +56,14 @@ std::string IncludeTrailingSlash(const std::string& path);
 Status ReadWholeFile(const std::string& path, std::string& bytes);
 Status WriteWholeFile(const std::string& path, const std::string& bytes);  // in place, not atomic
 Status WriteFileAtomic(const std::string& path, const std::string& bytes);
+// Makes the file `path` whole where nothing stands: false, nothing written,
+// when the name is taken (by a file or a folder that came meanwhile: it is
+// never replaced). A symbolic link at the name is followed, as a save
+// follows it: the file is made where it leads, where nothing stands. The
+// check and the making are one step. Inside a Transaction the file made
+// goes again when the transaction's writes are dropped or its commit is
+// undone, as a file WriteFileAtomic makes.
+Result<bool> WriteFileNew(const std::string& path, const std::string& bytes);
 // Tests: makes the next atomic write fail after n bytes (-1 turns it off);
 // with `crash` it stops there as if the process died: its temporary file is
 // left as it is.
@@ -130,6 +138,12 @@ class RecordFile {
 
 // Shift-JIS text files with CR LF lines. Lines in and out are UTF-8.
 Status ReadTextLines(const std::string& path, std::vector<std::string>& lines);
+// The lines of the bytes of a text file read (ReadTextLines without the
+// read); a line that does not convert fails, naming `path`.
+Status TextLinesOf(const std::string& bytes, const std::string& path, std::vector<std::string>& lines);
+// The bytes WriteTextLines writes for the lines: Shift-JIS with CR LF; a
+// converter that cannot be opened fails.
+Result<std::string> SjisLines(const std::vector<std::string>& lines);
 Status WriteTextLines(const std::string& path, const std::vector<std::string>& lines);  // atomic
 // Writes the lines into a new file: false (nothing written) when the name is
 // taken by any file or folder. The check and the creation are one step, and
