@@ -552,7 +552,11 @@ Status MarkCheck(const std::string& given, bool sweep, bool undoOwn, bool* undon
   // the mark stands beside the file where it is, whatever name (through a
   // link) it is reached by
   Result<std::string> place = ResolvedPath(given);
-  if (!place) return place.status();  // where the file is cannot be told: that is the cause
+  // where the file is cannot be told: whether a mark stands beside it
+  // cannot either, and the refusal names why
+  if (!place)
+    return Status::Error("ファイル " + given + " は、保存中の印があるか調べられないため、読み書きしません。",
+                         place.status().Text());
   const std::string& file = place.Value();
   const std::string path = file + ".jnlmark";
   // none there (a name too long for a mark beside it has none)

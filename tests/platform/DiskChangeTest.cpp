@@ -515,7 +515,7 @@ TEST(DiskReason, ASaveWithNoDescriptorLeftNamesThatCause) {
   EXPECT_NE(st.Text().find(platform::SystemReason(EMFILE)), std::string::npos) << st.Text();
   EXPECT_EQ(st.Text().find(platform::SystemReason(ELOOP)), std::string::npos) << st.Text();
   EXPECT_EQ(st.Text().find(platform::SystemReason(EIO)), std::string::npos) << st.Text();
-  EXPECT_EQ(st.Text().find("保存中の印"), std::string::npos) << st.Text();
+  EXPECT_EQ(st.Text().find("読めない"), std::string::npos) << "a mark that was never read named as the cause: " << st.Text();
   EXPECT_EQ(DiskBytes(file), std::string(8, 'o'));
   platform::ResetJournalState();
 }
