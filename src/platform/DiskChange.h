@@ -1,12 +1,12 @@
 #pragma once
 // Every change the program makes on the disk, in one place: a file made (new
-// only, or over one there), bytes written, a file flushed, a name placed
-// without replacing, a name replaced, a file moved to another disk, a name
-// removed (or removed only while it is still the file known), a folder
-// flushed, a lock taken or asked, a file's mark set or taken off (internal
-// to the platform's file code: the file helpers, the folder locks, the
-// journal, the made files and the archives change the disk through it; the
-// rest of the program through Files.h).
+// only, or over one there), a folder made, bytes written, a file flushed, a
+// name placed without replacing, a name replaced, a file moved to another
+// disk, a name removed (or removed only while it is still the file known), a
+// folder flushed, a lock taken or asked, a file's mark set or taken off
+// (internal to the platform's file code: the file helpers, the folder locks,
+// the journal, the made files, the archives and the downloads change the
+// disk through it; the rest of the program through Files.h).
 //
 // Each step takes its place resolved once by its caller (a folder's
 // descriptor and a name in it, see FolderReach, or a path as given) and
