@@ -24,13 +24,21 @@ std::string ResolvePath(const std::string& path);
 // missing nor empty. An empty path names nothing (absent).
 Result<FileLook> LookAt(const std::string& path);
 Status ForceDirectories(const std::string& path);  // creates all levels
+// Removes the folder when it holds nothing: one that holds anything (or is
+// not there) stays, and that is no failure.
+Status RemoveFolderIfEmpty(const std::string& folder);
 // The next three refuse a file with writes held by the open transaction (or
 // one that cannot be looked at: it cannot be told free of them).
 Status DeleteFile(const std::string& path);
 // A symbolic link at `to` stays: the file goes where it leads. Onto another
-// file system the file is copied, flushed and put in place before it goes
-// from where it was.
+// file system the file is copied (keeping its mode), flushed and put in
+// place before it goes from where it was; a failure at any step leaves the
+// file at `to` as it was and the file where it was.
 Status RenameFile(const std::string& from, const std::string& to);
+// The same, only where nothing stands at `to` (whatever the case of its
+// name; a symbolic link there counts): false, nothing moved, when the name
+// is taken. The check and the move are one step.
+Result<bool> RenameFileNew(const std::string& from, const std::string& to);
 // Overwrites; the copy is on the disk when it returns. A source that is no
 // file (a folder, a pipe) is refused without waiting on it.
 Status CopyFile(const std::string& from, const std::string& to);
@@ -70,7 +78,9 @@ Result<bool> WriteFileNew(const std::string& path, const std::string& bytes);
 void FailNextAtomicWriteAfter(int64_t n, bool crash = false);
 // Tests: FailReadsFrom (FileLook.h) makes reads of a file fail.
 // Removes the temporary files ("*.tmp~") that atomic saves cut short by the
-// end of the process left in `folder` and in every folder below it that is
+// end of the process left, and the copies ("*.part") an earlier version's
+// moves of the results imports' files to another disk left, in `folder` and
+// in every folder below it that is
 // its own (FolderLockTree: no data folder of its own, no symbolic link); the
 // start-up runs it on the data folder. A folder that cannot be listed is
 // passed over (the rest are swept) and told (ListingSkipsTell).

@@ -365,13 +365,11 @@ void MoveToFolder(const std::string& file, const std::string& folder, const File
   if (!now) return KeepingFailed(now.status());
   if (now.Value() != read) return;
   platform::Status st = platform::ForceDirectories(folder);
-  // A rename within the data folder replaces a kept copy of the same name in
-  // one step; where it cannot (another file system), copy and then delete.
+  // A kept copy of the same name is replaced in one step; to a keeping
+  // folder on another disk the move is whole or not at all (the file stays,
+  // the kept copy as it was, and the failure is told).
   const std::string dest = platform::ResolvePath(folder + platform::ExtractFileName(src));
-  if (st && !platform::RenameFile(src, dest)) {
-    st = platform::CopyFile(src, dest);
-    if (st) st = platform::DeleteFile(src);
-  }
+  if (st) st = platform::RenameFile(src, dest);
   KeepingFailed(st);
 }
 
