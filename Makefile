@@ -5,6 +5,15 @@ JOBS ?= $(shell nproc)
 # while a job reads its files or a link waits on the disk.
 BUILD_JOBS ?= $(shell echo $$(( $(JOBS) + 1 )))
 DATA ?= $(BUILD)/data
+# A new build folder gets Ninja's build files where ninja is there
+# (install-deps.sh installs it, so this is asked when the folder is
+# configured, after `deps`) and CMAKE_GENERATOR does not choose another; a
+# folder configured before keeps its own. Under make every line of the build
+# starts a cmake process to print it and every target a dependency scan of
+# its own, a few per cent of a cold build's CPU time, and a target's files
+# wait until the libraries it links are made, which leaves a core idle on a
+# small machine; Ninja compiles them as soon as a core is free.
+NINJA_IF_THERE = $$([ -z "$$CMAKE_GENERATOR" ] && command -v ninja >/dev/null && echo -G Ninja)
 # The Python that has Debian's NumPy (`install-deps.sh bench`), even where another python3 comes first on PATH.
 PYTHON ?= $(shell [ -x /usr/bin/python3 ] && echo /usr/bin/python3 || echo python3)
 
@@ -40,7 +49,7 @@ deps:
 	@./scripts/install-deps.sh $(DEPS_SET)
 
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CONFIG_FLAGS)
+	cmake -S . -B $(BUILD) $(NINJA_IF_THERE) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CONFIG_FLAGS)
 
 config: deps $(BUILD)/CMakeCache.txt
 

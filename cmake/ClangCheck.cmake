@@ -55,8 +55,22 @@ function(velmora_clang_check target)
   endforeach()
   file(CONFIGURE OUTPUT ${pch_header} CONTENT "${text}")
   set(pch ${dir}/std.h.pch)
+  # The templates the standard headers use are instantiated once, in the
+  # precompiled header, not again in every unit that reads it (a fifth of
+  # the pass's time). Where this clang does not know the flag, every unit
+  # instantiates them as before.
+  if(NOT DEFINED VELMORA_CLANG_PCH_INSTANTIATE)
+    execute_process(COMMAND ${VELMORA_CLANGXX} -fpch-instantiate-templates -x c++-header -fsyntax-only -
+                    INPUT_FILE /dev/null RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+    if(rc EQUAL 0)
+      set(VELMORA_CLANG_PCH_INSTANTIATE -fpch-instantiate-templates CACHE INTERNAL "")
+    else()
+      set(VELMORA_CLANG_PCH_INSTANTIATE "" CACHE INTERNAL "")
+    endif()
+  endif()
   add_custom_command(OUTPUT ${pch}
-    COMMAND ${VELMORA_CLANGXX} -x c++-header ${flags} -MD -MF ${pch}.d -MT ${pch} ${pch_header} -o ${pch}
+    COMMAND ${VELMORA_CLANGXX} -x c++-header ${flags} ${VELMORA_CLANG_PCH_INSTANTIATE} -MD -MF ${pch}.d -MT ${pch}
+            ${pch_header} -o ${pch}
     DEPENDS ${pch_header}
     DEPFILE ${pch}.d
     COMMENT "clang++: precompiling the standard headers for the clang pass"

@@ -1,7 +1,9 @@
 # What keeps a build from nothing short on a small machine (CI has two cores
 # and no compiler cache):
 #  - ccache when it is there, told that precompiled headers are safe to cache
-#    (CCACHE_DISABLE=1 turns it off; the Makefile does so under CI);
+#    (CCACHE_DISABLE=1 turns it off; the Makefile does so under CI). A build
+#    configured with CCACHE_DISABLE set does not start it at all: it would
+#    only pass each compile on, through a cmake process of its own;
 #  - the fastest linker the compiler can use (lld, else gold): every test
 #    program links the whole core with its debug information;
 #  - precompiled headers for the standard library and Qt (velmora_precompile
@@ -10,7 +12,14 @@
 include(CheckLinkerFlag)
 
 find_program(CCACHE_PROGRAM ccache)
-if(CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+# ccache's own reading of CCACHE_DISABLE: set to anything but 0, false, no or disable.
+string(TOLOWER "$ENV{CCACHE_DISABLE}" VELMORA_CCACHE_OFF)
+if(DEFINED ENV{CCACHE_DISABLE} AND NOT VELMORA_CCACHE_OFF MATCHES "^(0|false|no|disable)$")
+  set(VELMORA_CCACHE_OFF ON)
+else()
+  set(VELMORA_CCACHE_OFF OFF)
+endif()
+if(CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER AND NOT VELMORA_CCACHE_OFF)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
 endif()

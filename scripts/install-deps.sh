@@ -6,7 +6,7 @@
 # and xdotool types real keys there for the tests of where the keyboard's keys go.
 set -euo pipefail
 pkgs=(
-  build-essential cmake pkg-config ccache lld
+  build-essential cmake ninja-build pkg-config ccache lld
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-translations-l10n
   libcurl4-openssl-dev

@@ -30,11 +30,15 @@
 
 namespace {
 
-// Whether nothing the demo writes, and no data folder's own file, stands in
-// `folder` (set as the data folder); says what does, or what cannot be looked at.
-bool FolderFresh(const std::string& folder) {
-  for (const std::string& path : {folder + "銘柄New.dat", folder + "定数New.dat", folder + "鞘基本New.dat",
-                                  MeigaraListPath(), TeisuFilePath, SayaTeisuPath}) {
+// Whether nothing the demo writes (its lists, its settings, the day files
+// `dayFiles`), and no data folder's own file, stands in `folder` (set as the
+// data folder); says what does, or what cannot be looked at. Asked before the
+// first write: a folder refused gets nothing, not even the price folder.
+bool FolderFresh(const std::string& folder, const std::vector<std::string>& dayFiles) {
+  std::vector<std::string> paths = {folder + "銘柄New.dat", folder + "定数New.dat", folder + "鞘基本New.dat",
+                                    MeigaraListPath(),       TeisuFilePath,          SayaTeisuPath};
+  paths.insert(paths.end(), dayFiles.begin(), dayFiles.end());
+  for (const std::string& path : paths) {
     const platform::Result<platform::FileLook> look = platform::LookAt(path);
     if (!look) {
       std::fprintf(stderr, "velmora_demo: %s\n", look.status().Text().c_str());
@@ -75,6 +79,13 @@ const Trade kTrades[] = {{1, "水産"},   {1, "建設"},   {2, "食品"},     {2
                          {3, "製紙"},   {4, "化学"},   {4, "製薬"},     {5, "硝子"},   {5, "製鋼"},
                          {6, "機械"},   {6, "工機"},   {7, "電機"},     {7, "自動車"}, {8, "商事"},
                          {8, "銀行"},   {9, "電鉄"},   {9, "通信"}};
+
+// The day price file of `day` in `folder`.
+std::string DayFileName(const std::string& folder, int32_t day) {
+  int y, m, d;
+  DecodeDay(day, y, m, d);
+  return folder + "株価/Y" + Fmt("%02d%02d%02d", y % 100, m, d) + ".csv";
+}
 
 std::vector<Stock> MakeStocks(int32_t firstDay, int32_t lastDay) {
   std::vector<Stock> out;
@@ -176,12 +187,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = platform::IncludeTrailingSlash(argv[1]);
-  if (!platform::ForceDirectories(folder + "株価")) {
-    std::fprintf(stderr, "cannot create %s\n", folder.c_str());
-    return 1;
-  }
   SetDataFolder(folder);
-  if (!FolderFresh(folder)) return 1;
 
   // every day a read started now asks for, from the first day after the one
   // an empty store counts as read (the read starts there), or three years
@@ -194,6 +200,13 @@ int main(int argc, char** argv) {
     if (KabukaDayDue(d, today, minutes)) days.push_back(d);
   if (days.empty()) {
     std::fprintf(stderr, "no trading day to write files for\n");
+    return 1;
+  }
+  std::vector<std::string> dayFiles;
+  for (int32_t day : days) dayFiles.push_back(DayFileName(folder, day));
+  if (!FolderFresh(folder, dayFiles)) return 1;
+  if (!platform::ForceDirectories(folder + "株価")) {
+    std::fprintf(stderr, "cannot create %s\n", folder.c_str());
     return 1;
   }
   const int32_t last = days.back();
@@ -270,7 +283,7 @@ int main(int argc, char** argv) {
                     s.market.c_str(), std::lround(open), std::lround(hi), std::lround(lo), std::lround(close), vol);
       lines.push_back(std::string(buf) + split);
     }
-    const std::string name = folder + "株価/Y" + Fmt("%02d%02d%02d", y % 100, m, d) + ".csv";
+    const std::string name = DayFileName(folder, day);
     // a day file is made new, never written over one that is there
     const platform::Result<bool> made = platform::WriteTextLinesNew(name, lines);
     if (!made || !made.Value()) {

@@ -48,6 +48,8 @@ void detail::UnregisterName(const char* name) {
 bool detail::RegisteredName(const char* name) { return Entries().find(std::string_view(name)) != Entries().end(); }
 
 void ReturnTo(OpenerTag tag) {
+  // the program's end closes every window: none closing then brings its opener back
+  if (Ask(ProgramEnding).value_or(false)) return;
   switch (tag) {
     case OpenerTag::Chart:
       if (Call(ChartDisp)) return;

@@ -129,6 +129,7 @@ std::optional<R> Ask(Key<R(A...)> key, P&&... args) {
 
 // Gives the screen back to the window an opener tag names; the title screen
 // of the current mode when the tag names none or that window is not there.
+// Nothing while the program ends.
 void ReturnTo(OpenerTag tag);
 
 // ---- the names --------------------------------------------------------------------
@@ -141,6 +142,9 @@ NAV_KEY(HideMainForm, void());    // remembers the main window's bounds, hides i
 // Shows the main window again; false when it had to be created anew (its
 // creation shows the title screen).
 NAV_KEY(MainFormRestore, bool());
+// True once the program's end is under way, agreed to where it was asked:
+// the windows it closes do not ask again about what that question named.
+NAV_KEY(ProgramEnding, bool());
 NAV_KEY(MemoFormOpen, void(const std::string& file, const std::string& caption));
 NAV_KEY(MemoFormRelease, void());  // the memo window released when open
 // The data folder changed to `folder` as a start on it would take it: the
@@ -296,6 +300,7 @@ NAV_KEY(ListMenuGroupCaptions, std::vector<std::pair<std::string, std::string>>(
 
 // Position book, orders, portfolio, trade records, the simulation results book.
 NAV_KEY(TamaChoOpen, void(int32_t unused));  // returns by TamaCallerName
+NAV_KEY(TamaFormExists, bool());  // the position book window is on the screen
 NAV_KEY(OrderDisp, void());
 NAV_KEY(OrderFormExists, bool());
 // The order window's commands for the current stock (the window open).

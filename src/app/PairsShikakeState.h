@@ -10,6 +10,10 @@
 #include "app/State.h"
 
 struct SayaPairRecordType;
+namespace platform {
+template <class T>
+class Result;  // platform/Status.h (the platform includes the app's state: no include here)
+}
 
 // One bar of a pair's spread series in shown order (prices x 100, the close
 // spread in the spread unit). Date 0: no bar.
@@ -24,9 +28,11 @@ struct SayaKSeriesType {
   std::vector<SayaKBarType> Bars = std::vector<SayaKBarType>(1001);
   int32_t TaniA = 0, TaniB = 0, UnitA = 1, UnitB = 1;
 };
-// Builds a pair's series; false when it has none. Called from several
-// threads at once: it must not touch shared state.
-using SayaSeriesLoader = std::function<bool(const SayaPairRecordType& pair, SayaKSeriesType& out)>;
+// Builds a pair's series; false when it has none, a failure (naming the
+// file and why) when what it is built from cannot be read: never taken for a
+// pair without a series. Called from several threads at once: it must not
+// touch shared state.
+using SayaSeriesLoader = std::function<platform::Result<bool>(const SayaPairRecordType& pair, SayaKSeriesType& out)>;
 
 // One row of the spread series as the entry form reads it: the date and the
 // legs' opening and closing prices (x 100) in shown order. 0 = none.

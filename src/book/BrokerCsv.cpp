@@ -649,16 +649,10 @@ platform::Result<std::string> MoveCsv(const std::string& path, const std::string
   const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
   for (int n = 0; n < 10000; ++n) {
     const std::string to = folder + (n == 0 ? name : stem + "-" + std::to_string(n) + ext);
-    const platform::Result<platform::FileLook> there = platform::LookAt(to);
-    if (!there) return there.status();
-    if (!there.Value().Absent()) continue;
-    if (::link(path.c_str(), to.c_str()) == 0) {
-      if (::unlink(path.c_str()) != 0) return platform::Status::FileError("CSVを移動できません。", path);
-      return to;
-    }
-    if (errno == EEXIST) continue;
-    if (platform::Status st = platform::RenameFile(path, to); !st) return st;
-    return to;
+    // a name taken (whatever its case) is passed over: nothing is written over
+    const platform::Result<bool> moved = platform::RenameFileNew(path, to);
+    if (!moved) return moved.status();
+    if (moved.Value()) return to;
   }
   return platform::Status::Error("CSVを移動できません。", path);
 }
@@ -923,8 +917,7 @@ platform::Result<BrokerCsvOutcome> BrokerCsvImport(const store::WriteSubject& bo
   // the folder goes again with a backup that is not kept, when the import made it
   auto taihiBack = [&] {
     if (hadTaihi) return;
-    std::error_code ec;
-    std::filesystem::remove(std::filesystem::path(taihi), ec);  // only when empty
+    (void)platform::RemoveFolderIfEmpty(taihi);
   };
   platform::Result<std::string> backup = BrokerCsvBackup(bookPath);
   if (!backup) {

@@ -308,21 +308,6 @@ platform::Status BaibaiReportPoster::CashPost(const BaibaiCashEntry& e, const Ba
 
 namespace {
 
-// Moves `from` to `to` unless `to` exists; never replaces a file. True when moved.
-platform::Result<bool> MoveNoReplace(const std::string& from, const std::string& to) {
-  const platform::Result<platform::FileLook> there = platform::LookAt(to);
-  if (!there) return there.status();
-  if (!there.Value().Absent()) return false;
-  if (::link(from.c_str(), to.c_str()) == 0) {
-    if (::unlink(from.c_str()) != 0) return platform::Status::FileError("ファイルを移動できません。", from);
-    return true;
-  }
-  if (errno == EEXIST) return false;
-  // a file system without hard links: rename after the test above
-  if (platform::Status st = platform::RenameFile(from, to); !st) return st;
-  return true;
-}
-
 // A trade (not a dividend or an adjustment) whose shares read 0: an opening
 // has them in its opening line, every other trade in its own.
 bool NoShares(const BaibaiReportState& s) {
@@ -419,7 +404,8 @@ platform::Result<BaibaiImportOutcome> BaibaiReportImport(const std::string& path
   }
   base = BrokerSafeName(Trim(base));
   if (base.empty()) return out;
-  platform::Result<bool> moved = MoveNoReplace(path, target + base + ".txt");
+  // never over a file there: the text and its PDF move only to names not taken
+  platform::Result<bool> moved = platform::RenameFileNew(path, target + base + ".txt");
   if (!moved) return moved.status();
   out.TextMoved = moved.Value();
   // the first of the names the PDF may have; one that cannot be looked at stops the search
@@ -433,7 +419,7 @@ platform::Result<BaibaiImportOutcome> BaibaiReportImport(const std::string& path
     break;
   }
   if (!pdf.empty()) {
-    platform::Result<bool> pm = MoveNoReplace(pdf, target + base + ".pdf");
+    platform::Result<bool> pm = platform::RenameFileNew(pdf, target + base + ".pdf");
     if (!pm) return pm.status();
     out.PdfMoved = pm.Value();
   }

@@ -176,8 +176,9 @@ std::string KityoCodeDefault(const std::string& boxText) {
   return platform::SjisToUtf8(s);
 }
 
-std::optional<KityoStockInfo> KityoMeigaraLookup(int32_t code) {
-  if (code < 1001 || code > 9998) return std::nullopt;
+platform::Result<std::optional<KityoStockInfo>> KityoMeigaraLookup(int32_t code) {
+  using Found = std::optional<KityoStockInfo>;
+  if (code < 1001 || code > 9998) return Found();
   auto info = [](const MeigaraRecordType& m) {
     KityoStockInfo i;
     i.Code = m.Code;
@@ -187,10 +188,14 @@ std::optional<KityoStockInfo> KityoMeigaraLookup(int32_t code) {
     return i;
   };
   for (int32_t i = 1; i <= MeigaraCount && i <= MeigaraListMax; ++i)
-    if (MeigaraList[i].Code == code) return info(MeigaraList[i]);
-  // The master list, read by code; the list in memory stays as it is.
+    if (MeigaraList[i].Code == code) return Found(info(MeigaraList[i]));
+  // The master list, read by code; the list in memory stays as it is. A
+  // missing list lists nothing; one that cannot be read is no list without the code.
+  const platform::Result<platform::FileLook> there = platform::LookAt(MeigaraListPath());
+  if (!there) return there.status();
+  if (there.Value().Absent()) return Found();
   std::string bytes;
-  if (!platform::ReadWholeFile(MeigaraListPath(), bytes)) return std::nullopt;
+  if (platform::Status st = platform::ReadWholeFile(MeigaraListPath(), bytes); !st) return st;
   const size_t n = bytes.size() / sizeof(MeigaraRecordType);
   // The list ends at its end record, as its load reads it: records behind it
   // are stocks a shorter list left over, no longer listed.
@@ -198,9 +203,9 @@ std::optional<KityoStockInfo> KityoMeigaraLookup(int32_t code) {
     MeigaraRecordType m;
     std::memcpy(&m, bytes.data() + k * sizeof m, sizeof m);
     if (m.Code >= 9999 || m.Code < 1000) break;
-    if (m.Code == code) return info(m);
+    if (m.Code == code) return Found(info(m));
   }
-  return std::nullopt;
+  return Found();
 }
 
 std::string KityoNameCut(const std::string& name) {
@@ -214,7 +219,9 @@ std::string KityoNameCut(const std::string& name) {
 
 platform::Status KityoMeigaraSet(int32_t code, const std::string& volText, std::string* volShown) {
   CurMeigaraCode = code;
-  const std::optional<KityoStockInfo> m = KityoMeigaraLookup(code);
+  const platform::Result<std::optional<KityoStockInfo>> found = KityoMeigaraLookup(code);
+  if (!found) return found.status();
+  const std::optional<KityoStockInfo>& m = found.Value();
   if (!m) return platform::Status::Error("この銘柄コードはありません");
   TamaRecordType& w = KityoWork();
   const TamaRecordType before = w;
@@ -327,7 +334,9 @@ KityoKindChoice KityoBaiBaiChoose(const std::string& group, const std::string& w
 
 platform::Status KityoShinyoCheck() {
   const TamaRecordType& w = KityoWork();
-  const std::optional<KityoStockInfo> m = KityoMeigaraLookup(w.Code);
+  const platform::Result<std::optional<KityoStockInfo>> found = KityoMeigaraLookup(w.Code);
+  if (!found) return found.status();
+  const std::optional<KityoStockInfo>& m = found.Value();
   if (!m) return platform::Status::Error(w.Code != 0 ? "銘柄がありません" : "先に銘柄を指定して下さい");
   if ((m->Torihiki & (2 | 4)) == 0) return platform::Status::Error("貸借・信用銘柄ではありません");
   return {};

@@ -59,13 +59,15 @@ platform::Result<int32_t> KityoTyped(const std::string& answer, const std::strin
 std::string KityoCodeDefault(const std::string& boxText);
 // The stock list record of a code: the current list first, then the master
 // list file (read only; nothing is written, no hand-off file is touched).
+// None when neither lists it; a master list that cannot be read is the
+// failure, naming it (never a code that is not listed).
 struct KityoStockInfo {
   uint16_t Code = 0;
   std::string Name;   // as listed
   uint16_t Tani = 0;
   uint8_t Torihiki = 0;
 };
-std::optional<KityoStockInfo> KityoMeigaraLookup(int32_t code);
+platform::Result<std::optional<KityoStockInfo>> KityoMeigaraLookup(int32_t code);
 // The entry's name for a listed name: commas removed, cut to 20 Shift-JIS
 // bytes (on a character), to 18 when its first "(" is the 19th byte.
 std::string KityoNameCut(const std::string& name);

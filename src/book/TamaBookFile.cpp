@@ -110,14 +110,14 @@ platform::Status TamaHeaderNameWrite(const std::string& path, const std::string&
 }
 
 namespace {
-// Renames `from` to `to`, never over a file there: the kernel refuses to
-// replace one; where it cannot be asked to, the name is tested first (a
-// name that cannot be looked at is not renamed onto).
-bool RenameNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  const platform::Result<platform::FileLook> there = platform::LookAt(to);
-  return there && there.Value().Absent() && ::rename(from.c_str(), to.c_str()) == 0;
+// Renames `from` to `to`, never over a file there (the check and the rename
+// are one step): `message` naming both, with why, when it cannot be done.
+platform::Status RenameNoReplace(const std::string& from, const std::string& to, const std::string& message) {
+  const platform::Result<bool> moved = platform::RenameFileNew(from, to);
+  if (moved && moved.Value()) return {};
+  const int err = moved ? EEXIST : moved.status().SystemError();
+  if (err != 0) return platform::Status::FileError(message, from + " → " + to, err);
+  return platform::Status::Error(message, moved.status().Text());
 }
 }  // namespace
 
@@ -137,8 +137,7 @@ platform::Status TamaBookRename(const std::string& from, const std::string& to) 
   const platform::Result<platform::FileLook> there = platform::LookAt(to);
   if (!there) return there.status();
   if (!there.Value().Absent()) return platform::Status::Error("同じ名前の玉帳ファイルがあります。", to);
-  if (RenameNoReplace(src, to)) return {};
-  return platform::Status::FileError("玉帳ファイルの名前を変更できませんでした。", from + " → " + to);
+  return RenameNoReplace(src, to, "玉帳ファイルの名前を変更できませんでした。");
 }
 
 namespace {
@@ -206,9 +205,7 @@ platform::Status TamaSaveCopyMake(const std::string& book, const std::string& pa
 }
 
 platform::Status TamaSaveCopyKeep(const std::string& path) {
-  const std::string pending = TamaSaveCopyPending(path);
-  if (RenameNoReplace(pending, path)) return {};
-  return platform::Status::FileError("玉帳の控えに名前を付けられませんでした。", pending + " → " + path);
+  return RenameNoReplace(TamaSaveCopyPending(path), path, "玉帳の控えに名前を付けられませんでした。");
 }
 
 void TamaSaveCopyDrop(const std::string& path) {
@@ -268,7 +265,11 @@ platform::Status TamaSaveCopiesSettle(const std::string& book) {
       }
       if (!PendingCopyOf(name, bare, ext)) continue;
       const std::string path = pending.substr(0, pending.size() - std::string(".copy~").size());
-      if (!nowRead && !(nowRead = platform::ReadWholeFile(book, now).Ok())) return result;
+      // a book that cannot be read settles nothing: every copy stays for the next load
+      if (!nowRead) {
+        if (platform::Status st = platform::ReadWholeFile(book, now); !st) return result.Keep(st);
+        nowRead = true;
+      }
       std::string copy;
       if (platform::Status st = platform::ReadWholeFile(pending, copy); !st) {
         result.Keep(st);

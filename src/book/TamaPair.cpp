@@ -35,6 +35,14 @@ void UnlistedLegTell(const TamaRecordType& r) {
   TamaViewState.Messages.push_back({text, "銘柄検索結果"});
 }
 
+// A price the view could not read: shown as 0, and told once, naming the file and why.
+void UnreadPriceTell(int32_t code, const std::string& why) {
+  const std::string text = "銘柄 " + std::to_string(code) + " の株価を読めません（" + why + "）。\r値洗いではこの銘柄の時価を 0 としています。";
+  for (const auto& m : TamaViewState.Messages)
+    if (m.Text == text) return;
+  TamaViewState.Messages.push_back({text, "株価"});
+}
+
 }  // namespace
 
 namespace {
@@ -180,8 +188,11 @@ StockPrices& PricesOf(Build& b, int32_t code) {
   if (b.stocks.Find(code, s)) {
     p.listed = true;
     p.slot = s.slot;
-    p.newestDate = KabukaRingDateForShow(code, p.slot, 1000).Or(0);
-    p.newestClose = KabukaRingCloseForShow(code, p.slot, 1000).Or(0);
+    const store::Shown<int32_t> date = KabukaRingDateForShow(code, p.slot, 1000);
+    const store::Shown<int32_t> close = KabukaRingCloseForShow(code, p.slot, 1000);
+    p.newestDate = date.Or(0);
+    p.newestClose = close.Or(0);
+    if (date.Failed() || close.Failed()) UnreadPriceTell(code, date.Failed() ? date.why : close.why);
   }
   return b.prices.emplace(code, std::move(p)).first->second;
 }
@@ -189,7 +200,12 @@ int64_t CloseOn(Build& b, int32_t code, int32_t date) {
   StockPrices& p = PricesOf(b, code);
   auto it = p.closeAt.find(date);
   if (it != p.closeAt.end()) return it->second;
-  const int64_t c = p.listed ? KabukaDateCloseForShow(code, p.slot, date).Or(0) : 0;
+  int64_t c = 0;
+  if (p.listed) {
+    const store::Shown<int32_t> close = KabukaDateCloseForShow(code, p.slot, date);
+    if (close.Failed()) UnreadPriceTell(code, close.why);
+    c = close.Or(0);
+  }
   p.closeAt.emplace(date, c);
   return c;
 }

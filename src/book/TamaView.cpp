@@ -502,29 +502,31 @@ int64_t ValuationPrice(NearaiBuild& b, int32_t code, int32_t D) {
     if (QuoteOf(code, close)) return int64_t(close) * 100;
   }
   if (slot == 0) {
-    // not in the stock list (deleted from it, or never listed): no prices to
-    // value it at, which the user is told instead of a silent 0
-    if (b.unpriced.insert(code).second)
-      V.Messages.push_back(TamaViewStateType::Message{"銘柄 " + std::to_string(code) +
-                           " は銘柄リストにないため、株価を読めません。\r値洗いではこの銘柄の時価を 0 としています。"});
-    return 0;
-  }
-  // a close that cannot be read is the build's failure, never a price of 0
-  const platform::Result<std::optional<int32_t>> onDay = KabukaDateCloseRead(code, slot, D);
-  if (!onDay) {
-    b.failure.Keep(onDay.status());
-    return 0;
-  }
-  int64_t q = onDay.Value().value_or(0);
-  if (q == 0) {
-    const platform::Result<std::optional<int32_t>> newest = KabukaRingCloseRead(code, slot, 1000);
-    if (!newest) {
-      b.failure.Keep(newest.status());
-      return 0;
+    // not in the stock list (deleted from it, or never listed), or a master
+    // list that could not be read: no prices to value it at, which the user
+    // is told instead of a silent 0
+    if (b.unpriced.insert(code).second) {
+      const platform::Status& unread = b.stocks.Failure();
+      V.Messages.push_back(TamaViewStateType::Message{
+          "銘柄 " + std::to_string(code) +
+          (unread ? " は銘柄リストにないため、株価を読めません。"
+                  : " の株価を読めません（銘柄リストを読めません：" + unread.Text() + "）。") +
+          "\r値洗いではこの銘柄の時価を 0 としています。"});
     }
-    q = newest.Value().value_or(0);
+    return 0;
   }
-  return q * 100;
+  // the close of the day, else the newest: a price that cannot be read
+  // values the stock at 0, and the user is told which file and why
+  platform::Result<std::optional<int32_t>> close = KabukaDateCloseRead(code, slot, D);
+  if (close && close.Value().value_or(0) == 0) close = KabukaRingCloseRead(code, slot, 1000);
+  if (!close) {
+    if (b.unpriced.insert(code).second)
+      V.Messages.push_back(TamaViewStateType::Message{"銘柄 " + std::to_string(code) + " の株価を読めません（" +
+                                                      close.status().Text() +
+                                                      "）。\r値洗いではこの銘柄の時価を 0 としています。"});
+    return 0;
+  }
+  return int64_t(close.Value().value_or(0)) * 100;
 }
 
 void PlanRecord(NearaiBuild& b, const TamaRecordType& r, int64_t P, int64_t n) {

@@ -45,12 +45,18 @@ bool TamaStockFinder::Find(int32_t code, Stock& out) {
   }
   if (!masterRead_) {
     masterRead_ = true;
+    // none: no stock is found there; one that cannot be read is kept as the failure
+    const platform::Result<platform::FileLook> there = platform::LookAt(MeigaraListPath());
     platform::RecordFile file(sizeof(MeigaraRecordType));
-    if (file.OpenRead(MeigaraListPath())) {  // none, or one that cannot be read: the stock is not found
+    if (!there) {
+      failure_ = there.status();
+    } else if (!there.Value().Absent()) {
+      failure_ = file.OpenRead(MeigaraListPath());
       std::vector<MeigaraRecordType> all(MeigaraListMax + 1);
-      const platform::Result<int64_t> read = file.ReadUpTo(1, all.data(), int64_t(all.size()));
-      const int64_t got = read ? read.Value() : 0;
-      for (int64_t k = 0; k < got && all[size_t(k)].Code >= 1000 && all[size_t(k)].Code <= 9998; ++k)
+      const platform::Result<int64_t> got =
+          failure_ ? file.ReadUpTo(1, all.data(), int64_t(all.size())) : platform::Result<int64_t>(failure_);
+      if (!got) failure_ = got.status();
+      for (int64_t k = 0; got && k < got.Value() && all[size_t(k)].Code >= 1000 && all[size_t(k)].Code <= 9998; ++k)
         master_.emplace(all[size_t(k)].Code, Stock{all[size_t(k)].Slot, all[size_t(k)].Tani});
     }
   }

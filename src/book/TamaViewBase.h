@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "book/TamaState.h"
+#include "platform/Status.h"
 
 inline TamaViewStateType& TamaViewState = TamaState.View;
 
@@ -49,10 +50,13 @@ class TamaStockFinder {
   struct Stock {
     int32_t slot = 0, tani = 0;
   };
-  // False when neither holds the code.
+  // False when neither holds the code, or when the master list file could
+  // not be read (Failure() tells it: the code is then not known to be unlisted).
   bool Find(int32_t code, Stock& out);
+  const platform::Status& Failure() const { return failure_; }
 
  private:
   bool masterRead_ = false;
+  platform::Status failure_;
   std::unordered_map<int32_t, Stock> master_;
 };

@@ -272,8 +272,11 @@ void DayCountPriceDraw(int32_t x, int32_t lineHeight) {
   const int32_t last = std::clamp(ViewLastBar, 1, 1001);
   int32_t f = std::clamp(ViewFirstBar, 1, last);
   while (f < last && BarArray[f].Date == 0) ++f;
+  // the live quote's bar has no date until a quote gives it one: it stands
+  // for the trading day after the newest bar
+  const int32_t lastDate = BarArray[last].Date != 0 ? BarArray[last].Date : BarIndexToDate(last);
   ChartTextOut(xc - 50, 0,
-               DateToYmd(BarArray[f].Date) + "-" + DateToYmd(BarArray[last].Date) + " " +
+               DateToYmd(BarArray[f].Date) + "-" + DateToYmd(lastDate) + " " +
                    std::to_string(ViewLastBar - ViewFirstBar + 1) + Spaces(27));
   const bool live = CurrentQuoteMode == 1 && JikaChangeText != "---";
   const std::string price = FormatNum2(BarArray[live ? last : 1000].Close, 5);

@@ -374,6 +374,11 @@ platform::Status ChartMeigaraLoad() {
   // never drawn as this one's, whatever PrevMeigaraCode says (a book entry's
   // store sets it to the entry's stock without reading that stock's bars).
   const bool barsOfAnother = BarArray.Owner.Code != 0 && BarArray.Owner.Code != CurMeigaraCode;
+  // Bars of another kind in memory (the kind was set without the chart's own
+  // switch, which starts the ring anew: a leg chart shown before any stock
+  // chart): the whole ring of the kind in force is read, not as many bars as
+  // the other kind's ring held.
+  if (PrevAshi != CurAshi) LoadedBarCount = 0;
   PanelLayoutCalc();
   ViewWindowSet();
   if (codeChanged || PrevAshi != CurAshi || BarsReread || barsOfAnother) {

@@ -137,6 +137,8 @@ void LegShow(bool legA) {
   PrevMeigaraCode = 0;
   CurMeigaraIndex = MeigaraIndexFind(CurMeigaraCode);
   ChartClearOnDraw = 1;
+  // the display values of a preset applied before are kept; none applied yet
+  // (no chart shown in this process), the show applies the bar kind's preset
   if (OverlayFlags != 0) ChartOpen();
   else ChartDispAny();
   TeisuRec.ZenGamenFlags |= 2;

@@ -49,7 +49,9 @@ struct ChartLinStateType {
   uint8_t PanelFlagsB = 0;  // 1 RCI 2 stoch 4 deviation 8 energy 16 RSI 32 VR 64 %b/MFI 128 RSI-Bollinger
   uint8_t PriceAreaPercent = 60;
   uint8_t PanelPercent[ChartPanelCount + 1]{};
-  uint8_t OverlayFlags = 1;
+  // 0 until a display preset is applied (which always sets bit 1): a leg
+  // chart shown before then applies one first
+  uint8_t OverlayFlags = 0;
   uint8_t OverlayFlags2 = 0;
   uint8_t RciLineFlags = 0, LineFlagsMisc = 0, MvaBoldFlags = 0, StochLineFlags = 0;
   int32_t RciPeriods[5]{};  // 1..4

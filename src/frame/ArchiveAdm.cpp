@@ -123,10 +123,8 @@ platform::LzhExtractResult ArchiveExtract(const std::string& archive, const std:
   if (r.damaged) {
     // removed only as the file it is known to be
     if (const platform::Result<platform::FileLook> look = platform::LookAtName(archive, platform::LookHow::NoFollow);
-        look && look.Value().IsFile()) {
-      std::error_code ec;
-      fs::remove(archive, ec);
-    }
+        look && look.Value().IsFile())
+      (void)platform::DeleteFile(archive);
   }
   return r;
 }
@@ -186,11 +184,9 @@ platform::Result<UserDataBackupDone> UserDataBackup(const std::function<bool(con
   const std::string folder = platform::FolderOfPath(archive);
   bool madeFolder = false;
   auto fail = [&](const std::string& why) -> platform::Result<UserDataBackupDone> {
-    std::error_code e;
     if (madeFolder) {
-      fs::remove(archive, e);
-      // removes a folder only when it is empty (and known to be a folder)
-      if (const platform::Result<bool> isFolder = store::FolderAt(folder); isFolder && isFolder.Value()) fs::remove(folder, e);
+      (void)platform::DeleteFile(archive);  // (none made yet: nothing to remove)
+      (void)platform::RemoveFolderIfEmpty(folder);
     }
     return platform::Status::Error("バックアップに失敗しました。\n" + why);
   };

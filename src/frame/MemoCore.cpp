@@ -138,41 +138,66 @@ platform::Status MemoSubjectSave(const MemoSubject& subject, const std::string& 
   if (platform::Status st = store::SubjectFolderCheck(to); !st) return st;
   const std::string& file = to.File();
   if (platform::Status st = store::FileHeldCheck(to, file); !st) return st;
-  const platform::Status written = stamp ? MemoSaveWithDate(file, text, today) : MemoSavePlain(file, text);
-  if (!written) return platform::Status::Error(file + " に保存できませんでした。", written.Text());
+  // an empty memo leaves its file as it is
+  if (!(stamp && text.empty())) {
+    const std::string saved = stamp ? MemoDatedText(text, today) : ToLf(text);
+    if (const platform::Status written = store::HeldTextWrite(to, file, SplitLf(saved)); !written)
+      return platform::Status::Error(file + " に保存できませんでした。", written.Text());
+  }
   if (dated) *dated = stamp && !text.empty() ? MemoDatedText(text, today) : text;
   return {};
 }
 
-platform::Result<bool> MemoLoad(const std::string& path, std::string& text) {
+void MemoSubjectWritten(MemoSubject& held, const MemoSubject& savedFor, const std::string& saved) {
+  const store::WriteSubject& to = savedFor.Target.Filled() ? savedFor.Target.Subject() : savedFor.Shown.Subject();
+  const platform::Result<std::string> bytes = platform::SjisLines(SplitLf(ToLf(saved)));
+  if (!bytes) return;
+  for (store::SubjectHolder* h : {&held.Shown, &held.Target})
+    if (h->Filled() && MemoSameFile(h->Subject().File(), to.File())) h->FileWritten(h->Subject().File(), bytes.Value());
+}
+
+namespace {
+// MemoLoad, with what the file read is.
+platform::Result<bool> MemoRead(const std::string& path, std::string& text, store::FileSeen& seen) {
   text.clear();
-  const std::string p = platform::ResolvePath(path);
   // only a name that is not there at all is "no memo yet"; anything else
   // that cannot be read or looked at is a failure, so that no save goes over it
-  const platform::Result<bool> there = store::AnythingAt(p);
-  if (!there) return platform::Status::Error("メモを読み込めません。", there.status().Detail());
-  if (!there.Value()) return false;
   std::vector<std::string> lines;
-  if (platform::Status st = platform::ReadTextLines(p, lines); !st)
-    return platform::Status::Error("メモを読み込めません。", st.Detail().empty() ? path : st.Detail());
+  const platform::Result<store::FileSeen> read = store::HeldTextRead(platform::ResolvePath(path), lines);
+  if (!read)
+    return platform::Status::Error("メモを読み込めません。",
+                                   read.status().Detail().empty() ? path : read.status().Detail());
+  seen = read.Value();
+  if (!seen.Present) return false;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i) text += '\n';
     text += lines[i];
   }
   return true;
 }
+}  // namespace
+
+platform::Result<bool> MemoLoad(const std::string& path, std::string& text) {
+  store::FileSeen seen;
+  return MemoRead(path, text, seen);
+}
 
 platform::Result<bool> MemoSubjectLoad(MemoSubject& subject, std::string& text) {
   const std::string file = subject.Shown.Subject().File();
-  platform::Result<bool> loaded = MemoLoad(file, text);
-  const store::FileHold hold = !loaded          ? store::FileHold::Left
-                               : loaded.Value() ? store::FileHold::Whole
-                                                : store::FileHold::Absent;
-  const std::string why = loaded ? std::string() : loaded.status().Text();
-  subject.Shown.FileRead(file, hold, why);
-  if (subject.Target.Filled() && MemoSameFile(subject.Target.Subject().File(), file))
-    subject.Target.FileRead(subject.Target.Subject().File(), hold, why);
+  store::FileSeen seen;
+  platform::Result<bool> loaded = MemoRead(file, text, seen);
+  const bool target = subject.Target.Filled() && MemoSameFile(subject.Target.Subject().File(), file);
+  for (store::SubjectHolder* h : {&subject.Shown, target ? &subject.Target : nullptr}) {
+    if (!h) continue;
+    if (loaded) h->FileRead(h->Subject().File(), seen);
+    else h->FileRead(h->Subject().File(), store::FileHold::Left, loaded.status().Text());
+  }
   return loaded;
+}
+
+bool MemoFileChanged(const MemoSubject& subject) {
+  const store::WriteSubject& to = subject.Target.Filled() ? subject.Target.Subject() : subject.Shown.Subject();
+  return store::FileChangedSinceFill(to, to.File());
 }
 
 FormBounds MemoFormShowBounds(int sw, int sh) {

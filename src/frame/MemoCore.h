@@ -76,12 +76,20 @@ MemoOpening MemoOpeningFor(bool filled, const MemoSubject& held, bool unsaved, c
 // same file: no save writes over a memo the window did not read.
 platform::Result<bool> MemoSubjectLoad(MemoSubject& subject, std::string& text);
 // Saves `text` for the subject: to its target unchanged, else to its file
-// with the date stamp. Refused, naming the folders, when the data folder is
-// no longer the one the window was filled from, and, naming the file, when
-// the fill left that file unread; `dated` gets the text as saved (unchanged
-// for a target).
+// with the date stamp (store::HeldTextWrite). Refused, naming the folders,
+// when the data folder is no longer the one the window was filled from,
+// and, naming the file, when the fill left that file unread, or when it
+// changed since the fill read it (or found it absent); `dated` gets the
+// text as saved (unchanged for a target).
 platform::Status MemoSubjectSave(const MemoSubject& subject, const std::string& text, const std::string& today,
                                  std::string* dated = nullptr);
+// The save for `savedFor` is on disk, `saved` the text as saved: the files
+// of `held` that are the file written are held as what the window wrote.
+void MemoSubjectWritten(MemoSubject& held, const MemoSubject& savedFor, const std::string& saved);
+// Whether the file the subject's save goes to changed since the fill read
+// it (or found it absent): its saves are refused, and the window may offer
+// to read it again.
+bool MemoFileChanged(const MemoSubject& subject);
 
 // Bounds of the memo window when shown.
 FormBounds MemoFormShowBounds(int screenWidth, int screenHeight);

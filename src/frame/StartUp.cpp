@@ -204,9 +204,9 @@ platform::Status InstallFilesMake() {
     if (platform::Status st = f.OpenOrCreate(platform::ResolvePath(path)); !st) return st;
     return f.WriteMany(0, zeros.data(), 1001);
   };
-  // "低位_1.Day" marks a finished installation: it is written last, and the
-  // three are one save, so that a failure leaves none of them made or half
-  // written (a file the save made goes again with it)
+  // "低位_1.Day" marks a finished installation: the three are made last of
+  // it, "低位_1.Day" last of them, in one save, so that a failure leaves none
+  // of them made or half written (a file the save made goes again with it)
   platform::Transaction tx;
   if (platform::Status st = make(DataFolder + "低位_1.Wek", 8); !st) return st;
   if (platform::Status st = make(DataFolder + "騰落.day", 32); !st) return st;
@@ -216,7 +216,11 @@ platform::Status InstallFilesMake() {
 
 platform::Status DeliveredTakeOver(StartUpView& view) {
   const std::string& df = DataFolder;
-  // delivered settings and pair settings, the new master list, forced values
+  // The delivered list becomes the master list last of all: until then
+  // "銘柄New.dat" stays, and a take-over stopped on the way (a failure, the
+  // end of the process) is taken up again by the next start, each step
+  // finding done what was done.
+  // delivered settings and pair settings, forced values
   if (platform::Status st = TakeOverStores(df, view); !st) return st;
   ListTitle = "活動銘柄";
   // Each step is decided by a look at what it makes or replaces; one that
@@ -241,7 +245,7 @@ platform::Status DeliveredTakeOver(StartUpView& view) {
   if (!installed) return installed.status();
   if (!installed.Value())
     if (platform::Result<bool> made = FirstInstall(view); !made) return made.status();
-  return {};
+  return MeigaraListMigrate();
 }
 
 const char* const InstallPendingFileName = "インストール保留.txt";
@@ -264,14 +268,12 @@ platform::Result<bool> FirstInstall(StartUpView& view) {
           "インストールが完了して、表紙画面が立ち上がるまで少し時間が掛かる場合があります。",
           "")) {
     // Nothing is created; the mark brings the question back at the next start
-    // (made only where none is known to be).
+    // (made only where none is known to be). Without it the take-over stops
+    // here, told: the delivered list stays, and the next start asks again.
     const platform::Result<bool> marked = store::AnythingAt(pending);
-    if (!marked) {
-      view.StartWarn(marked.status().Text(), "");
-    } else if (!marked.Value()) {
-      if (platform::Status st = platform::WriteTextLines(pending, {InstallPendingText}); !st)
-        view.StartWarn(st.Text(), "");
-    }
+    if (!marked) return marked.status();
+    if (!marked.Value())
+      if (platform::Status st = platform::WriteTextLines(pending, {InstallPendingText}); !st) return st;
     return false;
   }
   const int x = static_cast<int>(view.FormWidth() * 0.5 - 100);
@@ -280,11 +282,13 @@ platform::Result<bool> FirstInstall(StartUpView& view) {
   view.SetCanvasFontSize(16);
   view.CanvasTextOut(x, y, "「Fenwarp」新規インストール。");
   view.SetCanvasFontSize(keep);
-  if (platform::Status st = InstallFilesMake(); !st) return st;
   view.SetCanvasFontSize(12);
   if (platform::Status st = FirstInstallStores(df, view.MainCanvas()); !st) return st;
   // the files' progress lines and counters go where they were drawn
   store::PerCodeProgressClear(view.MainCanvas());
+  // last: "低位_1.Day" tells the installation was made (an installation
+  // stopped before it is asked for and made again at the next start)
+  if (platform::Status st = InstallFilesMake(); !st) return st;
   view.SetCanvasFontSize(16);
   view.CanvasTextOut(x, y, "インストールが終了しました。" + std::string(50, ' '));
   const int x2 = static_cast<int>(view.FormWidth() * 0.5 - 50);

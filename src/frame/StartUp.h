@@ -146,11 +146,14 @@ platform::Status StartUpOnce(const std::string& currentDir, StartUpView& view);
 // distribution or a first installation, the start values and the web hosts.
 // `firstStart` false: a change of data folder, which keeps the bar kind.
 platform::Status DataFolderStart(StartUpView& view, bool firstStart);
-// Take-over of a delivered distribution (runs when "銘柄New.dat" lies in the data folder).
+// Take-over of a delivered distribution (runs when "銘柄New.dat" lies in the
+// data folder). The delivered list becomes the master list last: a take-over
+// stopped before is taken up again by the next start.
 platform::Status DeliveredTakeOver(StartUpView& view);
 // The first installation's question and, when answered Yes, the data files.
-// With No nothing is created and a mark file asks again at the next start.
-// True when the files were made, false when the user declined.
+// With No nothing is created and a mark file asks again at the next start
+// (a failure when the mark cannot be made). True when the files were made,
+// false when the user declined.
 platform::Result<bool> FirstInstall(StartUpView& view);
 // A first installation was declined and is still due; a failure naming the
 // file when the mark or the installed files cannot be looked at.
@@ -163,7 +166,9 @@ platform::Status InstallFilesMake();
 
 // Steps that go through the stores (StartUpStores.cpp).
 void SettingsLoadAtStart(StartUpAsker& ask);  // the settings file when it exists
-// Delivered settings, pair settings, list; forced values.
+// Delivered settings and pair settings; forced values, saved (the settings
+// in hand stay as they were when it stops). The master list is taken over
+// after it (DeliveredTakeOver).
 platform::Status TakeOverStores(const std::string& dataFolder, StartUpAsker& ask);
 // False when the delivered list holds no stock while the master list holds some:
 // taking it over would leave the user with an empty list. A failure naming the

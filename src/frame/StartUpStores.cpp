@@ -148,8 +148,7 @@ platform::Result<bool> DeliveredListTakeable(const std::string& df) {
 
 platform::Status TakeOverStores(const std::string& df, StartUpAsker& ask) {
   // Settings that cannot be saved (the file could not be read or looked at)
-  // would stop the take-over at its end, the master list taken over without
-  // them: it waits for a start that can save them.
+  // would stop the take-over half way: it waits for a start that can save them.
   if (!TeisuSaveBlockedPath.empty() && platform::ResolvePath(TeisuSaveBlockedPath) == platform::ResolvePath(TeisuFilePath))
     return platform::Status::Error("設定ファイルを保存できないため、配布されたデーターの引き継ぎは行いません。", TeisuFilePath);
   // The delivered files are looked at before anything is taken over: one that
@@ -166,11 +165,20 @@ platform::Status TakeOverStores(const std::string& df, StartUpAsker& ask) {
     return st;
   };
   if (settings.Value()) {
-    // A delivered settings file that cannot be read: the settings stay as they are.
-    if (platform::Status st = TeisuLoad(platform::ResolvePath(df + "定数New.dat")); !st)
-      ask.StartWarn(st.Text(), "Velmora");
-    else
+    // The delivered settings, read whole (the file stays as delivered): one
+    // that cannot be read stops the take-over (the next start takes it up
+    // again); one that holds no settings is told, and the settings stay as
+    // they are.
+    const std::string delivered = platform::ResolvePath(df + "定数New.dat");
+    std::string bytes;
+    if (platform::Status st = platform::ReadWholeFile(delivered, bytes); !st) return stopped(st);
+    if (bytes.size() < 2 * TeisuRecordSize) {
+      ask.StartWarn(platform::Status::Error("設定ファイルを読めませんでした。", delivered).Text(), "Velmora");
+    } else {
+      std::memcpy(static_cast<void*>(&TeisuRec), bytes.data() + TeisuRecordSize, TeisuRecordSize);
+      if (TeisuRec.GamenColor == 0) TeisuRec.GamenColor = TeisuBtnFaceColor;
       BookPathsAdopt(ask, "");
+    }
   }
   if (pairSettings.Value()) {
     SayaTeisuDefault();
@@ -178,7 +186,6 @@ platform::Status TakeOverStores(const std::string& df, StartUpAsker& ask) {
     // Left in place it would reset the pair settings again at the next start.
     if (platform::Status st = platform::DeleteFile(platform::ResolvePath(df + "鞘定数New.Dat")); !st) return stopped(st);
   }
-  if (platform::Status st = MeigaraListMigrate(); !st) return stopped(st);
   TeisuRec.RosokuFlags |= 128;
   TeisuRec.KabukaSource = 1;
   TeisuRec.DayAsiCount = 242;
@@ -188,7 +195,8 @@ platform::Status TakeOverStores(const std::string& df, StartUpAsker& ask) {
   TeisuRec.TouhiBairitu[0] = 30.0f;
   TeisuRec.TouhiBairitu[1] = 25.0f;
   TeisuRec.TouhiBairitu[2] = 10.0f;
-  return TeisuSave(TeisuFilePath);
+  if (platform::Status st = TeisuSave(TeisuFilePath); !st) return stopped(st);
+  return {};
 }
 
 platform::Status FirstInstallStores(const std::string& df, platform::Canvas* canvas) {

@@ -76,12 +76,18 @@ platform::Result<LinerOutcome> LinerRun(const LinerOptions& o, TextGrid& grid) {
   ListMakeMode = "相関法";
   TempDatPath = DataFolder + TempListFileName;
   RunFlag = 1;
-  if (platform::Status st = MasterListEdit(store::WholeListSubject(MeigaraListPath()), [&](MeigaraRecordType& r) { ScreenTargetClear(r, t); }); !st) return st;
+  // The target is emptied in the save of the run's marks, or alone when the
+  // run ends before it marks: a read that fails on the way leaves it as it was.
+  auto targetEmpty = [&] {
+    return MasterListEdit(store::WholeListSubject(MeigaraListPath()), [&](MeigaraRecordType& r) { ScreenTargetClear(r, t); });
+  };
+  if (platform::Status st = MeigaraListLoad(); !st) return st;
   int32_t slot1001 = 1;
   for (int32_t i = 1; i <= MeigaraCount; ++i)
     if (MeigaraList[i].Code == 1001) slot1001 = MeigaraList[i].Slot;
   if (!ScreenUniverseMake(o.universe, TempDatPath)) {
     out.emptyUniverse = true;
+    if (platform::Status st = targetEmpty(); !st) return st;
     return out;
   }
   ListTitle = "リニア銘柄";
@@ -124,6 +130,7 @@ platform::Result<LinerOutcome> LinerRun(const LinerOptions& o, TextGrid& grid) {
     RunFlag = 1;
     CurAshi = AshiType::Day;
     out.stopped = true;
+    if (platform::Status st = targetEmpty(); !st) return st;
     return out;
   }
   if (!run) return run.status();
@@ -160,7 +167,10 @@ platform::Result<LinerOutcome> LinerRun(const LinerOptions& o, TextGrid& grid) {
   grid.Set(5, row, PadLeft(std::to_string(out.rising), 10));
   grid.Set(6, row, PadLeft(std::to_string(out.falling), 10));
 
-  // Only what the run computed goes back to the master list.
+  // Only what the run computed goes back to the master list, with the target
+  // emptied first, in one save.
+  platform::Transaction tx;
+  if (platform::Status st = targetEmpty(); !st) return st;
   if (platform::Status st = MasterListEdit(store::WholeListSubject(MeigaraListPath()), [&](MeigaraRecordType& r) {
         auto it = written.find(r.Code);
         if (it == written.end()) return;
@@ -171,6 +181,7 @@ platform::Result<LinerOutcome> LinerRun(const LinerOptions& o, TextGrid& grid) {
       });
       !st)
     return st;
+  if (platform::Status st = tx.Commit(); !st) return st;
   ListTitle = ScreenTargetTitle(t);
   MeigaraListRerun();
   if (t == 5) {

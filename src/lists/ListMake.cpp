@@ -2,6 +2,7 @@
 #include "lists/ListMake.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "chart/ChartDraw.h"
@@ -414,6 +415,16 @@ bool KatumokuListMake() {
 
 // ---- the low-priced stock screen ----------------------------------------------------------------
 
+
+namespace {
+// A close the screen could not read, as the user is told of it (ok stays ok).
+platform::Status TeiiNotMade(const platform::Status& why) {
+  if (why) return why;
+  return platform::Status::Error("株価を読めないため、低位株を抽出しませんでした。銘柄リストは変更していません。\n" +
+                                 why.Text());
+}
+}  // namespace
+
 bool TeiiListMake() {
   const int32_t keptCode = CurMeigaraCode, keptIndex = CurMeigaraIndex, keptSlot = CurMeigaraSlot;
   PrevListTitle = ListTitle;
@@ -429,10 +440,9 @@ bool TeiiListMake() {
     const int32_t t = MeigaraIndexSearch(1002);
     if (t != MeigaraNotFound) topixSlot = MeigaraList[t].Slot;
   }
-  // a close that cannot be read is no close: the screen stops, telling why
-  const platform::Result<std::optional<int32_t>> topix = KabukaRingCloseRead(1002, topixSlot, 1000);
+  const platform::Result<std::optional<int32_t>> topix = KabukaRingCloseRead(1002, topixSlot, 0);
   ListTitle = PrevListTitle;
-  if (!ListStepOk(topix.status())) return false;
+  if (!ListStepOk(TeiiNotMade(topix.status()), kListCaption)) return false;
   const int32_t threshold = topix.Value().value_or(0) / 2;
   // Nothing is changed before the user agrees.
   if (!platform::CommandAsker().YesNo(ListTitle + "から低位株（Ｔｏｐｉｘの１／２以下" + std::to_string(threshold) +
@@ -451,12 +461,12 @@ bool TeiiListMake() {
   for (int32_t i = 1; i <= MeigaraCount; ++i) {
     const auto& r = MeigaraList[i];
     if (!IsValidRec(r)) continue;
-    const platform::Result<std::optional<int32_t>> close = KabukaRingCloseRead(r.Code, r.Slot, 1000);
-    if (!close) {
+    // a close that cannot be read is no price: nothing is marked from it
+    const platform::Result<std::optional<int32_t>> close = KabukaRingCloseRead(r.Code, r.Slot, 0);
+    if (!ListStepOk(TeiiNotMade(close.status()), kListCaption)) {
       CurMeigaraCode = keptCode;
       CurMeigaraIndex = keptIndex;
       CurMeigaraSlot = keptSlot;
-      ListStepOk(close.status());
       return false;
     }
     if (close.Value().value_or(0) <= threshold) {

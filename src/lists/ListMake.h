@@ -114,7 +114,9 @@ bool QuellinListMake();
 bool MorvithListMake();
 bool KatumokuListMake();
 // The low-priced stock screen: asks first; marks the stocks at or below half
-// the TOPIX close in the master list and lists them.
+// the TOPIX close in the master list and lists them. A close that cannot be
+// read (the store's header or the stock's record) stops it before the
+// question or before the marks are written, the user told which file and why.
 bool TeiiListMake();
 
 // ---- makers over the current list ----------------------------------------------------

@@ -589,25 +589,27 @@ void ScreenGridRowSet(TextGrid& grid, int32_t& row, int32_t index, MeigaraDataBa
 // ---- past-year daily folders -------------------------------------------------------------------
 
 namespace {
-int32_t LoadAndFind(int32_t code, int32_t slot, int32_t date, int32_t generation) {
+// A load that fails is no folder without the date: it is the failure.
+platform::Result<int32_t> LoadAndFind(int32_t code, int32_t slot, int32_t date, int32_t generation) {
   HiashiGeneration = generation;
-  if (!KabukaLoad(code, slot, 1000, 1000)) return 0;
+  if (platform::Status st = KabukaLoad(code, slot, 1000, 1000); !st) return st;
   for (int32_t i = 1000; i >= 1; --i)
     if (BarArray[i].Date == date) return i;
   return 0;
 }
 }  // namespace
 
-int32_t KabukaGenerationLoad(int32_t code, int32_t slot, int32_t date, int32_t& generation) {
+platform::Result<int32_t> KabukaGenerationLoad(int32_t code, int32_t slot, int32_t date, int32_t& generation) {
   CurAshi = AshiType::Day;
   generation = -1;
-  if (int32_t i = LoadAndFind(code, slot, date, generation)) return i;
   const int y = YearOf(date);
   const int k = y % 3 == 0 ? 1 : y % 3 == 1 ? 0 : 2;
-  generation = y % 100 + k + 3;
-  if (generation >= 100) generation -= 100;
-  if (int32_t i = LoadAndFind(code, slot, date, generation)) return i;
-  generation = y % 100 + k;
-  if (generation >= 100) generation -= 100;
-  return LoadAndFind(code, slot, date, generation);
+  const int32_t tried[] = {-1, (y % 100 + k + 3) % 100, (y % 100 + k) % 100};
+  platform::Result<int32_t> found = 0;
+  for (const int32_t g : tried) {
+    generation = g;
+    found = LoadAndFind(code, slot, date, generation);
+    if (!found || found.Value() != 0) return found;
+  }
+  return found;
 }

@@ -134,5 +134,6 @@ std::string ResultsClassText(uint8_t kubun);
 
 // ---- past-year daily folders --------------------------------------------------------------
 // Loads 1000 daily bars of the stock from the folder that holds the date; the
-// bar index of the date, 0 when none of the three folders tried holds it.
-int32_t KabukaGenerationLoad(int32_t code, int32_t slot, int32_t date, int32_t& generation);
+// bar index of the date, 0 when none of the three folders tried holds it; a
+// load that fails (a price file that cannot be read) is the failure.
+platform::Result<int32_t> KabukaGenerationLoad(int32_t code, int32_t slot, int32_t date, int32_t& generation);

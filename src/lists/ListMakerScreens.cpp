@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/Files.h"
 #include "platform/Journal.h"
 #include "platform/Pump.h"
+#include "store/StoreCommon.h"
 #include "store/TeisuIO.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
@@ -49,6 +51,22 @@ platform::Result<bool> BarsOfEntries(const std::vector<int32_t>& entries, AshiTy
   }
   if (!run) return run.status();
   return true;
+}
+
+// Record 1 of a group-1 price file (the store's header) into `h`; left
+// zero when there is no such file or it is too short. A file that cannot be
+// looked at, opened or read is a failure naming it.
+platform::Status HeaderRead(const std::string& path, KabukaHeaderRecordType& h) {
+  h = KabukaHeaderRecordType{};
+  const platform::Result<bool> there = store::FileAt(path);
+  if (!there) return there.status();
+  if (!there.Value()) return {};
+  platform::RecordFile f(sizeof(KabukaHeaderRecordType));
+  if (platform::Status st = f.OpenRead(path); !st) return st;
+  const platform::Result<bool> read = f.ReadOrEnd(1, &h);
+  if (!read) return read.status();
+  if (!read.Value()) h = KabukaHeaderRecordType{};
+  return {};
 }
 
 bool Stopped() {
@@ -152,7 +170,8 @@ platform::Result<ScreenRunOutcome> KisoCalcRun(platform::Canvas* canvas) {
   int32_t slot1002 = 2;
   for (int32_t i = 1; i <= MeigaraCount; ++i)
     if (MeigaraList[i].Code == 1002) slot1002 = MeigaraList[i].Slot;
-  const platform::Result<std::optional<int32_t>> topix = KabukaRingCloseRead(1002, slot1002, 1000);
+  // half the newest TOPIX close: one that cannot be read stops the run before anything is written
+  const platform::Result<std::optional<int32_t>> topix = KabukaRingCloseRead(1002, slot1002, 0);
   if (!topix) return topix.status();
   const int32_t lowLimit = topix.Value().value_or(0) / 2;
   KisoReport report(canvas);
@@ -344,14 +363,8 @@ platform::Result<ScreenRunOutcome> TukiashiHyokaRun(platform::Canvas* canvas) {
   const store::WriteSubject list = store::WholeListSubject(MeigaraListPath());
   // The newest read day (daily header) and the monthly ring position (monthly header).
   KabukaHeaderRecordType day{}, month{};
-  {
-    platform::RecordFile f(sizeof(KabukaHeaderRecordType));
-    if (f.OpenRead(DataFolder + "株日_1.DAY"))
-      if (const platform::Result<bool> read = f.ReadOrEnd(1, &day); !read) return read.status();
-    platform::RecordFile m(sizeof(KabukaHeaderRecordType));
-    if (m.OpenRead(DataFolder + "株月_1.MON"))
-      if (const platform::Result<bool> read = m.ReadOrEnd(1, &month); !read) return read.status();
-  }
+  if (platform::Status st = HeaderRead(DataFolder + "株日_1.DAY", day); !st) return st;
+  if (platform::Status st = HeaderRead(DataFolder + "株月_1.MON", month); !st) return st;
   const int32_t newest = day.LastDate;
   const int32_t last = TukiashiLastBar(newest);
   TukiashiReport report(canvas, newest, MonthLastTradingDay(newest), month.RingPos);

@@ -93,9 +93,11 @@ Status CodeSave(MeigaraRecordType& e, uint16_t oldCode) {
   if (Status st = f.Open(MeigaraListPath()); !st) return st;
   MeigaraRecordType at;
   int64_t target = -1;
+  // a record that cannot be read is no end of the list: the scan for the new
+  // code would stop short of a stock that has it
   for (int64_t k = 1;; ++k) {
-    const platform::Result<bool> read = f.ReadOrEnd(k, &at);
-    if (!read) return read.status();  // a read error is no end of the list
+    const Result<bool> read = f.ReadOrEnd(k, &at);
+    if (!read) return read.status();
     if (!read.Value() || at.Code == 0 || at.Code > 9998) break;
     if (at.Code == e.Code) return Status::Error("銘柄コード " + std::to_string(e.Code) + " は既に登録されています。");
     if (at.Code == oldCode && (target < 0 || k == e.RecNo)) target = k;

@@ -449,11 +449,6 @@ platform::Result<PbrRunOutcome> PbrRun(const PbrRunOptions& o, TextGrid& grid,
     if (!marks) return marks.status();
     autoMarks = std::move(marks).Value();
   }
-  if (platform::Status st = MasterListEdit(store::WholeListSubject(MeigaraListPath()), [&](MeigaraRecordType& r) {
-        if (!o.unattended || autoMarks.count(r.Code)) ScreenTargetClear(r, target);
-      });
-      !st)
-    return st;
   // Emptied also by a run by hand on the attention list: its own clearing took
   // those marks, and what the user marks afterwards is the user's.
   bool marksEmptied = o.unattended;
@@ -462,23 +457,44 @@ platform::Result<PbrRunOutcome> PbrRun(const PbrRunOptions& o, TextGrid& grid,
     if (!marks) return marks.status();
     marksEmptied = marks.Value().IsFile();
   }
-  if (marksEmptied) {
-    if (platform::Status st = platform::WriteTextLines(PbrAutoMarksPath(), {}); !st) return st;
-  }
+  // The target emptied (and the file of the unattended run's marks with it)
+  // in the save of the run's marks, or alone when the run ends before it
+  // marks: a read that fails on the way leaves both as they were.
+  auto targetEmpty = [&]() -> platform::Status {
+    if (platform::Status st = MasterListEdit(store::WholeListSubject(MeigaraListPath()), [&](MeigaraRecordType& r) {
+          if (!o.unattended || autoMarks.count(r.Code)) ScreenTargetClear(r, target);
+        });
+        !st)
+      return st;
+    if (marksEmptied) return platform::WriteTextLines(PbrAutoMarksPath(), {});
+    return {};
+  };
 
   UniverseChoice u = o.universe;
   if (!ScreenUniverseMake(u, TempDatPath)) {
     out.emptyUniverse = true;
+    platform::Transaction tx;
+    if (platform::Status st = targetEmpty(); !st) return st;
+    if (platform::Status st = tx.Commit(); !st) return st;
     return out;
   }
   ListTitle = "ＰＢＲ銘柄";
   CurAshi = AshiType::Day;
   HiashiGeneration = 0;
   int32_t slot1001 = 1;
-  const int32_t baseIndex = o.baseDate > 0 ? KabukaGenerationLoad(1001, slot1001, o.baseDate, HiashiGeneration) : 0;
+  const platform::Result<int32_t> base =
+      o.baseDate > 0 ? KabukaGenerationLoad(1001, slot1001, o.baseDate, HiashiGeneration) : platform::Result<int32_t>(0);
+  if (!base) {
+    HiashiGeneration = -1;
+    return base.status();
+  }
+  const int32_t baseIndex = base.Value();
   if (o.baseDate <= 0 || HiashiGeneration == 0) {
     HiashiGeneration = -1;
     out.badDate = true;
+    platform::Transaction tx;
+    if (platform::Status st = targetEmpty(); !st) return st;
+    if (platform::Status st = tx.Commit(); !st) return st;
     return out;
   }
   CurBarIndex = baseIndex;
@@ -554,6 +570,7 @@ platform::Result<PbrRunOutcome> PbrRun(const PbrRunOptions& o, TextGrid& grid,
   for (int32_t i : hits) pncr[MeigaraList[i].Code] = MeigaraList[i].PnCR;
   {
     platform::Transaction tx;
+    if (platform::Status st = targetEmpty(); !st) return st;
     if (platform::Status st = MasterListEdit(store::WholeListSubject(MeigaraListPath()), [&](MeigaraRecordType& r) {
           auto it = pncr.find(r.Code);
           if (it == pncr.end()) return;

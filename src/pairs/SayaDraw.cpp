@@ -839,11 +839,13 @@ int32_t SayaListFind(const std::string& path, int32_t pairCode) {
   platform::RecordFile f(sizeof(SayaPairRecordType));
   if (!f.OpenRead(path)) return 9999;
   SayaPairRecordType header{};
-  if (const platform::Result<bool> read = f.ReadOrEnd(0, &header); !read || !read.Value()) return 9999;
+  const platform::Result<bool> head = f.ReadOrEnd(0, &header);
+  if (!head || !head.Value()) return 9999;
   const int32_t reverse = (pairCode % 10000) * 10000 + pairCode / 10000;
   SayaPairRecordType rec{};
   for (int32_t i = 1; i <= header.Number; ++i) {
-    if (const platform::Result<bool> read = f.ReadOrEnd(i, &rec); !read || !read.Value()) break;
+    const platform::Result<bool> read = f.ReadOrEnd(i, &rec);
+    if (!read || !read.Value()) break;
     if (rec.PairCode == pairCode || rec.PairCode == reverse) return i;
   }
   return 9999;

@@ -26,10 +26,12 @@ int64_t Trunc(double x) { return int64_t(std::trunc(x)); }
 
 // Pairs 1..count: the series built one after another in list order (the
 // build reads the price files), then judged on every core; `judge` writes
-// only its own result slot. `want` says which pairs need a series.
+// only its own result slot. `want` says which pairs need a series. False
+// when `stop` stopped it; the first failure of a build (a file that could
+// not be read) ends it, and nothing is judged.
 template <class R, class W, class F>
-bool ForEachPair(std::vector<R>& out, const SayaSeriesLoader& load, const std::function<bool()>& stop, W want,
-                 F judge) {
+platform::Result<bool> ForEachPair(std::vector<R>& out, const SayaSeriesLoader& load,
+                                   const std::function<bool()>& stop, W want, F judge) {
   const int32_t count = SayaListCount;
   out.assign(size_t(count + 1), R{});
   std::vector<SayaKSeriesType> series(size_t(count + 1), SayaKSeriesType{std::vector<SayaKBarType>()});
@@ -37,9 +39,11 @@ bool ForEachPair(std::vector<R>& out, const SayaSeriesLoader& load, const std::f
   for (int32_t n = 1; n <= count; ++n) {
     if (stop && stop()) return false;
     const SayaPairRecordType& p = SayaListTable[n];
-    if (!want(p)) continue;
+    if (!want(p) || !load) continue;
     series[size_t(n)].Bars.assign(1001, SayaKBarType{});
-    have[size_t(n)] = load && load(p, series[size_t(n)]) ? 1 : 0;
+    const platform::Result<bool> built = load(p, series[size_t(n)]);
+    if (!built) return built.status();
+    have[size_t(n)] = built.Value() ? 1 : 0;
   }
   platform::ParallelRun([&] {
     tbb::parallel_for(int32_t(1), count + 1, [&](int32_t n) {
@@ -95,22 +99,22 @@ SayaKessaiRule SayaKessaiJudge(const SayaPairRecordType& p, const SayaKSeriesTyp
   return SayaKessaiRule::None;
 }
 
-bool SayaKessaiDetect(const SayaSeriesLoader& load, int32_t e, std::vector<SayaKessaiRule>* hits,
-                      const std::function<bool()>& stop) {
+platform::Result<bool> SayaKessaiDetect(const SayaSeriesLoader& load, int32_t e, std::vector<SayaKessaiRule>* hits,
+                                        const std::function<bool()>& stop) {
   struct Out {
     SayaKessaiRule rule = SayaKessaiRule::None;
     SayaKBarType bar;
   };
   std::vector<Out> out;
   const SayaTeisuRecordType t = SayaTeisu;
-  const bool done = ForEachPair(out, load, stop, [](const SayaPairRecordType& p) { return p.ShikakeDate != 0; },
+  const platform::Result<bool> done = ForEachPair(out, load, stop, [](const SayaPairRecordType& p) { return p.ShikakeDate != 0; },
                                 [&](const SayaPairRecordType& p, const SayaKSeriesType& s) {
     Out o;
     o.rule = SayaKessaiJudge(p, s, e, t);
     if (o.rule != SayaKessaiRule::None) o.bar = s.Bars[size_t(e)];
     return o;
   });
-  if (!done) return false;
+  if (!done || !done.Value()) return done;
   if (hits) hits->assign(size_t(SayaListCount + 1), SayaKessaiRule::None);
   for (int32_t n = 1; n <= SayaListCount; ++n) {
     const Out& o = out[size_t(n)];
@@ -135,8 +139,9 @@ platform::Status SayaKessaiKensyutu(const std::string& path, const SayaSeriesLoa
   if (platform::Status st = SayaListLoad(); !st) return st;
   if (SayaListCount == 0) return {};
   RunFlag = 1;
-  const bool done = SayaKessaiDetect(load, e, nullptr, [] { return RunFlag == 0; });
-  if (!done) {
+  const platform::Result<bool> done = SayaKessaiDetect(load, e, nullptr, [] { return RunFlag == 0; });
+  if (!done) return done.status();
+  if (!done.Value()) {
     RunFlag = 1;
     return {};
   }
@@ -352,13 +357,14 @@ platform::Status SayaStcasDetect(const store::WriteSubject& list, const SayaSeri
   const int32_t ns = SayaTeisu.StcasShort, nl = SayaTeisu.StcasLong;
   (void)t;
   std::vector<int32_t> keys;
-  ForEachPair(keys, load, {}, [](const SayaPairRecordType&) { return true; },
+  const platform::Result<bool> built = ForEachPair(keys, load, {}, [](const SayaPairRecordType&) { return true; },
               [&](const SayaPairRecordType& p, const SayaKSeriesType& s) {
     if (l < 1 || l >= int32_t(s.Bars.size()) || s.Bars[size_t(l)].Date == 0) return int32_t(0);
     const int32_t h = int32_t(std::nearbyint(SayaStcasAt(s, f, l, ns) * 100.0));
     const int32_t m = int32_t(std::nearbyint(SayaStcasAt(s, f, l, nl) * 100.0));
     return SayaStcasScore(h, m, p.KessaiDate != 0);
   });
+  if (!built) return built.status();
   for (int32_t n = 1; n <= SayaListCount; ++n) SayaListTable[n].SortKey = keys[size_t(n)];
   SayaListKeySort(1, SayaListCount, 1);
   CurSayaIndex = 1;
@@ -371,7 +377,8 @@ std::vector<std::pair<double, double>> SayaParabolicValuesAt(const SayaSeriesLoa
     double sar = std::nan(""), close = std::nan("");
   };
   std::vector<Out> out;
-  ForEachPair(out, load, {}, [](const SayaPairRecordType&) { return true; },
+  // only shown: a pair whose series cannot be read shows no value
+  (void)ForEachPair(out, load, {}, [](const SayaPairRecordType&) { return true; },
               [&](const SayaPairRecordType&, const SayaKSeriesType& s) {
     Out o;
     if (l < 1 || l >= int32_t(s.Bars.size()) || s.Bars[size_t(l)].Date <= 0) return o;
@@ -395,7 +402,7 @@ platform::Status SayaParabolicDetect(const store::WriteSubject& list, const Saya
     bool reverse = false;
   };
   std::vector<Out> out;
-  ForEachPair(out, load, {}, [](const SayaPairRecordType&) { return true; },
+  const platform::Result<bool> built = ForEachPair(out, load, {}, [](const SayaPairRecordType&) { return true; },
               [&](const SayaPairRecordType& p, const SayaKSeriesType& s) {
     Out o;
     if (l < 1 || l >= int32_t(s.Bars.size())) return o;
@@ -412,6 +419,7 @@ platform::Status SayaParabolicDetect(const store::WriteSubject& list, const Saya
     o.key = int32_t(score) + (p.KessaiDate != 0 ? 100000 : 0);
     return o;
   });
+  if (!built) return built.status();
   for (int32_t n = 1; n <= SayaListCount; ++n) {
     SayaListTable[n].SortKey = out[size_t(n)].key;
     if (out[size_t(n)].reverse) SayaPairReverse(SayaListTable[n]);
@@ -446,13 +454,14 @@ platform::Status SayaBollingerDetect(const store::WriteSubject& list, const Saya
   (void)l;
   const int32_t period = SayaTeisu.BollingerLong;
   std::vector<char> reverse;
-  ForEachPair(reverse, load, {}, [](const SayaPairRecordType&) { return true; },
+  const platform::Result<bool> built = ForEachPair(reverse, load, {}, [](const SayaPairRecordType&) { return true; },
               [&](const SayaPairRecordType&, const SayaKSeriesType& s) {
     if (s.Bars.size() <= 1000 || s.Bars[1000].Date == 0) return char(0);
     bool has = false;
     const int64_t mean = SayaBollingerLongMean(s, period, has);
     return char(has && s.Bars[1000].SayaClose > mean ? 1 : 0);
   });
+  if (!built) return built.status();
   for (int32_t n = 1; n <= SayaListCount; ++n) {
     SayaListTable[n].SortKey = 0;
     if (reverse[size_t(n)]) SayaPairReverse(SayaListTable[n]);
@@ -481,7 +490,7 @@ SayaSeriesLoader SayaSeriesLoaderFromPrices() {
     BarArrayType work;
   };
   auto shared = std::make_shared<Shared>();
-  return [shared](const SayaPairRecordType& pair, SayaKSeriesType& out) {
+  return [shared](const SayaPairRecordType& pair, SayaKSeriesType& out) -> platform::Result<bool> {
     Shared& sh = *shared;
     if (!sh.tried) {
       sh.tried = true;
@@ -494,7 +503,8 @@ SayaSeriesLoader SayaSeriesLoaderFromPrices() {
     SayaPairRecordType p = pair;
     const platform::Status made = sh.legs ? sh.legs->Make(p, SayaLoadWindow, sh.series, sh.work)
                                           : SayaSeriesMake(p, SayaLoadWindow, CurAshi, sh.series, sh.work);
-    if (!made) return false;
+    // a leg in no stock list: no series; a file that could not be read: the run stops
+    if (!made) return SayaLegMissing(made) ? platform::Result<bool>(false) : platform::Result<bool>(made);
     SayaSeriesType* series = &sh.series;
     if (series->ValidBarCount <= 0) return false;
     out.TaniA = series->Legs.TaniKabusuA;

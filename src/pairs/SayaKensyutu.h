@@ -24,9 +24,11 @@ SayaKessaiRule SayaKessaiJudge(const SayaPairRecordType& p, const SayaKSeriesTyp
 // Exit detection over pairs 1..count of the table in memory at bar e:
 // a pair hit gets its provisional exit (date of bar e, the legs' closes at e
 // in code order). `stop`: checked between pairs; when it says stop nothing is
-// written and false comes back. `hits` (optional) gets each pair's rule.
-bool SayaKessaiDetect(const SayaSeriesLoader& load, int32_t e, std::vector<SayaKessaiRule>* hits = nullptr,
-                      const std::function<bool()>& stop = {});
+// written and false comes back; a series that cannot be read is the failure,
+// and nothing is written either. `hits` (optional) gets each pair's rule.
+platform::Result<bool> SayaKessaiDetect(const SayaSeriesLoader& load, int32_t e,
+                                        std::vector<SayaKessaiRule>* hits = nullptr,
+                                        const std::function<bool()>& stop = {});
 
 // SayaKessaiKensyutu on a list file: loaded as the open list, detected, saved.
 // A missing file does nothing. With 実行時鞘チャート表示 (OutputFlags 0x04) the

@@ -332,7 +332,9 @@ platform::Result<bool> SayaListAllSakujyo(const std::string& path, platform::Ask
     SayaPairRecordType head{};
     const platform::Result<platform::FileLook> there = platform::LookAt(SayaListPath);
     if (!there) return there.status();
-    if (there.Value().IsFile() && f.OpenRead(SayaListPath)) {
+    if (there.Value().IsFile()) {
+      // a header that cannot be read counts no records: nothing is cleared on a guess
+      if (Status st = f.OpenRead(SayaListPath); !st) return st;
       const platform::Result<bool> read = f.ReadOrEnd(0, &head);
       if (!read) return read.status();
       if (read.Value()) records = std::max(records, std::min(head.Number, SayaListMax + 1));

@@ -384,9 +384,9 @@ platform::Status ShikakDayChng(platform::Asker& asker) {
                                      "に見つかりません。仕掛日は変更しませんでした。");
     SayaPairRecordType written{};
     const platform::Result<bool> read = f.ReadOrEnd(found, &written);
-    if (!read || !read.Value())
-      return platform::Status::Error(platform::ExtractFileName(SayaListPath) + "を読めません。仕掛日は変更しませんでした。",
-                                     read ? std::string() : read.status().Detail());
+    if (!read) return platform::Status::Error(read.status().Text() + "\n仕掛日は変更しませんでした。");
+    if (!read.Value())
+      return platform::Status::Error(platform::ExtractFileName(SayaListPath) + "を読めません。仕掛日は変更しませんでした。");
     written.ShikakeDate = day;
     if (platform::Status st = f.Write(found, &written); !st) return st;
     f.Close();

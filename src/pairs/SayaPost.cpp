@@ -102,7 +102,13 @@ struct Snapshot {
   }
 };
 
-bool BookOpen() { return !TamaState.TamaLoadedPath.empty() && TamaState.TamaLoadedPath == TamaFilePath; }
+// A posting goes into the book the investor sees: its window on the screen,
+// showing the book of the account in hand. A book left loaded after its
+// window closed is not one the investor has checked.
+bool BookOpen() {
+  if (!nav::Ask(nav::TamaFormExists).value_or(false)) return false;
+  return !TamaState.TamaLoadedPath.empty() && TamaState.TamaLoadedPath == TamaFilePath;
+}
 
 // The pair lists of the pair folder other than the open one, their numbers mapped.
 platform::Status ListsRenumber(const std::map<int32_t, int32_t>& map) {

@@ -86,8 +86,9 @@ std::vector<SayaRankResult> SayaStcasRanks(platform::Status& problem) {
   } else {
     for (int32_t k = 0; k < count; ++k) rank(k);
   }
+  // the first failure, a file that could not be read before a leg in no stock list
   for (const platform::Status& st : problems)
-    if (!st && problem) problem = st;
+    if (!st && (problem || (SayaLegMissing(problem) && !SayaLegMissing(st)))) problem = st;
   return out;
 }
 
@@ -96,8 +97,10 @@ void SayaStcasJoretsuSort() {
   SayaKeyStatus(500, 70, "ＳＴＣＡＳ長短最小序列並替");
   platform::Status problem;
   const std::vector<SayaRankResult> r = SayaStcasRanks(problem);
-  // a pair whose series could not be built ranks with what it has; the first such failure is told
+  // a pair whose leg is in no stock list ranks with what it has; the first such failure is told
   SayaTell(problem);
+  // a file that could not be read ranks nothing: the list stays in its order
+  if (!problem && !SayaLegMissing(problem)) return;
   for (int32_t i = 1; i <= SayaListCount; ++i) {
     SayaListTable[i].SortKey = r[size_t(i - 1)].SortKey;
     if (r[size_t(i - 1)].Reverse) SayaABHanten(i);

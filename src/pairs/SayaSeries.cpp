@@ -81,6 +81,7 @@ platform::Status ReadRingPart(int32_t code, int32_t slot, AshiType kind, int32_t
     return platform::Status::FileError("株価ファイルを開けません。", path);
   std::vector<KabukaDiskRecordType> ring(size_t(m) + 1);
   const int64_t base = int64_t(slot - 1) * (m + 1) + 2;
+  // a ring or a ring position that cannot be read is no bars: the pair is not made from it
   const platform::Result<int64_t> got = file.ReadUpTo(base + 1, &ring[1], m);
   file.Close();
   if (!got) return got.status();
@@ -153,11 +154,22 @@ void FillLegB(SayaBarRecordType& row, const KabukaBarRecordType& bar, const Saya
   if (bar.SplitFactor != 0) row.Split = bar.SplitFactor;
 }
 
-std::string MissingLegText(int32_t code, bool legA) {
-  return std::to_string(code) + (legA ? ": は銘柄に有りません。" : " は銘柄に有りません。");
-}
+constexpr const char* kMissingLegA = ": は銘柄に有りません。";
+constexpr const char* kMissingLegB = " は銘柄に有りません。";
+std::string MissingLegText(int32_t code, bool legA) { return std::to_string(code) + (legA ? kMissingLegA : kMissingLegB); }
 
 }  // namespace
+
+bool SayaLegMissing(const platform::Status& made) {
+  if (made || !made.Detail().empty()) return false;
+  const std::string& m = made.Message();
+  for (const std::string end : {kMissingLegA, kMissingLegB}) {
+    if (m.size() <= end.size() || m.compare(m.size() - end.size(), end.size(), end) != 0) continue;
+    const std::string code = m.substr(0, m.size() - end.size());
+    if (code.find_first_not_of("0123456789") == std::string::npos) return true;
+  }
+  return false;
+}
 
 // ---- values -------------------------------------------------------------------------------------
 
@@ -195,6 +207,7 @@ platform::Result<bool> SayaLegRecordGet(int32_t code, MeigaraRecordType& rec, in
   if (platform::Status st = file.OpenRead(path); !st)
     return platform::Status::FileError("銘柄リストを開けません。", path);
   std::vector<MeigaraRecordType> all(MeigaraListMax + 1);
+  // a list that cannot be read is no list without the code
   const platform::Result<int64_t> got = file.ReadUpTo(1, all.data(), int64_t(all.size()));
   if (!got) return got.status();
   for (int64_t k = 0; k < got.Value(); ++k) {

@@ -74,6 +74,9 @@ platform::Result<int32_t> SayaKabukaLoad(int32_t code, int32_t slot, const SayaL
 // bars: an empty series, no error.
 platform::Status SayaSeriesMake(SayaPairRecordType& pair, const SayaLoadWindowType& window, AshiType kind,
                                 SayaSeriesType& series, BarArrayType& work);
+// Whether a build's failure is that of a leg in no stock list (the pair has
+// no series), not one of a file that could not be read.
+bool SayaLegMissing(const platform::Status& made);
 
 // The legs of many pairs for builds on every core: each leg's stock record
 // (looked up here, on the calling thread) and snapshots of the price files its

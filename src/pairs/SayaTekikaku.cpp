@@ -241,9 +241,9 @@ class HakkoTable {
     if (!count) return count.status();
     const int64_t n = count.Value();
     bytes_.resize(size_t(n) * kDataRec);
-    const platform::Result<int64_t> got = f.ReadUpTo(0, bytes_.data(), n);
-    if (!got) return got.status();
-    if (got.Value() != n) return platform::CannotRead(path);
+    const platform::Result<int64_t> read = f.ReadUpTo(0, bytes_.data(), n);
+    if (!read) return read.status();
+    if (read.Value() != n) return platform::CannotRead(path);
     bool writable = false;
     for (const auto& [code, value] : values_) {
       const size_t rec = size_t(code - 1000) * kDataRec;

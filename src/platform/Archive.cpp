@@ -12,16 +12,15 @@ extern "C" {
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/FolderLock.h"
+#include "platform/FolderReach.h"
 #include "platform/Pump.h"
-
-namespace fs = std::filesystem;
 
 namespace platform {
 namespace {
@@ -176,15 +175,51 @@ std::string WriteErrorText(int err) {
   return err != 0 ? "書き込めません（" + SystemReason(err) + "）" : std::string("書き込めません");
 }
 
-// Creates `path` as a new file: a file or a symbolic link left under that name
-// is removed first, and the open neither follows a link nor reuses a file.
-std::FILE* CreateNewFile(const std::string& path) {
-  ::unlink(path.c_str());
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return nullptr;
-  std::FILE* f = ::fdopen(fd, "wb");
-  if (!f) ::close(fd);
-  return f;
+// A file being written, made new at its temporary place: a file or a
+// symbolic link left under that name is removed first, and the make neither
+// follows a link nor reuses a file. Its bytes are flushed before it is put
+// in place; a file not put in place goes.
+class NewFile {
+ public:
+  NewFile() = default;
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+  ~NewFile() { Drop(); }
+  // 0 or the system's error number.
+  int Make(const disk::Place& temp) {
+    Drop();
+    temp_ = temp;
+    (void)disk::Remove(temp_);
+    return disk::Make(temp_, disk::Making::New, fd_);
+  }
+  bool Open() const { return fd_ >= 0; }
+  int Write(const void* p, size_t n) { return fd_ < 0 ? EBADF : disk::WriteAll(fd_, p, static_cast<int64_t>(n)); }
+  // Flushed and put at `target`, replacing what stands there.
+  int PutAt(const disk::Place& target) {
+    if (fd_ < 0) return EBADF;
+    int err = disk::Flush(fd_);
+    if (::close(std::exchange(fd_, -1)) != 0 && err == 0) err = errno;
+    if (err == 0) err = disk::Replace(temp_, target);
+    if (err != 0) (void)disk::Remove(temp_);
+    else (void)disk::FlushFolder(target);
+    return err;
+  }
+  // Closed and removed, not put in place.
+  void Drop() {
+    if (fd_ < 0) return;
+    ::close(std::exchange(fd_, -1));
+    (void)disk::Remove(temp_);
+  }
+
+ private:
+  int fd_ = -1;
+  disk::Place temp_;
+};
+
+// The place of the file `name` of the folder reached for the file `at`.
+disk::Place PlaceIn(const FolderReach& at, const std::string& folder, const std::string& name) {
+  if (at.Dir() == AT_FDCWD) return {AT_FDCWD, folder + name};
+  return {at.Dir(), name, folder + name};
 }
 
 std::string MemberNames(const std::vector<std::string>& names) {
@@ -438,7 +473,9 @@ LzhResult LzhPack(const std::string& archive, const std::vector<LzhSource>& file
       return r;
     }
   }
-  if (Status st = FolderWriteCheck(archive); !st) {
+  // the archive's folder reached once: the archive is made where it is checked
+  FolderReach at;
+  if (Status st = FolderReachFile(archive, ReachFor::Write, at); !st) {
     r.error = st.Text();
     return r;
   }
@@ -474,16 +511,13 @@ LzhResult LzhPack(const std::string& archive, const std::vector<LzhSource>& file
     }
   }
 
-  const std::string temp = archive + ".packing";
-  FilePtr out(CreateNewFile(temp));
-  if (!out) {
+  NewFile out;
+  if (at.Error() != 0 || out.Make(at.At().Beside(".packing")) != 0) {
     r.error = "書庫を書き込めません: " + archive;
     return r;
   }
   auto fail = [&](const std::string& why) {
-    out.reset();
-    std::error_code ec;
-    fs::remove(temp, ec);
+    out.Drop();
     r.error = why;
     return r;
   };
@@ -493,7 +527,7 @@ LzhResult LzhPack(const std::string& archive, const std::vector<LzhSource>& file
     for (const RawMember& m : keep) {
       buf.resize(static_cast<size_t>(m.size));
       if (!old || !ReadAt(old.get(), m.offset, buf.data(), buf.size())) return fail("書庫を読めません: " + archive);
-      if (std::fwrite(buf.data(), 1, buf.size(), out.get()) != buf.size()) return fail("書庫を書き込めません: " + archive);
+      if (out.Write(buf.data(), buf.size()) != 0) return fail("書庫を書き込めません: " + archive);
     }
   }
   for (size_t i = 0; i < files.size(); ++i) {
@@ -508,16 +542,13 @@ LzhResult LzhPack(const std::string& archive, const std::vector<LzhSource>& file
     const std::string head = Level2Header(names[i], static_cast<uint32_t>(packed.size()),
                                           static_cast<uint32_t>(data.size()), mtime,
                                           LzhCrc16(data.data(), data.size()));
-    if (std::fwrite(head.data(), 1, head.size(), out.get()) != head.size() ||
-        std::fwrite(packed.data(), 1, packed.size(), out.get()) != packed.size())
+    if (out.Write(head.data(), head.size()) != 0 || out.Write(packed.data(), packed.size()) != 0)
       return fail("書庫を書き込めません: " + archive);
     ProcessMessages();
   }
-  if (std::fputc(0, out.get()) == EOF) return fail("書庫を書き込めません: " + archive);
-  if (std::fclose(out.release()) != 0) return fail("書庫を書き込めません: " + archive);
-  std::error_code ec;
-  fs::rename(temp, archive, ec);
-  if (ec) return fail("書庫を書き込めません: " + archive);
+  if (out.Write("", 1) != 0) return fail("書庫を書き込めません: " + archive);
+  // whole on the disk before it takes the place of the archive there
+  if (const int err = out.PutAt(at.At()); err != 0) return fail(WriteErrorText(err) + ": " + archive);
   r.ok = true;
   return r;
 }
@@ -554,8 +585,15 @@ LzhExtractResult LzhExtract(const std::string& archive, const std::string& destF
     r.error = st.Text();
     return r;
   }
-  FilePtr out;
-  std::string target, temp;
+  // the folder reached once: every member is made where it was checked
+  FolderReach at;
+  if (Status st = FolderReachFile(dest + "x", ReachFor::Write, at); !st || at.Error() != 0) {
+    r.error = st ? WriteErrorText(at.Error()) + ": " + dest : st.Text();
+    return r;
+  }
+  NewFile out;
+  std::string target;
+  disk::Place place;
   std::string writeError;
   std::vector<std::string> oversize;
   LzhResult rr = ReadMembers(
@@ -568,21 +606,26 @@ LzhExtractResult LzhExtract(const std::string& archive, const std::string& destF
           return false;
         }
         target = dest + name;
-        temp = target + ".extracting";
-        out.reset(CreateNewFile(temp));
-        if (!out) writeError = WriteErrorText(errno) + ": " + temp;
+        place = PlaceIn(at, dest, name);
+        if (const int err = out.Make(place.Beside(".extracting")); err != 0)
+          writeError = WriteErrorText(err) + ": " + target + ".extracting";
         return true;  // without a file the first chunk fails and ends the run
       },
-      [&](const char* p, size_t n) { return out && std::fwrite(p, 1, n, out.get()) == n; },
+      [&](const char* p, size_t n) {
+        const int err = out.Write(p, n);
+        errno = err;
+        return err == 0;
+      },
       [&](const MemberVisit&, bool good) {
-        errno = 0;
-        const bool closed = out && std::fclose(out.release()) == 0;
-        if (good && closed && ::rename(temp.c_str(), target.c_str()) == 0) {
-          r.written.push_back(ExtractFileName(target));
+        if (!good || !out.Open()) {
+          out.Drop();
           return;
         }
-        if (good && writeError.empty()) writeError = WriteErrorText(errno) + ": " + target;
-        ::unlink(temp.c_str());
+        if (const int err = out.PutAt(place); err != 0) {
+          if (writeError.empty()) writeError = WriteErrorText(err) + ": " + target;
+          return;
+        }
+        r.written.push_back(ExtractFileName(target));
       });
   r.ok = rr.ok && writeError.empty();
   r.damaged = rr.damaged;

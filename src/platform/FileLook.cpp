@@ -81,8 +81,6 @@ FileLook LookOf(const struct statx& sx) {
   return l;
 }
 
-thread_local int lastLookError = 0;
-
 // An error of a look that says nothing has the name.
 bool SaysAbsent(int err) { return err == ENOENT || err == ENOTDIR || err == ENAMETOOLONG; }
 
@@ -102,7 +100,6 @@ Result<FileLook> Look(int dir, const std::string* name, int flags, const std::st
   }
   if (err == 0) return LookOf(sx);
   if (name && SaysAbsent(err)) return FileLook{};
-  lastLookError = err;
   return Status::FileError("ファイルの状態を調べられません。", shown, err);
 }
 
@@ -120,8 +117,6 @@ Result<FileLook> LookAtName(const std::string& path, LookHow how) {
 }
 
 Result<FileLook> LookAtFd(int fd, const std::string& shown) { return Look(fd, nullptr, 0, shown); }
-
-int LastLookError() { return lastLookError != 0 ? lastLookError : EIO; }
 
 // ---- names
 
@@ -244,8 +239,17 @@ Result<std::string> PlaceOfFd(int fd, const std::string& shown) {
   std::string place(buf, static_cast<size_t>(n));
   if (size_t(n) >= sizeof buf || place.empty() || place[0] != '/')
     return Status::FileError("ファイルの場所を調べられません。", shown, ENAMETOOLONG);
-  if (place.size() > 10 && place.compare(place.size() - 10, 10, " (deleted)") == 0)
-    return Status::FileError("ファイルの場所を調べられません。", shown, ENOENT);
+  static const std::string deleted = " (deleted)";
+  if (place.size() > deleted.size() && place.compare(place.size() - deleted.size(), deleted.size(), deleted) == 0) {
+    // The system's mark of a file removed, or a name that ends so: the name
+    // is the file's own only while it leads to this very file.
+    Result<FileLook> held = LookAtFd(fd, shown);
+    if (!held) return held.status();
+    Result<FileLook> named = LookAtName(place, LookHow::NoFollow);
+    if (!named) return named.status();
+    if (named.Value().Absent() || !(named.Value().id == held.Value().id))
+      return Status::FileError("ファイルの場所を調べられません。", shown, ENOENT);
+  }
   return place;
 }
 

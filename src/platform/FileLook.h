@@ -80,10 +80,9 @@ Result<FileLook> LookIn(int dir, const std::string& name, LookHow how, const std
 // path names nothing (Absent).
 Result<FileLook> LookAtName(const std::string& path, LookHow how = LookHow::Follow);
 // The look at the file open on `fd` (never Absent); `shown` names it in a failure.
+// A failure carries the system's error number of its own look
+// (Status::SystemError).
 Result<FileLook> LookAtFd(int fd, const std::string& shown);
-// The system's error number of the last look of this thread that failed
-// (for a caller that tells a failure by its number).
-int LastLookError();
 
 // ---- the names of a path
 
@@ -95,8 +94,9 @@ std::string LexicalPath(const std::string& path);
 // look on the way could not tell, or the links loop.
 Result<std::string> ResolvedPath(const std::string& path);
 // Where the file or folder open on `fd` is now, as the system names it
-// (absolute, links resolved); a failure when the system does not say (or
-// the file was deleted: it is nowhere).
+// (absolute, links resolved). A failure naming `shown` when the system does
+// not say, or the file was removed (it is nowhere); a name that merely ends
+// in " (deleted)" is a name like any other.
 Result<std::string> PlaceOfFd(int fd, const std::string& shown);
 // The folder a path names its last entry in: "a/b/c" -> "a/b", "/c" -> "/",
 // "c" -> "" (the working folder). The name that follows is PathLeaf.

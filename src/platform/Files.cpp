@@ -10,15 +10,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <atomic>
-#include <filesystem>
 #include <mutex>
 
 #include "platform/CodePage.h"
 #include "platform/FolderLock.h"
 #include "platform/FolderReach.h"
 #include "platform/PendingWrites.h"
-
-namespace fs = std::filesystem;
 
 namespace platform {
 
@@ -129,12 +126,29 @@ Status ForceDirectories(const std::string& path) {
   Result<bool> there = made();
   if (!there) return there.status();
   if (there.Value()) return {};
-  std::error_code ec;
-  fs::create_directories(fs::path(path), ec);
+  // each folder on the way made where none is (one there, or made
+  // meanwhile, is no failure)
+  int err = 0;
+  for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string step = path.substr(0, end);
+    if (!step.empty() && step.back() != '/')
+      if (const int e = disk::MakeFolder({AT_FDCWD, step}); e != 0 && e != EEXIST) err = e;
+    if (end == std::string::npos) break;
+  }
   there = made();
   if (!there) return there.status();
   if (there.Value()) return {};
-  return Status::FileError("フォルダーを作成できません。", path, ec ? ec.value() : ENOTDIR);
+  return Status::FileError("フォルダーを作成できません。", path, err != 0 ? err : ENOTDIR);
+}
+
+Status RemoveFolderIfEmpty(const std::string& folder) {
+  std::string name = folder;
+  while (name.size() > 1 && name.back() == '/') name.pop_back();
+  FolderReach at;
+  if (Status st = FolderReachFile(name, ReachFor::Entry, at); !st) return st;
+  const int err = at.Error() != 0 ? at.Error() : disk::Remove(at.At(), true);
+  if (err == 0 || err == ENOTEMPTY || err == EEXIST || err == ENOENT) return {};
+  return Status::FileError("フォルダーを削除できません。", folder, err);
 }
 
 namespace {
@@ -174,55 +188,10 @@ Status DeleteFile(const std::string& path) {
   FolderReach at;
   if (Status st = FolderReachFile(p, ReachFor::Entry, at); !st) return st;
   if (Status st = NotHeld(p); !st) return st;
-  const int err = at.Error() != 0 ? at.Error() : ::unlinkat(at.Dir(), at.Name().c_str(), 0) != 0 ? errno : 0;
+  const int err = at.Error() != 0 ? at.Error() : disk::Remove(at.At());
   if (err != 0) return Status::FileError("ファイルを削除できません。", path, err);
   return {};
 }
-
-namespace {
-bool WriteAll(int fd, const char* p, size_t n);
-
-// Puts the file `from` (reached at `a`) in the place of `to` (reached at
-// `b`) on another file system: copied beside it, flushed, renamed into
-// place, and only then removed where it was. Never a file half there: the
-// place holds the old file or the whole new one.
-int MoveAcross(const FolderReach& a, const FolderReach& b) {
-  const int r = ::openat(a.Dir(), a.Name().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (r < 0) return errno;
-  const std::string tmp = b.Name() + ".tmp~";
-  const int w = ::openat(b.Dir(), tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (w < 0) {
-    const int err = errno;
-    ::close(r);
-    return err;
-  }
-  int err = 0;
-  std::string buf(size_t(1) << 16, '\0');
-  for (;;) {
-    const ssize_t n = ::read(r, buf.data(), buf.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) err = errno;
-    if (n <= 0) break;
-    if (!WriteAll(w, buf.data(), size_t(n))) {
-      err = errno;
-      break;
-    }
-  }
-  if (err == 0 && ::fdatasync(w) != 0) err = errno;
-  ::close(r);
-  if (::close(w) != 0 && err == 0) err = errno;
-  if (err == 0 && ::renameat(b.Dir(), tmp.c_str(), b.Dir(), b.Name().c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlinkat(b.Dir(), tmp.c_str(), 0);
-    return err;
-  }
-  b.SyncFolder();
-  // the copy is on the disk in its place: the file goes from where it was
-  if (::unlinkat(a.Dir(), a.Name().c_str(), 0) != 0) return errno;
-  a.SyncFolder();
-  return 0;
-}
-}  // namespace
 
 Status RenameFile(const std::string& from, const std::string& to) {
   Result<std::string> named = CaseName(from);
@@ -236,10 +205,30 @@ Status RenameFile(const std::string& from, const std::string& to) {
   if (Status st = NotHeld(to); !st) return st;
   if (Status st = Recovered(to); !st) return st;
   int err = a.Error() != 0 ? a.Error() : b.Error();
-  if (err == 0 && ::renameat(a.Dir(), a.Name().c_str(), b.Dir(), b.Name().c_str()) != 0) err = errno;
-  if (err == EXDEV) err = MoveAcross(a, b);
+  if (err == 0) err = disk::Replace(a.At(), b.At());
+  if (err == EXDEV) err = disk::MoveAcross(a.At(), b.At(), true);
   if (err != 0) return Status::FileError("ファイルの名前を変更できません。", from, err);
   return {};
+}
+
+Result<bool> RenameFileNew(const std::string& from, const std::string& to) {
+  Result<std::string> named = CaseName(from);
+  if (!named) return named.status();
+  // a name there whatever its case is taken
+  Result<std::string> target = CaseName(to);
+  if (!target) return target.status();
+  const std::string src = named.Value(), dst = target.Value();
+  FolderReach a, b;
+  if (Status st = FolderReachFile(src, ReachFor::Entry, a); !st) return st;
+  if (Status st = FolderReachFile(dst, ReachFor::Entry, b); !st) return st;
+  if (Status st = NotHeld(src); !st) return st;
+  if (Status st = Recovered(dst); !st) return st;
+  int err = a.Error() != 0 ? a.Error() : b.Error();
+  if (err == 0) err = disk::PlaceNew(a.At(), b.At());
+  if (err == EXDEV) err = disk::MoveAcross(a.At(), b.At(), false);
+  if (err == EEXIST) return false;
+  if (err != 0) return Status::FileError("ファイルの名前を変更できません。", from, err);
+  return true;
 }
 
 Status CopyFile(const std::string& from, const std::string& to) {
@@ -265,43 +254,35 @@ Status CopyFile(const std::string& from, const std::string& to) {
   }
   // the copy is made in the folder checked; a file is never copied over itself
   bool made = true;
-  int w = out.Open(O_WRONLY | O_CREAT | O_EXCL, source.Value().mode & 07777);
-  if (w < 0 && errno == EEXIST) {
+  int w = -1;
+  int err = out.Error() != 0 ? out.Error() : disk::Make(out.At(), disk::Making::New, w, nullptr, source.Value().mode & 07777);
+  if (err == EEXIST) {
     made = false;
     w = out.Open(O_WRONLY);
+    err = w < 0 ? errno : 0;
   }
-  if (w < 0) {
-    const int err = errno;
+  if (err != 0) {
     ::close(r);
     return failed(err);
   }
-  int err = 0;
   if (Result<FileLook> target = LookAtFd(w, to); !target) {
     ::close(r);
     ::close(w);
     // made a moment ago (only where nothing stood): not left empty
-    if (made && out.Error() == 0) (void)::unlinkat(out.Dir(), out.Name().c_str(), 0);
+    if (made) (void)disk::Remove(out.At());
     return target.status();
   } else if (target.Value().id == source.Value().id) {
     err = EEXIST;
-  } else if (::ftruncate(w, 0) != 0) {
-    err = errno;
+  } else {
+    err = disk::Resize(w, 0);
   }
-  std::string buf(size_t(1) << 16, '\0');
-  while (err == 0) {
-    const ssize_t n = ::read(r, buf.data(), buf.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) err = errno;
-    if (n <= 0) break;
-    if (!WriteAll(w, buf.data(), size_t(n))) err = errno;
-  }
-  // the copy reaches the disk before anything may count on it (a move
-  // across disks removes the source after it)
-  if (err == 0 && ::fdatasync(w) != 0) err = errno;
+  if (err == 0) err = disk::CopyBytes(r, w);
+  // the copy reaches the disk before anything may count on it
+  if (err == 0) err = disk::Flush(w);
   ::close(r);
   if (::close(w) != 0 && err == 0) err = errno;
   if (err != 0) return failed(err);
-  out.SyncFolder();
+  (void)disk::FlushFolder(out.At());
   return {};
 }
 
@@ -406,22 +387,6 @@ Status ReadWholeFile(const std::string& path, std::string& bytes) {
   return {};
 }
 
-namespace {
-// Writes all of `bytes` to fd; false with errno set on a failure.
-bool WriteAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-}  // namespace
-
 Status WriteWholeFile(const std::string& path, const std::string& bytes) {
   Result<std::string> named = CaseName(path);
   if (!named) return named.status();
@@ -430,11 +395,12 @@ Status WriteWholeFile(const std::string& path, const std::string& bytes) {
   if (Status st = Writable(p, at); !st) return st;
   if (Status st = Recovered(p); !st) return st;
   if (Status st = NotHeld(p); !st) return st;
-  const int fd = at.Open(O_WRONLY | O_CREAT | O_TRUNC);
-  if (fd < 0) return CannotCreate(path);
-  const bool ok = WriteAll(fd, bytes.data(), bytes.size());
-  const int err = errno;
-  if (::close(fd) != 0 || !ok) return CannotWrite(path, ok ? errno : err);
+  int fd = -1;
+  if (const int err = at.Error() != 0 ? at.Error() : disk::Make(at.At(), disk::Making::Over, fd); err != 0)
+    return CannotCreate(path, err);
+  int err = disk::WriteAll(fd, bytes.data(), static_cast<int64_t>(bytes.size()));
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) return CannotWrite(path, err);
   return {};
 }
 
@@ -444,9 +410,13 @@ void FailNextAtomicWriteAfter(int64_t n, bool crash) {
 }
 
 namespace {
+// A save's temporary file, or the copy an earlier version's move of a
+// results import's file to another disk left beside its place.
 bool IsAtomicLeftover(const std::string& name) {
-  static const std::string suffix = ".tmp~";
-  return name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+  for (const std::string suffix : {".tmp~", ".part"})
+    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+      return true;
+  return false;
 }
 
 Status RemoveLeftoversIn(const std::string& dir) {
@@ -476,8 +446,8 @@ Status RemoveLeftoversIn(const std::string& dir) {
       continue;
     }
     if (!look.Value().IsFile()) continue;
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-      st.Keep(Status::FileError("書きかけの一時ファイルを削除できません。", path));
+    if (const int err = disk::Remove({AT_FDCWD, path}); err != 0 && err != ENOENT)
+      st.Keep(Status::FileError("書きかけの一時ファイルを削除できません。", path, err));
   }
   return st;
 }
@@ -493,19 +463,11 @@ Status RemoveAtomicSaveLeftovers(const std::string& folder) {
 }
 
 namespace {
-// Puts the file `tmp` of the folder `dir` in place under `name` where nothing
-// stands (EEXIST otherwise, `tmp` left): a rename that replaces nothing, or,
-// where the file system has none, a second name made and the first removed.
-bool PutInPlaceNew(int dir, const std::string& tmp, const std::string& name) {
-  if (::renameat2(dir, tmp.c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  if (::linkat(dir, tmp.c_str(), dir, name.c_str(), 0) != 0) return false;
-  (void)::unlinkat(dir, tmp.c_str(), 0);
-  return true;
-}
-}  // namespace
-
-Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
+// A whole file saved (WriteFileAtomic); with `taken` given, made only where
+// nothing stands (WriteFileNew): `*taken` set, nothing written, where the
+// name is taken.
+Status SaveWhole(const std::string& path, const std::string& bytes, bool* taken) {
+  const bool onlyNew = taken != nullptr;
   Result<std::string> named = CaseName(path);
   if (!named) return named.status();
   const std::string target = named.Value();
@@ -514,7 +476,7 @@ Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
   if (Status st = Recovered(target); !st) return st;
   if (Status st = pending::NotHeldBelow(target); !st) return st;
   const bool held = pending::Holding();
-  if (held && at.Error() == 0) {
+  if (held && !onlyNew && at.Error() == 0) {
     // The save of a file that is there is held with the transaction's other
     // writes; whether it is there is what its open says, never a guess.
     const int fd = at.Open(O_RDONLY);
@@ -526,10 +488,11 @@ Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
     if (errno != ENOENT) return CannotOpen(path);
   }
   // beside the file, in the folder checked
-  const std::string tmp = at.Name() + ".tmp~";
-  const int fd = at.Error() != 0 ? (errno = at.Error(), -1)
-                                 : ::openat(at.Dir(), tmp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return CannotCreate(path);
+  if (at.Error() != 0) return CannotCreate(path, at.Error());
+  const disk::Place place = at.At(), tmp = place.Beside(".tmp~");
+  int fd = -1;
+  if (const int err = disk::Make(tmp, disk::Making::Over, fd, nullptr, 0644, O_RDWR); err != 0)
+    return CannotCreate(path, err);
   size_t toWrite = bytes.size();
   bool simulateFail = false, simulateCrash = false;
   if (failAfter >= 0) {
@@ -539,46 +502,58 @@ Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
     failAfter = -1;
     failAfterCrash = false;
   }
-  bool ok = WriteAll(fd, bytes.data(), toWrite) && !simulateFail;
-  int err = simulateFail ? ENOSPC : errno;
+  int err = disk::WriteAll(fd, bytes.data(), static_cast<int64_t>(toWrite));
+  if (err == 0 && simulateFail) err = ENOSPC;
   if (simulateCrash) {
     // as if the process died here: the temporary file stays as it is
     ::close(fd);
     return Status::Error("保存が中断されました（試験）。", at.Path() + ".tmp~");
   }
-  if (ok && ::fdatasync(fd) != 0) {
-    ok = false;
-    err = errno;
-  }
+  if (err == 0) err = disk::Flush(fd);
   const auto dropped = [&](int e) {
     ::close(fd);
-    ::unlinkat(at.Dir(), tmp.c_str(), 0);
+    (void)disk::Remove(tmp);
     return CannotWrite(path, e);
   };
-  if (!ok) return dropped(err);
-  if (held) {
+  if (err != 0) return dropped(err);
+  if (held || onlyNew) {
     // A file made anew by the save: made only where nothing stands (one
     // that came meanwhile is not replaced), and known from here on by what
     // it is, to go again when the save is not written.
-    if (!PutInPlaceNew(at.Dir(), tmp, at.Name())) return dropped(errno);
-    at.SyncFolder();
-    const Status made = pending::Created(fd, at.Path());
+    if (const int e = disk::PlaceNew(tmp, place); e != 0) {
+      if (onlyNew && e == EEXIST) {
+        *taken = true;  // the temporary file goes; nothing is written
+        (void)dropped(EEXIST);
+        return {};
+      }
+      return dropped(e);
+    }
+    (void)disk::FlushFolder(place);
+    const Status made = held ? pending::Created(fd, at.Path()) : Status();
     if (::close(fd) != 0 && made) return CannotWrite(path);
     return made;
   }
   if (::close(fd) != 0) {
     err = errno;
-    ::unlinkat(at.Dir(), tmp.c_str(), 0);
+    (void)disk::Remove(tmp);
     return CannotWrite(path, err);
   }
-  if (::renameat(at.Dir(), tmp.c_str(), at.Dir(), at.Name().c_str()) != 0) {
-    err = errno;
-    ::unlinkat(at.Dir(), tmp.c_str(), 0);
+  if ((err = disk::Replace(tmp, place)) != 0) {
+    (void)disk::Remove(tmp);
     return CannotWrite(path, err);
   }
   // The new name reaches the disk with the folder.
-  at.SyncFolder();
+  (void)disk::FlushFolder(place);
   return {};
+}
+}  // namespace
+
+Status WriteFileAtomic(const std::string& path, const std::string& bytes) { return SaveWhole(path, bytes, nullptr); }
+
+Result<bool> WriteFileNew(const std::string& path, const std::string& bytes) {
+  bool taken = false;
+  if (Status st = SaveWhole(path, bytes, &taken); !st) return st;
+  return !taken;
 }
 
 // ---- RecordFile
@@ -627,15 +602,23 @@ Status RecordFile::OpenMode(const std::string& path, int flags) {
   // A file made by a transaction's save is known as made by its own open
   // (made only where nothing stands), never by a look beforehand.
   bool made = false;
-  if ((flags & O_CREAT) && pending::Holding()) {
-    fd_ = at.Open(flags | O_EXCL);
-    made = fd_ >= 0;
-    if (fd_ < 0 && errno == EEXIST) fd_ = at.Open(flags & ~O_CREAT);
-  } else {
+  int err = 0;
+  if (!(flags & O_CREAT)) {
     fd_ = at.Open(flags);
+    err = fd_ < 0 ? errno : 0;
+  } else if (at.Error() != 0) {
+    err = at.Error();
+  } else if (pending::Holding()) {
+    err = disk::Make(at.At(), disk::Making::New, fd_, nullptr, 0644, flags & O_ACCMODE);
+    made = err == 0;
+    if (err == EEXIST) {
+      fd_ = at.Open(flags & ~O_CREAT);
+      err = fd_ < 0 ? errno : 0;
+    }
+  } else {
+    err = disk::Make(at.At(), disk::Making::OrOpen, fd_, nullptr, 0644, flags & O_ACCMODE);
   }
   if (fd_ < 0) {
-    const int err = errno;
     if (flags & O_CREAT) return CannotCreate(path_, err);
     if ((flags & O_ACCMODE) != O_RDONLY && IsWriteRefusal(err)) {
       // a file that is there but may not be written, told as such
@@ -647,7 +630,7 @@ Status RecordFile::OpenMode(const std::string& path, int flags) {
   Result<FileLook> look = LookAtFd(fd_, path_);
   if (!look) {
     Close();
-    if (made) (void)::unlinkat(at.Dir(), at.Name().c_str(), 0);  // made a moment ago, not to be known
+    if (made) (void)disk::Remove(at.At());  // made a moment ago, not to be known
     return look.status();
   }
   dev_ = look.Value().id.dev;
@@ -746,7 +729,7 @@ Status RecordFile::WriteMany(int64_t n, const void* buf, int64_t count) {
   const int64_t rec = static_cast<int64_t>(recSize_);
   if (!regular_) {
     const ssize_t want = static_cast<ssize_t>(count * rec);
-    if (::pwrite(fd_, buf, static_cast<size_t>(want), n * rec) != want) return CannotWrite(path_);
+    if (const int err = disk::WriteAllAt(fd_, buf, want, n * rec); err != 0) return CannotWrite(path_, err);
     return {};
   }
   const FileId key{dev_, ino_};
@@ -788,6 +771,10 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
 Status ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
   std::string bytes;
   if (Status st = ReadWholeFile(path, bytes); !st) return st;
+  return TextLinesOf(bytes, path, lines);
+}
+
+Status TextLinesOf(const std::string& bytes, const std::string& path, std::vector<std::string>& lines) {
   std::vector<std::string> read;
   for (auto& l : SplitLines(bytes)) {
     Result<std::string> text = SjisToUtf8Strict(l);
@@ -798,8 +785,6 @@ Status ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
   return {};
 }
 
-namespace {
-// The lines in Shift-JIS with CR LF; a converter that cannot be opened fails.
 Result<std::string> SjisLines(const std::vector<std::string>& lines) {
   std::string bytes;
   for (auto& l : lines) {
@@ -810,7 +795,6 @@ Result<std::string> SjisLines(const std::vector<std::string>& lines) {
   }
   return bytes;
 }
-}  // namespace
 
 Status WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {
   Result<std::string> bytes = SjisLines(lines);
@@ -829,33 +813,26 @@ Result<bool> WriteTextLinesNew(const std::string& path, const std::vector<std::s
   const std::string target = named.Value();
   FolderReach at;
   if (Status st = Writable(target, at, ReachFor::Entry); !st) return st;
-  std::string tmp;
-  int fd = -1;
-  if (at.Error() != 0) errno = at.Error();
-  for (int n = 0; n < 100 && fd < 0 && at.Error() == 0; ++n) {
-    tmp = at.Name() + "." + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp~";
-    fd = ::openat(at.Dir(), tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0 && errno != EEXIST) break;
+  if (at.Error() != 0) return CannotOpen(path, at.Error());
+  const disk::Place place = at.At();
+  disk::Place tmp;
+  int fd = -1, err = EEXIST;
+  for (int n = 0; n < 100 && err == EEXIST; ++n) {
+    tmp = place.Beside("." + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp~");
+    err = disk::Make(tmp, disk::Making::New, fd);
   }
-  if (fd < 0) return CannotOpen(path);
-  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-  int err = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    ::unlinkat(at.Dir(), tmp.c_str(), 0);
-    return CannotWrite(path, err);
-  }
-  const int linked = ::linkat(at.Dir(), tmp.c_str(), at.Dir(), at.Name().c_str(), 0);
-  err = errno;
-  ::unlinkat(at.Dir(), tmp.c_str(), 0);
-  if (linked != 0) {
+  if (err != 0) return CannotOpen(path, err);
+  err = disk::WriteAll(fd, bytes.data(), static_cast<int64_t>(bytes.size()));
+  if (err == 0) err = disk::Flush(fd);
+  if (::close(fd) != 0 && err == 0) err = errno;
+  // put in place only where nothing stands: nothing is ever written over
+  if (err == 0) err = disk::PlaceNew(tmp, place);
+  if (err != 0) {
+    (void)disk::Remove(tmp);
     if (err == EEXIST) return false;
     return CannotWrite(path, err);
   }
-  at.SyncFolder();
+  (void)disk::FlushFolder(place);
   return true;
 }
 
@@ -867,13 +844,15 @@ Status AppendTextLine(const std::string& path, const std::string& line) {
   const std::string p = named.Value();
   FolderReach at;
   if (Status st = Writable(p, at); !st) return st;
-  const int fd = at.Open(O_WRONLY | O_CREAT | O_APPEND);
-  if (fd < 0) return CannotOpen(path);
+  int fd = -1;
+  if (const int err = at.Error() != 0 ? at.Error() : disk::Make(at.At(), disk::Making::OrOpen, fd, nullptr, 0644, O_WRONLY | O_APPEND);
+      err != 0)
+    return CannotOpen(path, err);
   // One write call, so the line is not cut by an interruption.
   const std::string b = sjis.Value() + "\r\n";
-  const bool ok = WriteAll(fd, b.data(), b.size());
-  const int err = errno;
-  if (::close(fd) != 0 || !ok) return CannotWrite(path, ok ? errno : err);
+  int err = disk::WriteAll(fd, b.data(), static_cast<int64_t>(b.size()));
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) return CannotWrite(path, err);
   return {};
 }
 

@@ -24,13 +24,21 @@ std::string ResolvePath(const std::string& path);
 // missing nor empty. An empty path names nothing (absent).
 Result<FileLook> LookAt(const std::string& path);
 Status ForceDirectories(const std::string& path);  // creates all levels
+// Removes the folder when it holds nothing: one that holds anything (or is
+// not there) stays, and that is no failure.
+Status RemoveFolderIfEmpty(const std::string& folder);
 // The next three refuse a file with writes held by the open transaction (or
 // one that cannot be looked at: it cannot be told free of them).
 Status DeleteFile(const std::string& path);
 // A symbolic link at `to` stays: the file goes where it leads. Onto another
-// file system the file is copied, flushed and put in place before it goes
-// from where it was.
+// file system the file is copied (keeping its mode), flushed and put in
+// place before it goes from where it was; a failure at any step leaves the
+// file at `to` as it was and the file where it was.
 Status RenameFile(const std::string& from, const std::string& to);
+// The same, only where nothing stands at `to` (whatever the case of its
+// name; a symbolic link there counts): false, nothing moved, when the name
+// is taken. The check and the move are one step.
+Result<bool> RenameFileNew(const std::string& from, const std::string& to);
 // Overwrites; the copy is on the disk when it returns. A source that is no
 // file (a folder, a pipe) is refused without waiting on it.
 Status CopyFile(const std::string& from, const std::string& to);
@@ -56,13 +64,23 @@ std::string IncludeTrailingSlash(const std::string& path);
 Status ReadWholeFile(const std::string& path, std::string& bytes);
 Status WriteWholeFile(const std::string& path, const std::string& bytes);  // in place, not atomic
 Status WriteFileAtomic(const std::string& path, const std::string& bytes);
+// Makes the file `path` whole where nothing stands: false, nothing written,
+// when the name is taken (by a file or a folder that came meanwhile: it is
+// never replaced). A symbolic link at the name is followed, as a save
+// follows it: the file is made where it leads, where nothing stands. The
+// check and the making are one step. Inside a Transaction the file made
+// goes again when the transaction's writes are dropped or its commit is
+// undone, as a file WriteFileAtomic makes.
+Result<bool> WriteFileNew(const std::string& path, const std::string& bytes);
 // Tests: makes the next atomic write fail after n bytes (-1 turns it off);
 // with `crash` it stops there as if the process died: its temporary file is
 // left as it is.
 void FailNextAtomicWriteAfter(int64_t n, bool crash = false);
 // Tests: FailReadsFrom (FileLook.h) makes reads of a file fail.
 // Removes the temporary files ("*.tmp~") that atomic saves cut short by the
-// end of the process left in `folder` and in every folder below it that is
+// end of the process left, and the copies ("*.part") an earlier version's
+// moves of the results imports' files to another disk left, in `folder` and
+// in every folder below it that is
 // its own (FolderLockTree: no data folder of its own, no symbolic link); the
 // start-up runs it on the data folder. A folder that cannot be listed is
 // passed over (the rest are swept) and told (ListingSkipsTell).
@@ -126,6 +144,12 @@ class RecordFile {
 
 // Shift-JIS text files with CR LF lines. Lines in and out are UTF-8.
 Status ReadTextLines(const std::string& path, std::vector<std::string>& lines);
+// The lines of the bytes of a text file read (ReadTextLines without the
+// read); a line that does not convert fails, naming `path`.
+Status TextLinesOf(const std::string& bytes, const std::string& path, std::vector<std::string>& lines);
+// The bytes WriteTextLines writes for the lines: Shift-JIS with CR LF; a
+// converter that cannot be opened fails.
+Result<std::string> SjisLines(const std::vector<std::string>& lines);
 Status WriteTextLines(const std::string& path, const std::vector<std::string>& lines);  // atomic
 // Writes the lines into a new file: false (nothing written) when the name is
 // taken by any file or folder. The check and the creation are one step, and

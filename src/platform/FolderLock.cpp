@@ -92,13 +92,6 @@ struct Fd {
 // no permission to list it.
 constexpr int kWalkFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
-// Where the folder open on `fd` is now, as the system names it: "" when it
-// was deleted, or when the system does not say.
-std::string PlaceOfFd(int fd) {
-  Result<std::string> place = platform::PlaceOfFd(fd, "");
-  return place ? std::move(place).Value() : std::string();
-}
-
 // A folder's birth time (FileLook.h), unknown when it cannot be told.
 Birth BirthOfFd(int fd) {
   Result<FileLook> look = LookAtFd(fd, "");
@@ -109,15 +102,8 @@ Birth BirthOfPath(const std::string& folder) {
   return look ? look.Value().birth : Birth{};
 }
 
-// A failure of flock that says another process holds the lock.
-bool Busy(int err) { return err == EWOULDBLOCK || err == EAGAIN; }
-
-int LockNoWait(int fd, int how = LOCK_EX) {
-  while (::flock(fd, how | LOCK_NB) != 0) {
-    if (errno != EINTR) return errno;
-  }
-  return 0;
-}
+// Takes the lock of the folder or lock file open on `fd` for a hold.
+disk::LockAnswer LockForHold(int fd) { return disk::TryLock(fd, LOCK_EX); }
 
 // Whether the lock file open on `fd` says kBesideMark.
 bool SaysBeside(int fd) {
@@ -146,8 +132,8 @@ struct Locks {
   ~Locks() {
     if (made && fileFd >= 0 && owner == ::getpid()) {
       // still the file this hold locks (not one put in its place since)
-      Result<FileLook> held = LookAtFd(fileFd, lockFile), named = LookAtName(lockFile, LookHow::NoFollow);
-      if (held && named && !named.Value().Absent() && held.Value().id == named.Value().id) ::unlink(lockFile.c_str());
+      if (Result<FileLook> held = LookAtFd(fileFd, lockFile); held)
+        (void)disk::RemoveIfStill({AT_FDCWD, lockFile}, held.Value().id);
     }
     if (fileFd >= 0) ::close(fileFd);
     if (dirFd >= 0) ::close(dirFd);
@@ -157,22 +143,21 @@ struct Locks {
   void BecomeDataFolder() {
     made = false;
     if (fileFd < 0) {
-      fileFd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-      if (fileFd >= 0 && LockNoWait(fileFd) != 0) {
+      (void)disk::Make({AT_FDCWD, lockFile}, disk::Making::OrOpen, fileFd, nullptr, 0644, O_RDWR);
+      if (fileFd >= 0 && LockForHold(fileFd).kind != disk::LockAnswer::Taken) {
         ::close(fileFd);
         fileFd = -1;
       }
       marked = fileFd >= 0 && SaysBeside(fileFd);
     }
-    if (marked && fileFd >= 0 && ::ftruncate(fileFd, 0) == 0) marked = false;
+    if (marked && fileFd >= 0 && disk::Resize(fileFd, 0) == 0) marked = false;
   }
   // Where the folder is now, from the descriptor held: "" when it was deleted.
   std::string Place() const {
     if (dirFd < 0) return folder;
-    std::string place = PlaceOfFd(dirFd);
-    if (place.empty() && IdOfFd(dirFd).Known() && IdOfFd(dirFd) == FolderIdOrNone(folder))
-      return folder;  // the system does not say
-    return place;
+    if (Result<std::string> place = PlaceOfFd(dirFd, folder); place) return std::move(place).Value();
+    if (IdOfFd(dirFd).Known() && IdOfFd(dirFd) == FolderIdOrNone(folder)) return folder;  // the system does not say
+    return {};
   }
 };
 using Hold = std::shared_ptr<Locks>;
@@ -289,17 +274,23 @@ Result<bool> MarkAt(int dirfd, const std::string& file) {
 // Whether `folder` has a data folder's lock file.
 Result<bool> HasDataFolderMark(const std::string& folder) { return MarkAt(AT_FDCWD, LockFileOf(folder)); }
 
-// Whether a program holds the folder open on `fd` (the lock on the folder
-// itself, which stays when its lock file was deleted). Asked with a shared
-// lock on a description of its own, let go at once.
-bool HeldByAProgramAt(int dirfd, const char* name) {
+// Whether a program holds the folder `name` of `dirfd` (the lock on the
+// folder itself, which stays when its lock file was deleted). Asked with a
+// shared lock on a description of its own, let go at once. Nothing there is
+// held by none; a folder that cannot be opened to ask, or whose lock the
+// system cannot answer for, cannot tell: a failure naming `shown`.
+Result<bool> HeldByAProgramAt(int dirfd, const char* name, const std::string& shown) {
   const int fd = ::openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool busy = Busy(LockNoWait(fd, LOCK_SH));
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    return Status::FileError("フォルダーが使用中か調べられません。", shown);
+  }
+  const disk::LockAnswer lock = disk::TryLock(fd, LOCK_SH);
   ::close(fd);
-  return busy;
+  if (lock.kind == disk::LockAnswer::Unknown) return Status::FileError("フォルダーが使用中か調べられません。", shown, lock.err);
+  return lock.kind == disk::LockAnswer::Busy;
 }
-bool HeldByAProgram(const std::string& folder) { return HeldByAProgramAt(AT_FDCWD, folder.c_str()); }
+Result<bool> HeldByAProgram(const std::string& folder) { return HeldByAProgramAt(AT_FDCWD, folder.c_str(), folder); }
 
 // What the checks need of the holds, taken at once.
 // The folders that symbolic links below the data folder lead to (the user's
@@ -369,8 +360,8 @@ Result<bool> OtherDataFolder(const std::string& d, const FileId& id, const Holds
   if (Own(id, h)) return false;
   if (IsLeft(id, h, [&] { return BirthOfPath(d); }) || (id.Known() && h.next && id == h.next->id)) return true;
   Result<bool> mark = HasDataFolderMark(d);
-  if (!mark || mark.Value()) return mark;
-  return ask && id.Known() && HeldByAProgram(d);
+  if (!mark || mark.Value() || !ask || !id.Known()) return mark;
+  return HeldByAProgram(d);
 }
 
 // The same for the folder open on `fd`.
@@ -378,8 +369,9 @@ Result<bool> OtherDataFolderAt(int fd, const FileId& id, const Holds& h, bool as
   if (Own(id, h)) return false;
   if (IsLeft(id, h, [&] { return BirthOfFd(fd); }) || (id.Known() && h.next && id == h.next->id)) return true;
   Result<bool> mark = MarkAt(fd, FolderLockFileName);
-  if (!mark || mark.Value()) return mark;
-  return ask && id.Known() && HeldByAProgramAt(fd, ".");
+  if (!mark || mark.Value() || !ask || !id.Known()) return mark;
+  Result<std::string> place = PlaceOfFd(fd, ".");
+  return HeldByAProgramAt(fd, ".", place ? place.Value() : std::string("."));
 }
 
 // The nearest data folder at or above a folder: whether it is this
@@ -403,8 +395,8 @@ Owner NearestAt(int fd, const Holds& h, const std::string& named) {
     std::string name;
   };
   std::vector<Level> chain;
-  std::string name = PlaceOfFd(fd);
-  if (name.empty()) name = named;  // the system does not say: as it was reached
+  Result<std::string> place = PlaceOfFd(fd, named);
+  std::string name = place ? std::move(place).Value() : named;  // the system does not say: as it was reached
   for (Fd cur(::openat(fd, ".", kWalkFlags)); cur.fd >= 0 && chain.size() < 256;) {
     Result<FileLook> look = LookAtFd(cur.fd, name);
     if (!look) return {name, false, nullptr, look.status()};
@@ -482,11 +474,9 @@ Status TakeInto(Hold& into, const std::string& key, const std::string& given, co
   if (!itself) return itself.status();
   h->id = itself.Value().id;
   // the descriptor stays open either way: it is what the folder is known by
-  if (const int err = LockNoWait(h->dirFd); err != 0) {
-    if (Busy(err)) return Refused(noun, key, refusedTail);
-  } else {
-    h->dirLocked = true;
-  }
+  const disk::LockAnswer dirLock = LockForHold(h->dirFd);
+  if (dirLock.kind == disk::LockAnswer::Busy) return Refused(noun, key, refusedTail);
+  h->dirLocked = dirLock.kind == disk::LockAnswer::Taken;
   bool created = false;
   // beside the data folder the folder's own lock holds it: a lock file there
   // already is locked as well, none is made (unless the folder itself
@@ -497,16 +487,16 @@ Status TakeInto(Hold& into, const std::string& key, const std::string& given, co
   } else {
     // flock, not a record lock: a record lock would go as soon as any other
     // descriptor of the file (a backup reading the folder) were closed.
-    h->fileFd = ::open(h->lockFile.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (h->fileFd >= 0) created = true;
-    else if (errno == EEXIST) h->fileFd = ::open(h->lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (h->fileFd < 0) return Status::FileError(unusable, h->lockFile, errno);
+    const disk::Place file{AT_FDCWD, h->lockFile};
+    int err = disk::Make(file, disk::Making::New, h->fileFd, nullptr, 0644, O_RDWR);
+    created = err == 0;
+    if (err == EEXIST) err = disk::Make(file, disk::Making::OrOpen, h->fileFd, nullptr, 0644, O_RDWR);
+    if (err != 0) return Status::FileError(unusable, h->lockFile, err);
   }
   if (h->fileFd >= 0) {
-    if (const int err = LockNoWait(h->fileFd); err != 0) {
-      if (Busy(err)) return Refused(noun, key, refusedTail);
-      return Status::FileError(unusable, h->lockFile, err);
-    }
+    const disk::LockAnswer lock = LockForHold(h->fileFd);
+    if (lock.kind == disk::LockAnswer::Busy) return Refused(noun, key, refusedTail);
+    if (lock.kind == disk::LockAnswer::Unknown) return Status::FileError(unusable, h->lockFile, lock.err);
     // Locked: what the file says is this hold's to keep or change.
     h->marked = SaysBeside(h->fileFd);
   }
@@ -515,18 +505,18 @@ Status TakeInto(Hold& into, const std::string& key, const std::string& given, co
       h->BecomeDataFolder();
       break;
     case TakeKind::Next:
-      if (created && ::pwrite(h->fileFd, kBesideMark, sizeof kBesideMark - 1, 0) == ssize_t(sizeof kBesideMark - 1))
+      if (created && disk::WriteAllAt(h->fileFd, kBesideMark, sizeof kBesideMark - 1, 0) == 0)
         h->marked = true;
       h->made = created || h->marked;
       break;
     case TakeKind::Side:
       if (!h->dirLocked) {
-        if (created && ::pwrite(h->fileFd, kBesideMark, sizeof kBesideMark - 1, 0) == ssize_t(sizeof kBesideMark - 1))
+        if (created && disk::WriteAllAt(h->fileFd, kBesideMark, sizeof kBesideMark - 1, 0) == 0)
           h->marked = true;
         h->made = created || h->marked;
       } else if (h->marked) {
         // left by a hold that was killed: it marks nothing, and goes
-        ::unlink(h->lockFile.c_str());
+        (void)disk::Remove({AT_FDCWD, h->lockFile});
         ::close(h->fileFd);
         h->fileFd = -1;
         h->marked = false;
@@ -804,10 +794,10 @@ void Walk(const Holds& h, int from, const std::string& fromName, const std::vect
         Result<FileLook> folder = LookAtFd(next.fd, walked);
         Result<bool> other = folder ? OtherDataFolderAt(next.fd, folder.Value().id, h, inside) : folder.status();
         if (!other || other.Value()) {
-          const std::string place = PlaceOfFd(next.fd);
+          Result<std::string> place = PlaceOfFd(next.fd, walked);
           r.own = false;
-          r.refused = NotOursRefusal({place.empty() ? walked : place, false, nullptr, other ? Status() : other.status()}, h,
-                                     path, "");
+          r.refused = NotOursRefusal({place ? place.Value() : walked, false, nullptr, other ? Status() : other.status()},
+                                     h, path, "");
           return;
         }
       }
@@ -861,8 +851,8 @@ void FollowLeaf(const Holds& h, const std::string& path, Reached& r) {
     followed = true;
   }
   if (followed)
-    if (const std::string place = PlaceOfFd(r.dir.fd); !place.empty())
-      r.place = (place == "/" ? std::string() : place) + "/" + r.leaf;
+    if (Result<std::string> place = PlaceOfFd(r.dir.fd, path); place)
+      r.place = (place.Value() == "/" ? std::string() : place.Value()) + "/" + r.leaf;
 }
 
 // Reaches the folder of the file `path` (`asFolder`: the folder `path`) for
@@ -990,21 +980,6 @@ int FolderReach::Open(int flags, mode_t mode) const {
   return ::openat(dir_, name_.c_str(), flags | O_CLOEXEC | (noFollow_ ? O_NOFOLLOW : 0), mode);
 }
 
-void FolderReach::SyncFolder() const {
-  if (err_ != 0) return;
-  int d = -1;
-  if (dir_ >= 0) {
-    d = ::openat(dir_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  } else {
-    const size_t p = name_.find_last_of('/');
-    const std::string folder = p == std::string::npos ? "." : p == 0 ? "/" : name_.substr(0, p);
-    d = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  }
-  if (d < 0) return;
-  ::fsync(d);
-  ::close(d);
-}
-
 Status FolderReachFile(const std::string& path, ReachFor how, FolderReach& out) {
   out.Reset();
   if (how == ReachFor::Read) {
@@ -1067,7 +1042,7 @@ FolderTree FolderLockTreeWalk(const std::string& root) {
         // cannot be walked, told
         Result<FileLook> look = LookAtName(path, LookHow::NoFollow);
         if (!look) {
-          out.unlisted.push_back({path, LastLookError()});
+          out.unlisted.push_back({path, look.status().SystemError()});
           continue;
         }
         if (look.Value().IsLink()) {
@@ -1078,7 +1053,7 @@ FolderTree FolderLockTreeWalk(const std::string& root) {
         std::string key = tree[i].key == "/" ? "/" + name : tree[i].key + "/" + name;
         Result<bool> other = OtherDataFolder(key, look.Value().id, h, true);
         if (!other) {
-          out.unlisted.push_back({path, LastLookError()});
+          out.unlisted.push_back({path, other.status().SystemError()});
           continue;
         }
         if (!other.Value()) tree.push_back({path, std::move(key)});
@@ -1100,7 +1075,7 @@ FolderTree FolderLockTreeWalk(const std::string& root) {
     const std::string& link = links[k];
     Result<FileLook> target = LookAtName(link);
     if (!target) {
-      out.unlisted.push_back({link, LastLookError()});
+      out.unlisted.push_back({link, target.status().SystemError()});
       continue;
     }
     if (!target.Value().IsFolder() || !seen.insert(target.Value().id).second) continue;
@@ -1113,7 +1088,7 @@ FolderTree FolderLockTreeWalk(const std::string& root) {
     if (h.held) {
       const Owner o = NearestAt(at.fd, h, link);
       if (!o.unknown) {
-        out.unlisted.push_back({link, LastLookError()});
+        out.unlisted.push_back({link, o.unknown.SystemError()});
         continue;
       }
       if (!o.own && !o.folder.empty()) continue;  // another's data folder: its program's to walk
@@ -1122,10 +1097,10 @@ FolderTree FolderLockTreeWalk(const std::string& root) {
         h = Snapshot();
       }
     }
-    const std::string place = PlaceOfFd(at.fd);
-    if (place.empty()) continue;
+    Result<std::string> place = PlaceOfFd(at.fd, link);
+    if (!place) continue;
     const size_t from = tree.size();
-    tree.push_back({place, place});
+    tree.push_back({place.Value(), place.Value()});
     walk(from);
   }
   for (Folder& f : tree)

@@ -17,6 +17,7 @@
 
 #include <string>
 
+#include "platform/DiskChange.h"
 #include "platform/Status.h"
 
 namespace platform {
@@ -52,9 +53,9 @@ class FolderReach {
   // symbolic link put at the name since it was reached is not followed).
   // -1 with errno set on a failure.
   int Open(int flags, mode_t mode = 0644) const;
-  // Flushes the folder reached: a name made, renamed or removed in it
-  // reaches the disk with it.
-  void SyncFolder() const;
+  // The file's place in the folder reached, for the steps that change the
+  // disk (DiskChange.h); only when Error() is 0.
+  disk::Place At() const { return {dir_, name_, path_}; }
 
  private:
   friend Status FolderReachFile(const std::string& path, ReachFor how, FolderReach& out);

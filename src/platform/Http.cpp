@@ -1,6 +1,7 @@
 #include "platform/Http.h"
 
 #include <curl/curl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "platform/FolderLock.h"
+#include "platform/FolderReach.h"
 #include "platform/Pump.h"
 
 namespace platform {
@@ -36,24 +38,24 @@ int PumpProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return 0;
 }
 
+// The file the body goes to, made (over one there) at the first bytes, in
+// the folder reached for it.
 struct Sink {
-  const std::string* path;
-  std::FILE* f = nullptr;
+  const FolderReach* at;
+  int fd = -1;
   bool failed = false;
   int64_t bytes = 0;
+  bool Make() {
+    if (fd < 0 && (at->Error() != 0 || disk::Make(at->At(), disk::Making::Over, fd) != 0)) failed = true;
+    return fd >= 0;
+  }
 };
 
 size_t WriteBody(char* data, size_t size, size_t n, void* user) {
   auto* s = static_cast<Sink*>(user);
   size_t len = size * n;
-  if (!s->f) {
-    s->f = std::fopen(s->path->c_str(), "wb");
-    if (!s->f) {
-      s->failed = true;
-      return 0;  // aborts the transfer
-    }
-  }
-  if (len && std::fwrite(data, 1, len, s->f) != len) {
+  if (!s->Make()) return 0;  // aborts the transfer
+  if (len && disk::WriteAll(s->fd, data, static_cast<int64_t>(len)) != 0) {
     s->failed = true;
     return 0;
   }
@@ -83,7 +85,8 @@ const std::string& HttpUserAgent() {
 HttpGetResult HttpGetToFile(const std::string& url, const std::string& path) {
   GlobalInit();
   HttpGetResult r;
-  if (Status st = FolderWriteCheck(path); !st) {
+  FolderReach at;
+  if (Status st = FolderReachFile(path, ReachFor::Write, at); !st) {
     r.error = st.Text();
     return r;
   }
@@ -93,7 +96,7 @@ HttpGetResult HttpGetToFile(const std::string& url, const std::string& path) {
     return r;
   }
   std::string noProxy = NoProxyList();
-  Sink sink{&path};
+  Sink sink{&at};
   char errbuf[CURL_ERROR_SIZE] = {0};
   curl_slist* headers = nullptr;
   headers = curl_slist_append(headers, "Cache-Control: no-cache");
@@ -124,18 +127,17 @@ HttpGetResult HttpGetToFile(const std::string& url, const std::string& path) {
   if (rc != CURLE_OK) r.error = errbuf[0] ? errbuf : curl_easy_strerror(rc);
   if (sink.failed && r.error.empty()) r.error = "ファイルに書き込めません: " + path;
 
-  if (sink.f) {
-    if (std::fclose(sink.f) != 0) {
+  // Empty body: the file still exists, empty.
+  if (sink.fd < 0 && r.responded && rc == CURLE_OK && !sink.Make()) {
+    r.complete = false;
+    r.error = "ファイルに書き込めません: " + path;
+  }
+  if (sink.fd >= 0) {
+    // a body received whole is on the disk before anything takes it in place
+    const bool written = !r.complete || disk::Flush(sink.fd) == 0;
+    if (::close(sink.fd) != 0 || !written) {
       r.complete = false;
       if (r.error.empty()) r.error = "ファイルに書き込めません: " + path;
-    }
-  } else if (r.responded && rc == CURLE_OK) {
-    // Empty body: the file still exists, empty.
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-      std::fclose(f);
-    } else {
-      r.complete = false;
-      r.error = "ファイルに書き込めません: " + path;
     }
   }
   curl_slist_free_all(headers);

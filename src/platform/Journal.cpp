@@ -6,6 +6,7 @@
 
 #include <shared_mutex>
 
+#include "platform/DiskChange.h"
 #include "platform/FileLook.h"
 #include "platform/JournalCommit.h"
 #include "platform/JournalFormat.h"
@@ -149,6 +150,8 @@ void ResetJournalState() {
   }
   NextCommitFailures() = {};
   FailNextOpensOf("", 0);
+  disk::FailNextLocks(0);
+  disk::WatchSteps({});
   ResetLookFailures();
   ResetRecovery();
 }

@@ -25,6 +25,7 @@
 #include "platform/JournalState.h"
 #include "platform/MadeFiles.h"
 #include "platform/PendingWrites.h"
+#include "platform/SharedFile.h"
 
 namespace fs = std::filesystem;
 
@@ -46,6 +47,11 @@ CommitFailures& NextCommitFailures() { return Failures; }
 // any file of the commit does. Empty: none set.
 std::mutex HomeMutex;
 std::string Home;
+
+std::string CurrentHome() {
+  std::lock_guard<std::mutex> lock(HomeMutex);
+  return Home;
+}
 
 void SetHome(const std::string& folder) {
   std::lock_guard<std::mutex> lock(HomeMutex);
@@ -248,6 +254,7 @@ struct Plan {
   Held* held = nullptr;
   int fd = -1;
   int64_t origSize = 0;
+  bool shared = false;                           // another program may write it too (SharedFile.h)
   bool shorten = false;                          // ftruncate to zeroFrom first
   // New bytes, seen in the held regions (they stay until the commit ends).
   std::vector<std::pair<int64_t, std::string_view>> writes;
@@ -266,8 +273,9 @@ struct CommitRun {
   std::string journalPath, journalFolder;
   std::vector<JournalFile> jfiles;
   std::vector<size_t> jplans;         // the plan of each of jfiles (the files made for the save have none)
-  std::vector<JournalSeal> seals;     // of the files outside the journal's folder
+  std::vector<JournalSeal> seals;     // of the files outside the journal's folder, and the shared ones
   std::vector<std::string> outside;   // those files, by their paths
+  std::optional<SharedFiles> sharing;  // which files another program may write too
   // The files made for the save (copies kept for it, and the files it made
   // anew), as they were known when each was made: the commit's own undo
   // removes one only while it is still that file, and one it could not
@@ -276,9 +284,10 @@ struct CommitRun {
   std::vector<std::pair<std::string, FileId>> marks;  // the marks made beside them
   // The journal this commit made (only such a one is ever removed by it).
   bool journalMade = false;
-  // The journal this commit made, kept open and locked until the commit
-  // ends: another program meeting it (a folder two data folders share
-  // through links) does not take a save under way for one cut short.
+  // The journal this commit made, locked from the moment it is made and
+  // kept open until the commit ends: another program meeting it (a folder
+  // two data folders share through links) does not take a save under way
+  // for one cut short.
   int journalFd = -1;
   CommitRun() = default;
   CommitRun(const CommitRun&) = delete;
@@ -351,6 +360,8 @@ struct CommitRun {
       return st;
     }
     p.origSize = look.Value().size;
+    if (!sharing) sharing.emplace(CurrentHome());
+    p.shared = sharing->Shared(p.fd, look.Value(), h.path);
     Status st;
     const int64_t keepLimit = std::min(h.zeroFrom, p.origSize);  // disk bytes below stay unless written
     std::string& old = Buffers.old;
@@ -421,44 +432,52 @@ struct CommitRun {
   }
 
   // The journal stands in the deepest folder that holds every file of the
-  // commit inside the data folder (every file, when none is inside it or no
-  // data folder is set), named after the first of them there, and names
-  // those files relative to its folder: a data folder moved or copied with
-  // its journal rolls back its own files and no other. A file outside that
-  // folder is named by its absolute path, the journal's folder being recorded
-  // with it: only there is it written back.
+  // commit inside the data folder that no other program may write (the data
+  // folder itself, when every file of it may be; every file, when none is
+  // inside it or no data folder is set), named after the first of them
+  // there, and names those files relative to its folder: a data folder moved
+  // or copied with its journal rolls back its own files and no other. A file
+  // outside that folder, or one of the data folder another program may write
+  // too (shared), is named by its absolute path, the journal's folder being
+  // recorded with it: only there is it written back.
   std::string origin;
   void PlaceJournal() {
-    std::string home;
-    {
-      std::lock_guard<std::mutex> lock(HomeMutex);
-      home = Home;
-    }
+    const std::string home = CurrentHome();
+    // (the files made for the save, last of jfiles, have no plan: this save's own)
+    const auto shared = [&](size_t i) { return i < jplans.size() && plans[jplans[i]].shared; };
     std::vector<std::string> all, inside;
-    for (const JournalFile& f : jfiles) {
-      all.push_back(FolderOfPath(f.path));
-      if (FolderPathWithin(all.back(), home)) inside.push_back(all.back());
+    bool inHome = false;
+    for (size_t i = 0; i < jfiles.size(); ++i) {
+      all.push_back(FolderOfPath(jfiles[i].path));
+      inHome = inHome || FolderPathWithin(all.back(), home);
+      if (FolderPathWithin(all.back(), home) && !shared(i)) inside.push_back(all.back());
     }
-    const std::vector<std::string>& these = inside.empty() ? all : inside;
-    std::string root = these.front();
-    for (const std::string& f : these)
-      while (!FolderPathWithin(f, root) && root.size() > 1) root = fs::path(root).parent_path().string();
+    std::string root = home;  // every file of the data folder shared: the data folder itself
+    if (!inside.empty() || !inHome) {
+      const std::vector<std::string>& these = inside.empty() ? all : inside;
+      root = these.front();
+      for (const std::string& f : these)
+        while (!FolderPathWithin(f, root) && root.size() > 1) root = fs::path(root).parent_path().string();
+    }
     journalFolder = root;
     origin = root;
     std::string name;
-    for (JournalFile& f : jfiles) {
-      if (!FolderPathWithin(f.path, root)) continue;
+    for (size_t i = 0; i < jfiles.size(); ++i) {
+      JournalFile& f = jfiles[i];
+      if (!FolderPathWithin(f.path, root) || (inHome && shared(i))) continue;
       if (name.empty()) name = fs::path(f.path).filename().string();
       f.path = fs::path(f.path).lexically_relative(root).string();
     }
+    if (name.empty()) name = fs::path(jfiles.front().path).filename().string();  // every file named absolute
     journalPath = JournalName((root == "/" ? std::string() : root) + "/" + name);
   }
 
-  // The seal of each file outside the journal's folder (see JournalSeal):
-  // what it holds now and what it will hold, summed, with the writes.
+  // The seal of each file the journal names by its absolute path (outside
+  // its folder, or shared; see JournalSeal): what it holds now and what it
+  // will hold, summed, with the writes.
   Status SealOutside() {
     for (size_t i = 0; i < jplans.size(); ++i) {
-      if (FolderPathWithin(jfiles[i].path, journalFolder) || BelowName(jfiles[i].path)) continue;
+      if (BelowName(jfiles[i].path)) continue;
       const Plan& p = plans[jplans[i]];
       const Held& h = *p.held;
       std::string now(static_cast<size_t>(p.origSize), '\0');
@@ -517,65 +536,91 @@ struct CommitRun {
     return tail;
   }
 
-  // 1. The journal, flushed with its folder. When it cannot be written the
-  // commit ends here with nothing written.
+  // The journal made under a name of its own beside its place and locked
+  // at once, before anything is in it: from then on no other program takes
+  // it for a save cut short. Its descriptor in journalFd, the name in `tmp`.
+  int MakeJournal(const disk::Place& at, disk::Place& tmp) {
+    int err = EEXIST;
+    for (int n = 0; n < 100 && err == EEXIST; ++n) {
+      tmp = at.Beside("." + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp~");
+      journalFd = OpenToMake(journalPath, tmp, true, journalKey);
+      err = journalFd < 0 ? errno : 0;
+    }
+    if (err != 0) return err;
+    const disk::LockAnswer lock = disk::TryLock(journalFd, LOCK_EX);
+    if (lock.kind == disk::LockAnswer::Taken) return 0;
+    (void)disk::RemoveIfStill(tmp, journalKey);
+    ::close(journalFd);
+    journalFd = -1;
+    return lock.err != 0 ? lock.err : EWOULDBLOCK;
+  }
+
+  // The journal's bytes written and flushed (a failure made for a test
+  // writes part of them).
+  int FillJournal() {
+    int64_t budget = -1;  // bytes written before a failure made for a test
+    bool fail = false;
+    if (FailJournalAfter >= 0) {
+      budget = FailJournalAfter;
+      fail = true;
+      FailJournalAfter = -1;
+    }
+    int64_t at = 0;
+    const std::string* pieces[] = {&head, &regionsPart, &tail};
+    for (const std::string* piece : pieces) {
+      int64_t n = static_cast<int64_t>(piece->size());
+      if (budget >= 0) {
+        n = std::min(n, budget);
+        budget -= n;
+      }
+      if (const int err = disk::WriteAllAt(journalFd, piece->data(), n, at); err != 0) return err;
+      at += n;
+    }
+    return fail ? ENOSPC : disk::Flush(journalFd);
+  }
+
+  // A journal that could not be made or put at its name. What stands at the
+  // name is not this commit's: it is left as it is. The journal of an
+  // earlier commit that was never undone (or a file there that cannot be
+  // looked at, which may be one): written over, or removed, that commit
+  // could no longer be undone. It is undone before the next save; this one
+  // writes nothing.
+  Status JournalNotMade(int err) {
+    stage = Stage::Planning;
+    CloseAll();
+    Drop();
+    if (err == EEXIST || SomethingAt(journalPath)) {
+      const Status why = Status::FileError("元に戻されていない保存用の控えファイルがあります。", journalPath, err);
+      Leave(journalPath, journalFolder, folders, why, nullptr, true);
+      Cur().refused = RefusedFor(why);
+      return *Cur().refused;
+    }
+    return Status::FileError("保存用の控えファイルを作れません。保存は行われませんでした。", journalPath, err);
+  }
+
+  // 1. The journal: made and locked, written whole and flushed, then put at
+  // its name only where nothing stands, and flushed with its folder. When it
+  // cannot be, the commit ends here with nothing written.
   Status WriteJournal() {
     head = JournalHead();
     tail = JournalTail(head);
     folders = Folders();
     stage = Stage::Journal;
-    const int jfd = OpenToMake(journalPath, true, journalKey);
-    int err = errno;
-    if (jfd < 0) {
-      stage = Stage::Planning;
-      CloseAll();
-      Drop();
-      // What stands at the name is not this commit's: it is left as it is.
-      // The journal of an earlier commit that was never undone (or a file
-      // there that cannot be opened, which may be one): written over, or
-      // removed, that commit could no longer be undone. It is undone before
-      // the next save; this one writes nothing.
-      if (err == EEXIST || SomethingAt(journalPath)) {
-        const Status why = Status::FileError("元に戻されていない保存用の控えファイルがあります。", journalPath, err);
-        Leave(journalPath, journalFolder, folders, why, nullptr, true);
-        Cur().refused = RefusedFor(why);
-        return *Cur().refused;
-      }
-      return Status::FileError("保存用の控えファイルを作れません。保存は行われませんでした。", journalPath, err);
-    }
-    journalMade = true;
-    bool ok = true;
-    {
-      int64_t budget = -1;  // bytes written before a failure made for a test
-      bool fail = false;
-      if (FailJournalAfter >= 0) {
-        budget = FailJournalAfter;
-        fail = true;
-        FailJournalAfter = -1;
-      }
-      int64_t at = 0;
-      const std::string* pieces[] = {&head, &regionsPart, &tail};
-      for (const std::string* piece : pieces) {
-        int64_t n = static_cast<int64_t>(piece->size());
-        if (budget >= 0) {
-          n = std::min(n, budget);
-          budget -= n;
-        }
-        if (!(ok = PwriteAll(jfd, piece->data(), n, at))) break;
-        at += n;
-      }
-      ok = ok && !fail && ::fdatasync(jfd) == 0;
-      err = fail ? ENOSPC : errno;
-      (void)::flock(jfd, LOCK_EX | LOCK_NB);  // new, made by O_EXCL: no one else holds it
-      journalFd = jfd;
-    }
-    if (!ok) {
-      RemoveMade(journalPath, journalKey);
+    const disk::Place at{AT_FDCWD, journalPath};
+    disk::Place tmp;
+    if (const int err = MakeJournal(at, tmp); err != 0) return JournalNotMade(err);
+    if (const int err = FillJournal(); err != 0) {
+      (void)disk::RemoveIfStill(tmp, journalKey);
       CloseAll();
       Drop();
       return Status::FileError("保存用の控えファイルを書き込めません。保存は行われませんでした。", journalPath, err);
     }
-    SyncFolder(journalFolder);
+    if (const int err = disk::PlaceNew(tmp, at); err != 0) {
+      (void)disk::RemoveIfStill(tmp, journalKey);
+      return JournalNotMade(err);
+    }
+    journalMade = true;
+    (void)disk::FlushFolder(at);
     return MarkOutside();
   }
 
@@ -605,24 +650,24 @@ struct CommitRun {
         if (!st) break;
       }
       FileId key;
-      const int fd = OpenToMake(path, false, key);
-      int err = errno;
-      bool ok = fd >= 0;
-      if (ok) {
+      const disk::Place at{AT_FDCWD, path};
+      const int fd = OpenToMake(path, at, false, key);
+      int err = fd < 0 ? errno : 0;
+      if (fd >= 0) {
         marks.emplace_back(path, key);
-        ok = PwriteAll(fd, bytes.data(), static_cast<int64_t>(bytes.size()), 0) && ::fdatasync(fd) == 0;
-        err = errno;
+        err = disk::WriteAllAt(fd, bytes.data(), static_cast<int64_t>(bytes.size()), 0);
+        if (err == 0) err = disk::Flush(fd);
         ::close(fd);
       }
-      if (!ok) {
+      if (err != 0) {
         st = Status::FileError("保存中の印を書き込めません。保存は行われませんでした。", path, err);
         break;
       }
-      SyncFolder(FolderOfPath(path));
+      (void)disk::FlushFolder(at);
     }
     if (!st) {
       Unmark();
-      RemoveMade(journalPath, journalKey);
+      (void)disk::RemoveIfStill({AT_FDCWD, journalPath}, journalKey);
       CloseAll();
       Drop();
     }
@@ -631,7 +676,7 @@ struct CommitRun {
   // The marks made go (the save ended, or never began); one put in the
   // place of one of them since stays.
   void Unmark() {
-    for (const auto& [path, key] : marks) RemoveMade(path, key);
+    for (const auto& [path, key] : marks) (void)disk::RemoveIfStill({AT_FDCWD, path}, key);
     marks.clear();
   }
 
@@ -682,9 +727,8 @@ struct CommitRun {
     for (Plan& p : plans) {
       if (!ok) break;
       Held& h = *p.held;
-      if (p.shorten && ::ftruncate(p.fd, h.zeroFrom) != 0) {
+      if (p.shorten && (err = disk::Resize(p.fd, h.zeroFrom)) != 0) {
         ok = false;
-        err = errno;
         bad = h.path;
         break;
       }
@@ -698,16 +742,15 @@ struct CommitRun {
           }
           budget -= n;
         }
-        if (!PwriteAll(p.fd, data.data(), n, off) || stop) {
+        if (const int e = disk::WriteAllAt(p.fd, data.data(), n, off); e != 0 || stop) {
           ok = false;
-          err = stop ? EIO : errno;
+          err = stop ? EIO : e;
           bad = h.path;
           break;
         }
       }
-      if (ok && p.resize && ::ftruncate(p.fd, h.size) != 0) {
+      if (ok && p.resize && (err = disk::Resize(p.fd, h.size)) != 0) {
         ok = false;
-        err = errno;
         bad = h.path;
       }
     }
@@ -724,13 +767,13 @@ struct CommitRun {
     if (n > 0) here[0] = 1;
     for (size_t k = 1; k < n; ++k) {
       try {
-        flushing.push_back(StartFlushThread([&failed, &p = plans[k], k] { failed[k] = ::fdatasync(p.fd) != 0 ? errno : 0; }));
+        flushing.push_back(StartFlushThread([&failed, &p = plans[k], k] { failed[k] = disk::Flush(p.fd); }));
       } catch (...) {
         here[k] = 1;
       }
     }
     for (size_t k = 0; k < n; ++k)
-      if (here[k]) failed[k] = ::fdatasync(plans[k].fd) != 0 ? errno : 0;
+      if (here[k]) failed[k] = disk::Flush(plans[k].fd);
     for (std::thread& t : flushing) t.join();
     if (failFlush) std::fill(failed.begin(), failed.end(), EIO);
     for (size_t k = 0; ok && k < n; ++k) {
@@ -745,20 +788,22 @@ struct CommitRun {
   Status RemoveJournal() {
     const bool failRemoval = FailRemoval;
     FailRemoval = false;
+    const disk::Place at{AT_FDCWD, journalPath};
     Result<FileLook> now = LookAtName(journalPath, LookHow::NoFollow);
     const bool ours = now && !now.Value().Absent() && now.Value().id == journalKey;
-    if (failRemoval || !ours || ::unlink(journalPath.c_str()) != 0) {
-      const int err = failRemoval ? EACCES : ours ? errno : now ? ENOENT : EIO;
+    const int lookErr = now ? 0 : now.status().SystemError() != 0 ? now.status().SystemError() : EIO;
+    const int err = failRemoval ? EACCES : !now ? lookErr : !ours ? ENOENT : disk::Remove(at);
+    if (err != 0) {
       // A journal left behind would undo this commit at the next start:
       // spoil it (this commit's own, nothing else at its name).
       const int jfd = ::open(journalPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
       Result<FileLook> opened = jfd >= 0 ? LookAtFd(jfd, journalPath) : Result<FileLook>(CannotOpen(journalPath));
       const bool spoiled = jfd >= 0 && !failRemoval && opened && opened.Value().id == journalKey &&
-                           ::ftruncate(jfd, 0) == 0 && ::fdatasync(jfd) == 0;
+                           disk::Resize(jfd, 0) == 0 && disk::Flush(jfd) == 0;
       if (jfd >= 0) ::close(jfd);
       // Where only the look at the name failed, the file opened at it was
       // this commit's journal: it goes, as it would have.
-      if (spoiled && !now) (void)::unlink(journalPath.c_str());
+      if (spoiled && !now) (void)disk::Remove(at);
       if (!spoiled) {
         // Neither removed nor spoiled: the commit is undone now, as the
         // journal would undo it later over newer saves. The journal's file
@@ -778,6 +823,7 @@ struct CommitRun {
 // The held writes dropped, then what waited for the commit runs.
 Status Done() {
   auto after = std::move(Cur().after);
+  UnmarkMade();   // written: nothing asks the files made what they are again
   KeepCreated();  // written: they stay
   Drop();
   for (auto& a : after) a();
@@ -874,7 +920,7 @@ Status Abandon(CommitRun& run, const std::string& what) {
     case CommitRun::Stage::Planning:
       break;
     case CommitRun::Stage::Journal:
-      if (run.journalMade) RemoveMade(run.journalPath, run.journalKey);
+      if (run.journalMade) (void)disk::RemoveIfStill({AT_FDCWD, run.journalPath}, run.journalKey);
       run.Unmark();
       break;
     case CommitRun::Stage::Files:

@@ -114,27 +114,6 @@ JournalForm ParseJournal(const std::string& b, ParsedJournal& j, std::string* wh
   return JournalForm::Whole;
 }
 
-void SyncFolder(const std::string& folder) {
-  const int d = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (d < 0) return;
-  ::fsync(d);
-  ::close(d);
-}
-
-bool PwriteAll(int fd, const char* p, int64_t n, int64_t off) {
-  while (n > 0) {
-    const ssize_t w = ::pwrite(fd, p, static_cast<size_t>(n), off);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += w;
-    n -= w;
-    off += w;
-  }
-  return true;
-}
-
 int64_t PreadAll(int fd, char* p, int64_t n, int64_t off) {
   int64_t got = 0;
   while (got < n) {
@@ -167,32 +146,20 @@ int OpenForRead(const std::string& path) {
   return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 }
 
-// Makes the file `path` of a save (its journal, a mark) to write it, only
-// when it is new (`fresh`), else over what is there; its identity in `key`.
-// -1, errno set, when it cannot be made or opened: what is at that name
-// then is not the save's, and stays.
-int OpenToMake(const std::string& path, bool fresh, FileId& key) {
+// Makes the file `at` of a save (its journal, a mark: `path`) to write it,
+// only when it is new (`fresh`), else over what is there; its identity in
+// `key`. -1, errno set, when it cannot be made or opened: what is at that
+// name then is not the save's, and stays. A file the save cannot know again
+// is not the save's to write (nor, later, to remove): one made new goes
+// again at once.
+int OpenToMake(const std::string& path, const disk::Place& at, bool fresh, FileId& key) {
   if (OpenFailsForTest(path)) return -1;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (fresh ? O_EXCL : O_TRUNC), 0644);
-  if (fd < 0) return fd;
-  // a file the save cannot know again is not the save's to write (nor, later, to remove)
-  Result<FileLook> look = LookAtFd(fd, path);
-  if (!look) {
-    if (fresh) (void)::unlink(path.c_str());  // made a moment ago with O_EXCL: surely this one
-    ::close(fd);
-    errno = EIO;
+  int fd = -1;
+  if (const int err = disk::Make(at, fresh ? disk::Making::New : disk::Making::Over, fd, &key); err != 0) {
+    errno = err;
     return -1;
   }
-  key = look.Value().id;
   return fd;
-}
-
-// Removes `path` when it is still the file `key` that a save made (a file
-// put at that name since, or one that cannot be asked, stays).
-void RemoveMade(const std::string& path, const FileId& key) {
-  if (!key.Known()) return;
-  Result<FileLook> now = LookAtName(path, LookHow::NoFollow);
-  if (now && !now.Value().Absent() && now.Value().id == key) ::unlink(path.c_str());
 }
 
 // Whether something stands at `path` (or it cannot be told): a name that

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/DiskChange.h"
 #include "platform/FileLook.h"
 #include "platform/PendingWrites.h"
 
@@ -89,17 +90,14 @@ JournalForm ParseJournal(const std::string& b, ParsedJournal& j, std::string* wh
 
 // The name of the journal of a file (JournalPathOf).
 std::string JournalName(const std::string& filePath);
-// Flushes a folder (the names in it) to the disk.
-void SyncFolder(const std::string& folder);
-bool PwriteAll(int fd, const char* p, int64_t n, int64_t off);
 // The bytes read (fewer at the end of the file), -1 on an error.
 int64_t PreadAll(int fd, char* p, int64_t n, int64_t off);
 // Opens a mark or a journal to read it (-1, errno set).
 int OpenForRead(const std::string& path);
-// Makes a journal (`fresh`: only when it is new) or a mark to write it.
-int OpenToMake(const std::string& path, bool fresh, FileId& key);
-// Removes a file a save made while it is still that file.
-void RemoveMade(const std::string& path, const FileId& key);
+// Makes the file `at` of a save (its journal, a mark: `path`) to write it,
+// only when it is new (`fresh`), else over what is there; its identity in
+// `key`. -1, errno set, when it cannot be made or known.
+int OpenToMake(const std::string& path, const disk::Place& at, bool fresh, FileId& key);
 // Whether something stands at `path` (or it cannot be told).
 bool SomethingAt(const std::string& path);
 // A name of a file in the journal's folder or below it.

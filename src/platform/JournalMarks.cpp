@@ -111,7 +111,7 @@ Seen ReadMark(const std::string& path, Mark& m) {
   Result<FileLook> look = LookAtFd(fd, path);
   if (!look) {
     ::close(fd);
-    return Seen::Failed(LastLookError());
+    return Seen::Failed(look.status().SystemError());
   }
   const int64_t size = look.Value().size;
   // a mark is written whole before the file it marks is touched: one cut
@@ -152,7 +152,7 @@ Seen MarkLive(const Mark& m) {
   Seen seen;
   Result<FileLook> look = LookAtFd(fd, m.journal);
   if (!look) {
-    seen = Seen::Failed(LastLookError());
+    seen = Seen::Failed(look.status().SystemError());
   } else if (look.Value().IsFile() && look.Value().size >= 16) {
     const int64_t got = PreadAll(fd, t, 16, look.Value().size - 16);
     if (got < 0) seen = Seen::Failed(errno);
@@ -182,7 +182,7 @@ Status UnreadableRefusal(const std::string& file, const std::string& what, int e
 void MarkRemove(const std::string& file, const std::string& journal) {
   const std::string path = file + ".jnlmark";
   Mark m;
-  if (ReadMark(path, m).kind == Seen::Present && m.journal == journal) ::unlink(path.c_str());
+  if (ReadMark(path, m).kind == Seen::Present && m.journal == journal) (void)disk::Remove({AT_FDCWD, path});
 }
 
 // Takes out of `paths` each sealed file that holds something the save cut
@@ -203,11 +203,16 @@ Status Unsealed(const ParsedJournal& j, std::vector<std::string>& paths, std::ve
       }
       return CannotRead(path);
     }
-    int holds = -1;
-    if (Result<FileLook> look = LookAtFd(fd, path); look) holds = SealHolds(seal, j, fd, look.Value().size);
-    const int err = holds < 0 && errno == 0 ? LastLookError() : errno;
+    int holds = -1, err = 0;
+    if (Result<FileLook> look = LookAtFd(fd, path); !look) {
+      err = look.status().SystemError();
+    } else {
+      errno = 0;
+      holds = SealHolds(seal, j, fd, look.Value().size);
+      err = errno;  // a read that failed; one cut short by the file's end sets none
+    }
     ::close(fd);
-    if (holds < 0) return CannotRead(path, err);
+    if (holds < 0) return CannotRead(path, err != 0 ? err : EIO);
     if (holds == 1) continue;
     later.push_back(path);
     path.clear();

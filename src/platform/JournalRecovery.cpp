@@ -184,13 +184,13 @@ Status ApplyJournal(const std::string& folder, const std::vector<std::string>& p
   for (const JournalRegion& g : j.regions) {
     const int fd = fds[g.file];
     if (fd < 0) continue;
-    if (!PwriteAll(fd, g.bytes.data(), static_cast<int64_t>(g.bytes.size()), g.offset))
-      st.Keep(CannotWrite(paths[g.file]));
+    if (const int err = disk::WriteAllAt(fd, g.bytes.data(), static_cast<int64_t>(g.bytes.size()), g.offset); err != 0)
+      st.Keep(CannotWrite(paths[g.file], err));
   }
   for (size_t i = 0; i < paths.size(); ++i) {
     if (fds[i] < 0) continue;
-    if (::ftruncate(fds[i], j.files[i].origSize) != 0) st.Keep(CannotWrite(paths[i]));
-    if (::fdatasync(fds[i]) != 0) st.Keep(CannotWrite(paths[i]));
+    if (const int err = disk::Resize(fds[i], j.files[i].origSize); err != 0) st.Keep(CannotWrite(paths[i], err));
+    if (const int err = disk::Flush(fds[i]); err != 0) st.Keep(CannotWrite(paths[i], err));
     ::close(fds[i]);
   }
   // The files made for the save go last, once the others are whole again: a
@@ -198,8 +198,8 @@ Status ApplyJournal(const std::string& folder, const std::vector<std::string>& p
   if (!st) return st;
   for (size_t i = 0; i < paths.size(); ++i) {
     if (paths[i].empty() || j.files[i].origSize != kMadeForSave || !MadeByTheSave(paths[i], made)) continue;
-    if (::unlink(paths[i].c_str()) != 0 && errno != ENOENT)
-      st.Keep(Status::FileError("ファイルを削除できません。", paths[i]));
+    if (const int err = disk::Remove({AT_FDCWD, paths[i]}); err != 0 && err != ENOENT)
+      st.Keep(Status::FileError("ファイルを削除できません。", paths[i], err));
   }
   return st;
 }
@@ -249,13 +249,11 @@ Status RecoverBytes(const std::string& folder, const std::string& journal, const
   }
   // the journal undone goes (read from its file: that very file, not one
   // put at its name since)
-  if (read) {
-    Result<FileLook> now = LookAtName(journal, LookHow::NoFollow);
-    if (!now) return now.status();
-    if (!now.Value().Absent() && !(now.Value().id == *read)) return {};
-  }
-  if (::unlink(journal.c_str()) != 0 && errno != ENOENT) return Status::FileError("ファイルを削除できません。", journal);
-  SyncFolder(folder);
+  const disk::Place at{AT_FDCWD, journal};
+  const int gone = read ? disk::RemoveIfStill(at, *read) : disk::Remove(at);
+  if (gone == ESTALE) return {};
+  if (gone != 0 && gone != ENOENT) return Status::FileError("ファイルを削除できません。", journal, gone);
+  (void)disk::FlushFolder(at);
   for (const std::string& f : outside) MarkRemove(f, LexicalPath(journal));
   if (!later.empty()) {
     std::string names;
@@ -286,15 +284,23 @@ Status RecoverOne(const std::string& folder, const std::string& journal, const s
     if (fd < 0) return errno == ENOENT ? Status() : UnreadableJournal(journal, errno);
     // A journal a commit still holds (of another program, on a folder it
     // shares through a link) is a save under way, not one cut short: it is
-    // left to its program, and its files are not read until it is done.
-    if (!own && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EAGAIN)) {
-      ::close(fd);
-      return Status::Error("別の Velmora が保存している途中のため、そのファイルは保存が終わるまで読み書きしません。", journal);
+    // left to its program, and its files are not read until it is done. One
+    // whose lock the system cannot answer for may be either: it stays.
+    if (!own) {
+      const disk::LockAnswer lock = disk::TryLock(fd, LOCK_SH);
+      if (lock.kind != disk::LockAnswer::Taken) {
+        ::close(fd);
+        if (lock.kind == disk::LockAnswer::Busy)
+          return Status::Error("別の Velmora が保存している途中のため、そのファイルは保存が終わるまで読み書きしません。", journal);
+        return Status::FileError(
+            "中断された保存の控えファイルが保存の途中のものか調べられないため、元に戻せません。元に戻せるまで、その保存のファイルは読み書きしません。",
+            journal, lock.err);
+      }
     }
     Result<FileLook> look = LookAtFd(fd, journal);
     if (!look) {
       ::close(fd);
-      return UnreadableJournal(journal, LastLookError());
+      return UnreadableJournal(journal, look.status().SystemError());
     }
     const int64_t size = look.Value().size;
     // a journal holds the old bytes of the files it undoes, and what it
@@ -546,12 +552,16 @@ Status MarkCheck(const std::string& given, bool sweep, bool undoOwn, bool* undon
   // the mark stands beside the file where it is, whatever name (through a
   // link) it is reached by
   Result<std::string> place = ResolvedPath(given);
-  if (!place) return UnreadableRefusal(given, given, LastLookError());
+  // where the file is cannot be told: whether a mark stands beside it
+  // cannot either, and the refusal names why
+  if (!place)
+    return Status::Error("ファイル " + given + " は、保存中の印があるか調べられないため、読み書きしません。",
+                         place.status().Text());
   const std::string& file = place.Value();
   const std::string path = file + ".jnlmark";
   // none there (a name too long for a mark beside it has none)
   Result<FileLook> there = LookAtName(path);
-  if (!there) return UnreadableRefusal(given, path, LastLookError());
+  if (!there) return UnreadableRefusal(given, path, there.status().SystemError());
   if (there.Value().Absent()) return {};
   Mark m;
   const Seen mark = ReadMark(path, m);
@@ -592,7 +602,7 @@ Status MarkCheck(const std::string& given, bool sweep, bool undoOwn, bool* undon
     }
   }
   // stale (torn, or its journal gone): it marks nothing, and goes where this program writes
-  if (FolderLockCovers(FolderOfPath(LexicalPath(file)))) ::unlink(path.c_str());
+  if (FolderLockCovers(FolderOfPath(LexicalPath(file)))) (void)disk::Remove({AT_FDCWD, path});
   return {};
 }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <random>
 
+#include "platform/DiskChange.h"
 #include "platform/JournalFormat.h"
 #include "platform/MadeForSave.h"
 
@@ -53,7 +54,7 @@ MadeFile MadeFileOf(const std::string& path) {
   if (!m.born.known) {
     // no birth time here: the file is marked as the save's own, or not known
     const std::string token = NextMadeMark();
-    if (::lsetxattr(m.path.c_str(), kMadeMark, token.data(), token.size(), 0) != 0) return m;
+    if (disk::SetMark(m.path, kMadeMark, token) != 0) return m;
     m.token = token;
   }
   m.known = true;
@@ -66,6 +67,11 @@ bool StillMade(const MadeFile& m) {
   if (!look || look.Value().Absent() || !(look.Value().id == m.key)) return false;
   if (m.born.known) return look.Value().birth == m.born;
   return !m.token.empty() && MadeMarkOf(m.path) == m.token;
+}
+
+void UnmarkMade() {
+  for (const MadeFile& m : Cur().made)
+    if (!m.token.empty() && StillMade(m)) (void)disk::TakeMarkOff(m.path, kMadeMark);
 }
 
 // The files made stay (the save is written, or a dead process removes
@@ -96,8 +102,9 @@ Status RemoveCreated() {
     } else {
       still = StillMade(m.file);
     }
-    if (still && ::unlink(m.file.path.c_str()) != 0 && errno != ENOENT)
-      st.Keep(Status::FileError("保存しなかったファイルを削除できません。", m.file.path));
+    if (!still) continue;
+    if (const int err = disk::Remove({AT_FDCWD, m.file.path}); err != 0 && err != ENOENT)
+      st.Keep(Status::FileError("保存しなかったファイルを削除できません。", m.file.path, err));
   }
   KeepCreated();
   return st;
@@ -144,10 +151,7 @@ Status Created(int fd, const std::string& path) {
     // Not to be known later: the file goes now, while it is surely the one
     // made (the name still leads to the file open here), and the save fails.
     const int err = errno;
-    if (made) {
-      Result<FileLook> now = LookAtName(path, LookHow::NoFollow);
-      if (now && !now.Value().Absent() && now.Value().id == made.Value().id) ::unlink(path.c_str());
-    }
+    if (made) (void)disk::RemoveIfStill({AT_FDCWD, path}, made.Value().id);
     return Status::FileError("保存で作ったファイルを確かめられないため、保存できません。", path, err != 0 ? err : EIO);
   }
   if (m.fd >= 0 && made) {

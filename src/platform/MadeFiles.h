@@ -20,6 +20,9 @@ MadeFile MadeFileOf(const std::string& path);
 bool StillMade(const MadeFile& m);
 // The files the level's save made anew stay: their descriptors are let go.
 void KeepCreated();
+// The level's save is written: the save's mark goes from each file it made
+// that is still the file made (nothing asks them what they are again).
+void UnmarkMade();
 // The files the level's save made anew go (those still the files made). A
 // file that cannot be told to be the one made stays, and is told.
 Status RemoveCreated();

@@ -15,7 +15,9 @@ Status Status::Error(std::string message, std::string detail) {
 Status Status::FileError(std::string message, const std::string& path, int err) {
   std::string detail = path;
   if (err != 0) detail += "（" + SystemReason(err) + "）";
-  return Error(std::move(message), std::move(detail));
+  Status s = Error(std::move(message), std::move(detail));
+  s.err_ = err;
+  return s;
 }
 
 std::string Status::Text() const {

@@ -29,6 +29,9 @@ class [[nodiscard]] Status {
   explicit operator bool() const { return !failed_; }
   const std::string& Message() const { return message_; }
   const std::string& Detail() const { return detail_; }
+  // The system's error number a FileError was made with (0: none): the
+  // cause of this failure, never of another one.
+  int SystemError() const { return err_; }
   // Message and detail as one text, the detail on its own line ("" when ok).
   std::string Text() const;
   // Keeps the first failure: leaves a failed status as it is, else takes `next`.
@@ -36,6 +39,7 @@ class [[nodiscard]] Status {
 
  private:
   bool failed_ = false;
+  int err_ = 0;
   std::string message_;
   std::string detail_;
 };

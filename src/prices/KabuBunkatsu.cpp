@@ -88,11 +88,12 @@ platform::Result<int32_t> WholeNumber(const std::string& text) {
 
 // Lines of a downloaded page: decoded by the charset it declares (in the
 // answer's Content-Type or its head; Shift-JIS when none), broken at CR (a LF
-// after it skipped).
-std::vector<std::string> PageLines(const std::string& path, const std::string& contentType) {
+// after it skipped). A failure when the page cannot be read.
+platform::Result<std::vector<std::string>> PageLines(const std::string& path, const std::string& contentType) {
   std::string bytes;
   std::vector<std::string> lines;
-  if (!platform::ReadWholeFile(path, bytes)) return lines;
+  if (platform::Status st = platform::ReadWholeFile(path, bytes); !st)
+    return platform::Status::Error("ダウンロードしたページを読めないため、読込を中止しました。", st.Text());
   for (const std::string& l : platform::SplitLines(PageToSjis(bytes, contentType)))
     lines.push_back(platform::SjisToUtf8(l));
   return lines;
@@ -231,7 +232,9 @@ platform::Status KabuBunkatsuDownload(platform::Asker& ask, int32_t item, const 
   }
 
   StatusText(20, 40, temp);
-  const KabuBunkatsuPageRows page = KabuBunkatsuPageRead(PageLines(temp, fetched.contentType), item, year);
+  const platform::Result<std::vector<std::string>> lines = PageLines(temp, fetched.contentType);
+  if (!lines) return lines.status();  // the page stays: the next download removes it first
+  const KabuBunkatsuPageRows page = KabuBunkatsuPageRead(lines.Value(), item, year);
   const bool found = page.found;  // the category's table of that year was on the page
   platform::Status rows;
   {

@@ -271,15 +271,65 @@ struct DayReadRecordType {
 static_assert(sizeof(DayReadRecordType) == 40);
 constexpr int32_t kReadRecordDays = 2048;  // more calendar days than 1000 trading days
 
+// Record 0 says whose the record is: the data folder it was written in, by
+// what the folder is (a record copied in from another data folder knows no
+// file of this one). A record without it was written before it said so, in
+// the folder it lies in.
+struct DayReadRecordHeadType {
+  char Mark[8];
+  uint64_t Dev;
+  uint64_t Ino;
+  uint8_t Unused[16];
+};
+static_assert(sizeof(DayReadRecordHeadType) == sizeof(DayReadRecordType));
+constexpr char kReadRecordMark[8] = {'V', 'L', 'M', 'R', 'E', 'A', 'D', '1'};
+
 // Beside the price files it goes with (a keeping folder that cannot be made
 // fails only the keeping, never the day).
 std::string DayReadRecordPath() { return DataFolder + "株価読込記録.dat"; }
 int64_t DayReadRecordNo(int32_t day) { return int64_t(day % kReadRecordDays) + 1; }
 
-// Writes the day's record; held by the open transaction (the day's).
+// The head of a record written in the data folder now; a failure when the
+// folder cannot be looked at.
+platform::Result<DayReadRecordHeadType> DayReadRecordOwnHead() {
+  const platform::Result<platform::FileLook> look = platform::LookAt(DataFolder);
+  if (!look) return look.status();
+  if (!look.Value().IsFolder()) return platform::Status::Error("データフォルダーがありません。", DataFolder);
+  DayReadRecordHeadType h{};
+  std::memcpy(h.Mark, kReadRecordMark, sizeof h.Mark);
+  h.Dev = look.Value().id.dev;
+  h.Ino = look.Value().id.ino;
+  return h;
+}
+
+enum class DayReadRecordOwner { ThisFolder, Unsaid, Another };
+
+// Whose the record open in `f` is, against the head `own` of this folder's;
+// a failure when its head cannot be read.
+platform::Result<DayReadRecordOwner> DayReadRecordOwnerOf(platform::RecordFile& f, const DayReadRecordHeadType& own) {
+  DayReadRecordHeadType h{};
+  const platform::Result<bool> read = f.ReadOrEnd(0, &h);
+  if (!read) return read.status();
+  if (!read.Value() || std::memcmp(h.Mark, own.Mark, sizeof h.Mark) != 0) return DayReadRecordOwner::Unsaid;
+  return h.Dev == own.Dev && h.Ino == own.Ino ? DayReadRecordOwner::ThisFolder : DayReadRecordOwner::Another;
+}
+
+// Writes the day's record; held by the open transaction (the day's). A
+// record of another data folder is emptied first: none of its days is one
+// of this folder's.
 platform::Status DayReadRecordWrite(int32_t day, const DayFilesRead& read) {
+  const platform::Result<DayReadRecordHeadType> own = DayReadRecordOwnHead();
+  if (!own) return own.status();
   platform::RecordFile f(sizeof(DayReadRecordType));
   if (platform::Status opened = f.OpenOrCreate(DayReadRecordPath()); !opened) return opened;
+  const platform::Result<DayReadRecordOwner> owner = DayReadRecordOwnerOf(f, own.Value());
+  if (!owner) return owner.status();
+  if (owner.Value() == DayReadRecordOwner::Another) {
+    const std::vector<DayReadRecordType> none(kReadRecordDays, DayReadRecordType{});
+    if (platform::Status st = f.WriteMany(1, none.data(), kReadRecordDays); !st) return st;
+  }
+  if (owner.Value() != DayReadRecordOwner::ThisFolder)
+    if (platform::Status st = f.Write(0, &own.Value()); !st) return st;
   DayReadRecordType r{};
   r.Date = day;
   r.HasArchive = read.Archive.Present ? 1 : 0;
@@ -291,15 +341,16 @@ platform::Status DayReadRecordWrite(int32_t day, const DayFilesRead& read) {
 }
 
 // What the commit of the day recorded of the files it read; nothing when
-// no commit recorded the day (or the record cannot be read: nothing known).
-std::optional<DayFilesRead> DayReadRecordGet(platform::RecordFile& f, int32_t day) {
+// no commit recorded the day; a failure when the record cannot be read.
+platform::Result<std::optional<DayFilesRead>> DayReadRecordGet(platform::RecordFile& f, int32_t day) {
   DayReadRecordType r{};
   const auto read = f.ReadOrEnd(DayReadRecordNo(day), &r);
-  if (!read || !read.Value() || r.Date != day || r.FileSize < 0) return std::nullopt;
+  if (!read) return read.status();
+  if (!read.Value() || r.Date != day || r.FileSize < 0) return std::optional<DayFilesRead>();
   DayFilesRead files;
   files.File = FileIdentity{true, r.FileSize, r.FileHash};
   if (r.HasArchive != 0) files.Archive = FileIdentity{true, r.ArchiveSize, r.ArchiveHash};
-  return files;
+  return std::optional<DayFilesRead>(files);
 }
 
 // Moves a read file into its keeping folder, when it is the file that was
@@ -314,13 +365,11 @@ void MoveToFolder(const std::string& file, const std::string& folder, const File
   if (!now) return KeepingFailed(now.status());
   if (now.Value() != read) return;
   platform::Status st = platform::ForceDirectories(folder);
-  // A rename within the data folder replaces a kept copy of the same name in
-  // one step; where it cannot (another file system), copy and then delete.
+  // A kept copy of the same name is replaced in one step; to a keeping
+  // folder on another disk the move is whole or not at all (the file stays,
+  // the kept copy as it was, and the failure is told).
   const std::string dest = platform::ResolvePath(folder + platform::ExtractFileName(src));
-  if (st && !platform::RenameFile(src, dest)) {
-    st = platform::CopyFile(src, dest);
-    if (st) st = platform::DeleteFile(src);
-  }
+  if (st) st = platform::RenameFile(src, dest);
   KeepingFailed(st);
 }
 
@@ -932,6 +981,16 @@ void KabukaStoredDayFilesKeep(int32_t firstRead) {
     KeepingFailed(opened);
     return;
   }
+  // A record that cannot be read, or that another data folder wrote, knows
+  // no file here: all stays (told).
+  const platform::Result<DayReadRecordHeadType> own = DayReadRecordOwnHead();
+  if (!own) return KeepingFailed(own.status());
+  const platform::Result<DayReadRecordOwner> owner = DayReadRecordOwnerOf(record, own.Value());
+  if (!owner) return KeepingFailed(owner.status());
+  if (owner.Value() == DayReadRecordOwner::Another)
+    return KeepingFailed(platform::Status::Error(
+        "株価の読込記録が別のデータフォルダーのものです。",
+        recorded.Value() + " は別のデータフォルダーの読込記録のため、株価フォルダーのファイルは移しません。"));
   // The day files' names of the days the daily ring can hold, before the
   // first day this read reads (the letters in either case).
   auto lower = [](std::string t) {
@@ -947,8 +1006,9 @@ void KabukaStoredDayFilesKeep(int32_t firstRead) {
     const auto at = dayOf.find(lower(name));
     if (at == dayOf.end()) continue;
     // Only the file the day's commit read goes, with the archive it read.
-    const std::optional<DayFilesRead> read = DayReadRecordGet(record, at->second);
-    if (read) DayFilesKeep(1, at->second, folder + name, *read);
+    const platform::Result<std::optional<DayFilesRead>> read = DayReadRecordGet(record, at->second);
+    if (!read) return KeepingFailed(read.status());
+    if (read.Value()) DayFilesKeep(1, at->second, folder + name, *read.Value());
   }
 }
 

@@ -121,7 +121,9 @@ void PrintDayCount(int32_t, int32_t) {
     return;
   }
   const int32_t fd = (f >= 1 && f <= 1001) ? BarArray[f].Date : 0;
-  const int32_t ld = (PrintLastBar >= 1 && PrintLastBar <= 1001) ? BarArray[PrintLastBar].Date : 0;
+  // the live quote's bar without a date stands for the trading day after the newest bar
+  int32_t ld = (PrintLastBar >= 1 && PrintLastBar <= 1001) ? BarArray[PrintLastBar].Date : 0;
+  if (ld == 0 && PrintLastBar > 1000) ld = BarIndexToDate(PrintLastBar);
   PrintTextOut(x0 + 5, 0,
                DateToYmd(fd) + "-" + DateToYmd(ld) + " " + std::to_string(PrintLastBar - ViewFirstBar + 1) + Spaces(7));
 }

@@ -31,6 +31,14 @@ bool InRows(int32_t i) { return i >= SayaSeries.FirstRow && i <= SayaRowLast; }
 bool Dated(int32_t i) { return InRows(i) && SayaBarTable[i].Date != 0; }
 bool InTable(int32_t i) { return i >= 0 && i < SayaTableRows; }
 int32_t DateOf(int32_t i) { return InRows(i) ? SayaBarTable[i].Date : 0; }
+// The date of the first (or last) dated bar in view: the view may reach
+// before the first row, and the live-quote bar has no date until a quote is
+// fetched.
+int32_t DatedEndOfView(bool last) {
+  for (int32_t k = 0; k <= ViewLastBar - ViewFirstBar; ++k)
+    if (const int32_t i = last ? ViewLastBar - k : ViewFirstBar + k; Dated(i)) return DateOf(i);
+  return 0;
+}
 
 // Last bar drawn: the view's, or the bar before the blind bar.
 int32_t LastDrawn() {
@@ -326,7 +334,7 @@ void SpreadPrintHeader() {
   x = NextX(x, b, 110);
   Font(platform::clBlack);
   c.SetFontSize(8);
-  const std::string period = DateToYmd(DateOf(ViewFirstBar)) + "-" + DateToYmd(DateOf(ViewLastBar)) + " ：" +
+  const std::string period = DateToYmd(DatedEndOfView(false)) + "-" + DateToYmd(DatedEndOfView(true)) + " ：" +
                              std::to_string(VisibleBarCount) + "足  ";
   Text(x, 0, period);
   if (SayaChartOrigin == 0) {

@@ -31,10 +31,12 @@ MeigaraRecordType& Entry(GyosekiViewModel& v) {
     v.Outside = MeigaraRecordType{};
     platform::RecordFile f(sizeof(MeigaraRecordType));
     MeigaraRecordType r;
+    // only shown (the window writes only to the list in hand): a record that
+    // cannot be read shows the stock without its entry's fields
     if (shown.Code() != 0 && f.OpenRead(MeigaraListPath()))
       for (int64_t k = 1; k <= MeigaraListMax; ++k) {
-        if (const platform::Result<bool> read = f.ReadOrEnd(k, &r); !read || !read.Value()) break;
-        if (r.Code < 1000 || r.Code > 9998) break;
+        const platform::Result<bool> read = f.ReadOrEnd(k, &r);
+        if (!read || !read.Value() || r.Code < 1000 || r.Code > 9998) break;
         if (r.Code == shown.Code()) {
           v.Outside = r;
           break;

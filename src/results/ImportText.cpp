@@ -143,30 +143,17 @@ void ValuationEnd(int32_t index) {
 }
 
 platform::Status MoveReplacing(const std::string& from, const std::string& to) {
-  namespace fs = std::filesystem;
   const std::string message = "「" + platform::ExtractFileName(from) + "」を移動できません。";
-  const std::string both = from + " → " + to;
   for (const std::string& end : {from, to})
     if (platform::Status st = platform::FolderWriteCheck(end); !st) return st;
   if (auto s = platform::ForceDirectories(platform::FolderOfPath(to)); !s)
     return platform::Status::Error(message, s.Text());
-  // One step: a file already at the target is replaced, never removed first.
-  std::error_code ec;
-  fs::rename(from, to, ec);
-  if (!ec) return {};
-  if (ec != std::errc::cross_device_link) return platform::Status::FileError(message, both, ec.value());
-  // Another device: a copy beside the target takes its place in one step,
-  // then the source goes.
-  const std::string part = to + ".part";
-  fs::copy_file(from, part, fs::copy_options::overwrite_existing, ec);
-  if (!ec) fs::rename(part, to, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(part, ignored);
-    return platform::Status::FileError(message, both, ec.value());
-  }
-  if (!fs::remove(from, ec) || ec) return platform::Status::FileError(message, from, ec ? ec.value() : ENOENT);
-  return {};
+  // The platform's move: a file at the target replaced in one step, a link
+  // there kept, another disk's move whole or not at all.
+  const platform::Status st = platform::RenameFile(from, to);
+  if (st) return {};
+  if (st.SystemError() != 0) return platform::Status::FileError(message, from + " → " + to, st.SystemError());
+  return platform::Status::Error(message, st.Text());
 }
 
 namespace {

@@ -143,8 +143,9 @@ class StockBatch {
   std::chrono::steady_clock::time_point last_;
 };
 // Moves a file, replacing one at the target in one step (a file there is
-// never removed first). A failure names the file; the file then stays where
-// it was.
+// never removed first; a symbolic link there stays, the file goes where it
+// leads), to another disk as well (platform::RenameFile). A failure names
+// the file; the file then stays where it was, and the target as it was.
 platform::Status MoveReplacing(const std::string& from, const std::string& to);
 // The files of a folder by their lower-case names (one look at the folder).
 class FolderNames {

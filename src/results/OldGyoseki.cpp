@@ -348,12 +348,18 @@ platform::Result<ImportOutcome> GyosekiImportDatesDisp(const KihoUi& ui) {
       files.emplace(low, n);
     }
   }
+  // The dates of the last imports, read before anything is written.
+  GyosekiHeaderDates dates;
+  if (auto s = GyosekiHeaderRead(dates); !s) return s;
   MeigaraSortByCode(1, MeigaraCount);
   // Every stock through the results window's row models: the derived values
-  // its full view stores come up to date.
+  // its full view stores come up to date, saved in batches: a stock whose
+  // records cannot be read stops the run with its batch not written.
+  platform::Transaction refreshed;
   for (int32_t i = 1; i <= MeigaraCount; ++i) {
     if (RunFlag == 0) {
       out.Stopped = true;
+      if (auto s = refreshed.Commit(); !s) return s;
       return out;
     }
     const MeigaraRecordType& e = MeigaraList[i];
@@ -369,10 +375,10 @@ platform::Result<ImportOutcome> GyosekiImportDatesDisp(const KihoUi& ui) {
     GyosekiViewModel v;
     RenketuGridDisp(v);
     if (auto s = KihoGridShosaiDisp(v, ui.Width); !s) return s;
+    if (auto s = refreshed.CommitIfDue(); !s) return s;
     if (i % 50 == 0) resimport::PumpWindow(ui.Pump);
   }
-  GyosekiHeaderDates dates;
-  if (auto s = GyosekiHeaderRead(dates); !s) return s;
+  if (auto s = refreshed.Commit(); !s) return s;
   const int32_t base = EncodeDay(1996, 1, 1);
   int32_t d = dates.Gyoseki ? dates.Gyoseki : base;
   draw(50, 20, "Ｇ：前回業績読込月日：" + DateToYmd(d));

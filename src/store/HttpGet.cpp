@@ -1,33 +1,26 @@
 #include "store/HttpGet.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "platform/Files.h"
 #include "platform/Http.h"
 #include "store/StoreCommon.h"
-
-namespace fs = std::filesystem;
 
 UrlFetchResult UrlFetch(const std::string& url, const std::string& path) {
   const std::string temp = path + ".download";
   platform::HttpGetResult r = platform::HttpGetToFile(url, temp);
   UrlFetchResult out;
   out.contentType = r.contentType;
-  std::error_code ec;
+  // (a temporary file that is not there is nothing to remove)
   if (!r.responded) {
-    fs::remove(temp, ec);
+    (void)platform::DeleteFile(temp);
     return out;
   }
-  if (r.Ok()) {
-    fs::rename(temp, path, ec);
-    if (!ec) {
-      out.outcome = UrlFetchOutcome::Saved;
-      return out;
-    }
+  // the body, whole on the disk, takes the place of the file there in one step
+  if (r.Ok() && platform::RenameFile(temp, path)) {
+    out.outcome = UrlFetchOutcome::Saved;
+    return out;
   }
-  fs::remove(temp, ec);
-  fs::remove(path, ec);
+  (void)platform::DeleteFile(temp);
+  (void)platform::DeleteFile(path);
   if (r.complete && (r.status == 404 || r.status == 410)) out.outcome = UrlFetchOutcome::NotThere;
   return out;
 }

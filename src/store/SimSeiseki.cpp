@@ -45,8 +45,10 @@ bool SimHeaderMark(const std::string& field1) {
   return field1.find("ＳＩＭ") != std::string::npos || field1.find("ＳＹＭ") != std::string::npos;
 }
 
-SimFileRead SimSeisekiLines(const std::string& path, std::vector<std::string>& lines, platform::Status* failure) {
+SimFileRead SimSeisekiLines(const std::string& path, std::vector<std::string>& lines, platform::Status* failure,
+                            store::FileSeen* seen) {
   lines.clear();
+  if (seen) *seen = store::FileSeen{};
   // a file that cannot be looked at is no missing file: it is one that cannot be read
   const platform::Result<bool> there = store::FileAt(path);
   if (!there) {
@@ -54,11 +56,15 @@ SimFileRead SimSeisekiLines(const std::string& path, std::vector<std::string>& l
     return SimFileRead::Unreadable;
   }
   if (!there.Value()) return SimFileRead::Missing;
-  if (platform::Status read = platform::ReadTextLines(path, lines); !read) {
+  const platform::Result<store::FileSeen> read = store::HeldTextRead(path, lines);
+  if (!read) {
     lines.clear();
-    if (failure) *failure = std::move(read);
+    if (failure) *failure = read.status();
     return SimFileRead::Unreadable;
   }
+  // gone between the look and the read: not there
+  if (!read.Value().Present) return SimFileRead::Missing;
+  if (seen) *seen = read.Value();
   return SimFileRead::Ok;
 }
 
@@ -128,8 +134,9 @@ std::string SimBaseButtonText() {
 namespace {
 bool Has(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
-SimLoadResult ReadLines(const std::string& path, std::vector<std::string>& lines, platform::Status& failure) {
-  switch (SimSeisekiLines(path, lines, &failure)) {
+SimLoadResult ReadLines(const std::string& path, std::vector<std::string>& lines, platform::Status& failure,
+                        store::FileSeen& seen) {
+  switch (SimSeisekiLines(path, lines, &failure, &seen)) {
     case SimFileRead::Missing: return SimLoadResult::Missing;
     case SimFileRead::Unreadable: return SimLoadResult::Unreadable;
     case SimFileRead::Ok: break;
@@ -171,7 +178,7 @@ void Multiples(const std::string& rest, std::string& simple, std::string& compou
 SimLoadResult SimStockFileRead(const std::string& path, const std::string& code, SimStockFileType& out) {
   out = SimStockFileType{};
   std::vector<std::string> lines;
-  const SimLoadResult r = ReadLines(path, lines, out.Failure);
+  const SimLoadResult r = ReadLines(path, lines, out.Failure, out.Seen);
   if (r != SimLoadResult::Ok) return r;
   const std::vector<std::string> f = SimCsvFields(lines[0]);
   if (!SimHeaderMark(f[0])) return SimLoadResult::NotResults;
@@ -224,7 +231,7 @@ SimLoadResult SimStockFileRead(const std::string& path, const std::string& code,
 SimLoadResult SimSayaFileRead(const std::string& path, SimSayaFileType& out) {
   out = SimSayaFileType{};
   std::vector<std::string> lines;
-  const SimLoadResult r = ReadLines(path, lines, out.Failure);
+  const SimLoadResult r = ReadLines(path, lines, out.Failure, out.Seen);
   if (r != SimLoadResult::Ok) return r;
   const std::vector<std::string> f = SimCsvFields(lines[0]);
   out.OldLayout = f[0] == "鞘取ＳＩＭ";
@@ -277,7 +284,7 @@ platform::Status SimSeisekiWrite(const store::WriteSubject& book, const std::str
     if (!there.Value())
       if (const platform::Status s = platform::ForceDirectories(folder); !s) return s;
   }
-  return platform::WriteTextLines(path, lines);
+  return store::HeldTextWrite(book, path, lines);
 }
 
 platform::Result<bool> SimBaseDailyCopy(const std::string& path, int32_t today) {

@@ -62,9 +62,10 @@ bool SimHeaderMark(const std::string& field1);
 enum class SimFileRead { Missing, Unreadable, Ok };
 // The lines of a results file (UTF-8); Unreadable when the file is there but
 // cannot be read, or cannot be looked at (it is not Missing then), with the
-// failure (the file and its cause) in `failure` when one is given.
+// failure (the file and its cause) in `failure` when one is given; `seen`
+// gets what the file read is (store::HeldTextRead), when one is given.
 SimFileRead SimSeisekiLines(const std::string& path, std::vector<std::string>& lines,
-                            platform::Status* failure = nullptr);
+                            platform::Status* failure = nullptr, store::FileSeen* seen = nullptr);
 
 // One trade as the chart draws it (prices in hundredths; 0 = none).
 struct SimTradeLine {
@@ -120,6 +121,7 @@ struct SimStockFileType {
   bool Truncated = false;         // trade lines past SimFileRowMax were left unread
   SimBadDate BadDate;             // with SimLoadResult::BadDate: nothing else is read
   platform::Status Failure;       // with SimLoadResult::Unreadable: the file and the cause
+  store::FileSeen Seen;           // the file as read (not there: Missing)
 };
 // Reads a stock-mode file of stock `code`. Nothing is deleted: a file that is
 // not this stock's book is left where it is and the result says why. A trade
@@ -136,13 +138,16 @@ struct SimSayaFileType {
   bool Truncated = false;
   SimBadDate BadDate;        // with SimLoadResult::BadDate: nothing else is read
   platform::Status Failure;  // with SimLoadResult::Unreadable: the file and the cause
+  store::FileSeen Seen;      // the file as read (not there: Missing)
 };
 constexpr int SimSayaColCount = 25;
 SimLoadResult SimSayaFileRead(const std::string& path, SimSayaFileType& out);
 
 // Replaces the results file with `lines` in one step (its folder made when
-// missing): a failed save keeps the file as it was. Refused, the file as it
-// was, when `book` (what the book was filled for) left that file unread.
+// missing): a failed save keeps the file as it was. Written through
+// store::HeldTextWrite: refused, the file as it was, when `book` (what the
+// book was filled for) left that file unread, or when it changed since the
+// book read it (or since the book found it absent).
 platform::Status SimSeisekiWrite(const store::WriteSubject& book, const std::string& path,
                                  const std::vector<std::string>& lines);
 // The B base keeps one dated copy of its file a day: "退避/" beside the file,

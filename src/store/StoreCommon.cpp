@@ -111,10 +111,11 @@ platform::Status BuildPerCodeFile(platform::Canvas* canvas, const std::string& l
     cy = at.cy;
   }
   RunFlag = 1;
-  if (platform::Status st = open(); !st) return st;
-  // One transaction for the whole file: a failure or the end of the process
-  // leaves it as it was; a stop keeps the codes written so far.
+  // One transaction for the whole file, the file made by the open with it:
+  // a failure or the end of the process leaves it as it was (a file made
+  // goes again); a stop keeps the codes written so far.
   platform::Transaction tx;
+  if (platform::Status st = open(); !st) return st;
   // The counter is drawn when the loop is about to turn (and at the last code
   // written): only a turn shows it, and drawing its text for each of nine
   // thousand codes cost more than writing them.

@@ -1,9 +1,13 @@
 #include "store/WriteSubject.h"
 
+#include <functional>
+#include <string_view>
 #include <utility>
 
 #include "app/AppState.h"
+#include "platform/Files.h"
 #include "platform/FolderLock.h"
+#include "platform/Journal.h"
 #include "util/TextAdm.h"
 
 namespace store {
@@ -67,13 +71,147 @@ void SubjectHolder::FileRead(const std::string& file, FileHold hold, const std::
   s_.held_.File = file;
   s_.held_.Hold = hold;
   s_.held_.Why = hold == FileHold::Left ? why : std::string();
+  s_.held_.Seen = FileSeen{};
 }
 
+void SubjectHolder::FileRead(const std::string& file, const FileSeen& seen) {
+  s_.held_.File = file;
+  s_.held_.Hold = seen.Present ? FileHold::Whole : FileHold::Absent;
+  s_.held_.Why.clear();
+  s_.held_.Seen = seen;
+}
+
+void SubjectHolder::FileWritten(const std::string& file, const std::string& bytes) {
+  FileRead(file, SeenWritten(file, bytes));
+}
+
+FileSeen SeenWritten(const std::string& file, const std::string& bytes) {
+  const platform::Result<platform::FileLook> look = platform::LookAt(file);
+  return SeenOf(look && look.Value().IsFile() ? look.Value().id : platform::FileId{}, bytes);
+}
+
+FileSeen SeenOf(const platform::FileId& id, const std::string& bytes) {
+  FileSeen seen;
+  seen.Present = true;
+  seen.Id = id;
+  seen.Size = static_cast<int64_t>(bytes.size());
+  seen.Hash = std::hash<std::string_view>{}(bytes);
+  return seen;
+}
+
+platform::Result<FileSeen> HeldFileRead(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  const platform::Result<platform::FileLook> look = platform::LookAt(path);
+  if (!look) return look.status();
+  if (look.Value().Absent()) return FileSeen{};
+  if (platform::Status st = platform::ReadWholeFile(path, bytes); !st) return st;
+  return SeenOf(look.Value().id, bytes);
+}
+
+platform::Result<FileSeen> HeldTextRead(const std::string& path, std::vector<std::string>& lines) {
+  lines.clear();
+  std::string bytes;
+  platform::Result<FileSeen> seen = HeldFileRead(path, bytes);
+  if (!seen) return seen;
+  if (platform::Status st = platform::TextLinesOf(bytes, path, lines); !st) return st;
+  return seen;
+}
+
+namespace {
+// How `file` differs now from what the subject's fill held of it: nothing
+// ("" : the same file with the same bytes, or still not there), or what
+// changed; a failure when it cannot be looked at or read.
+platform::Result<std::string> ChangeSinceFill(const WriteSubject& subject, const std::string& file) {
+  const FileSeen& then = subject.Seen();
+  const platform::Result<platform::FileLook> look = platform::LookAt(file);
+  if (!look) return look.status();
+  const platform::FileLook& is = look.Value();
+  // anything standing where there was nothing (a file, a folder) came since
+  if (!then.Present) return std::string(is.Absent() ? "" : "読み込んだときには無かったファイルが、今はあります。");
+  if (is.Absent()) return std::string("読み込んだファイルが、今はありません。");
+  if (!is.IsFile() || !then.Id.Known() || !(then.Id == is.id))
+    return std::string("読み込んだときとは別のファイルになっています。");
+  std::string bytes;
+  if (platform::Status st = platform::ReadWholeFile(file, bytes); !st) return st;
+  const FileSeen now = SeenOf(is.id, bytes);
+  if (then.Size != now.Size || then.Hash != now.Hash) return std::string("読み込んだときと中身が違います。");
+  return std::string();
+}
+
+// Whether the subject's fill holds `file` as read whole or absent: what is
+// checked against the disk.
+bool HoldsAsRead(const WriteSubject& subject, const std::string& file) {
+  return !file.empty() && subject.HeldFile() == file &&
+         (subject.Hold() == FileHold::Whole || subject.Hold() == FileHold::Absent);
+}
+
+platform::Status ChangedRefusal(const std::string& file, const std::string& what) {
+  return platform::Status::Error(file + " は、この画面に読み込んだ後で変わったため、書き込みませんでした。", what);
+}
+}  // namespace
+
 platform::Status FileHeldCheck(const WriteSubject& subject, const std::string& file) {
-  if (subject.Hold() != FileHold::Left || file.empty() || subject.HeldFile() != file) return {};
-  return platform::Status::Error(
-      file + " は開いたときに読み込まずに残したファイルのため、書き込みませんでした（ファイルはそのままです）。",
-      subject.LeftWhy());
+  if (file.empty() || subject.HeldFile() != file) return {};
+  if (subject.Hold() == FileHold::Left)
+    return platform::Status::Error(
+        file + " は開いたときに読み込まずに残したファイルのため、書き込みませんでした（ファイルはそのままです）。",
+        subject.LeftWhy());
+  if (!HoldsAsRead(subject, file)) return {};
+  const platform::Result<std::string> change = ChangeSinceFill(subject, file);
+  if (!change)
+    return platform::Status::Error(file + " が読み込んだときのままか確かめられないため、書き込みませんでした。",
+                                   change.status().Text());
+  if (!change.Value().empty()) return ChangedRefusal(file, change.Value());
+  return {};
+}
+
+bool FileChangedSinceFill(const WriteSubject& subject, const std::string& file) {
+  if (!HoldsAsRead(subject, file)) return false;
+  const platform::Result<std::string> change = ChangeSinceFill(subject, file);
+  return change && !change.Value().empty();
+}
+
+std::string FileRereadAsk(const std::string& refused) {
+  return refused +
+         "\n\n今のファイルを読み込み直しますか？\n"
+         "はい：読み込み直して、今のファイルの内容を表示します（入力したものは取り消されます）。\n"
+         "いいえ：入力したものを画面に残します。";
+}
+
+std::string FileLeaveAsk(const std::string& refused) {
+  return refused +
+         "\n\n入力したものを保存せずに画面を閉じますか？\n"
+         "いいえ：画面を閉じずに、入力したものを残します。";
+}
+
+platform::Status HeldFileWrite(const WriteSubject& subject, const std::string& file, const std::string& bytes) {
+  platform::Transaction tx;
+  if (platform::Status st = FileHeldCheck(subject, file); !st) return st;
+  if (HoldsAsRead(subject, file) && subject.Hold() == FileHold::Absent) {
+    // made where nothing stands: one that came since the check stays
+    const platform::Result<bool> made = platform::WriteFileNew(file, bytes);
+    if (!made) return made.status();
+    if (!made.Value()) return ChangedRefusal(file, "読み込んだときには無かったファイルが、今はあります。");
+  } else {
+    if (platform::Status st = platform::WriteFileAtomic(file, bytes); !st) return st;
+    // the file whose save is held is the one checked: one put in its place
+    // between the check and the write is not written over (the commit then
+    // refuses a file replaced after this)
+    if (HoldsAsRead(subject, file)) {
+      const platform::Result<platform::FileLook> look = platform::LookAt(file);
+      if (!look) return look.status();
+      if (!look.Value().IsFile() || !(look.Value().id == subject.Seen().Id))
+        return ChangedRefusal(file, "読み込んだときとは別のファイルになっています。");
+    }
+  }
+  return tx.Commit();
+}
+
+platform::Status HeldTextWrite(const WriteSubject& subject, const std::string& file,
+                               const std::vector<std::string>& lines) {
+  const platform::Result<std::string> bytes = platform::SjisLines(lines);
+  if (!bytes) return platform::Status::Error(bytes.status().Message(), file);
+  return HeldFileWrite(subject, file, bytes.Value());
 }
 
 WriteSubject WholeListSubject(const std::string& listPath) {

@@ -72,14 +72,32 @@ struct LineKey {
 
 // How a window holds the file its fill read (a results book, a memo, a list):
 // whether a save may write that file. Only a file read whole, or not there at
-// the fill, is the window's to write.
+// the fill, is the window's to write, and only while it is still that file
+// with those bytes, or still not there.
 enum class FileHold : uint8_t {
   NotRead,  // the fill read no file (or said nothing of it)
-  Whole,    // read whole: the window holds all the file holds
-  Absent,   // not there at the fill: a save makes it
+  Whole,    // read whole (or written by the window itself): the window holds all the file holds
+  Absent,   // not there at the fill: a save makes it where nothing stands
   Left,     // there, and left as it was: not read (not its kind, another's, a line it cannot take,
             // more than it takes, or it could not be read); never written from this fill
 };
+
+// What a window saw of a file: not there (Present false), or a file known
+// by what it is (platform::FileId), its size and a hash of its bytes, as
+// its fill read it or as the window itself wrote it.
+struct FileSeen {
+  bool Present = false;
+  platform::FileId Id;  // unknown when it could not be told: then it matches no file
+  int64_t Size = 0;
+  uint64_t Hash = 0;
+  bool operator==(const FileSeen&) const = default;
+};
+// A file of `bytes`, known as `id`.
+FileSeen SeenOf(const platform::FileId& id, const std::string& bytes);
+// The file a save wrote, `bytes` into `file` (on disk now): known by what
+// stands at its name now (by no identity when that cannot be looked at:
+// then it matches no file).
+FileSeen SeenWritten(const std::string& file, const std::string& bytes);
 
 class SubjectHolder;
 class WriteSubject;
@@ -115,6 +133,8 @@ class WriteSubject {
   const std::string& HeldFile() const { return held_.File; }
   FileHold Hold() const { return held_.Hold; }
   const std::string& LeftWhy() const { return held_.Why; }
+  // What the fill read of it (Whole), or what the window wrote there.
+  const FileSeen& Seen() const { return held_.Seen; }
   bool operator==(const WriteSubject&) const = default;
 
  private:
@@ -143,6 +163,7 @@ class WriteSubject {
     std::string File;
     FileHold Hold = FileHold::NotRead;
     std::string Why;
+    FileSeen Seen;
     bool operator==(const HeldFileType&) const { return true; }
   } held_;
 };
@@ -162,9 +183,16 @@ class SubjectHolder {
   // the list file it was filled from.
   void FillList(const std::string& listPath);
   // What the fill made of the file it read, recorded with the subject the
-  // same fill filled (a Fill… above starts afresh, holding no file): read
-  // whole, not there, or left as it was with why (as the window told it).
+  // same fill filled (a Fill… above starts afresh, holding no file): left as
+  // it was with why (as the window told it), or not read at all.
   void FileRead(const std::string& file, FileHold hold, const std::string& why = {});
+  // The fill read `file` (HeldFileRead, HeldTextRead): whole, as `seen`
+  // tells, or not there.
+  void FileRead(const std::string& file, const FileSeen& seen);
+  // The window's own save wrote `bytes` into `file` (on disk now): it holds
+  // the file as what it wrote, so that its next save goes while no one
+  // else has written there since.
+  void FileWritten(const std::string& file, const std::string& bytes);
   void Clear() { s_ = WriteSubject(); }
   bool Filled() const { return s_.Filled(); }
   const WriteSubject& Subject() const { return s_; }
@@ -226,9 +254,41 @@ inline platform::Status StockRecordCheck(const WriteSubject& subject, int32_t re
 
 // Fails, naming the file and why it was left, when the subject's fill left
 // `file` as it was (there, and not read whole): a window never writes over a
-// file it did not read whole. A file its fill read whole, found absent or did
-// not read passes; so does another file.
+// file it did not read whole. Fails, naming the file and saying it changed
+// since the window read it, when the fill read it whole (or the window wrote
+// it) and it is no longer that file with those bytes, or when the fill found
+// it absent and something stands there now; and when that cannot be told.
+// A file the fill did not read passes; so does another file.
 platform::Status FileHeldCheck(const WriteSubject& subject, const std::string& file);
+// Whether FileHeldCheck refuses `file` because it changed since the fill
+// (came, went, was replaced or written): the window may offer to read it
+// again. False when it is as the fill held it, or that cannot be told.
+bool FileChangedSinceFill(const WriteSubject& subject, const std::string& file);
+// What a window asks after such a refusal (`refused`'s text, then whether
+// to read the file again, its typing given up).
+std::string FileRereadAsk(const std::string& refused);
+// What a window asks when its close meets such a refusal (`refused`'s
+// text, then whether to close without saving what was typed).
+std::string FileLeaveAsk(const std::string& refused);
+
+// The reads of a fill that records what it read: the file's bytes (or its
+// lines, as platform::ReadTextLines reads them), and what it is; a file not
+// there is read as nothing, and seen absent. A failure, naming the file,
+// when it cannot be looked at or read.
+platform::Result<FileSeen> HeldFileRead(const std::string& path, std::string& bytes);
+platform::Result<FileSeen> HeldTextRead(const std::string& path, std::vector<std::string>& lines);
+
+// The one write of a file a window holds: inside a transaction (the one
+// open, or one of its own), FileHeldCheck first, then the file written
+// whole. A file the fill found absent is made only where nothing stands
+// (never replaced: refused, as changed, when something came meanwhile); a
+// file read whole is written only while it is still the file checked. A
+// file the subject's fill did not read is written as platform::
+// WriteFileAtomic writes it. The text form writes the lines as
+// platform::WriteTextLines does.
+platform::Status HeldFileWrite(const WriteSubject& subject, const std::string& file, const std::string& bytes);
+platform::Status HeldTextWrite(const WriteSubject& subject, const std::string& file,
+                               const std::vector<std::string>& lines);
 
 // How a subject is named to the user: "銘柄コード 1301", "口座2「玉帳List_A.TAM」", ...
 std::string SubjectText(const WriteSubject& subject);

@@ -167,6 +167,18 @@ struct LineSource {
 platform::Status LineAppend(const LineSource& src) {
   const MeigaraRecordType& rec = src.rec;
   const int32_t code = rec.Code;
+  // The close at the chart's last bar shown, kept as the stock's latest close.
+  // The live quote's bar is empty when no quote came in (no quote source):
+  // the last close stands for it. With no close at all the price and value
+  // stay empty, and the stock's latest close is not overwritten with 0. A
+  // close that cannot be read adds no line: it is told, naming the file.
+  CurMeigaraSlot = rec.Slot;
+  platform::Result<std::optional<int32_t>> close = KabukaRingCloseRead(code, rec.Slot, src.viewLastBar);
+  if (close && close.Value().value_or(0) == 0 && src.viewLastBar > 1000)
+    close = KabukaRingCloseRead(code, rec.Slot, 1000);
+  if (!close)
+    return platform::Status::Error("株価を読めないため、発注行を加えませんでした。", close.status().Text());
+  const int32_t price = close.Value().value_or(0);
   const int n = ++OrderLineCount;
   OrderGrid.SetRowCount(std::max(OrderGrid.RowCount(), n + 1));
   OrderGrid.ClearRow(n);
@@ -183,21 +195,6 @@ platform::Status LineAppend(const LineSource& src) {
   CellAt(Kubun, n) = kt.kubun;
   CellAt(Baibai, n) = kt.baibai;
   if (src.stopPrice != 0) CellAt(StopHoukou, n) = kt.stop;
-
-  // The close at the chart's last bar shown, kept as the stock's latest close.
-  // The live quote's bar is empty when no quote came in (no quote source):
-  // the last close stands for it. With no close at all the price and value
-  // stay empty, and the stock's latest close is not overwritten with 0.
-  CurMeigaraSlot = rec.Slot;
-  // a close that cannot be read is no close: nothing is kept from it
-  const platform::Result<std::optional<int32_t>> shown = KabukaRingCloseRead(code, rec.Slot, src.viewLastBar);
-  if (!shown) return shown.status();
-  int32_t price = shown.Value().value_or(0);
-  if (price == 0 && src.viewLastBar > 1000) {
-    const platform::Result<std::optional<int32_t>> last = KabukaRingCloseRead(code, rec.Slot, 1000);
-    if (!last) return last.status();
-    price = last.Value().value_or(0);
-  }
   if (price <= 0) return {};
   CellAt(Jika, n) = FormatNum2(price, 5);
   if (!Trim(CellAt(Kabusu, n)).empty()) {

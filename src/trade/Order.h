@@ -18,16 +18,23 @@ std::string OrderFilePath();
 
 // The empty list with its headings and column widths.
 void OrderGridInit();
-// Reads the order file into the list (a missing file is created empty).
+// Reads the order file into the list (a missing file is created empty,
+// where nothing stands), recording what it read (OrderState.File).
 // Fields written quoted (a text holding ",") are read back whole.
 platform::Status OrderLoad();
 // Writes the list to the order file: every line with a code and without the
 // mark "×", a text holding "," (or starting with a double quote) quoted. An
 // emptied list leaves an empty file. Nothing is written while the list in
-// hand did not come from the file (OrderLoaded 0).
+// hand did not come from the file (OrderLoaded 0), nor while it is what the
+// file holds. Written through store::HeldFileWrite: refused, the file as it
+// is, when it changed since the list read it (or last wrote it).
 platform::Status OrderSave();
-// What OrderSave would refuse (a list read in a folder left), found without writing.
+// What OrderSave would refuse (a list read in a folder left, lines not saved
+// over a file changed since), found without writing.
 platform::Status OrderSaveCheck();
+// Whether the order file changed since the list in hand read it (or last
+// wrote it): its saves are refused, and the window may offer to read it again.
+bool OrderFileChanged();
 // Whether the list in hand holds what the order file does not (after a save
 // that failed): what it shows against what it last read from or wrote to the
 // file. False while the list did not come from the file.

@@ -148,16 +148,22 @@ platform::Status OrderLoad() {
   const auto leave = [](platform::Status st) {
     OrderGridInit();
     OrderState.OnDisk.clear();
+    OrderState.File.Clear();
     return st;
   };
   // an order file that cannot be looked at is not missing: it is never made anew over
   const platform::Result<platform::FileLook> there = platform::LookAt(path);
   if (!there) return leave(there.status());
   if (there.Value().Absent()) {
-    if (platform::Status st = platform::WriteFileAtomic(path, ""); !st) return leave(st);
+    // made where nothing stands: one that came meanwhile is read as it is
+    if (platform::Result<bool> made = platform::WriteFileNew(path, ""); !made) return leave(made.status());
   }
   std::string bytes;
-  if (platform::Status st = platform::ReadWholeFile(path, bytes); !st) return leave(st);
+  const platform::Result<store::FileSeen> seen = store::HeldFileRead(path, bytes);
+  if (!seen) return leave(seen.status());
+  if (!seen.Value().Present) return leave(platform::CannotOpen(path, ENOENT));
+  OrderState.File.FillText(path);
+  OrderState.File.FileRead(path, seen.Value());
   OrderGridInit();
   int32_t count = 0;
   for (const std::string& raw : platform::SplitLines(bytes)) {
@@ -183,7 +189,10 @@ platform::Status OrderLoad() {
 
 platform::Status OrderSaveCheck() {
   if (!OrderLoaded) return {};
-  return store::HeldFolderCheck(OrderState.LoadedFolder);
+  if (platform::Status st = store::HeldFolderCheck(OrderState.LoadedFolder); !st) return st;
+  if (!OrderUnsaved()) return {};
+  const store::WriteSubject& file = OrderState.File.Subject();
+  return store::FileHeldCheck(file, file.File());
 }
 
 bool OrderUnsaved() { return OrderLoaded && OrderFileBytes() != OrderState.OnDisk; }
@@ -192,8 +201,21 @@ platform::Status OrderSave() {
   if (platform::Status st = OrderSaveCheck(); !st) return st;
   if (!OrderLoaded) return {};
   std::string bytes = OrderFileBytes();
-  if (platform::Status st = platform::WriteFileAtomic(OrderFilePath(), bytes); !st) return st;
-  // the lines are the file's once they are on disk (a larger save undone leaves them unsaved)
-  platform::WhenWritten([bytes = std::move(bytes)]() mutable { OrderState.OnDisk = std::move(bytes); });
+  // nothing typed since the list was read or written, and the file another
+  // writer's since: nothing of the list's to write over it
+  if (bytes == OrderState.OnDisk && OrderFileChanged()) return {};
+  const store::WriteSubject& file = OrderState.File.Subject();
+  if (platform::Status st = store::HeldFileWrite(file, file.File(), bytes); !st) return st;
+  // the lines are the file's once they are on disk (a larger save undone
+  // leaves them unsaved), and the file is held as what the list wrote
+  platform::WhenWritten([path = file.File(), bytes = std::move(bytes)]() mutable {
+    if (OrderState.File.Subject().File() == path) OrderState.File.FileWritten(path, bytes);
+    OrderState.OnDisk = std::move(bytes);
+  });
   return {};
+}
+
+bool OrderFileChanged() {
+  const store::WriteSubject& file = OrderState.File.Subject();
+  return OrderLoaded && store::FileChangedSinceFill(file, file.File());
 }

@@ -60,6 +60,9 @@ struct OrderStateType {
   // The order file as the list in hand last read or wrote it (in the form a
   // save writes): a list that differs holds lines not saved yet.
   std::string OnDisk;
+  // The order file the list in hand was read from, as read (or as the list
+  // last wrote it): its saves write only over that file with those bytes.
+  store::SubjectHolder File;
   // The account the window's head shows (OrderAccountFill): its balances, and
   // the book 玉帳転記 posts into.
   store::SubjectHolder AccountShown;

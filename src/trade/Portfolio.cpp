@@ -264,21 +264,22 @@ void PortFolioBuild(const std::vector<PortFolioStock>& stocks, const PortFolioAc
   RulesWrite();
 }
 
-int32_t PortFolioReferenceDate() {
+platform::Result<int32_t> PortFolioReferenceDate() {
   if (CurBarIndex == 0) CurBarIndex = 1000;
   const int32_t bar = (CurBarIndex >= 1 && CurBarIndex <= 1001) ? CurBarIndex : 1000;
   int32_t d = BarArray[bar].Date;
-  if (d == 0) {
-    const AshiType keep = CurAshi;
-    CurAshi = AshiType::Day;
-    if (const auto opened = KabukaFileOpen(1001, false); opened && opened.Value()) {
-      KabukaHeaderRecordType h{};
-      if (const platform::Result<bool> read = KabukaFile.ReadOrEnd(1, &h); read && read.Value()) d = h.LastDate;
-      KabukaFile.Close();
-    }
-    CurAshi = keep;
-  }
-  return d;
+  if (d != 0) return d;
+  const AshiType keep = CurAshi;
+  CurAshi = AshiType::Day;
+  const platform::Result<bool> opened = KabukaFileOpen(1001, false);
+  CurAshi = keep;
+  if (!opened) return opened.status();
+  if (!opened.Value()) return 0;
+  KabukaHeaderRecordType h{};
+  const platform::Result<bool> read = KabukaFile.ReadOrEnd(1, &h);
+  KabukaFile.Close();
+  if (!read) return read.status();
+  return read.Value() ? int32_t(h.LastDate) : 0;
 }
 
 namespace {
@@ -303,7 +304,11 @@ platform::Status PortFolioMake() {
   const int32_t bar = (CurBarIndex >= 1 && CurBarIndex <= 1001) ? CurBarIndex : 1000;
   const AshiType keptAshi = CurAshi;
   CurAshi = AshiType::Day;
-  const int32_t refDate = PortFolioReferenceDate();
+  const platform::Result<int32_t> refDate = PortFolioReferenceDate();
+  if (!refDate) {
+    CurAshi = keptAshi;
+    return refDate.status();
+  }
   // The held stocks are valued from their own daily bars and trade records,
   // read apart from the shared ones: the list position, the bars and the
   // trade records in memory stay those of the stock the chart (or a window
@@ -336,7 +341,7 @@ platform::Status PortFolioMake() {
     std::memcpy(s.Block, BaibaiBlock, sizeof s.Block);
     stocks.push_back(std::move(s));
   }
-  PortFolioBuild(stocks, PortFolioAccountOf(CurAccountNo), refDate);
+  PortFolioBuild(stocks, PortFolioAccountOf(CurAccountNo), refDate.Value());
   return {};
 }
 

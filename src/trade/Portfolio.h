@@ -85,8 +85,9 @@ PortFolioAccount PortFolioAccountOf(int32_t accountNo);
 // the trade records in memory stay as they were.
 platform::Status PortFolioMake();
 // The reference date of the build: the date of bar CurBarIndex, else the
-// newest date of the price store.
-int32_t PortFolioReferenceDate();
+// newest date of the price store (0 without one); a store header that cannot
+// be read is the failure, naming the file.
+platform::Result<int32_t> PortFolioReferenceDate();
 
 // F2: the next account with a book name; fails (the account stays) when no
 // account has one.

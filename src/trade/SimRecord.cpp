@@ -158,6 +158,7 @@ void SayaLegSimRecordFill() {
   st.Folder = DataFolder;
   st.FileName = st.FilePath;
   st.BaseButton = SimBaseButtonText();
+  SimHoldWritten();
   const int32_t shares = legB ? SayaUnitB * SayaTaniKabusuB : SayaUnitA * SayaTaniKabusuA;
   bk.SimBookSharesText = (shares > 0 ? AddComma(std::to_string(shares)) : "") + "株";
   bk.SimBookCapitalText.clear();
@@ -190,10 +191,12 @@ void SimRecordFormCloseCore() {
 namespace {
 
 // What the load made of the book's file, recorded with what the book was
-// filled for: its saves write only a file it read whole or found absent.
+// filled for: its saves write only a file it read whole or found absent,
+// and only while it is still that file, or still absent.
 void HoldFile(store::FileHold hold, const std::string& why = {}) {
   SimRecordState.Subject.FileRead(SimRecordState.FilePath, hold, why);
 }
+void HoldSeen(const store::FileSeen& seen) { SimRecordState.Subject.FileRead(SimRecordState.FilePath, seen); }
 // A file the load left as it was, the user told why: the book keeps what
 // is typed, never writes it there.
 SimLoadOutcome LeaveFile(SimLoadOutcome out) {
@@ -202,8 +205,8 @@ SimLoadOutcome LeaveFile(SimLoadOutcome out) {
 }
 // A file read: whole, or with trades past the last row the book takes, which
 // a save would drop: left as it was then.
-void HoldRead(SimLoadOutcome& out, bool truncated) {
-  if (!truncated) return HoldFile(store::FileHold::Whole);
+void HoldRead(SimLoadOutcome& out, bool truncated, const store::FileSeen& seen) {
+  if (!truncated) return HoldSeen(seen);
   out.message = SimRecordState.FilePath + " の" + std::to_string(SimFileRowMax) +
                 "行目より後の売買は読み込んでいません。このファイルには保存しません。";
   HoldFile(store::FileHold::Left, out.message);
@@ -217,10 +220,8 @@ SimLoadOutcome LoadStock() {
   const std::string& path = st.FilePath;
   switch (SimStockFileRead(path, st.CodeA, f)) {
     case SimLoadResult::Missing:
-      HoldFile(store::FileHold::Absent);
-      return out;
     case SimLoadResult::Empty:
-      HoldFile(store::FileHold::Whole);
+      HoldSeen(f.Seen);
       return out;
     case SimLoadResult::Unreadable:
       // the book stays as it is; the file is named with the cause
@@ -261,7 +262,7 @@ SimLoadOutcome LoadStock() {
   for (const SimRecordRowType& row : f.Rows) SimRecordRows[++r] = row;
   SimRecordCount = r;
   out.loaded = r > 0;
-  HoldRead(out, f.Truncated);
+  HoldRead(out, f.Truncated, f.Seen);
   const platform::Status s = KabukaSimCalc();
   if (!s) st.Notices.push_back(s.Message());
   if (HasText(path, "ＳＩＭ成績Ｂ")) {
@@ -279,7 +280,7 @@ SimLoadOutcome LoadSaya() {
   const std::string& path = st.FilePath;
   switch (SimSayaFileRead(path, f)) {
     case SimLoadResult::Missing:
-      HoldFile(store::FileHold::Absent);
+      HoldSeen(f.Seen);
       bk.SimBookCapitalText.clear();
       bk.SimBookDateText.clear();
       st.YearRatio.clear();
@@ -293,7 +294,7 @@ SimLoadOutcome LoadSaya() {
       out.message = BadDateText(path, f.BadDate);
       return LeaveFile(out);
     case SimLoadResult::Empty:
-      HoldFile(store::FileHold::Whole);
+      HoldSeen(f.Seen);
       return out;
     case SimLoadResult::Ok: break;
     default:
@@ -347,7 +348,7 @@ SimLoadOutcome LoadSaya() {
     g.Set(DrawDown, r, PadLeft(c(DrawDown), 3));
   }
   SimRecordCount = r;
-  HoldRead(out, f.Truncated);
+  HoldRead(out, f.Truncated, f.Seen);
   SayaSimCalc();
   return out;
 }
@@ -458,17 +459,21 @@ platform::Status SimSeisekiSave() {
   auto& st = SimRecordState;
   if (platform::Status s = SimSeisekiSaveCheck(); !s) return s;
   const std::vector<std::string> lines = SimSeisekiLines();
+  const platform::Result<std::string> bytes = platform::SjisLines(lines);
+  if (!bytes) return platform::Status::Error(bytes.status().Message(), st.FilePath);
   // The corrections count as saved once the writes are on disk (a save
   // inside a larger one that is undone leaves them typed), and only when the
   // book still is what was written: corrections typed after the save (its
   // write held by a longer save that commits later) stay typed.
   // (A book put away after its save shows nothing more.)
-  // The file is then the book's own: what it holds the book wrote whole.
-  const auto saved = [file = st.FilePath, lines, book = st.Subject.Subject()] {
+  // The file is then the book's own: it holds it as what it wrote, and so
+  // does a book filled for that file again without reading it.
+  const auto saved = [file = st.FilePath, lines, written = bytes.Value()] {
     auto& now = SimRecordState;
     if (now.FilePath != file) return;
-    if (now.Mode != SimBookMode::None && now.Subject.Subject() == book)
-      now.Subject.FileRead(file, store::FileHold::Whole);
+    now.Written = {file, store::SeenWritten(file, written)};
+    // the book of that file still (its pair followed to the row it holds now)
+    if (now.Mode != SimBookMode::None && now.Subject.Filled()) now.Subject.FileRead(file, now.Written.Seen);
     if (now.Mode == SimBookMode::None || LinesDated(SimSeisekiState.SimBookDateText) == lines) now.Typed = false;
   };
   if (!SavesPairList()) {
@@ -493,16 +498,20 @@ namespace {
 // for a run, a leg's book, another record kind followed) writes its typing
 // over no file it has not read. F2 with trades saves the book as it stands.
 platform::Status TypedFileCheck() {
-  const auto& st = SimRecordState;
+  auto& st = SimRecordState;
   const store::WriteSubject& book = st.Subject.Subject();
   const bool held =
       book.HeldFile() == st.FilePath && (book.Hold() == store::FileHold::Whole || book.Hold() == store::FileHold::Absent);
   if (held) return {};
   const platform::Result<platform::FileLook> there = platform::LookAt(st.FilePath);
   if (!there) return there.status();  // a file that cannot be looked at is not written over either
-  if (!there.Value().IsFile()) return {};
-  return platform::Status::Error(st.FilePath +
-                                 " はこの集計表に読み込んでいないファイルのため、入力した訂正は書き込みませんでした（ファイルはそのままです）。");
+  if (there.Value().IsFile())
+    return platform::Status::Error(st.FilePath +
+                                   " はこの集計表に読み込んでいないファイルのため、入力した訂正は書き込みませんでした（ファイルはそのままです）。");
+  // nothing there now: the book's save makes the file where nothing stands,
+  // and never over one that comes meanwhile
+  if (there.Value().Absent()) st.Subject.FileRead(st.FilePath, store::FileSeen{});
+  return {};
 }
 }  // namespace
 
@@ -528,6 +537,31 @@ platform::Status SimBookFill(const std::function<void()>& fill) {
   }
   fill();
   return {};
+}
+
+void SimHoldWritten() {
+  auto& st = SimRecordState;
+  if (!st.FilePath.empty() && st.Written.File == st.FilePath && st.Subject.Filled())
+    st.Subject.FileRead(st.FilePath, st.Written.Seen);
+}
+
+bool SimBookFileChanged() {
+  const auto& st = SimRecordState;
+  return st.Mode != SimBookMode::None && store::FileChangedSinceFill(st.Subject.Subject(), st.FilePath);
+}
+
+SimLoadOutcome SimBookReread() {
+  auto& st = SimRecordState;
+  if (st.Mode == SimBookMode::Kabuka) return KabukaSimSeisekiReload();
+  if (st.Mode != SimBookMode::Saya) return {};
+  SimLoadOutcome out = SimSeisekiLoad();
+  if (!out.loaded) {
+    // no book there now: the pair's book as it starts, without the typing
+    ClearRows(st.Grid);
+    st.Grid.SetRowCount(5);
+    SimRecordCount = 0;
+  }
+  return out;
 }
 
 namespace {

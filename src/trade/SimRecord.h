@@ -76,6 +76,13 @@ struct SimRecordStateType {
   // (which leaves them unsaved, as the user asked). A load or layout of
   // another book runs only through SimBookFill, after that save.
   bool Typed = false;
+  // What the book itself wrote last: the file, as written. A book filled
+  // for that file again without reading it (a pair primed for a run, a
+  // leg's book) holds it as what it wrote (SimHoldWritten).
+  struct WrittenType {
+    std::string File;
+    store::FileSeen Seen;
+  } Written;
 };
 inline SimRecordStateType SimRecordState;
 inline const app::StateReset SimRecordStateReset{"trade/SimRecord", [] { app::Renew(SimRecordState); }, app::AtFolderChange::LetGoAll()};
@@ -144,6 +151,19 @@ platform::Status SimTypedSaveCheck();
 // its file and its typed mark as they were and `fill` is not run; the status
 // says why, for the user.
 platform::Status SimBookFill(const std::function<void()>& fill);
+
+// A book filled for its file without reading it: when that file is the one
+// the book itself wrote last, it holds it as what it wrote (its next save
+// goes while no one else has written there since).
+void SimHoldWritten();
+// Whether the book's file changed since the book read it (or wrote it, or
+// found it absent): its saves are refused, and the window may offer to
+// read it again.
+bool SimBookFileChanged();
+// The book's file read again as it is now, the typing given up (the user
+// agreed): the stock book as KabukaSimSeisekiReload reads it, the pair
+// book from its file (its rows emptied where it holds no book now).
+SimLoadOutcome SimBookReread();
 
 // F2: what the window does after the save-and-close command.
 struct SimSaveQuitOutcome {

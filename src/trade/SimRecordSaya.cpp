@@ -558,6 +558,7 @@ void SayaSimRecordFill(int32_t index) {
     st.FilePath = PairPath(p.PairCode);
     st.Folder = DataFolder;
     ln.SayaSimPairCode = p.PairCode;
+    SimHoldWritten();
   }
   ln.SayaSimSharesA = ln.SayaSimSharesB = 0;
   st.FileName = st.FilePath;
@@ -598,6 +599,7 @@ platform::Status SayaSimPathFollow(int32_t index) {
     st.FilePath = st.FileName = path;
     st.Folder = DataFolder;
     st.BaseButton = SimBaseButtonText();
+    SimHoldWritten();
   });
 }
 

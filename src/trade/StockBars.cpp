@@ -23,10 +23,9 @@ platform::Status StockBars::Take(const store::WriteSubject& stock) {
   if (platform::Status st = snap.Value()->Prepare(code); !st) return st;
   own_ = std::make_unique<BarArrayType>();
   int32_t valid = 0;
-  (void)snap.Value()->Read(code, slot, *own_, valid);
-  if (platform::Status st = snap.Value()->ReadFailure(); !st) {
+  if (const platform::Result<bool> read = snap.Value()->Read(code, slot, *own_, valid); !read) {
     own_.reset();
-    return st;
+    return read.status();
   }
   loaded_ = snap.Value()->Capacity();
   return {};

@@ -390,6 +390,28 @@ TEST_F(BookAssist, ABackupLeftByASaveCutShortIsSettledAtTheNextLoad) {
   }
 }
 
+// A book that cannot be read settles nothing, and says so: its pending copy
+// stays as it is for a load that can read the book.
+TEST_F(BookAssist, ABackupLeftIsNotSettledWhileTheBookCannotBeRead) {
+  Lines(4);
+  Save();
+  const std::string book = TamaFilePath;
+  const std::string dated = book.substr(0, book.size() - 4) + DateToYyyymmdd(platform::Today()) + ".TAM";
+  ASSERT_TRUE(TamaSaveCopyMake(book, dated));
+  const std::string pending = ReadAll(TamaSaveCopyPending(dated));
+  platform::FailReadsFrom(book, 0);
+  const platform::Status st = TamaSaveCopiesSettle(book);
+  platform::FailReadsFrom("", -1);
+  ASSERT_FALSE(st) << "settled, though the book could not be read";
+  EXPECT_NE(st.Text().find(book), std::string::npos) << st.Text();
+  EXPECT_EQ(pending, ReadAll(TamaSaveCopyPending(dated)));
+  EXPECT_FALSE(platform::FileExists(dated));
+  // the book read again, the copy of a save that never happened goes
+  EXPECT_TRUE(TamaSaveCopiesSettle(book));
+  EXPECT_FALSE(platform::FileExists(TamaSaveCopyPending(dated)));
+  EXPECT_FALSE(platform::FileExists(dated));
+}
+
 TEST_F(BookAssist, DeleteFieldsAndViewChecks) {
   TamaAssistFields f;
   TamaDelStartSet(f, "1,2");

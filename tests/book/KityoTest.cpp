@@ -4,16 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "BookFixture.h"
 #include "FileHelpers.h"
+#include "ReadSweep.h"
+#include "app/State.h"
 #include "app/Navigator.h"
 #include "book/Kityo.h"
 #include "book/KityoOps.h"
 #include "book/TamaPstn.h"
 #include "book/TamaView.h"
 #include "platform/CodePage.h"
+#include "platform/FileLook.h"
 #include "store/ListIO.h"
 #include "util/DateCalc.h"
 
@@ -38,6 +43,16 @@ struct Desk : DataFolderFixture {
     TamaCurLine = TamaRecCount + 1;
     TamaRecClear(TamaRecCount + 1);
     TamaRecClear(TamaRecCount + 2);
+  }
+  // A new entry typed: 100 shares of 7233 at 2,500.5 yen, dated between the two.
+  static void NewTradeTyped() {
+    NewEntry();
+    TamaRecordType& w = KityoWork();
+    w.Code = 7233;
+    w.Name.Set("ミナト自動車");
+    w.YakujoDate = EncodeDay(2024, 5, 15);
+    w.Kabusu = 100;
+    EXPECT_TRUE(KityoPriceAnswer("2,500.5"));
   }
   // An entry of the book opened for correction.
   static void Open(int32_t id) {
@@ -184,12 +199,49 @@ TEST(KityoStock, AStockBehindTheMasterListsEndRecordIsNotListed) {
   ASSERT_EQ(1, MeigaraCount);
   // the current list holds another stock
   ListStock(1, 6771, "ミナモグループ", 100, 1);
-  EXPECT_TRUE(KityoMeigaraLookup(7233));
-  EXPECT_FALSE(KityoMeigaraLookup(9963));
-  EXPECT_FALSE(KityoMeigaraLookup(6519));
+  for (const int32_t code : {7233, 9963, 6519}) {
+    const auto found = KityoMeigaraLookup(code);
+    ASSERT_TRUE(found) << found.status().Text();
+    EXPECT_EQ(found.Value().has_value(), code == 7233) << code;
+  }
   Desk::NewEntry();
   EXPECT_FALSE(KityoMeigaraSet(6519, ""));
   EXPECT_EQ(0, KityoWork().Code);
+}
+
+// A stock looked up in the master list file when the list in hand does not
+// hold it: a list that cannot be read is no list without the code. The entry
+// is refused naming the file, W unchanged; read again, the stock is found.
+TEST(KityoStock, AMasterListThatCannotBeReadIsNoCodeNotListed) {
+  Desk d;
+  MeigaraCount = 2;
+  ListStock(1, 7233, "ミナト自動車", 100, 1 | 2);
+  ListStock(2, 9963, "ハヤテネットグループ", 100, 1);
+  MeigaraList[3] = MeigaraRecordType{};
+  MeigaraList[3].Code = 9999;
+  ASSERT_TRUE(MeigaraListFileSave(MeigaraListPath()));
+  ListStock(1, 6771, "ミナモグループ", 100, 1);
+  MeigaraCount = 1;
+  Desk::NewEntry();
+  KityoWork().Code = 9963;  // typed, not yet filled from the list
+  const struct {
+    const char* what;
+    std::function<platform::Status()> ask;
+  } roads[] = {{"the code answered", [] { return KityoMeigaraSet(9963, ""); }},
+               {"the margin check", [] { return KityoShinyoCheck(); }}};
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.what);
+    const TamaRecordType before = KityoWork();
+    platform::FailReadsFrom(MeigaraListPath(), 0);
+    const platform::Status st = road.ask();
+    platform::FailReadsFrom("", -1);
+    EXPECT_FALSE(st);
+    EXPECT_NE(st.Text().find(MeigaraListFileName), std::string::npos) << st.Text();
+    EXPECT_EQ(std::string(st.Text()).find("ありません"), std::string::npos) << st.Text();
+    EXPECT_EQ(0, std::memcmp(&before, &KityoWork(), sizeof before));
+  }
+  ASSERT_TRUE(KityoMeigaraSet(9963, ""));
+  EXPECT_EQ("ハヤテネットグループ", KityoWork().Name.Get());
 }
 
 TEST(KityoKinds, WordsGroupsAndMoneyNames) {
@@ -487,13 +539,7 @@ TEST(KityoStore, ANewEntryIsStoredSavedAndKeptAsItsOwnTarget) {
   Desk d({{.pstn = 1, .code = 9963, .date = Day(2024, 5, 1), .kabusu = 100},
           {.pstn = 2, .code = 6771, .date = Day(2024, 6, 1), .kabusu = 100}});
   // a new entry with id 0 dated between the two: the date order moves it
-  Desk::NewEntry();
-  TamaRecordType& w = KityoWork();
-  w.Code = 7233;
-  w.Name.Set("ミナト自動車");
-  w.YakujoDate = Day(2024, 5, 15);
-  w.Kabusu = 100;
-  ASSERT_TRUE(KityoPriceAnswer("2,500.5"));
+  Desk::NewTradeTyped();
   ASSERT_TRUE(KityoToTama(EntryShown()));
   EXPECT_EQ(1, d.gridDraws);
   ASSERT_EQ(3, TamaRecCount);
@@ -524,6 +570,45 @@ TEST(KityoStore, ANewEntryIsStoredSavedAndKeptAsItsOwnTarget) {
   KityoWork().Kubun = 129;
   ASSERT_TRUE(KityoToTama(EntryShown()));
   EXPECT_EQ(0, TamaRec(Slot(id)).Kabusu);
+}
+
+// The entry's store (記帳) with each read it makes failing in turn (every
+// record of the book, the master list and the settings; the start of any
+// other file): the store is told done with exactly the book a store without
+// a failure writes, or it is told naming a file and every file stays as it
+// was (but the backup copy of the book in memory it writes first, apart).
+TEST(KityoStore, EveryReadOfAStoreFailingInTurnIsToldAndWritesNothing) {
+  std::unique_ptr<Desk> d;
+  velmora_test::SweepRoad sweep;
+  sweep.start = [&] {
+    d.reset();
+    app::ResetAllState();
+    d = std::make_unique<Desk>(std::initializer_list<E>{{.pstn = 1, .code = 9963, .date = Day(2024, 5, 1), .kabusu = 100},
+                                                          {.pstn = 2, .code = 6771, .date = Day(2024, 6, 1), .kabusu = 100}});
+    Desk::NewTradeTyped();
+    return d->dir.path();
+  };
+  sweep.run = []() -> velmora_test::RoadOutcome {
+    const platform::Status st = KityoToTama(EntryShown());
+    return {st.Ok(), st.Text()};
+  };
+  sweep.points = [](const std::string& folder) {
+    std::vector<velmora_test::ReadPoint> points;
+    for (const std::string& rel : velmora_test::FilesUnder(folder)) {
+      const bool book = rel.rfind("玉帳記録/", 0) == 0;
+      const int64_t size = book ? sizeof(TamaRecordType) : rel == MeigaraListFileName ? sizeof(MeigaraRecordType) : 0;
+      if (size == 0) {
+        points.push_back({rel, 0});
+        continue;
+      }
+      for (const auto& p : velmora_test::EveryRecord(folder, rel, size)) points.push_back(p);
+    }
+    return points;
+  };
+  // the copy of the book in memory the store writes before it stores (a plain write of its own)
+  sweep.apart = {"玉帳Backup.Dat"};
+  velmora_test::SweepReads(sweep);
+  d.reset();
 }
 
 TEST(KityoStore, RefusalsWriteNothing) {

@@ -4,8 +4,11 @@
 // otherwise be replaced by the demo's at the next start).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "FileHelpers.h"
 #include "TempDir.h"
@@ -20,6 +23,15 @@
 #undef main
 
 namespace demo_fresh_folder {
+
+// Every file and folder under `dir`, by its path there.
+std::vector<std::string> EntriesUnder(const std::string& dir) {
+  std::vector<std::string> out;
+  for (auto& e : std::filesystem::recursive_directory_iterator(dir))
+    out.push_back(std::filesystem::relative(e.path(), dir).generic_string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 int Demo(const std::string& folder) {
   std::string arg0 = "velmora_demo", arg1 = folder;
@@ -45,6 +57,7 @@ TEST(DemoTool, WritesOnlyIntoAFreshFolder) {
       {"a data folder's settings", "定数List141129.Dat", 0},
       {"a delivered list not taken over yet", "銘柄New.dat", 0},
       {"a master list that cannot be looked at", "銘柄List070615.dat", EIO},
+      {"one of its day files", "株価/Y240112.csv", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -53,7 +66,12 @@ TEST(DemoTool, WritesOnlyIntoAFreshFolder) {
     if (c.failing) platform::FailLooksAt(folder + c.file, 1, c.failing);
     EXPECT_NE(0, Demo(folder));
     platform::ResetLookFailures();
-    EXPECT_EQ(velmora_test::FilesUnder(folder), std::vector<std::string>{c.file}) << "nothing else is written";
+    // the file and the folders it stands in, nothing else: no file, no folder made
+    std::vector<std::string> there;
+    for (std::string::size_type at = 0; (at = std::string(c.file).find('/', at)) != std::string::npos; ++at)
+      there.push_back(std::string(c.file).substr(0, at));
+    there.push_back(c.file);
+    EXPECT_EQ(EntriesUnder(folder), there) << "nothing else is written";
     EXPECT_EQ(velmora_test::Slurp(folder + c.file), "the user's own");
   }
   platform::SetClock(nullptr);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "StartViewStub.h"
 #include "TempDir.h"
 #include "app/AppState.h"
 #include "app/State.h"
@@ -32,24 +33,6 @@ namespace fs = std::filesystem;
 using velmora_test::TempDir;
 
 constexpr int32_t kDay20231011 = 45210;
-
-// The start's questions answered yes; what it tells kept.
-struct SweepView : StartUpView {
-  std::vector<std::string> told;
-  bool StartAsk(const std::string&, const std::string&) override { return true; }
-  void StartInform(const std::string&, const std::string&) override {}
-  void StartWarn(const std::string& text, const std::string&) override { told.push_back(text); }
-  int FormWidth() override { return 1024; }
-  int FormHeight() override { return 748; }
-  int CanvasFontSize() override { return 12; }
-  void SetCanvasFontSize(int) override {}
-  std::string CanvasFontName() override { return "HG正楷書体-PRO"; }
-  void SetCanvasFontName(const std::string&) override {}
-  void CanvasTextOut(int, int, const std::string&) override {}
-  platform::Canvas* MainCanvas() override { return nullptr; }
-  void ShowFontHint(const std::string&) override {}
-  void ShowNewsletter(const std::string&) override {}
-};
 
 // Every file below `root` by its path there, and its bytes; the journals
 // of the saves left out (the platform's own, undone at the next start).
@@ -163,7 +146,7 @@ Outcome Enter(const std::string& df, int64_t failing) {
   app::ResetAllState();
   platform::SetFixedClock(kDay20231011, 10, 0);
   SetDataFolder(df);
-  SweepView view;
+  velmora_test::StartViewStub view;  // the start's questions answered yes; what it warns of kept
   Outcome run;
   const int64_t first = platform::LooksMade();
   if (failing >= 0) platform::FailLookAfter(failing, EIO);
@@ -174,7 +157,7 @@ Outcome Enter(const std::string& df, int64_t failing) {
   run.status.Keep(MeigaraListLoad());
   run.looks = platform::LooksMade() - first;
   platform::ResetLookFailures();
-  run.told = view.told;
+  run.told = view.warned;
   run.masterRead = MeigaraListReadCheck().Ok();
   // A list in hand that could not be read is not written over the file.
   if (!run.masterRead) {

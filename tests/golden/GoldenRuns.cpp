@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -108,7 +109,11 @@ Snapshot Take(const std::string& root, const Snapshot* before) {
         continue;
       }
     }
-    st.hash = Fnv(ReadAll(e.path()));
+    std::string bytes = ReadAll(e.path());
+    // the record of the files read says in its first record which data
+    // folder wrote it (what the folder is on this disk): not the run's
+    if (rel == "株価読込記録.dat") bytes.replace(0, std::min<size_t>(bytes.size(), 40), std::min<size_t>(bytes.size(), 40), '\0');
+    st.hash = Fnv(bytes);
     out[rel] = st;
   }
   return out;
@@ -405,8 +410,8 @@ const char* RuleName(SayaKessaiRule r) {
 void KessaiDetect(Texts& t) {
   if (!PairListOpen(BasicPairList())) return t.Add("outcome.txt", "no pair list\n");
   std::vector<SayaKessaiRule> hits;
-  const bool done = SayaKessaiDetect(SayaSeriesLoaderFromPrices(), 1000, &hits);
-  std::string out = std::string(done ? "true" : "false") + "\n";
+  const platform::Result<bool> done = SayaKessaiDetect(SayaSeriesLoaderFromPrices(), 1000, &hits);
+  std::string out = std::string(done && done.Value() ? "true" : "false") + "\n";
   for (SayaKessaiRule h : hits) out += std::to_string(int(h)) + "\t" + RuleName(h) + "\n";
   t.Add("outcome.txt", out);
   t.Add("pairs.txt", PairListText());

@@ -980,3 +980,61 @@ TEST_F(FailedCommitTest, JournalLeftByAFailedUndoIsAppliedAtTheNextStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file made only where nothing stands: whatever stands at its name (a
+// file, a folder) stays as it is and nothing is written; a link at its name
+// leading nowhere stays a link, and the file is made where it leads (as a
+// save writes through a link). Inside a transaction the file made goes again
+// when the writes are dropped, and stays when they are committed.
+TEST_F(JournalTest, AFileMadeOnlyWhereNothingStandsNeverReplacesWhatCame) {
+  namespace fs = std::filesystem;
+  const std::string path = dir / "new.txt";
+  const struct {
+    const char* what;
+    std::function<void()> there;  // what stands at the name first
+    bool made;
+  } rows[] = {
+      {"nothing", [] {}, true},
+      {"a file", [&] { velmora_test::Spit(path, "another's"); }, false},
+      {"a folder", [&] { fs::create_directories(path); }, false},
+      {"a link leading nowhere", [&] { fs::create_symlink(dir / "nowhere.txt", path); }, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    fs::remove_all(path);
+    row.there();
+    const std::string before = DiskBytes(path);
+    const platform::Result<bool> made = platform::WriteFileNew(path, "mine");
+    ASSERT_TRUE(made) << made.status().Text();
+    EXPECT_EQ(row.made, made.Value());
+    EXPECT_EQ(row.made ? "mine" : before, DiskBytes(path));
+    if (std::string(row.what) == "a link leading nowhere") {
+      EXPECT_TRUE(fs::is_symlink(path));
+      EXPECT_EQ("mine", DiskBytes(dir / "nowhere.txt"));
+      // where it leads, something stands now: made once only
+      const platform::Result<bool> again = platform::WriteFileNew(path, "again");
+      ASSERT_TRUE(again);
+      EXPECT_FALSE(again.Value());
+      EXPECT_EQ("mine", DiskBytes(dir / "nowhere.txt"));
+      fs::remove(dir / "nowhere.txt");
+    }
+    EXPECT_TRUE(platform::FindFiles(dir.path(), "*tmp*").empty());
+  }
+  for (const bool commit : {false, true}) {
+    SCOPED_TRACE(commit ? "committed" : "dropped");
+    fs::remove_all(path);
+    {
+      Transaction tx;
+      const platform::Result<bool> made = platform::WriteFileNew(path, "mine");
+      ASSERT_TRUE(made && made.Value());
+      if (commit) {
+        ASSERT_TRUE(tx.Commit());
+      }
+    }
+    EXPECT_EQ(commit ? "mine" : "<missing>", DiskBytes(path));
+  }
+}
+
+}  // namespace

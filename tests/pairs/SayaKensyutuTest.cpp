@@ -117,7 +117,8 @@ TEST(SayaKessaiDetect, HitsAreKeptOnThePairsInListOrder) {
   ShikakeFixture f(pairs);
   SayaTeisu = Rules(0, 0);
   std::vector<SayaKessaiRule> hits;
-  ASSERT_TRUE(SayaKessaiDetect(Loader(closes), kE, &hits));
+  const platform::Result<bool> done = SayaKessaiDetect(Loader(closes), kE, &hits);
+  ASSERT_TRUE(done && done.Value()) << done.status().Text();
   for (int32_t n = 1; n <= 65; ++n) {
     const SayaPairRecordType& p = SayaListTable[n];
     const bool hit = n <= 64 && (n - 1) % 3 == 0;
@@ -130,7 +131,9 @@ TEST(SayaKessaiDetect, HitsAreKeptOnThePairsInListOrder) {
   EXPECT_EQ(110100, SayaListTable[1].KariKessaiKabukaA);
   // a stop asked for between pairs writes nothing
   SayaListTable[7].KariKessaiDate = 0;
-  EXPECT_FALSE(SayaKessaiDetect(Loader(closes), kE, nullptr, [] { return true; }));
+  const platform::Result<bool> stopped = SayaKessaiDetect(Loader(closes), kE, nullptr, [] { return true; });
+  ASSERT_TRUE(stopped) << stopped.status().Text();
+  EXPECT_FALSE(stopped.Value());
   EXPECT_EQ(0, SayaListTable[7].KariKessaiDate);
 }
 

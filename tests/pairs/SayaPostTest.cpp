@@ -10,11 +10,13 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "DialogsAsker.h"
 #include "ScriptedDialogs.h"
 #include "ShikakeFixture.h"
 #include "FileHelpers.h"
+#include "ReadSweep.h"
 #include "TempDir.h"
 #include "app/State.h"
 #include "pairs/SayaPost.h"
@@ -50,7 +52,7 @@ void PutBook(std::initializer_list<TamaRecordType> recs) {
   store::SubjectHolder book;
   TamaSubjectFill(book);
   ASSERT_TRUE(TamaSave(book.Subject()));
-  TamaSubjectFill(TamaViewState.Shown);  // the book window shows it: the book a pair posting goes into
+  BookWindowShows();
 }
 
 // The form on the entry tab of the current pair with both legs priced.
@@ -859,18 +861,10 @@ struct PostSweepRoad {
 // (every fifth: the errors behave alike, EIO is swept at every look).
 bool PostSweepAllErrors(int64_t i) { return i % 5 == 0; }
 
-}  // namespace
-
-// Every look a posting makes, failing in turn, on a fresh copy of the folder
-// each time: the files are either as before, byte for byte, or as the whole
-// posting leaves them; a posting that fails says so naming a file and puts
-// the book and the lists in memory back; nothing is reported posted that is
-// not on the disk. A posting that renumbers the book, the pair lists and a
-// stock record; the press that ends a reversal (the list of former holdings
-// with it). Each posting makes a few hundred looks; the sweep takes some
-// seconds.
-TEST(SayaTamaPost, EveryLookOfAPostingFailingInTurnLosesNothing) {
-  const PostSweepRoad roads[] = {
+// A posting that renumbers the book, the pair lists and a stock record; the
+// press that ends a reversal (the list of former holdings with it).
+std::vector<PostSweepRoad> PostSweepRoads() {
+  return {
       {"a posting that renumbers",
        {Pair(7233, 9963), Pair(6771, 8317, 0, 24003)},
        [](ScriptedDialogs&) {
@@ -887,7 +881,20 @@ TEST(SayaTamaPost, EveryLookOfAPostingFailingInTurnLosesNothing) {
        },
        [] { return SayaTamaPost(postAsk, false); }},
   };
-  for (const PostSweepRoad& road : roads) {
+}
+
+}  // namespace
+
+// Every look a posting makes, failing in turn, on a fresh copy of the folder
+// each time: the files are either as before, byte for byte, or as the whole
+// posting leaves them; a posting that fails says so naming a file and puts
+// the book and the lists in memory back; nothing is reported posted that is
+// not on the disk. A posting that renumbers the book, the pair lists and a
+// stock record; the press that ends a reversal (the list of former holdings
+// with it). Each posting makes a few hundred looks; the sweep takes some
+// seconds.
+TEST(SayaTamaPost, EveryLookOfAPostingFailingInTurnLosesNothing) {
+  for (const PostSweepRoad& road : PostSweepRoads()) {
     SCOPED_TRACE(road.name);
     int64_t looks = 0;
     std::map<std::string, std::string> posted;
@@ -949,6 +956,61 @@ TEST(SayaTamaPost, EveryLookOfAPostingFailingInTurnLosesNothing) {
   }
 }
 
+// Every read a posting makes failing in turn (at each record of the book,
+// the pair lists and the master list, at the start of any other file it
+// reads), on a fresh folder each time: the posting is told done with the
+// files exactly as a posting without a failure leaves them, or it is told,
+// naming a file, with every file byte for byte as before and the book and
+// the pair in memory as they were.
+TEST(SayaTamaPost, EveryReadOfAPostingFailingInTurnLosesNothing) {
+  for (const PostSweepRoad& road : PostSweepRoads()) {
+    SCOPED_TRACE(road.name);
+    std::unique_ptr<ShikakeFixture> f;
+    std::unique_ptr<ScriptedDialogs> d;
+    size_t shown = 0;
+    int32_t count = 0;
+    SayaPairRecordType pair{};
+    velmora_test::SweepRoad sweep;
+    sweep.start = [&] {
+      d.reset();
+      f = std::make_unique<ShikakeFixture>(road.pairs);
+      d = std::make_unique<ScriptedDialogs>();
+      d->AllowUnexpected(true);
+      road.setUp(*d);
+      shown = d->Shown().size();
+      count = TamaRecCount;
+      pair = SayaListTable[1];
+      return f->dir.path();
+    };
+    sweep.run = [&]() -> velmora_test::RoadOutcome {
+      const platform::Status st = road.press();
+      if (st && d->Shown().size() == shown) return {true, {}};
+      EXPECT_EQ(count, TamaRecCount) << "the book in memory keeps the failed posting";
+      EXPECT_EQ(0, std::memcmp(&pair, &SayaListTable[1], sizeof pair)) << "the pair in memory keeps the failed posting";
+      return {false, st ? d->Texts().back() : st.Text()};
+    };
+    sweep.points = [](const std::string& folder) {
+      std::vector<velmora_test::ReadPoint> points;
+      for (const std::string& rel : velmora_test::FilesUnder(folder)) {
+        const bool list = rel.size() > 4 && rel.compare(rel.size() - 4, 4, ".TRY") == 0;
+        const bool book = rel.rfind("玉帳記録/", 0) == 0;
+        const int64_t size = list ? sizeof(SayaPairRecordType)
+                             : book ? sizeof(TamaRecordType)
+                             : rel == MeigaraListFileName ? sizeof(MeigaraRecordType)
+                                                          : 0;
+        if (size == 0) {
+          points.push_back({rel, 0});
+          continue;
+        }
+        for (const auto& p : velmora_test::EveryRecord(folder, rel, size)) points.push_back(p);
+      }
+      return points;
+    };
+    velmora_test::SweepReads(sweep);
+    d.reset();
+  }
+}
+
 namespace {
 
 // What a program started on a folder does before a posting: the save a
@@ -977,7 +1039,7 @@ void StartAfterAKill(const std::string& root, std::vector<platform::Status>& tol
   ShikakeSubjectTake();
   CurAccountNo = 1;
   tell(TamaLoad());
-  TamaSubjectFill(TamaViewState.Shown);
+  BookWindowShows();
   LatestDataDate = EncodeDay(2024, 5, 10);
 }
 

@@ -1,12 +1,15 @@
 // One pair book file kept outside two data folders, X and Z (both name it as
 // the book of account 1): by its own path, or as a book of each folder that
 // a symbolic link leads to (a link at the book's name, or a linked book
-// folder 玉帳記録). A posting on X is killed at every point of its save; a
+// folder 玉帳記録); or shared with no link out of either folder: a second
+// name of the file in each (hard links), or each 玉帳記録 a binding of the
+// folder it is in. A posting on X is killed at every point of its save; a
 // program on Z then loads the book and posts; then X starts again. Each
 // program is a process of its own. Files are read back from the disk.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +62,14 @@ std::map<std::string, std::string> DataFiles(const std::string& root) {
   return out;
 }
 
+// The same but for the shared book's name in the book folder (a second name
+// of the book, or the book in a bound folder, is Z's too).
+std::map<std::string, std::string> OwnFiles(const std::string& root) {
+  std::map<std::string, std::string> files = DataFiles(root);
+  files.erase("玉帳記録/鞘口座.TAM");
+  return files;
+}
+
 // Writes a file as another program would, past this one's checks.
 void PutBytes(const std::string& path, const std::string& bytes) {
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -101,7 +112,7 @@ char RunProgram(const std::function<char()>& program) {
 // by `cut` as if the process died there. 'd': the save ran to its end.
 char PostOnX(const std::string& root, const std::function<void()>& cut) {
   if (!StartOn(root) || !platform::JournalRecoverWithSubfolders(root) || !TamaLoad()) return 'x';
-  TamaSubjectFill(TamaViewState.Shown);  // the book window shows it: the posting goes there
+  BookWindowShows();
   velmora_test::ScriptedDialogs d;
   d.AllowUnexpected(true);
   OutsideEntryTab(EncodeDay(2024, 5, 9));
@@ -114,26 +125,43 @@ char PostOnX(const std::string& root, const std::function<void()>& cut) {
 // How the two folders name the book; whether Z loading the book meets the
 // mark X's save left beside it, or (the mark deleted, as a program of an
 // earlier version would have left none) loads what X's posting left and
-// posts over it.
-enum class BookNamed { ByItsPath, LinkAtItsName, LinkedFolder };
+// posts over it. The mark stands beside the name X's save wrote through:
+// a second name of the file in Z has none beside it.
+enum class BookNamed { ByItsPath, LinkAtItsName, LinkedFolder, SecondName, BoundFolder };
 struct SharedBookRow {
   BookNamed named;
   bool markKept;
 };
 
-// The book's name in the data folder `root` (its link made as the row says).
+// The book's name in the data folder `root` (its link, second name or
+// binding made as the row says); "" when a binding is refused here.
 std::string SharedBookIn(const std::string& root, const std::string& book, BookNamed named) {
   if (named == BookNamed::ByItsPath) return book;
   const std::string folder = root + "/玉帳記録";
   if (named == BookNamed::LinkedFolder) {
     fs::remove_all(folder);
     fs::create_directory_symlink(fs::path(book).parent_path(), folder);
+  } else if (named == BookNamed::BoundFolder) {
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    if (::mount(fs::path(book).parent_path().c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) return "";
   } else {
     fs::create_directories(folder);
-    fs::create_symlink(book, folder + "/鞘口座.TAM");
+    fs::remove(folder + "/鞘口座.TAM");
+    if (named == BookNamed::SecondName) fs::create_hard_link(book, folder + "/鞘口座.TAM");
+    else fs::create_symlink(book, folder + "/鞘口座.TAM");
   }
   return folder + "/鞘口座.TAM";
 }
+
+// The binding of a data folder's 玉帳記録 undone before the folder goes.
+struct Unbind {
+  std::string root;
+  BookNamed named;
+  ~Unbind() {
+    if (named == BookNamed::BoundFolder) ::umount2((root + "/玉帳記録").c_str(), MNT_DETACH);
+  }
+};
 
 // Z's posting: a data folder of its own, the same book as account 1's.
 // 'R': the book was not loaded; 'S': told it saved; 'F': told it did not.
@@ -144,14 +172,15 @@ char PostOnZ(const std::string& outside, BookNamed named) {
   {
     ShikakeFixture z(velmora_test::kOnDisk, Pairs());
     const std::string book = SharedBookIn(z.dir.path(), outside, named);
-    if (StartOn(z.dir.path())) {
+    const Unbind unbind{z.dir.path(), named};
+    if (!book.empty() && StartOn(z.dir.path())) {
       velmora_test::ScriptedDialogs d;
       d.AllowUnexpected(true);
       TeisuRec.Kouza[0].KouzaFile.Set(book);
       if (!TamaLoad() || TamaFilePath != book) {
         answer = 'R';
       } else {
-        TamaSubjectFill(TamaViewState.Shown);
+        BookWindowShows();
         OutsideEntryTab(EncodeDay(2024, 5, 8));
         answer = SayaTamaPost(bookAsk, true) ? 'S' : 'F';
       }
@@ -167,14 +196,17 @@ class SharedOutsideBook : public testing::TestWithParam<SharedBookRow> {};
 std::string SharedBookRowName(const SharedBookRow& row) {
   const std::string named = row.named == BookNamed::ByItsPath       ? "ByItsPath"
                             : row.named == BookNamed::LinkAtItsName ? "LinkAtItsName"
-                                                                    : "LinkedFolder";
+                            : row.named == BookNamed::LinkedFolder  ? "LinkedFolder"
+                            : row.named == BookNamed::SecondName    ? "SecondName"
+                                                                    : "BoundFolder";
   return named + (row.markKept ? "MarkKept" : "MarkDeleted");
 }
 
 // Z saves nothing over a save X's next start undoes: it refuses the book
-// while X's save is cut short (and tells so). Whatever Z was told it saved
-// is what the book holds after X's start; otherwise the book is as it was
-// before X's posting. X's own files are as before its posting either way.
+// while X's save is cut short (and tells so) wherever it meets X's mark.
+// Whatever Z was told it saved is what the book holds after X's start, which
+// says so; otherwise the book is as it was before X's posting. X's own files
+// are as before its posting either way.
 TEST_P(SharedOutsideBook, APostingKilledOnOneFolderIsNeverUndoneOverAnotherFoldersSave) {
   const bool markKept = GetParam().markKept;
   const BookNamed named = GetParam().named;
@@ -182,9 +214,15 @@ TEST_P(SharedOutsideBook, APostingKilledOnOneFolderIsNeverUndoneOverAnotherFolde
   velmora_test::DiskTempDir elsewhere;
   const std::string root = DataFolder.substr(0, DataFolder.size() - 1);
   // the book where it is, and the name X knows it by
-  const std::string book = elsewhere / "鞘口座.TAM", mark = book + ".jnlmark";
+  const std::string book = elsewhere / "鞘口座.TAM";
   ASSERT_TRUE(platform::CopyFile(TamaFilePath, book));
   const std::string inX = SharedBookIn(root, book, named);
+  if (inX.empty()) GTEST_SKIP() << "a binding is refused here";
+  const Unbind unbind{root, named};
+  // the file as X's save names it (where it is), and its mark beside it:
+  // Z's meets it only where the two names are one place
+  const std::string written = named == BookNamed::SecondName ? inX : book, mark = written + ".jnlmark";
+  const bool zMeetsMark = markKept && named != BookNamed::SecondName;
   ShikakeFixture::WriteList(SayaFolder + "鞘保有.TRY", {Pair(6771, 8317, 0, 24003)});
   MeigaraList[1].SayaNo = 24003;  // 6771: renumbered by the posting
   ASSERT_TRUE(MeigaraRecSave(store::WholeListSubject(MeigaraListPath()), 1));
@@ -211,6 +249,13 @@ TEST_P(SharedOutsideBook, APostingKilledOnOneFolderIsNeverUndoneOverAnotherFolde
     TamaSubjectFill(holder);
     ASSERT_TRUE(TamaSave(holder.Subject()));
   }
+  if (named == BookNamed::SecondName && fs::hard_link_count(book) == 1) {
+    // the whole book's save outside a posting put a file of its own at X's
+    // name: the two names made one file again, holding what was saved
+    fs::copy_file(inX, book, fs::copy_options::overwrite_existing);
+    fs::remove(inX);
+    fs::create_hard_link(book, inX);
+  }
   platform::FolderLockSideRelease();
 
   // the kill points: after every write of the save, then places in its
@@ -226,7 +271,7 @@ TEST_P(SharedOutsideBook, APostingKilledOnOneFolderIsNeverUndoneOverAnotherFolde
     SCOPED_TRACE(points);
     // each point from the same book (one Z saved over is not X's to undo)
     PutBytes(book, bookBefore);
-    const auto xBefore = DataFiles(root);
+    const auto xBefore = OwnFiles(root);
     const char x = RunProgram([&] { return PostOnX(root, cut); });
     ASSERT_TRUE(x == 'k' || x == 'd') << x;
     if (x == 'd') break;  // the save ran to its end: no point left
@@ -240,7 +285,7 @@ TEST_P(SharedOutsideBook, APostingKilledOnOneFolderIsNeverUndoneOverAnotherFolde
     const char z = RunProgram([&] { return PostOnZ(book, named); });
     ASSERT_TRUE(z == 'R' || z == 'S' || z == 'F') << z;
     const std::string bookAfterZ = velmora_test::DiskBytes(book);
-    if (markKept) {
+    if (zMeetsMark) {
       EXPECT_EQ('R', z) << "Z loaded a book whose save X's start undoes";
       EXPECT_EQ(bookAfterX, bookAfterZ);
     }
@@ -250,13 +295,13 @@ TEST_P(SharedOutsideBook, APostingKilledOnOneFolderIsNeverUndoneOverAnotherFolde
     // X starts again
     ASSERT_TRUE(StartOn(root));
     const platform::Status start = platform::JournalRecoverWithSubfolders(root);
-    EXPECT_TRUE(DataFiles(root) == xBefore) << "X's own files are as before its posting";
+    EXPECT_TRUE(OwnFiles(root) == xBefore) << "X's own files are as before its posting";
     EXPECT_TRUE(platform::FindFiles(root, "*.jnl").empty());
     EXPECT_FALSE(platform::FileExists(mark));
     if (z == 'S') {
       EXPECT_EQ(bookAfterZ, velmora_test::DiskBytes(book)) << "Z's save was undone by X's start";
-      ASSERT_FALSE(start);
-      EXPECT_NE(start.Text().find(book), std::string::npos) << start.Text();
+      ASSERT_FALSE(start) << "X's start left Z's save without saying so";
+      EXPECT_NE(start.Text().find(written), std::string::npos) << start.Text();
     } else {
       EXPECT_TRUE(start) << start.Text();
       EXPECT_EQ(bookBefore, velmora_test::DiskBytes(book));
@@ -266,7 +311,7 @@ TEST_P(SharedOutsideBook, APostingKilledOnOneFolderIsNeverUndoneOverAnotherFolde
     platform::FolderLockRelease();
   }
   EXPECT_GE(points, 8);
-  if (markKept) {
+  if (zMeetsMark) {
     EXPECT_EQ(points, refused);
   } else {
     EXPECT_GE(savedOver, 1) << "no point where Z saved over X's posting";
@@ -278,7 +323,9 @@ TEST_P(SharedOutsideBook, APostingKilledOnOneFolderIsNeverUndoneOverAnotherFolde
 INSTANTIATE_TEST_SUITE_P(Rows, SharedOutsideBook,
                          testing::Values(SharedBookRow{BookNamed::ByItsPath, true}, SharedBookRow{BookNamed::ByItsPath, false},
                                          SharedBookRow{BookNamed::LinkAtItsName, true},
-                                         SharedBookRow{BookNamed::LinkedFolder, true}),
+                                         SharedBookRow{BookNamed::LinkedFolder, true},
+                                         SharedBookRow{BookNamed::SecondName, true},
+                                         SharedBookRow{BookNamed::BoundFolder, true}),
                          [](const testing::TestParamInfo<SharedBookRow>& i) { return SharedBookRowName(i.param); });
 
 }  // namespace

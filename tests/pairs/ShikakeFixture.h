@@ -11,6 +11,7 @@
 #include "SayaShownPair.h"
 #include "TempDir.h"
 #include "app/AppState.h"
+#include "app/Navigator.h"
 #include "app/PairsShikakeState.h"
 #include "book/TamaCho.h"
 #include "pairs/SayaShikake.h"
@@ -31,6 +32,13 @@ inline SayaPairRecordType Pair(int32_t first, int32_t second, uint8_t flags = 0,
   p.TamaNo = tamaNo;
   p.UnitA = p.UnitB = 1;
   return p;
+}
+
+// The book window on the screen showing the book in hand: the book a pair
+// posting goes into (a posting with no book window opens it instead).
+inline void BookWindowShows() {
+  TamaSubjectFill(TamaViewState.Shown);
+  nav::Register(nav::TamaFormExists, [] { return true; });
 }
 
 struct ShikakeFixture {
@@ -82,7 +90,7 @@ struct ShikakeFixture {
     // the pair book, as the book window shows it: where a pair posting goes
     CurAccountNo = 1;
     EXPECT_TRUE(TamaLoad());
-    TamaSubjectFill(TamaViewState.Shown);
+    BookWindowShows();
     LatestDataDate = today;
   }
 

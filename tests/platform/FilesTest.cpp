@@ -211,8 +211,11 @@ TEST(Files, LeftoversOfCutShortSavesAreRemovedAndNothingElse) {
   namespace fs = std::filesystem;
   fs::create_directories(dir / "日足01");
   fs::create_directories(dir / "玉帳記録/退避");
-  const char* const cut[] = {"定数List141129.Dat.tmp~", "日足01/株日_1.DAY.tmp~", "玉帳記録/退避/玉帳List20240701.TAM.copy~.tmp~"};
-  const char* const kept[] = {"keep.tmp", "keep.tmp~.dat", "日足01/株日_1.DAY", "玉帳記録/退避/玉帳List20240601.TAM"};
+  // (a ".part": the copy an earlier version's move of an imported file to another disk left)
+  const char* const cut[] = {"定数List141129.Dat.tmp~", "日足01/株日_1.DAY.tmp~", "玉帳記録/退避/玉帳List20240701.TAM.copy~.tmp~",
+                             "日足01/1301.txt.part"};
+  const char* const kept[] = {"keep.tmp", "keep.tmp~.dat", "keep.part.txt", "日足01/株日_1.DAY",
+                              "玉帳記録/退避/玉帳List20240601.TAM"};
   for (const char* f : cut) ASSERT_TRUE(WriteWholeFile(dir / f, "cut"));
   for (const char* f : kept) ASSERT_TRUE(WriteWholeFile(dir / f, "kept"));
   // A folder linked into the data folder (moved to another disk and linked

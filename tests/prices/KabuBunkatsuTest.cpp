@@ -5,11 +5,13 @@
 #include "DialogsAsker.h"
 #include "FileHelpers.h"
 #include "LoopbackServer.h"
+#include "RecordingCanvas.h"
 #include "RecordingShell.h"
 #include "ScriptedDialogs.h"
 #include "TableFixture.h"
 #include "platform/CodePage.h"
 #include "prices/KabuBunkatsu.h"
+#include "prices/KabukaGtState.h"
 #include "store/WebHosts.h"
 #include "util/jeuc.h"
 
@@ -183,6 +185,33 @@ TEST_F(KabuBunkatsuTest, PagesThatHoldNothingForTheYearSaySo) {
   EXPECT_TRUE(KabuBunkatsuDownload(velmora_test::TestAsker(), 3, "1999"));
   EXPECT_EQ(server.Requests().size() - before, 2u);
   EXPECT_EQ(d.Texts(), (std::vector<std::string>{"区分、対象年を正しく選んで下さい。"}));
+}
+
+// A page fetched whole that then cannot be read (an I/O error of the disk)
+// stops the download, telling that the page could not be read (never that
+// it holds no table); nothing of the list changes.
+TEST_F(KabuBunkatsuTest, APageThatCannotBeReadIsToldAsOne) {
+  Serve(unitPath + "2023", "unit_2023.html");
+  // its reads fail from the moment the download shows its name: fetched, not yet read
+  struct FailingOnceShown : velmora_test::RecordingCanvas {
+    using RecordingCanvas::RecordingCanvas;
+    void TextOut(int x, int y, const std::string& text) override {
+      RecordingCanvas::TextOut(x, y, text);
+      if (text == KabuBunkatsuTempPath()) platform::FailReadsFrom(text, 0);
+    }
+  } canvas(1200, 900);
+  KabuGetWindow.Exists = [] { return true; };
+  KabuGetWindow.Canvas = [&]() -> platform::Canvas* { return &canvas; };
+  velmora_test::ScriptedDialogs d;
+  const platform::Status st = KabuBunkatsuDownload(velmora_test::TestAsker(), 3, "2023");
+  platform::FailReadsFrom("", -1);
+  KabuGetWindow.Exists = nullptr;
+  KabuGetWindow.Canvas = nullptr;
+  ASSERT_FALSE(st) << "a page that could not be read was passed over";
+  EXPECT_EQ(st.Message(), "ダウンロードしたページを読めないため、読込を中止しました。");
+  EXPECT_NE(st.Text().find(KabuBunkatsuTempPath()), std::string::npos) << st.Text();
+  EXPECT_TRUE(d.Texts().empty());
+  EXPECT_EQ(Stored()[1301].first, 1000);
 }
 
 TEST_F(KabuBunkatsuTest, UnreadableNumberStopsKeepingWhatWasWritten) {

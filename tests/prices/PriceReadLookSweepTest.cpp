@@ -6,6 +6,7 @@
 // the list and the day files where a read keeps them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,8 +43,8 @@ velmora_test::FolderBytes SweepFolderBytes(const std::string& folder) {
   return velmora_test::FolderBytesOf(folder, SweepLogsLeftOut);
 }
 
-// The program started on a data folder (a fresh copy), its clock at `day`
-// after the close: nothing of an earlier read in memory.
+// The program started on a data folder, its clock at `day` after the close:
+// nothing of an earlier read in memory.
 void SweepStartOn(const std::string& folder, int32_t day) {
   platform::ResetLookFailures();
   KabukaFileSetClose();
@@ -91,6 +92,7 @@ class PriceReadLookSweep : public PriceStoreTest {
  protected:
   const int32_t stored = Day(2023, 12, 13);
   const std::vector<int32_t> newDays = {Day(2023, 12, 14), Day(2023, 12, 15), Day(2023, 12, 18), Day(2023, 12, 19)};
+  velmora_test::TempDir made;  // the folder's files as SetUp made them
 
   void SetUp() override {
     PriceStoreTest::SetUp();
@@ -108,33 +110,39 @@ class PriceReadLookSweep : public PriceStoreTest {
     ASSERT_TRUE(platform::DeleteFile(df + "株価解凍/Ｙ23"));
     ASSERT_FALSE(velmora_test::DiskBytes(DayFile(stored)) == "<missing>");
     for (int32_t d : newDays) WriteDayFile(d, SweepDayLines(d));
+    KabukaFileSetClose();
+    std::filesystem::copy(dir.path(), made.path(), std::filesystem::copy_options::recursive);
   }
   void TearDown() override {
     platform::ResetLookFailures();
     PriceStoreTest::TearDown();
   }
 
-  // A fresh copy of the folder made in SetUp, as the program starts on it.
-  void StartOn(const velmora_test::TempDir& copy) {
-    velmora_test::CopyFolder(dir.path(), copy.path());
-    SweepStartOn(copy.path(), newDays.back());
-    df = DataFolder;  // Header() and DayFile() look at the copy
+  // The data folder as SetUp made it, as the program starts on it: nothing
+  // of an earlier read in memory. (The folder itself stays the one the
+  // record of the files read names, its files put back.)
+  void StartOn() {
+    platform::ResetLookFailures();
+    KabukaFileSetClose();
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(e.path());
+    velmora_test::CopyFolder(made.path(), dir.path());
+    SweepStartOn(dir.path(), newDays.back());
+    df = DataFolder;
   }
   static velmora_test::RoadOutcome ReadOnce() { return SweepReadOnce(); }
 };
 
-// The sweep runs in parts (every fourth look), so that the test program's
-// shards share it.
-constexpr int kSweepParts = 4;
-class PriceReadLookSweepPart : public PriceReadLookSweep, public ::testing::WithParamInterface<int> {};
+// The sweep runs in four shards of its own (every fourth look), each a test
+// of its own, so that the program's ctest shards (CMakeLists.txt) share it.
+constexpr int kSweepShards = 4;
+class PriceReadLookSweepShard : public PriceReadLookSweep, public ::testing::WithParamInterface<int> {};
 
-TEST_P(PriceReadLookSweepPart, EveryLookThatFailsIsToldOrChangesNothing) {
+TEST_P(PriceReadLookSweepShard, EveryLookThatFailsIsToldOrChangesNothing) {
   // The clean read: what every row must end with, and the looks it makes.
   velmora_test::FolderBytes clean;
   int64_t looks = 0;
   {
-    velmora_test::TempDir copy;
-    StartOn(copy);
+    StartOn();
     const int64_t before = platform::LooksMade();
     const velmora_test::RoadOutcome read = ReadOnce();
     looks = platform::LooksMade() - before;
@@ -150,15 +158,14 @@ TEST_P(PriceReadLookSweepPart, EveryLookThatFailsIsToldOrChangesNothing) {
       ASSERT_EQ(Bar(2, code, slot, 300).Date, Day(2023, 12, 15)) << code;
       ASSERT_EQ(Bar(2, code, slot, 301).Date, Day(2023, 12, 22)) << code;
     }
-    clean = SweepFolderBytes(copy.path());
+    clean = SweepFolderBytes(dir.path());
     ASSERT_EQ(clean.count("株価/Y231213.csv"), 0u);
     ASSERT_EQ(clean.count("株価解凍/Ｙ23/Y231213.csv"), 1u);
   }
   ASSERT_GT(looks, 0);
-  for (int64_t i = GetParam(); i < looks; i += kSweepParts) {
+  for (int64_t i = GetParam(); i < looks; i += kSweepShards) {
     SCOPED_TRACE("look " + std::to_string(i) + " of " + std::to_string(looks) + " fails");
-    velmora_test::TempDir copy;
-    StartOn(copy);
+    StartOn();
     platform::FailLookAfter(i, EIO);
     const int64_t failuresBefore = platform::LookFailuresMade();
     const velmora_test::RoadOutcome first = ReadOnce();
@@ -168,14 +175,14 @@ TEST_P(PriceReadLookSweepPart, EveryLookThatFailsIsToldOrChangesNothing) {
       const velmora_test::RoadOutcome again = ReadOnce();
       EXPECT_TRUE(again.done) << "told first: " << first.told << "; then: " << again.told;
     }
-    const std::vector<std::string> diffs = velmora_test::FolderDifferences(clean, SweepFolderBytes(copy.path()));
+    const std::vector<std::string> diffs = velmora_test::FolderDifferences(clean, SweepFolderBytes(dir.path()));
     EXPECT_TRUE(diffs.empty()) << diffs.front() << (diffs.size() > 1 ? " (and more)" : "") << ": "
                                << (first.done ? "said done" : "told: " + first.told)
                                << (failed ? "" : " (the look did not fail)");
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFourthLook, PriceReadLookSweepPart, ::testing::Range(0, kSweepParts));
+INSTANTIATE_TEST_SUITE_P(EveryFourthLook, PriceReadLookSweepShard, ::testing::Range(0, kSweepShards));
 
 }  // namespace
 

@@ -2,9 +2,12 @@
 // lists (F7, F8) and the equity-ratio files (F9).
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "FileHelpers.h"
+#include "ReadSweep.h"
 #include "ResultsFixture.h"
+#include "app/State.h"
 #include "platform/CodePage.h"
 #include "platform/Journal.h"
 #include "results/ImportText.h"
@@ -653,6 +656,182 @@ TEST_F(LendingTest, EquityRatioRangeAndHaltedStock) {
   EXPECT_EQ(r.Value().Read, 0);
   EXPECT_EQ(DataFileBytes(), before);
 }
+
+// ---- each import swept read by read ----------------------------------------------------------
+
+// An import's run as its window tells it: done when it read everything it
+// was given; else the failure, or the files it left with their reasons.
+velmora_test::RoadOutcome ImportSweepOutcome(const platform::Result<ImportOutcome>& r) {
+  if (!r) return {false, r.status().Text()};
+  if (r.Value().Stopped) return {false, "stopped"};
+  std::string left;
+  for (const std::string& n : r.Value().NotRead) left += n + "\n";
+  return {left.empty(), left};
+}
+
+// A text file read whole: from its start, and cut short half way.
+std::vector<velmora_test::ReadPoint> ImportTextPoints(const std::string& folder, const std::string& rel) {
+  const int64_t size = platform::FileSize(folder + "/" + rel);
+  EXPECT_GT(size, 0) << rel;
+  return {{rel, 0}, {rel, size / 2}};
+}
+
+// The stores every import reads: the master list, the stocks' data records
+// and the edges of their results rows (1301 in slot 301, 2001 and 3001 in slot 1).
+std::vector<velmora_test::ReadPoint> ImportStorePoints(const std::string& folder) {
+  std::vector<velmora_test::ReadPoint> points =
+      velmora_test::EveryRecord(folder, MeigaraListFileName, sizeof(MeigaraRecordType));
+  for (const auto& p : velmora_test::RecordPoints(MeigaraDataFileName, sizeof(MeigaraDataRecordType), {0, 301, 1001, 2001}))
+    points.push_back(p);
+  const std::pair<const char*, int64_t> results[] = {{"業績_1.DAT", 301}, {"業績_2.DAT", 1}, {"業績_3.DAT", 1}};
+  for (const auto& [file, slot] : results) {
+    if (platform::FileSize(folder + "/" + file) <= 0) continue;
+    const int64_t base = (slot - 1) * 201 + 2;
+    for (const auto& p : velmora_test::RecordPoints(file, sizeof(GyosekiRecordType), {1, base + 1, base + 101, base + 200}))
+      points.push_back(p);
+  }
+  return points;
+}
+
+struct ImportRoad {
+  const char* name;
+  std::function<void()> inputs;  // the files the import reads, in the data folder made
+  std::function<velmora_test::RoadOutcome()> run;
+  std::function<std::vector<velmora_test::ReadPoint>(const std::string& folder)> points;
+};
+
+std::string ImportRel(const std::string& path) { return path.substr(DataFolder.size()); }
+
+const ImportRoad kImportRoads[] = {
+    {"Exchange1Lending",
+     [] {
+       ASSERT_TRUE(platform::ForceDirectories(ResultsListFolder()));
+       ASSERT_TRUE(platform::WriteTextLines(Exchange1ListPath(), {"一覧", "コード,名称,市場,単位,区分", "13010,潮見,マザーズ,100,",
+                                                                 "20010,x,市場第二部,1000,制度信用銘柄"}));
+     },
+     [] { return ImportSweepOutcome(Exchange1LendingRead(KihoUi{})); },
+     [](const std::string& folder) {
+       auto points = ImportStorePoints(folder);
+       for (const auto& p : ImportTextPoints(folder, ImportRel(Exchange1ListPath()))) points.push_back(p);
+       return points;
+     }},
+    {"Exchange2Lending",
+     [] {
+       ASSERT_TRUE(platform::ForceDirectories(ResultsListFolder()));
+       ASSERT_TRUE(platform::WriteTextLines(Exchange2ListPath(), {"a", "b", "c", "1,x,30010", "1,x,20010"}));
+       // 3001 listed on the other exchange only: the list makes it a lending stock there
+       MeigaraList[3].Torihiki = 1 | 16;
+       ASSERT_TRUE(MeigaraListFileSave(MeigaraListPath()));
+     },
+     [] { return ImportSweepOutcome(Exchange2LendingRead(KihoUi{})); },
+     [](const std::string& folder) {
+       auto points = ImportStorePoints(folder);
+       for (const auto& p : ImportTextPoints(folder, ImportRel(Exchange2ListPath()))) points.push_back(p);
+       return points;
+     }},
+    {"EquityRatio",
+     [] {
+       ASSERT_TRUE(platform::ForceDirectories(EquityRatioFolder()));
+       ASSERT_TRUE(platform::WriteTextLines(EquityRatioPath(2001), {"2001 次", "株主資本比率, 30.0,0,0",
+                                                                   "1株当たり株主資本, \"1,234.5\",1,1", "東洋経済新報社,",
+                                                                   "株主資本比率, 31.0,0,0", "東洋経済新報社,"}));
+     },
+     [] { return ImportSweepOutcome(EquityRatioRead(1301, 9998, KihoUi{})); },
+     [](const std::string& folder) {
+       auto points = ImportStorePoints(folder);
+       for (const auto& p : ImportTextPoints(folder, ImportRel(EquityRatioPath(2001)))) points.push_back(p);
+       return points;
+     }},
+    {"PublisherExport",
+     [] {
+       ASSERT_TRUE(platform::ForceDirectories(ResultsFetchFolder()));
+       ASSERT_TRUE(platform::WriteTextLines(ResultsFetchFolder() + PublisherExportName(1301),
+                                            Export("1301 (株)潮見（しおみ）", "[上]東京",
+                                                   "12,000千株 単位100株 [貸借] 時価総額 85億円", "32,701")));
+     },
+     [] { return ImportSweepOutcome(PublisherExportRead(ResultsFetchFolder(), 1301, KihoUi{})); },
+     [](const std::string& folder) {
+       auto points = ImportStorePoints(folder);
+       for (const auto& p : ImportTextPoints(folder, ImportRel(ResultsFetchFolder() + PublisherExportName(1301))))
+         points.push_back(p);
+       return points;
+     }},
+    {"OldResultsFiles",
+     [] {
+       // the derived values as the import's first pass leaves them: a run
+       // before, with no day file to read
+       const auto before = GyosekiImportDatesDisp(KihoUi{});
+       ASSERT_TRUE(before) << before.status().Text();
+       ASSERT_TRUE(platform::ForceDirectories(DataFolder + "株価"));
+       ASSERT_TRUE(platform::WriteTextLines(DataFolder + "株価/G990104.DAT",
+                                            {DatLine(1301, "新しい名前", "123456", "8224", "0", "1999/1/4")}));
+     },
+     [] { return ImportSweepOutcome(GyosekiImportDatesDisp(KihoUi{})); },
+     [](const std::string& folder) {
+       auto points = ImportStorePoints(folder);
+       for (const auto& p : ImportTextPoints(folder, "株価/G990104.DAT")) points.push_back(p);
+       return points;
+     }},
+};
+
+class ImportReadSweep : public testing::TestWithParam<const ImportRoad*> {
+ protected:
+  void TearDown() override {
+    platform::FailReadsFrom("", -1);
+    platform::SetClock(nullptr);
+  }
+};
+
+// Every read of an import failing in turn (the master list, the stock data,
+// the results rows, the file imported): the import is told done with exactly
+// the bytes of a run without a failure, or tells, naming the file, and every
+// file stays as it was (a file imported stays where it is).
+TEST_P(ImportReadSweep, EveryReadThatFailsIsToldAndWritesNothing) {
+  const ImportRoad& road = *GetParam();
+  std::unique_ptr<velmora_test::TempDir> dir;
+  velmora_test::SweepRoad sweep;
+  sweep.start = [&] {
+    dir = std::make_unique<velmora_test::TempDir>();
+    app::ResetAllState();
+    SetDataFolder(dir->path());
+    platform::SetFixedClock(Day(2024, 6, 1));
+    WriteMaster({Rec(1301), Rec(2001), Rec(3001)});
+    EXPECT_TRUE(MeigaraListLoad());
+    ListState.ListTitle = "総銘柄";
+    // each stock's data record and results rows, as earlier imports left them
+    platform::Transaction tx;
+    for (int32_t i = 1; i <= MeigaraCount; ++i) {
+      const MeigaraRecordType& r = MeigaraList[i];
+      MeigaraData = MeigaraDataRecordType{};
+      MeigaraData.Code = r.Code;
+      MeigaraData.Name.Set("銘柄" + std::to_string(r.Code));
+      MeigaraData.JikoShihonHi = 10;
+      store::SubjectHolder stock;
+      stock.FillStock(r.Code, r.Slot);
+      EXPECT_TRUE(MeigaraDataSave(stock.Subject()));
+      uint8_t flags = 0;
+      EXPECT_TRUE(GyosekiRead(r.Code, r.Slot, flags));
+      GyosekiClear(1, 100);
+    GyosekiClear(101, 200);
+      GyosekiBuf[200] = Row(2023, 3, 4, 1000, 100, 50, 20, 5, 800);
+      EXPECT_TRUE(GyosekiWrite(stock.Subject()));
+    }
+    EXPECT_TRUE(tx.Commit());
+    road.inputs();
+    RunFlag = 1;
+    return dir->path();
+  };
+  sweep.run = road.run;
+  sweep.points = road.points;
+  velmora_test::SweepReads(sweep);
+}
+
+INSTANTIATE_TEST_SUITE_P(Imports, ImportReadSweep, testing::ValuesIn([] {
+                           std::vector<const ImportRoad*> out;
+                           for (const ImportRoad& r : kImportRoads) out.push_back(&r);
+                           return out;
+                         }()),
+                         [](const testing::TestParamInfo<const ImportRoad*>& i) { return std::string(i.param->name); });
 
 }  // namespace
 }  // namespace results_test

@@ -241,21 +241,33 @@ TEST_F(StoreTest, SubjectsMadeFromAWindowsPairOrBookKeepItsFolderAndItsStocks) {
 // another file, pass. A new fill starts holding no file.
 TEST_F(StoreTest, AWriteNeverGoesOverAFileTheFillLeftUnread) {
   const std::string file = DataFolder + "ＳＩＭ成績/1338.CSV", other = DataFolder + "ＳＩＭ成績/1375.CSV";
+  ASSERT_TRUE(platform::ForceDirectories(DataFolder + "ＳＩＭ成績"));
   const struct {
     const char* what;
     store::FileHold hold;
     bool refused;
+    bool there = false;  // the file is there (and read whole, for a whole hold)
   } cases[] = {
-      {"left", store::FileHold::Left, true},
-      {"read whole", store::FileHold::Whole, false},
+      {"left", store::FileHold::Left, true, true},
+      {"read whole", store::FileHold::Whole, false, true},
       {"not there", store::FileHold::Absent, false},
-      {"not read", store::FileHold::NotRead, false},
+      {"not read", store::FileHold::NotRead, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    (void)platform::DeleteFile(file);
+    if (c.there) { ASSERT_TRUE(platform::WriteTextLines(file, {"ＳＩＭ,1338"})); }
     store::SubjectHolder book;
     book.FillStock(1338);
-    book.FileRead(file, c.hold, "4行目：日付「26/02/30」は正しくありません。");
+    if (c.hold == store::FileHold::Whole || c.hold == store::FileHold::Absent) {
+      std::string bytes;
+      const platform::Result<store::FileSeen> seen = store::HeldFileRead(file, bytes);
+      ASSERT_TRUE(seen);
+      book.FileRead(file, seen.Value());
+    } else {
+      book.FileRead(file, c.hold, "4行目：日付「26/02/30」は正しくありません。");
+    }
+    ASSERT_EQ(book.Subject().Hold(), c.hold);
     const platform::Status st = store::FileHeldCheck(book.Subject(), file);
     EXPECT_EQ(c.refused, !st);
     if (c.refused) {
@@ -270,4 +282,82 @@ TEST_F(StoreTest, AWriteNeverGoesOverAFileTheFillLeftUnread) {
     book.FillStock(1338);
     EXPECT_TRUE(store::FileHeldCheck(book.Subject(), file));
   }
+}
+
+// A file a window's fill read whole, or found absent, is written by the
+// window's save only while it is still what the fill saw: the same file
+// with the same bytes, or still nothing. Anything else another writer did
+// since (a file put where there was none, a folder, the file written over
+// in place, replaced by a copy of the same bytes, removed) refuses the save,
+// naming the file and saying it changed, and the disk stays as that writer
+// left it. A file the window wrote itself is held as it wrote it, so its
+// next save goes; a file the fill did not read is written as before.
+TEST_F(StoreTest, AHeldFileIsWrittenOnlyWhileItIsStillWhatTheFillSaw) {
+  namespace fs = std::filesystem;
+  const std::string file = DataFolder + "メモ/1338.mem";
+  ASSERT_TRUE(platform::ForceDirectories(DataFolder + "メモ"));
+  const std::string read = "2026/03/02\r\n買い候補\r\n", other = "2026/03/03\r\nエディタで書いた\r\n";
+  const std::string saved = "窓で書いた\r\n";
+  const struct {
+    const char* what;
+    bool thereAtTheFill;
+    std::function<void()> meanwhile;  // another writer, between the fill and the save
+    bool refused;
+  } rows[] = {
+      {"absent at the fill, still absent", false, [] {}, false},
+      {"absent at the fill, a file came", false, [&] { velmora_test::Spit(file, other); }, true},
+      {"absent at the fill, a folder came", false, [&] { fs::create_directories(file); }, true},
+      {"read whole, unchanged", true, [] {}, false},
+      {"read whole, written over in place", true, [&] { velmora_test::Spit(file, other); }, true},
+      {"read whole, cut to nothing", true, [&] { velmora_test::Spit(file, ""); }, true},
+      {"read whole, replaced by a copy of its bytes", true,
+       [&] {
+         velmora_test::Spit(file + ".copy", read);
+         fs::rename(file + ".copy", file);
+       },
+       true},
+      {"read whole, removed", true, [&] { fs::remove(file); }, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    fs::remove_all(file);
+    if (row.thereAtTheFill) velmora_test::Spit(file, read);
+    store::SubjectHolder memo;
+    memo.FillText(file);
+    std::vector<std::string> lines;
+    const platform::Result<store::FileSeen> seen = store::HeldTextRead(file, lines);
+    ASSERT_TRUE(seen);
+    memo.FileRead(file, seen.Value());
+    EXPECT_EQ(memo.Subject().Hold(), row.thereAtTheFill ? store::FileHold::Whole : store::FileHold::Absent);
+    row.meanwhile();
+    const std::string before = velmora_test::DiskBytes(file);
+    const bool folder = fs::is_directory(file);
+
+    EXPECT_EQ(row.refused, !store::FileHeldCheck(memo.Subject(), file));
+    EXPECT_EQ(row.refused, store::FileChangedSinceFill(memo.Subject(), file));
+    const platform::Status st = store::HeldFileWrite(memo.Subject(), file, saved);
+    EXPECT_EQ(row.refused, !st) << st.Text();
+    if (row.refused) {
+      EXPECT_NE(st.Message().find(file), std::string::npos) << st.Text();
+      EXPECT_NE(st.Message().find("読み込んだ後で変わった"), std::string::npos) << st.Text();
+      EXPECT_EQ(before, velmora_test::DiskBytes(file)) << "written over what another writer left";
+      EXPECT_EQ(folder, fs::is_directory(file));
+      continue;
+    }
+    EXPECT_EQ(saved, velmora_test::DiskBytes(file));
+    // the window's own save is on disk: held as it wrote it, its next save goes
+    memo.FileWritten(file, saved);
+    EXPECT_FALSE(store::FileChangedSinceFill(memo.Subject(), file));
+    EXPECT_TRUE(store::HeldFileWrite(memo.Subject(), file, saved + saved));
+    memo.FileWritten(file, saved + saved);
+    // ... while no one else writes there since
+    velmora_test::Spit(file, other);
+    EXPECT_FALSE(store::HeldFileWrite(memo.Subject(), file, saved));
+    EXPECT_EQ(other, velmora_test::DiskBytes(file));
+  }
+  // a file the fill did not read (a run's) is written as it stands
+  store::SubjectHolder run;
+  run.FillText(file);
+  EXPECT_TRUE(store::HeldFileWrite(run.Subject(), file, saved));
+  EXPECT_EQ(saved, velmora_test::DiskBytes(file));
 }

@@ -1,61 +1,117 @@
 #pragma once
-// Sweeps of the reads of a road. The road runs once clean with its reads
-// recorded (platform::RecordReads); then once for each place it read (a file
-// and the byte a read began at) with every read of that file from that byte
-// on failing, as a bad place on the disk makes them fail
-// (platform::FailReadsFrom), and once for each of its reads failing alone
-// (platform::FailReadOnce). Each run starts from a fresh copy of the same
-// folder, so a place is named relative to the folder it lies in.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <filesystem>
+// A sweep of the reads of a road that reads and then writes: the road run
+// once as it is, then again from the same start with the reads of one file
+// failing from one place on (platform::FailReadsFrom), at each place the road
+// reads. Every run ends told done with exactly the bytes of the run without
+// a failure, or told (naming the file whose read failed) with every file of
+// the data folder byte for byte as before.
+//
+//   velmora_test::SweepRoad road;
+//   road.start = [&] { ...make a folder, its files and the state...; return folder; };
+//   road.run = [&] { ...the road; what it told... };
+//   road.points = [&](const std::string& folder) { return velmora_test::EveryRecord(folder, "銘柄.dat", 256); };
+//   velmora_test::SweepReads(road);
+#include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "FileHelpers.h"
-#include "TempDir.h"
+#include "platform/Asker.h"
 #include "platform/FileLook.h"
 
 namespace velmora_test {
 
-// Every file below a folder with its bytes, by its path relative to the
-// folder, read past the program (DiskBytes); `skip` leaves files out (logs a
-// failed run writes and a clean one does not).
-using FolderBytes = std::map<std::string, std::string>;
-inline FolderBytes FolderBytesOf(const std::string& folder,
-                                 const std::function<bool(const std::string& rel)>& skip = {}) {
-  FolderBytes out;
-  for (const std::string& rel : FilesUnder(folder)) {
-    if (skip && skip(rel)) continue;
-    out[rel] = DiskBytes(folder + "/" + rel);
+// An asker that says yes to every question, so that a road runs to its end,
+// types what it is given (else the default), and keeps every message it is
+// told, one per line.
+struct YesAsker : platform::DecliningAsker {
+  std::vector<std::string> typed;  // answers to typed questions, in turn
+  std::string told;
+  bool YesNo(const std::string&, const std::string& = "") override { return true; }
+  platform::DialogResult YesNoCancel(const std::string&, const std::string& = "") override {
+    return platform::DialogResult::Yes;
   }
-  return out;
-}
+  std::string Input(const std::string&, const std::string&, const std::string& def) override {
+    return Next().value_or(def);
+  }
+  std::optional<std::string> InputQuery(const std::string&, const std::string&, const std::string& def) override {
+    return Next().value_or(def);
+  }
+  void Inform(const std::string& text, const std::string& = "") override { told += text + "\n"; }
+  void Warn(const std::string& text, const std::string& = "") override { told += text + "\n"; }
+
+ private:
+  std::optional<std::string> Next() {
+    if (typed.empty()) return std::nullopt;
+    std::string t = typed.front();
+    typed.erase(typed.begin());
+    return t;
+  }
+};
+
+// Reads of the file `rel` (below the data folder) reaching byte `offset` or
+// beyond fail, as a bad place on the disk makes them fail.
+struct ReadPoint {
+  std::string rel;
+  int64_t offset = 0;
+};
+// The given records of a file of fixed-size records.
+std::vector<ReadPoint> RecordPoints(const std::string& rel, int64_t recordSize, const std::vector<int64_t>& records);
+// Every record of the file as it stands in the folder (its size over the record's).
+std::vector<ReadPoint> EveryRecord(const std::string& folder, const std::string& rel, int64_t recordSize);
+// The places of a price file a road reads a stock's ring at: the store's
+// header (record 1) and, for each slot, its block's first record, its ring's
+// first record, the record at ring position `ringPos` and the ring's last.
+std::vector<ReadPoint> PriceFilePoints(const std::string& rel, const std::vector<int32_t>& slots, int32_t ringPos,
+                                       int32_t capacity = 1000);
+
+// What a road said: done (nothing failed), or what it told instead.
+struct RoadOutcome {
+  bool done = false;
+  std::string told;
+};
+
+struct SweepRoad {
+  // The road's start, made anew for each run: a data folder with its files
+  // (kept until the next start) and the program's state; the folder.
+  std::function<std::string()> start;
+  // The road, from that start.
+  std::function<RoadOutcome()> run;
+  // Where its reads are failed, one run each (the folder as `start` left it).
+  std::function<std::vector<ReadPoint>(const std::string& folder)> points;
+  // Files the road writes from memory before it reads, apart from its save
+  // (a backup copy of what it is about to change), by their path in the
+  // folder: left out of the comparisons.
+  std::vector<std::string> apart = {};
+};
+
+// The bytes of every file below a folder, by its path from the folder.
+using FolderBytes = std::map<std::string, std::string>;
+FolderBytes FolderBytesOf(const std::string& folder, const std::vector<std::string>& apart = {});
+
+// The sweep: the points part, part + parts, ... of the road's points (a long
+// sweep runs in parts, so that a test program's shards share it).
+void SweepReads(const SweepRoad& road, int part = 0, int parts = 1);
+
+// ---- Sweeps of the reads a road makes, each place failing in turn ----------
+// The road runs once clean with its reads recorded (platform::RecordReads);
+// then once for each place it read (a file and the byte a read began at)
+// with every read of that file from that byte on failing, as a bad place on
+// the disk makes them fail (platform::FailReadsFrom), and once for each of
+// its reads failing alone (platform::FailReadOnce). Each run starts from the
+// folder's files as they were, put back into the same folder (a store that
+// knows its data folder by what it is takes no copy of it for its own), so a
+// place is named relative to the folder it lies in.
+
+// The same, `skip` leaving files out by their path from the folder (logs a
+// failed run writes and a clean one does not).
+FolderBytes FolderBytesOf(const std::string& folder, const std::function<bool(const std::string& rel)>& skip);
 
 // How two folders' files differ: each file missing, differing (with the first
 // byte that does) or there too; empty when they hold the same bytes.
-inline std::vector<std::string> FolderDifferences(const FolderBytes& want, const FolderBytes& got) {
-  std::vector<std::string> out;
-  for (const auto& [rel, bytes] : want) {
-    const auto at = got.find(rel);
-    if (at == got.end()) {
-      out.push_back(rel + " is missing");
-    } else if (at->second != bytes) {
-      size_t k = 0;
-      while (k < bytes.size() && k < at->second.size() && bytes[k] == at->second[k]) ++k;
-      out.push_back(rel + " differs at byte " + std::to_string(k) + " of " + std::to_string(bytes.size()) + "/" +
-                    std::to_string(at->second.size()));
-    }
-  }
-  for (const auto& [rel, bytes] : got)
-    if (!want.count(rel)) out.push_back(rel + (bytes.empty() ? " is there too, empty" : " is there too"));
-  return out;
-}
+std::vector<std::string> FolderDifferences(const FolderBytes& want, const FolderBytes& got);
 
 // One point of a sweep: a place a road read (the file, relative to the folder
 // the road ran on when it lies there, and the byte a read began at), failing
@@ -66,69 +122,29 @@ struct ReadPlace {
   int64_t offset = 0;
   bool inFolder = true;
   int64_t turn = -1;
-  std::string Text() const {
-    return file + " from byte " + std::to_string(offset) +
-           (turn < 0 ? std::string(" on") : ", read " + std::to_string(turn) + " alone");
-  }
+  std::string Text() const;
 };
 
 // The points of the reads recorded: each place once (in the order first
 // read), with every read of it failing; then each read alone, in turn.
-inline std::vector<ReadPlace> ReadPlaces(const std::vector<platform::ReadMade>& reads, const std::string& folder) {
-  // the reads name their files as the system does: links resolved
-  std::error_code err;
-  const std::string real = std::filesystem::canonical(folder, err).string();
-  const std::string root = (err ? folder : real) + "/";
-  auto place = [&](const platform::ReadMade& r, int64_t turn) {
-    const bool in = r.path.rfind(root, 0) == 0;
-    return ReadPlace{in ? r.path.substr(root.size()) : r.path, r.offset, in, turn};
-  };
-  std::vector<ReadPlace> out;
-  std::set<std::pair<std::string, int64_t>> seen;
-  for (const platform::ReadMade& r : reads)
-    if (!r.path.empty() && seen.insert({r.path, r.offset}).second) out.push_back(place(r, -1));
-  for (size_t i = 0; i < reads.size(); ++i)
-    if (!reads[i].path.empty()) out.push_back(place(reads[i], int64_t(i)));
-  return out;
-}
+std::vector<ReadPlace> ReadPlaces(const std::vector<platform::ReadMade>& reads, const std::string& folder);
 
 // Arms the point, the road running on `folder` now. False when the file is
 // not there (yet): a file the road makes, which the failure cannot be armed
 // on before it runs.
-inline bool FailReadsAt(const ReadPlace& p, const std::string& folder) {
-  const std::string path = p.inFolder ? folder + "/" + p.file : p.file;
-  if (!platform::FileExists(path)) return false;
-  if (p.turn < 0) platform::FailReadsFrom(path, p.offset);
-  else platform::FailReadOnce(path, p.offset, p.turn);
-  return true;
-}
+bool FailReadsAt(const ReadPlace& p, const std::string& folder);
 
 // The reads of `run` recorded, as places in `folder`.
-inline std::vector<ReadPlace> RecordedReadPlaces(const std::string& folder, const std::function<void()>& run) {
-  platform::RecordReads(true);
-  run();
-  const std::vector<platform::ReadMade> reads = platform::ReadsRecorded();
-  platform::RecordReads(false);
-  return ReadPlaces(reads, folder);
-}
+std::vector<ReadPlace> RecordedReadPlaces(const std::string& folder, const std::function<void()>& run);
 
-// A fresh copy of the folder `from` at `to`, byte for byte.
-inline void CopyFolder(const std::string& from, const std::string& to) {
-  std::filesystem::copy(from, to,
-                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-}
+// The files of the folder `from` copied into `to`, byte for byte.
+void CopyFolder(const std::string& from, const std::string& to);
 
-// How a road ended: told done, or what it told instead.
-struct RoadOutcome {
-  bool done = false;
-  std::string told;
-};
-
-// A road to sweep: `start` starts the program on a fresh copy of the folder
-// (its path given), `run` runs the road; `skip` leaves files out of the
-// comparisons (logs that a failed run writes and a clean one does not).
-// `stored` tells an outcome that says the road's writes went whole and only
-// what came after them failed (reading the bars back, keeping a file read).
+// A road to sweep: `start` starts the program on the folder (its path given;
+// its files put back as they were), `run` runs the road; `skip` leaves files
+// out of the comparisons (logs that a failed run writes and a clean one does
+// not). `stored` tells an outcome that says the road's writes went whole and
+// only what came after them failed (reading the bars back, keeping a file read).
 struct ReadSweepRoad {
   std::string name;
   std::function<void(const std::string& folder)> start;
@@ -137,65 +153,13 @@ struct ReadSweepRoad {
   std::function<bool(const RoadOutcome&)> stored;
 };
 
-// The road run clean on a copy of `folder` with its reads recorded (it must
-// be told done and write something), then once for each point of its reads,
-// on a fresh copy each time, with that point failing: told done only where
-// every file holds what the clean run left, otherwise told and every file
-// byte for byte as it was; or told that its writes went whole: then every
-// file holds what the clean run left, or does after the road run again with
-// nothing failing, told done.
-inline void SweepRoadReads(const std::string& folder, const ReadSweepRoad& road) {
-  FolderBytes clean;
-  std::vector<ReadPlace> points;
-  {
-    TempDir copy;
-    CopyFolder(folder, copy.path());
-    road.start(copy.path());
-    if (testing::Test::HasFatalFailure()) return;
-    const FolderBytes before = FolderBytesOf(copy.path(), road.skip);
-    RoadOutcome run;
-    points = RecordedReadPlaces(copy.path(), [&] { run = road.run(); });
-    if (!run.done) {
-      ADD_FAILURE() << road.name << ": the clean run was not told done: " << run.told;
-      return;
-    }
-    clean = FolderBytesOf(copy.path(), road.skip);
-    if (FolderDifferences(before, clean).empty()) {
-      ADD_FAILURE() << road.name << ": the clean run wrote nothing";
-      return;
-    }
-  }
-  std::printf("  %s: %zu points\n", road.name.c_str(), points.size());
-  int armed = 0;
-  for (const ReadPlace& at : points) {
-    SCOPED_TRACE("reads of " + at.Text() + " fail");
-    TempDir copy;
-    CopyFolder(folder, copy.path());
-    road.start(copy.path());
-    if (testing::Test::HasFatalFailure()) return;
-    const FolderBytes before = FolderBytesOf(copy.path(), road.skip);
-    if (!FailReadsAt(at, copy.path())) continue;  // a file the road makes
-    ++armed;
-    RoadOutcome run = road.run();
-    platform::FailReadsFrom("", -1);
-    if (!run.done && run.told.empty()) ADD_FAILURE() << road.name << ": neither told done nor told why not";
-    if (!run.done && road.stored && road.stored(run)) {
-      // what came after the writes is left to a run again where it is not done
-      if (FolderDifferences(clean, FolderBytesOf(copy.path(), road.skip)).empty()) {
-        run.done = true;
-      } else {
-        const RoadOutcome again = road.run();
-        if (!again.done) ADD_FAILURE() << road.name << ": told " << run.told << "; then " << again.told;
-        run = again;
-      }
-    }
-    const FolderBytes after = FolderBytesOf(copy.path(), road.skip);
-    const std::vector<std::string> diffs = FolderDifferences(run.done ? clean : before, after);
-    if (!diffs.empty())
-      ADD_FAILURE() << road.name << ": " << (run.done ? std::string("told done") : "told " + run.told) << ", and "
-                    << diffs.front() << (diffs.size() > 1 ? " (and more)" : "");
-  }
-  EXPECT_GT(armed, 0) << road.name;
-}
+// The road run clean on `folder` with its reads recorded (it must be told
+// done and write something), then once for each point of its reads, the
+// folder's files put back each time, with that point failing: told done only
+// where every file holds what the clean run left, otherwise told and every
+// file byte for byte as it was; or told that its writes went whole: then
+// every file holds what the clean run left, or does after the road run again
+// with nothing failing, told done. The folder's files are put back at the end.
+void SweepRoadReads(const std::string& folder, const ReadSweepRoad& road);
 
 }  // namespace velmora_test

@@ -3,8 +3,10 @@
 // steps, the order date by the clock, and the cell prompts.
 #include "DialogsAsker.h"
 #include "OrderFixture.h"
+#include "StoreSetUp.h"
 #include "chart/ChartSubject.h"
 #include "app/Navigator.h"
+#include "platform/FileLook.h"
 #include "store/KabukaIO.h"
 
 namespace order_test {
@@ -164,6 +166,47 @@ TEST_F(OrderTest, ActionsAddLinesForTheCurrentStock) {
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->text, "貸借銘柄ではありません");
   EXPECT_EQ(OrderLineCount, 2);
+}
+
+// A line takes the close of the chart's last bar shown and keeps it as the
+// stock's latest close in the master list. A close that cannot be read (the
+// store's header or the stock's record) is no stock without a close: no line
+// is added and nothing is written, the user told which file and why.
+TEST_F(OrderTest, AnActionWhoseCloseCannotBeReadAddsNoLine) {
+  CurAshi = AshiType::Day;
+  ASSERT_TRUE(KabukaFileSetOpen());
+  KabukaHeaderRecordType h{};
+  h.LastDate = uint16_t(EncodeDay(2019, 9, 26));
+  h.DayRingPos = 1000;
+  ASSERT_TRUE(KabukaFileSet[1][1].Write(1, &h));
+  BarArrayClear(BarArrayFirst, BarArrayLast);
+  for (int32_t i = 1; i <= 1000; ++i) {
+    BarArray[i].Date = uint16_t(EncodeDay(2019, 9, 26) - 1000 + i);
+    BarArray[i].Open = BarArray[i].High = BarArray[i].Low = BarArray[i].Close = 1250;
+    BarArray[i].Volume = 100;
+  }
+  ASSERT_TRUE(velmora_test::BarBlockPut(1301, 301));
+  KabukaFileSetClose();
+  BarArrayClear(BarArrayFirst, BarArrayLast);
+  const std::string master = velmora_test::DiskBytes(MeigaraListPath());
+  const std::string prices = DataFolder + "株日_1.DAY";
+  for (const int64_t from : {int64_t(24), (int64_t(300) * 1001 + 2 + 1000) * 24}) {
+    SCOPED_TRACE(from == 24 ? "the store's header" : "1301's newest bar");
+    ChartShows(1301, 301);
+    std::optional<OrderRefusal> refused;
+    platform::FailReadsFrom(prices, from);
+    const platform::Status st = OrderActionRun(OrderAction::GenbutuBuy, refused);
+    platform::FailReadsFrom("", -1);
+    EXPECT_FALSE(st);
+    EXPECT_NE(st.Text().find("株日_1.DAY"), std::string::npos) << st.Text();
+    EXPECT_EQ(OrderLineCount, 0);
+    EXPECT_EQ(velmora_test::DiskBytes(MeigaraListPath()), master);
+    EXPECT_TRUE(OrderFileLines().empty());
+  }
+  Add(OrderAction::GenbutuBuy);
+  ASSERT_EQ(OrderLineCount, 1);
+  EXPECT_EQ(Trim(Cell(ordercol::Jika, 1)), "1,250");
+  EXPECT_EQ(MasterRec(1301).Jika, 1250);
 }
 
 // An order list that was never read from its file (the read failed) takes no

@@ -116,7 +116,8 @@ TEST_F(SimBookCmdTest, AFailedSaveIsToldAndTheWindowStaysOpen) {
   ThreeTrades();
   const std::string path = SimSeisekiPathOf(false, 7203);
   ASSERT_TRUE(SimSeisekiSave());
-  platform::FailNextAtomicWriteAfter(5);
+  SimSeisekiState.SimBookCapitalText = "  500000";  // the book differs from its file: the save writes
+  platform::FailNextCommitApplyAfter(0);  // the book's file written over in its save's commit: refused at once
   const SimSaveQuitOutcome o = SimRecordSaveQuit(100);
   EXPECT_FALSE(o.saved);
   EXPECT_FALSE(o.close);

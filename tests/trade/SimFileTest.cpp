@@ -187,7 +187,8 @@ TEST_F(SimFileTest, SavingSkipsRowsWithoutEntryAndAFailedSaveKeepsTheOldBook) {
   SimRecordRows[1].KessaiDate = D(2023, 4, 20);
   SimRecordRows[1].KessaiKabuka = 130000;
   ASSERT_TRUE(KabukaSimCalc());
-  platform::FailNextAtomicWriteAfter(10);
+  SimSeisekiState.SimBookCapitalText = "  500000";  // the book differs from its file: the save writes
+  platform::FailNextCommitApplyAfter(10);  // the book's file written over in its save's commit
   EXPECT_FALSE(SimSeisekiSave());
   EXPECT_EQ(Bytes(StockPath()), old);
 }

@@ -25,7 +25,7 @@
 namespace {
 
 platform::DialogPos QuestionPos() {
-  return FormDataKakunin && FormDataKakunin->isVisible() ? FormDataKakunin->QuestionPos() : platform::DialogPos{};
+  return DataKakuninForm && DataKakuninForm->isVisible() ? DataKakuninForm->QuestionPos() : platform::DialogPos{};
 }
 
 std::string AccountName() {
@@ -99,7 +99,7 @@ void BaibaiReportReadClick() {
   };
   ui.Inform = [](const std::string& text) { platform::Dialogs().Information(text, "", QuestionPos()); };
   ui.FeeView = [](const BaibaiReportState& s) { DataKakuninGet()->FeeView(s); };
-  ui.FeesTake = [](BaibaiReportState& s) { return !FormDataKakunin || FormDataKakunin->FeesRead(s); };
+  ui.FeesTake = [](BaibaiReportState& s) { return !DataKakuninForm || DataKakuninForm->FeesRead(s); };
   ui.DupeView = [](const BaibaiReportState& s, int32_t line) {
     int top = 0, left = 0;
     if (TTamaWindow* w = TamaWindowGet()) {

@@ -16,11 +16,11 @@
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
-QPointer<TFormDataKakunin> FormDataKakunin;
+QPointer<TDataKakuninForm> DataKakuninForm;
 
 namespace {
 // At a change of data folder. It only shows the book's figures.
-const platform::FolderWindowRule kFolderRule{platform::FolderWindowCloses<TFormDataKakunin>()};
+const platform::FolderWindowRule kFolderRule{platform::FolderWindowCloses<TDataKakuninForm>()};
 }  // namespace
 
 namespace {
@@ -41,8 +41,8 @@ QLabel* Title(QWidget* parent, const char* name, const char* text) {
 
 }  // namespace
 
-TFormDataKakunin::TFormDataKakunin() : QWidget(nullptr, Qt::Tool) {
-  setObjectName("FormDataKakunin");
+TDataKakuninForm::TDataKakuninForm() : QWidget(nullptr, Qt::Tool) {
+  setObjectName("DataKakuninForm");
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(Q("データー確認"));
   auto* top = new QVBoxLayout(this);
@@ -135,7 +135,7 @@ TFormDataKakunin::TFormDataKakunin() : QWidget(nullptr, Qt::Tool) {
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 }
 
-void TFormDataKakunin::FeeView(const BaibaiReportState& s) {
+void TDataKakuninForm::FeeView(const BaibaiReportState& s) {
   GroupBoxAitaiTorihiki->hide();
   LabelSayaNbr->hide();
   LabelSayaNbrTiTle->hide();
@@ -169,7 +169,7 @@ void TFormDataKakunin::FeeView(const BaibaiReportState& s) {
   raise();
 }
 
-void TFormDataKakunin::DupeView(const BaibaiReportState& s, int32_t line, int gridTop, int bookLeft) {
+void TDataKakuninForm::DupeView(const BaibaiReportState& s, int32_t line, int gridTop, int bookLeft) {
   const TamaRecordType& r = TamaRec(line);
   GroupBoxSikakeFee->hide();
   GroupBoxKesaiFee->hide();
@@ -206,12 +206,12 @@ void TFormDataKakunin::DupeView(const BaibaiReportState& s, int32_t line, int gr
   raise();
 }
 
-platform::DialogPos TFormDataKakunin::QuestionPos() const {
+platform::DialogPos TDataKakuninForm::QuestionPos() const {
   if (!isVisible()) return {};
   return platform::DialogPos{x(), y() + frameGeometry().height() + 4};
 }
 
-bool TFormDataKakunin::FeesRead(BaibaiReportState& s) {
+bool TDataKakuninForm::FeesRead(BaibaiReportState& s) {
   // All four boxes are read before any is taken: a box that holds no whole
   // yen is named with its text.
   const struct {
@@ -238,7 +238,7 @@ bool TFormDataKakunin::FeesRead(BaibaiReportState& s) {
   return true;
 }
 
-void TFormDataKakunin::Button3Click() {
+void TDataKakuninForm::Button3Click() {
   const QString t = EditSikakeTesuryo->text(), z = EditSikakeSyohiZei->text();
   EditSikakeTesuryo->setText(EditKesaiTesuryo->text());
   EditSikakeSyohiZei->setText(EditKesaiSyohiZei->text());
@@ -246,17 +246,17 @@ void TFormDataKakunin::Button3Click() {
   EditKesaiSyohiZei->setText(z);
 }
 
-void TFormDataKakunin::Button2Click() { close(); }
+void TDataKakuninForm::Button2Click() { close(); }
 
-TFormDataKakunin* DataKakuninGet() {
-  if (!FormDataKakunin) FormDataKakunin = new TFormDataKakunin;
-  return FormDataKakunin;
+TDataKakuninForm* DataKakuninGet() {
+  if (!DataKakuninForm) DataKakuninForm = new TDataKakuninForm;
+  return DataKakuninForm;
 }
 
 void DataKakuninRelease() {
-  if (FormDataKakunin) {
-    TFormDataKakunin* f = FormDataKakunin;
-    FormDataKakunin = nullptr;
+  if (DataKakuninForm) {
+    TDataKakuninForm* f = DataKakuninForm;
+    DataKakuninForm = nullptr;
     f->hide();
     f->deleteLater();
   }

@@ -16,10 +16,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TFormDataKakunin : public QWidget {
+class TDataKakuninForm : public QWidget {
   Q_OBJECT
  public:
-  TFormDataKakunin();
+  TDataKakuninForm();
 
   QLabel* LabelDataKubun = nullptr;
   QLabel* LabelCode = nullptr;
@@ -71,8 +71,8 @@ class TFormDataKakunin : public QWidget {
   void Button2Click();
 };
 
-extern QPointer<TFormDataKakunin> FormDataKakunin;
+extern QPointer<TDataKakuninForm> DataKakuninForm;
 // The window, created when absent.
-TFormDataKakunin* DataKakuninGet();
+TDataKakuninForm* DataKakuninGet();
 // Releases the window when it exists.
 void DataKakuninRelease();

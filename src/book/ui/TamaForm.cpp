@@ -613,6 +613,8 @@ void TTamaForm::closeEvent(QCloseEvent* e) {
 
 bool TTamaForm::KityoTypingLetGo() {
   if (!FormExists(KityoForm) || !KityoForm->Holds()) return true;
+  // the program's end, agreed to, named the typing already: one question for one end
+  if (nav::Ask(nav::ProgramEnding).value_or(false)) return true;
   const std::string names = platform::WindowNamesText({KityoForm->windowTitle().toStdString()});
   if (platform::AskYesNo(names + "の入力は保存されていません。\r閉じると、保存されていない入力は失われます。\r\r" +
                              "「玉帳」を閉じますか？",
@@ -938,6 +940,7 @@ void TamaChoOpen() {
 
 void RegisterTamaWindow() {
   nav::Register(nav::TamaChoOpen, [](int32_t) { TamaChoOpen(); });
+  nav::Register(nav::TamaFormExists, [] { return FormExists(TamaForm) && TamaForm->isVisible(); });
   nav::Register(nav::TamaGridDisp, [] { TamaGridDisp(); });
   nav::Register(nav::TamaLoad, [] {
     if (!KityoBookChangeReady("玉帳")) return;

@@ -116,7 +116,8 @@ class TTamaForm : public QMainWindow, public TTamaWindow {
   void Scroll(int32_t row);
   void Tell(const std::string& text);
   // Whether the entry window's typing may go with the book: asked as the
-  // program's end asks; true when there is none.
+  // program's end asks; true when there is none, or when the program's end
+  // the user agreed to is closing the book (its question named the typing).
   bool KityoTypingLetGo();
   bool leaving_ = false;
   bool boundsStored_ = false;  // the window keeps the bounds the user left it at

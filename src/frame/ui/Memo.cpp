@@ -164,18 +164,23 @@ bool TMemoForm::SaveFor(const MemoSubject& subject) {
   const platform::Status st =
       MemoSubjectSave(subject, MemoText->toPlainText().toStdString(), ShortDateText(platform::Today()), &saved);
   if (!st) {
-    platform::ShowWarning(st.Text());
+    // a file changed since the window read it: read it again, the typing
+    // given up, or keep the typing on the screen
+    if (!MemoFileChanged(subject)) platform::ShowWarning(st.Text());
+    else if (platform::AskYesNo(store::FileRereadAsk(st.Text()))) Fill(subject_);
     return false;
   }
   if (saved != MemoText->toPlainText().toStdString()) MemoText->setPlainText(Q(saved));
-  MarkSaved();
+  MarkSaved(subject, saved);
   return true;
 }
 
-void TMemoForm::MarkSaved() {
-  platform::ClearMarkWhenWritten(this, [shown = MemoText->toPlainText().toStdString()](TMemoForm& w) {
-    w.diskText_ = shown;
-  });
+void TMemoForm::MarkSaved(const MemoSubject& savedFor, const std::string& saved) {
+  platform::ClearMarkWhenWritten(
+      this, [shown = MemoText->toPlainText().toStdString(), savedFor, saved](TMemoForm& w) {
+        w.diskText_ = shown;
+        MemoSubjectWritten(w.subject_, savedFor, saved);
+      });
 }
 
 platform::Status TMemoForm::FolderSave() {
@@ -187,7 +192,7 @@ platform::Status TMemoForm::FolderSave() {
   std::string saved;
   if (platform::Status st = MemoSubjectSave(subject_, text, ShortDateText(platform::Today()), &saved); !st) return st;
   MemoText->setPlainText(Q(saved));
-  MarkSaved();
+  MarkSaved(subject_, saved);
   return {};
 }
 

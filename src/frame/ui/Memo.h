@@ -68,11 +68,13 @@ class TMemoForm : public QWidget {
   bool shownOnce_ = false;
   // Loads the file of `asked` into the text and makes it the window's subject.
   void Fill(const MemoSubject& asked);
-  // Saves the text for `subject`; a refusal or failure is told. False then.
+  // Saves the text for `subject`; a refusal or failure is told (for a file
+  // changed since the window read it, the user may read it again). False then.
   bool SaveFor(const MemoSubject& subject);
   // What the window shows is on disk, once the save just made is: the
-  // window's mark is cleared then (a save undone leaves it).
-  void MarkSaved();
+  // window's mark is cleared then (a save undone leaves it), and its file
+  // held as what it wrote (`saved`, the text saved for `savedFor`).
+  void MarkSaved(const MemoSubject& savedFor, const std::string& saved);
   bool filled_ = false;      // the window holds a file (subject_)
   bool readFailed_ = false;  // the file could not be read: no save over it
   std::string diskText_;     // the file's text as loaded or last saved ("" when there is no file)

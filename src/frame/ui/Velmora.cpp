@@ -66,6 +66,18 @@ std::string QuitQuestion(const std::vector<std::string>& unsaved) {
 
 // Set while the program ends: no title screen comes back for the windows it closes.
 bool ProgramEnding = false;
+
+// The program's end, agreed to: every window on the screen is asked to close,
+// as the loop's end does, there and then. A window that keeps itself open
+// (its save refused and its typing kept) keeps the program running: the end
+// is then over, and closing that window later brings a window back as ever.
+void EndProgram() {
+  ProgramEnding = true;
+  RunFlag = 0;
+  QEvent quit(QEvent::Quit);
+  QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+  if (!quit.isAccepted()) ProgramEnding = false;
+}
 // Set while the main window's creation runs the start-up (the installation,
 // its question and messages): the title screen comes up when the start-up is
 // done, not as soon as one of its boxes closes, so it takes no command while
@@ -273,15 +285,14 @@ class HandOff {
 }  // namespace
 
 void AppShutDown() {
-  ProgramEnding = true;
+  ProgramEnding = true;  // the windows released first bring no title back
   // the chart, the pair-trading launcher, the price window and the spread chart first
   nav::Call(nav::DremaltFormRelease);
   nav::Call(nav::SayaToriFormRelease);
   nav::Call(nav::KabuGetFormRelease);
   nav::Call(nav::SayaChartFormRelease);
   if (FormExists(VelmoraForm)) VelmoraForm->deleteLater();
-  RunFlag = 0;
-  QCoreApplication::quit();
+  EndProgram();
 }
 
 
@@ -475,6 +486,7 @@ void RegisterFrameWindows() {
   nav::Register(nav::SayaTitleDisp, SayaTitleDisp);
   nav::Register(nav::HideMainForm, HideMainForm);
   nav::Register(nav::MainFormRestore, MainFormRestore);
+  nav::Register(nav::ProgramEnding, [] { return ProgramEnding; });
   nav::Register(nav::MemoFormOpen, MemoFormOpen);
   nav::Register(nav::MemoFormRelease, MemoFormRelease);
   nav::Register(nav::DataFolderChange, DataFolderChangeRun);
@@ -772,16 +784,17 @@ void TVelmoraForm::resizeEvent(QResizeEvent*) { LayoutClient(); }
 void TVelmoraForm::closeEvent(QCloseEvent* e) {
   // closing the main window ends the program: typing not saved yet is named
   // first, and いいえ keeps the program as it is
-  if (!ProgramEnding)
-    if (const std::vector<std::string> unsaved = UnsavedAtEnd();
-        !unsaved.empty() && !platform::AskYesNo(QuitQuestion(unsaved), "Velmora")) {
-      e->ignore();
-      return;
-    }
-  ProgramEnding = true;
+  if (ProgramEnding) {  // one of the windows the end closes
+    e->accept();
+    return;
+  }
+  if (const std::vector<std::string> unsaved = UnsavedAtEnd();
+      !unsaved.empty() && !platform::AskYesNo(QuitQuestion(unsaved), "Velmora")) {
+    e->ignore();
+    return;
+  }
   e->accept();
-  RunFlag = 0;
-  QCoreApplication::quit();
+  EndProgram();
 }
 
 // ---------------------------------------------------------------- creation
@@ -1302,9 +1315,7 @@ void TVelmoraForm::FormKeyDown(int vk) {
     case 27:
       // a second Esc meant for a box just closed does not end the program unasked
       if (!platform::AskYesNo(QuitQuestion(UnsavedAtEnd()), "Velmora")) return;
-      ProgramEnding = true;
-      RunFlag = 0;
-      QCoreApplication::quit();
+      EndProgram();
       return;
     case 72:
       HelpClick();

@@ -328,6 +328,10 @@ bool TOrderForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TOrderForm::closeEvent(QCloseEvent* e) {
   if (!closing_) {
+    if (!SavedBeforeClose()) {
+      e->ignore();
+      return;
+    }
     closing_ = true;
     if (ReturnMeigaraIndex != 0) CurMeigaraIndex = ReturnMeigaraIndex;
     // a chart still open shows the stock it moved to meanwhile: that one stays current
@@ -375,10 +379,29 @@ void TOrderForm::Redisplay() {
   OrderGridView->Refresh();
 }
 
+bool TOrderForm::Run(const std::function<platform::Status()>& command, const std::string& caption) {
+  platform::Status st;
+  // an exception is told as any command's
+  if (!platform::RunCommand([&] { st = command(); }, caption)) return false;
+  if (st) return true;
+  if (!OrderFileChanged()) return platform::ReportStatus(st, caption);
+  if (platform::AskYesNo(store::FileRereadAsk(st.Text()), caption)) platform::RunCommand([] { return OrderLoad(); }, caption);
+  return false;
+}
+
+bool TOrderForm::SavedBeforeClose() {
+  if (!OrderUnsaved()) return true;
+  const platform::Status st = OrderSave();
+  // another failure is told as the window goes (Release)
+  if (st || !OrderFileChanged()) return true;
+  return platform::AskYesNo(store::FileLeaveAsk(st.Text()), "発注");
+}
+
 void TOrderForm::LoadAndShow() {
   // lines its last save could not write are written first: read again
   // from the file they would be gone; a save refused again keeps them shown
-  const bool kept = OrderUnsaved() && !platform::RunCommand([] { return OrderSave(); }, "発注");
+  // (a file changed since the window read it is read again if the user says so)
+  const bool kept = OrderUnsaved() && !Run([] { return OrderSave(); });
   if (!kept) platform::RunCommand([] { return OrderLoad(); }, "発注");
   Redisplay();
   OrderGridView->SetTopRow(1);
@@ -390,7 +413,7 @@ void TOrderForm::OrderGridMouseUp(int col, int row) {
   OrderClickOutcome out;
   const int top = OrderGridView->TopRow();
   platform::DialogAsker ask;
-  platform::RunCommand([&] { return ::OrderGridMouseUp(ask, col, row, top, out); }, "発注");
+  Run([&] { return ::OrderGridMouseUp(ask, col, row, top, out); });
   Redisplay();
   if (out.openChart) ChartOpen(out.chartCode);
 }
@@ -407,6 +430,7 @@ void TOrderForm::ChartOpen(int32_t code) {
     return;
   }
   // The window goes; the chart returns to it.
+  if (!SavedBeforeClose()) return;
   closing_ = true;
   Release();
   close();
@@ -432,8 +456,7 @@ void TOrderForm::BalanceInput(OrderBalance which) {
 void TOrderForm::ActionRun(OrderAction action) {
   std::optional<OrderRefusal> refused;
   const store::WriteSubject* stock = handed_;
-  platform::RunCommand(
-      [&] { return stock ? OrderActionRunFor(action, *stock, refused) : OrderActionRun(action, refused); }, "発注");
+  Run([&] { return stock ? OrderActionRunFor(action, *stock, refused) : OrderActionRun(action, refused); });
   if (refused) {
     setStyleSheet("QLabel { color: red }");
     // the stock is named: the current stock may not be the one the user last looked at here
@@ -454,14 +477,14 @@ void TOrderForm::SyoukyoClick() {
   if (!platform::AskYesNo(std::to_string(r) + "行： " + OrderGrid.Cell(Name, r) + OrderGrid.Cell(SayaNo, r) +
                           "の売買記録を削除しますか？"))
     return;
-  platform::RunCommand([r] { return OrderLineDelete(r); }, "発注");
+  Run([r] { return OrderLineDelete(r); });
   Redisplay();
   OrderGridView->SetTopRow(top);
 }
 
 void TOrderForm::MenuAllLineEraseClick() {
   if (!platform::AskYesNo("発注画面の全売買記録を削除しますか？")) return;
-  platform::RunCommand([] { return OrderAllLineErase(); }, "発注");
+  Run([] { return OrderAllLineErase(); });
   Redisplay();
   OrderGridView->SetTopRow(1);
 }
@@ -469,7 +492,7 @@ void TOrderForm::MenuAllLineEraseClick() {
 void TOrderForm::JyufukuSakujyoClick() {
   if (OrderLineCount < 1 || OrderGrid.Cell(Code, 1).empty()) return;
   if (!platform::AskYesNo("重複注文銘柄の売買記録を削除しますか？")) return;
-  if (!platform::RunCommand([] { return OrderDuplicateRemove(); }, "発注")) {
+  if (!Run([] { return OrderDuplicateRemove(); })) {
     Redisplay();
     return;
   }
@@ -480,7 +503,7 @@ void TOrderForm::JyufukuSakujyoClick() {
 void TOrderForm::LineCopyClick() {
   const int r = SelectedRow();
   if (r < 1 || r > OrderLineCount) return;
-  platform::RunCommand([r] { return OrderLineCopy(r); }, "発注");
+  Run([r] { return OrderLineCopy(r); });
   Redisplay();
   OrderGridView->SetCurrent(std::max(0, OrderGridView->Col()), r + 1);
 }

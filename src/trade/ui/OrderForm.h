@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "store/WriteSubject.h"
@@ -82,6 +83,14 @@ class TOrderForm : public QMainWindow {
   void TamaChoCallClick();
   void BauBaiGamenCallClick();
   void ChartOpen(int32_t code);
+  // A command of the window, its failure told; a save of it refused because
+  // the order file changed since the window read it: the user may read the
+  // file again (the lines not saved given up) or keep them shown.
+  bool Run(const std::function<platform::Status()>& command, const std::string& caption = "発注");
+  // Before the window goes: its lines not saved are saved; where the file
+  // changed since the window read it, the user decides whether the window
+  // closes without them. False: it stays.
+  bool SavedBeforeClose();
   void Release();
   bool closing_ = false;
   const store::WriteSubject* handed_ = nullptr;  // the stock of an action handed over, while it runs

@@ -619,9 +619,23 @@ void TSayaSimRecordForm::SizeToGrid() {
   if (st.MoveToTop && y() > 0) move(x(), 0);
 }
 
+namespace {
+// A save of the book refused because its file changed since the book read
+// it (`told` says so): the user may read the file again, the typing given
+// up, or keep the typing. False when the file is as the book read it.
+bool RereadOffered(const std::string& told) {
+  if (!SimBookFileChanged()) return false;
+  if (platform::AskYesNo(store::FileRereadAsk(told), kCaption)) {
+    const SimLoadOutcome l = SimBookReread();
+    if (!l.message.empty()) SimRecordState.Notices.push_back(l.message);
+  }
+  return true;
+}
+}  // namespace
+
 void TSayaSimRecordForm::MenuSaveQuitClick() {
   const SimSaveQuitOutcome o = SimRecordSaveQuit(x());
-  if (!o.message.empty()) Tell(o.message);
+  if (!o.message.empty() && (o.saved || o.close || !RereadOffered(o.message))) Tell(o.message);
   if (o.close) {
     closing_ = true;
     close();
@@ -785,7 +799,7 @@ namespace {
 // A filling of the book refused (its typing could not be saved first): the
 // user told, the window shown as it stands with the typing and its mark.
 void FillRefused(const platform::Status& s) {
-  platform::ShowWarning(s.Text(), kCaption);
+  if (!RereadOffered(s.Text())) platform::ShowWarning(s.Text(), kCaption);
   SimRecordFormShow();
   if (SayaSimRecordForm) SayaSimRecordForm->raise();
 }
@@ -873,7 +887,8 @@ void SimRecordFormLeave() {
   if (SayaSimRecordForm && SimRecordState.Typed) {
     const platform::Status st = SimTypedSave();
     if (!st) {
-      platform::ShowWarning(st.Text() + "\n値洗いシミュレーションの訂正を保存できないため、画面を閉じませんでした。", kCaption);
+      if (RereadOffered(st.Text())) SimRecordFormShow();
+      else platform::ShowWarning(st.Text() + "\n値洗いシミュレーションの訂正を保存できないため、画面を閉じませんでした。", kCaption);
       return;
     }
   }

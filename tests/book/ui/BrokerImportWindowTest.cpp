@@ -92,7 +92,7 @@ TEST_F(BrokerImportWindow, AReportTextIsPostedWithTheFeeQuestionUnderTheCheckWin
       EXPECT_GE(d.pos.y, 0);
     }
   EXPECT_TRUE(feeAsked);
-  EXPECT_FALSE(FormDataKakunin);
+  EXPECT_FALSE(DataKakuninForm);
   EXPECT_TRUE(platform::FileExists(BaibaiReportFolder(Trim(TamaForm->KozaEdit->text().toStdString())) +
                                    "信用取引報告書.txt"));
   EXPECT_TRUE(platform::FileExists(
@@ -111,9 +111,9 @@ TEST_F(BrokerImportWindow, AFeeCorrectedInTheCheckWindowIsTakenAtTheFeeQuestion)
                                         platform::DialogPos pos) override {
       if (text.find("入れ替えますか") != std::string::npos) {
         ++feeQuestions;
-        EXPECT_TRUE(FormDataKakunin && FormDataKakunin->isVisible());
-        if (FormDataKakunin && !typed.empty()) {
-          FormDataKakunin->EditKesaiTesuryo->setText(QString::fromUtf8(typed.front()));
+        EXPECT_TRUE(DataKakuninForm && DataKakuninForm->isVisible());
+        if (DataKakuninForm && !typed.empty()) {
+          DataKakuninForm->EditKesaiTesuryo->setText(QString::fromUtf8(typed.front()));
           typed.erase(typed.begin());
         }
       }
@@ -136,7 +136,7 @@ TEST_F(BrokerImportWindow, AFeeCorrectedInTheCheckWindowIsTakenAtTheFeeQuestion)
   const std::string log = platform::SjisToUtf8(ReadAll(BaibaiCheckLogPath(
       Trim(TamaForm->KozaEdit->text().toStdString()), EncodeDay(2024, 7, 1))));
   EXPECT_NE(std::string::npos, log.find("約定手数料 1100")) << log;
-  EXPECT_FALSE(FormDataKakunin);
+  EXPECT_FALSE(DataKakuninForm);
 }
 
 TEST_F(BrokerImportWindow, ATransactionCsvIsReadIntoTheBook) {
@@ -394,7 +394,7 @@ TEST_F(BrokerImportWindow, TheCheckWindowsViewsAndButtons) {
   s.SikakeTesuryo = 700;
   s.SikakeSyohiZei = 70;
   s.GyakuHibu = -30;
-  TFormDataKakunin* w = DataKakuninGet();
+  TDataKakuninForm* w = DataKakuninGet();
   w->FeeView(s);
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(QString::fromUtf8("データー確認"), w->windowTitle());
@@ -420,7 +420,7 @@ TEST_F(BrokerImportWindow, TheCheckWindowsViewsAndButtons) {
   // 中止 releases the window
   w->Button2Click();
   QApplication::processEvents();
-  EXPECT_FALSE(FormDataKakunin);
+  EXPECT_FALSE(DataKakuninForm);
 
   // the duplicate view of a book line with a partner
   Book({{.pstn = 1, .code = 1302, .kind = 3, .date = EncodeDay(2024, 3, 18), .kabuka = 120000, .kabusu = 1500,
@@ -441,7 +441,7 @@ TEST_F(BrokerImportWindow, TheCheckWindowsViewsAndButtons) {
   EXPECT_EQ(150, w->x());
   EXPECT_EQ(180, w->y());
   DataKakuninRelease();
-  EXPECT_FALSE(FormDataKakunin);
+  EXPECT_FALSE(DataKakuninForm);
 }
 
 // The four fee boxes are read as typed: full-width digits (the input
@@ -468,14 +468,14 @@ TEST_F(BrokerImportWindow, TheCheckWindowsFeeBoxesAreReadStrictly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     BaibaiReportState t = s;
-    TFormDataKakunin* w = DataKakuninGet();
+    TDataKakuninForm* w = DataKakuninGet();
     w->FeeView(t);
     w->EditKesaiTesuryo->setText(QString::fromUtf8(c.typed));
     w->EditKesaiSyohiZei->setText(QString::fromUtf8("１１０"));
     dialogs_.Clear();
     EXPECT_EQ(w->FeesRead(t), c.taken);
     QApplication::processEvents();
-    EXPECT_TRUE(FormDataKakunin && FormDataKakunin->isVisible());
+    EXPECT_TRUE(DataKakuninForm && DataKakuninForm->isVisible());
     if (c.taken) {
       EXPECT_TRUE(dialogs_.Shown().empty());
       EXPECT_EQ(t.KesaiTesuryo, c.fee);

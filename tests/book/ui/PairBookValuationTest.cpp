@@ -8,6 +8,7 @@
 #include <QDir>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "WindowsRelease.h"
@@ -56,11 +57,11 @@ class PairBookValuation : public ::testing::Test {
     ASSERT_TRUE(MeigaraListLoad());
     const int32_t i = MeigaraIndexFind(code);
     ASSERT_TRUE(i >= 1 && i <= MeigaraCount) << code;
-    const platform::Result<std::optional<int32_t>> newest = KabukaRingCloseRead(code, MeigaraList[i].Slot, 1000);
-    const platform::Result<int32_t> day = KabukaRingDateRead(code, MeigaraList[i].Slot, 1000);
-    ASSERT_TRUE(newest && day) << code;
-    close = newest.Value().value_or(0);
-    date = day.Value();
+    const platform::Result<std::optional<int32_t>> c = KabukaRingCloseRead(code, MeigaraList[i].Slot, 1000);
+    const platform::Result<int32_t> d = KabukaRingDateRead(code, MeigaraList[i].Slot, 1000);
+    ASSERT_TRUE(c && d) << code;
+    close = c.Value().value_or(0);
+    date = d.Value();
     ASSERT_GT(close, 0) << code;
   }
   velmora_test::TempDir dir_;

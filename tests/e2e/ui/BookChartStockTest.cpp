@@ -67,26 +67,6 @@ class BookChartStock : public velmora_test::DemoChartTest<::testing::Test> {
     stock.FillStock(code);
     ASSERT_TRUE(BaibaiWrite(stock.Subject()));
   }
-  // The book over the chart, and an entry of `code` bought at `price`
-  // stored in its entry window (F9, code, price, Enter; dated today); the
-  // book's row of it (0 when it was not stored).
-  int BookBuy(int32_t code, const std::string& price) {
-    QAction* book = DremaltForm->MenuItem("TamaCho");
-    if (!book) return 0;
-    book->trigger();
-    Flush();
-    if (!TamaForm || !TamaForm->FormKeyDown(platform::VK_F9, 0)) return 0;
-    Flush();
-    if (!KityoForm) return 0;
-    dialogs_.Input(std::to_string(code)).Input(price);
-    QTest::mouseClick(KityoForm->CodeEdit, Qt::LeftButton);
-    QTest::mouseClick(KityoForm->KabukaEdit, Qt::LeftButton);
-    KityoForm->FormKeyDown(Qt::Key_Return);
-    Flush();
-    for (int r = 1; r < TamaGrid.RowCount(); ++r)
-      if (Trim(TamaGrid.Cell(tamacol::Code, r)) == std::to_string(code)) return r;
-    return 0;
-  }
   void BookPress(int col, int row) {
     ASSERT_TRUE(TamaForm);
     ASSERT_GT(row, 0);

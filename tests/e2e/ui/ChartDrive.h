@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QTest>
 #include <QWidget>
 
 #include <QDir>
@@ -22,13 +23,19 @@
 #include "WindowsRelease.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
+#include "book/TamaState.h"
+#include "book/ui/KityoForm.h"
+#include "book/ui/TamaForm.h"
 #include "chart/ChartDrawState.h"
 #include "chart/ui/Dremalt.h"
 #include "frame/ui/Velmora.h"
 #include "lists/MasterList.h"
+#include "pairs/ui/SayaChartForm.h"
+#include "platform/VirtualKeys.h"
 #include "platform/ui/Keys.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
+#include "util/TextAdm.h"
 
 namespace velmora_test {
 
@@ -66,6 +73,17 @@ inline void ChartKey(int vk, uint8_t shift = 0) {
   QApplication::sendEvent(DremaltForm->Surface(), down.get());
   auto up = platform::VkToQKeyEvent(vk, shift, QEvent::KeyRelease);
   if (DremaltForm) QApplication::sendEvent(DremaltForm->Surface(), up.get());
+  Flush();
+}
+
+// A key typed on the spread chart, the same way (a key whose press closes
+// the spread chart gives its release to nothing).
+inline void KeyOnSpreadChart(int vk, uint8_t shift = 0) {
+  ASSERT_TRUE(SayaChartForm);
+  auto down = platform::VkToQKeyEvent(vk, shift, QEvent::KeyPress);
+  QApplication::sendEvent(SayaChartForm->Surface(), down.get());
+  auto up = platform::VkToQKeyEvent(vk, shift, QEvent::KeyRelease);
+  if (SayaChartForm) QApplication::sendEvent(SayaChartForm->Surface(), up.get());
   Flush();
 }
 
@@ -136,6 +154,27 @@ class DemoChartTest : public Base {
       }
     });
     ASSERT_TRUE(img.Commit().Ok());
+  }
+
+  // The book over the chart, and an entry of `code` bought at `price`
+  // stored in its entry window (F9, code, price, Enter; dated today); the
+  // book's row of it (0 when it was not stored).
+  int BookBuy(int32_t code, const std::string& price) {
+    QAction* book = DremaltForm->MenuItem("TamaCho");
+    if (!book) return 0;
+    book->trigger();
+    Flush();
+    if (!TamaForm || !TamaForm->FormKeyDown(platform::VK_F9, 0)) return 0;
+    Flush();
+    if (!KityoForm) return 0;
+    dialogs_.Input(std::to_string(code)).Input(price);
+    QTest::mouseClick(KityoForm->CodeEdit, Qt::LeftButton);
+    QTest::mouseClick(KityoForm->KabukaEdit, Qt::LeftButton);
+    KityoForm->FormKeyDown(Qt::Key_Return);
+    Flush();
+    for (int r = 1; r < TamaGrid.RowCount(); ++r)
+      if (Trim(TamaGrid.Cell(tamacol::Code, r)) == std::to_string(code)) return r;
+    return 0;
   }
 
   TempDir dir_;

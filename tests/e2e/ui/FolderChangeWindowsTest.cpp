@@ -352,7 +352,7 @@ const WindowCase kCases[] = {
        nav::Call(nav::TamaTaxPanelOpen);
      },
      nullptr, nullptr},
-    {"TFormDataKakunin", false, false,
+    {"TDataKakuninForm", false, false,
      [](FolderChangeWindows&) {
        ChartItem("TamaCho");
        DataKakuninGet()->show();

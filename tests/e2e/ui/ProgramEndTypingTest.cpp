@@ -1,20 +1,25 @@
 // The program's end with typing not saved yet. The title's Esc asks
 // 「「Velmora」を終了しますか？」; when a window holds typing that the end would
 // let go (the memo typed and not saved, a pair's price typed into the pair
-// entry form), the question names those windows first. いいえ goes back with
-// every window and its typing as it was (nothing written); はい ends the
-// program. Typing saved first leaves the question as it always was.
+// entry form, an amount typed into 記帳 over the book), the question names
+// those windows first. いいえ goes back with every window and its typing as it
+// was (nothing written); はい ends the program, and the windows it closes ask
+// nothing more. Typing saved first leaves the question as it always was.
 // Runs offscreen on the demo folder; the memo file is read back from disk.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "ChartDrive.h"
 #include "DemoStart.h"
@@ -23,14 +28,19 @@
 #include "TwoDemoFolders.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
+#include "book/ui/KityoForm.h"
+#include "book/ui/TamaForm.h"
 #include "chart/ui/Dremalt.h"
 #include "frame/MemoCore.h"
 #include "frame/ui/Memo.h"
 #include "frame/ui/Velmora.h"
 #include "pairs/ui/SayaChartForm.h"
 #include "pairs/ui/SayaShikakeForm.h"
+#include "settings/ui/TeisuSet.h"
 #include "platform/CodePage.h"
+#include "platform/FileLook.h"
 #include "platform/VirtualKeys.h"
+#include "platform/ui/Keys.h"
 #include "store/ListIO.h"
 #include "store/Saya_IO.h"
 
@@ -98,6 +108,30 @@ class ProgramEndTyping : public ::testing::TestWithParam<EndCase>, public velmor
     ReleaseOn(SayaShikakeForm->A.Kabuka);
     ASSERT_TRUE(SayaPairsTypedUnsaved() || SayaShikakeForm->Unsaved()) << "the price typed is not held";
   }
+  // 記帳 over the book with an amount typed and not stored, the title shown
+  // again: F8, the spread chart's F3 鞘玉帳, the book's F9, 元金元入 and
+  // 5,000,000 at its prompt, then the spread chart's Esc (the book and 記帳
+  // stay).
+  void BookEntryTyped() {
+    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoSpreadChartOpen());
+    ASSERT_NO_FATAL_FAILURE(velmora_test::KeyOnSpreadChart(platform::VK_F3));
+    ASSERT_TRUE(TamaForm);
+    ASSERT_TRUE(TamaForm->FormKeyDown(platform::VK_F9, 0));
+    Flush();
+    ASSERT_TRUE(KityoForm);
+    const int at = KityoForm->ConameEdit->findText(QString::fromUtf8("元金元入"));
+    ASSERT_GE(at, 0);
+    KityoForm->ConameEdit->setCurrentIndex(at);
+    emit KityoForm->ConameEdit->textActivated(QString::fromUtf8("元金元入"));
+    dialogs_.Input("5000000");
+    QTest::mouseClick(KityoForm->KabukaEdit, Qt::LeftButton);
+    Flush();
+    ASSERT_TRUE(KityoForm->Holds()) << "the amount typed is not held";
+    ASSERT_NO_FATAL_FAILURE(velmora_test::KeyOnSpreadChart(platform::VK_ESCAPE));
+    ASSERT_FALSE(SayaChartForm);
+    ASSERT_TRUE(VelmoraForm->isVisible());
+    ASSERT_TRUE(TamaForm && KityoForm);
+  }
   // The title's Esc answered `yes`: the question asked, and whether the program ends.
   std::string EscOnTitle(bool yes, bool* ended) {
     dialogs_.Clear();
@@ -133,6 +167,8 @@ const EndCase kEndCases[] = {
      nullptr, [](ProgramEndTyping&) { return MemoForm && !MemoForm->Unsaved(); }},
     {"PairPriceTyped", [](ProgramEndTyping& t) { t.PairPriceTyped(); }, "鞘仕掛設定",
      [](ProgramEndTyping&) { return SayaShikakeForm && SayaShikakeForm->Unsaved(); }},
+    {"BookEntryTyped", [](ProgramEndTyping& t) { t.BookEntryTyped(); }, "記帳",
+     [](ProgramEndTyping&) { return KityoForm && KityoForm->Holds(); }},
     {"NothingTyped", [](ProgramEndTyping& t) { t.ChartOnFirst(); }, nullptr, [](ProgramEndTyping&) { return true; }},
 };
 
@@ -156,6 +192,59 @@ TEST_P(ProgramEndTyping, TheEndNamesTheWindowsWhoseTypingItWouldLoseAndNoGoesBac
 
   const std::string again = EscOnTitle(true, &ended);
   EXPECT_TRUE(ended) << "はい did not end the program: " << again;
+}
+
+// The end agreed with はい while 記帳 holds typing: every window is asked to
+// close there and then, and those windows ask nothing more nor bring their
+// openers back (the book asked again 「…「玉帳」を閉じますか？」, and its いいえ
+// kept the program running with the book, 記帳 and the title; closing, it
+// brought the spread chart back). The book file is not written.
+class ProgramEndOnce : public ProgramEndTyping {};
+
+TEST_F(ProgramEndOnce, TheWindowsTheEndClosesAskNothingMore) {
+  ASSERT_NO_FATAL_FAILURE(BookEntryTyped());
+  const std::string book = DiskBytes(TamaFilePath);
+  bool ended = false;
+  dialogs_.AllowUnexpected(true);  // a second question gets いいえ, as the walk answered it
+  const std::string asked = EscOnTitle(true, &ended);
+  ASSERT_NE(std::string::npos, asked.find("「記帳」")) << asked;
+  ASSERT_TRUE(ended);
+  std::vector<std::string> questions;
+  for (const auto& d : dialogs_.Shown())
+    if (d.kind == "yesno") questions.push_back(d.text);
+  EXPECT_EQ(1u, questions.size()) << "the end was asked again: " << testing::PrintToString(questions);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    EXPECT_FALSE(w->isVisible() && w->isWindow()) << "still on the screen: " << w->windowTitle().toStdString();
+  EXPECT_EQ(book, DiskBytes(TamaFilePath)) << "the end wrote the book";
+}
+
+// An end a window keeps from going (the settings window, whose save is
+// refused, answered いいえ to closing without it) leaves the program running
+// with that window; the end is over then: closing that window later brings the
+// title back with the keyboard, as any window's close does.
+TEST_F(ProgramEndOnce, AnEndAWindowKeptFromGoingLeavesTheChainWhole) {
+  nav::Call(nav::TeisuSetForm);
+  Flush();
+  ASSERT_TRUE(TeisuSetForm);
+  platform::FailLooksAt(TeisuFilePath, 1000);  // the settings cannot be saved
+  dialogs_.Clear();
+  dialogs_.Yes();  // the end
+  dialogs_.No();   // the settings window: close without saving? no
+  dialogs_.AllowUnexpected(true);
+  RunFlag = 1;
+  VelmoraForm->FormKeyDown(27);
+  Flush();
+  platform::FailLooksAt("", 0);
+  ASSERT_TRUE(TeisuSetForm && TeisuSetForm->isVisible()) << "the settings window did not keep the end from going";
+  EXPECT_FALSE(nav::Ask(nav::ProgramEnding).value_or(true)) << "the end is still taken for under way";
+
+  dialogs_.Clear();
+  dialogs_.AllowUnexpected(true);
+  TeisuSetForm->EscClick();  // saved now
+  Flush();
+  EXPECT_FALSE(TeisuSetForm) << "the settings window did not close";
+  ASSERT_TRUE(FormExists(VelmoraForm));
+  EXPECT_TRUE(VelmoraForm->isVisible()) << "no window came back: the program runs on with none";
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, ProgramEndTyping, ::testing::ValuesIn(kEndCases),

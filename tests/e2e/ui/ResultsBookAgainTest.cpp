@@ -11,8 +11,9 @@
 //   - for the pair book also a book saved before (400000, by Esc on the
 //     spread chart), opened again, 500000 typed, its opener again: the book
 //     opened again has not read that file (a pair's book starts empty for a
-//     run), so its typing is never written over it: the step and the end are
-//     refused with a word, the typing kept, the file as it was saved;
+//     run), but the file is byte for byte what the book itself wrote, so it
+//     holds it as what it wrote: its typing is saved into it at the step and
+//     the end as into any file of its own;
 //   - the same steps while the book's own file cannot be written (a folder
 //     stands in its place): the step is refused with a word to the user, the
 //     book keeps the capital typed and its mark, and once the file can be
@@ -208,11 +209,9 @@ TEST_P(ResultsBookAgain, ACapitalTypedIntoTheBookIsSavedIntoItsOwnFileAndNoOther
       otherBefore = DiskBytes(other);
     }
     if (row.savedBefore) {
-      // refused: the file the book has not read is not written over
-      EXPECT_TRUE(dialogs_.Saw("読み込んでいないファイル")) << "the step went on without a word:" << Told(dialogs_);
-      ASSERT_TRUE(SayaSimRecordForm) << "the book was closed with its typing";
-      EXPECT_TRUE(SimRecordState.Typed) << "the typed mark was cleared with nothing written";
-      EXPECT_EQ(savedHeading, Heading(DiskBytes(file))) << "the book saved before was written over";
+      // the file the book wrote itself, as it wrote it: the typing goes into it
+      EXPECT_FALSE(dialogs_.Saw("読み込んでいないファイル")) << Told(dialogs_);
+      EXPECT_NE(std::string::npos, Heading(DiskBytes(file)).find("500000")) << Told(dialogs_);
     }
     if (row.fileRefuses) {
       // refused: the user told why, the book as it was, its typing and mark kept
@@ -243,19 +242,6 @@ TEST_P(ResultsBookAgain, ACapitalTypedIntoTheBookIsSavedIntoItsOwnFileAndNoOther
                 Heading(otherBefore).c_str(), Heading(DiskBytes(other)).c_str());
   std::printf("\n");
 
-  if (row.savedBefore) {
-    // the typing is never written over the file the book has not read: the
-    // change of folder is refused naming the book, Esc on the spread chart
-    // leaves the book with its typing
-    if (row.folderChange) {
-      EXPECT_FALSE(changed) << "the folder changed with the book's typing neither saved nor kept";
-    }
-    EXPECT_TRUE(SayaSimRecordForm) << "the book was closed with its typing";
-    EXPECT_TRUE(SimRecordState.Typed);
-    EXPECT_EQ(savedHeading, Heading(fileAfter)) << "the book saved before was written over";
-    EXPECT_EQ(yBefore, DiskBytes(InY(file))) << "the typing went into the new folder";
-    return;
-  }
   if (row.folderChange) {
     ASSERT_TRUE(changed) << Told(dialogs_);
   }
@@ -278,10 +264,12 @@ const BookRow kRows[] = {
      true},
     {"pair book as opened", Book::Pair, Step::None},
     {"pair book, the menu's 成績表表示 again", Book::Pair, Step::OpenerAgain},
-    {"pair book saved before (400000), opened again, 500000 typed, the menu's 成績表表示 again (refused: not read)",
+    {"pair book saved before (400000), opened again, 500000 typed, F2Dir設定 (its own file: saved)", Book::Pair,
+     Step::None, true, true},
+    {"pair book saved before (400000), opened again, 500000 typed, the menu's 成績表表示 again (its own file: saved)",
      Book::Pair, Step::OpenerAgain, true, true},
     {"pair book saved before (400000), opened again, 500000 typed, the menu's 成績表表示 again, Esc on the spread "
-     "chart (refused: not read)",
+     "chart (its own file: saved)",
      Book::Pair, Step::OpenerAgain, false, true},
     {"pair book, spread chart ↓", Book::Pair, Step::ChartDown},
     {"pair book, spread chart ↓, then Esc on the spread chart", Book::Pair, Step::ChartDown, false},
@@ -307,6 +295,7 @@ std::string BookRowName(const ::testing::TestParamInfo<BookRow>& i) {
                                       "StockOpenedAgain_FileRefuses",
                                       "PairAsOpened",
                                       "PairOpenedAgain",
+                                      "PairSavedBefore_FolderChange",
                                       "PairSavedBefore_OpenedAgain",
                                       "PairSavedBefore_OpenedAgainThenChartEsc",
                                       "PairChartDown",

@@ -256,7 +256,7 @@ std::vector<std::string> OrderFileCodes() {
   return out;
 }
 
-// A line its save could not write (the file was not writable) stays in the
+// A line its save could not write (the disk refused the write) stays in the
 // order window; opened again (the chart's オーダー表示) it writes that line
 // first instead of reading the file over it.
 TEST_F(TradeWindowsAgain, TheOrderWindowOpenedAgainWritesTheLinesItsSaveCouldNotWrite) {
@@ -265,15 +265,16 @@ TEST_F(TradeWindowsAgain, TheOrderWindowOpenedAgainWritesTheLinesItsSaveCouldNot
   ASSERT_TRUE(OrderForm);
   const std::string code = std::to_string(ChartStockCode());
   ASSERT_EQ(std::vector<std::string>{code}, OrderFileCodes());
-  // the file made unwritable: a folder in its place
-  ASSERT_TRUE(platform::DeleteFile(OrderFilePath()));
-  ASSERT_TRUE(platform::ForceDirectories(OrderFilePath()));
+  // the save's write refused by the disk (its journal cannot be written):
+  // the file stays the one the window read (a file put in its place, or
+  // removed, is another writer's change, which no save writes over)
+  platform::FailNextJournalWriteAfter(0);
   auto down = platform::VkToQKeyEvent(platform::VK_F3, 0, QEvent::KeyPress);
   QApplication::sendEvent(OrderForm->OrderGridView, down.get());
   Flush();
   ASSERT_EQ(2, OrderLineCount);
   EXPECT_TRUE(OrderUnsaved());
-  std::filesystem::remove(OrderFilePath());
+  EXPECT_EQ(std::vector<std::string>{code}, OrderFileCodes());
   ChartItem("OrderHyouji");
   ASSERT_TRUE(OrderForm);
   EXPECT_EQ(2, OrderLineCount);

@@ -534,6 +534,7 @@ TEST_F(DemoChartSweepTest, AMessageTakesThePlaceOfTheOneBefore) {
 // read 「26/4/2- 243」, and the spread page's averages were those of one bar
 // fewer than the screen's (429.69 printed, 429.31 on the screen). The stock
 // chart with the live bar and without it (I); the spread chart as opened.
+// Each names the last day of its period, the live bar's included.
 TEST_F(DemoChartSweepTest, PagesShowTheBarsTheirScreenShows) {
   VelmoraForm->MenuChartDirectClick();
   QApplication::processEvents();
@@ -553,6 +554,10 @@ TEST_F(DemoChartSweepTest, PagesShowTheBarsTheirScreenShows) {
     ChartCanvas = &canvas;
     const std::string screen = DayCountText(probe.texts);
     ASSERT_FALSE(screen.empty());
+    // both ends named, the live bar's too (before a quote gave it a date it
+    // stands for the trading day after the newest bar): it read 「26/4/2- 243」
+    static const std::regex bothEnds(R"(^\d+/\d+/\d+-\d+/\d+/\d+ \d+)");
+    EXPECT_TRUE(std::regex_search(screen, bothEnds)) << screen;
     const std::string pdf = velmora_test::OutputDir() + "/demo-sweep-page-range-" + std::to_string(pass) + ".pdf";
     std::remove(pdf.c_str());
     platform::QtPrinter()->PrintToPdf(pdf, 300);
@@ -592,6 +597,52 @@ TEST_F(DemoChartSweepTest, PagesShowTheBarsTheirScreenShows) {
   // the page's period: from the screen's first bar, as many bars as it counts
   const std::string period = DateToYmd(SayaBarTable[screenFirst].Date) + "-";
   EXPECT_FALSE(TextStarting(page, period).empty()) << period;
+  static const std::regex bothEnds(R"(^\d+/\d+/\d+-\d+/\d+/\d+ ：\d+足)");
+  EXPECT_TRUE(std::regex_search(TextStarting(page, period), bothEnds)) << TextStarting(page, period);
+}
+
+}  // namespace
+
+namespace {
+
+// The spread chart printed after a visit to a leg chart (F1, then Esc back):
+// the view then ends at the live quote's bar, which has no date while no
+// quote was fetched. The page's period names both its ends all the same, the
+// last being the last dated bar in view (it read 「25/12/18- ：242足」).
+TEST_F(DemoChartSweepTest, TheSpreadPagesPeriodNamesItsLastDateAfterALegChart) {
+  ASSERT_NO_FATAL_FAILURE(velmora_test::DemoSpreadChartOpen());
+  KeyOn(SayaChartForm->Surface(), platform::VK_F1);  // leg A's chart
+  ASSERT_TRUE(DremaltForm);
+  ASSERT_EQ(ChartKind, ChartKindType::SayaChartA);
+  // Esc on the leg chart; its release reaches the spread chart, which stays
+  auto down = platform::VkToQKeyEvent(platform::VK_ESCAPE, 0, QEvent::KeyPress);
+  QApplication::sendEvent(DremaltForm->Surface(), down.get());
+  QApplication::processEvents();
+  ASSERT_TRUE(SayaChartForm);
+  auto up = platform::VkToQKeyEvent(platform::VK_ESCAPE, 0, QEvent::KeyRelease);
+  QApplication::sendEvent(SayaChartForm->Surface(), up.get());
+  QApplication::processEvents();
+  ASSERT_TRUE(SayaChartForm);
+  ASSERT_EQ(ChartKind, ChartKindType::Saya);
+  int32_t first = 0, last = 0;
+  for (int32_t i = ViewFirstBar; i <= ViewLastBar; ++i)
+    if (i >= 0 && i < SayaTableRows && SayaBarTable[i].Date != 0) {
+      if (first == 0) first = SayaBarTable[i].Date;
+      last = SayaBarTable[i].Date;
+    }
+  ASSERT_NE(0, last) << "no dated bar in view";
+  SCOPED_TRACE("view " + std::to_string(ViewFirstBar) + " to " + std::to_string(ViewLastBar));
+
+  const std::string pdf = velmora_test::OutputDir() + "/demo-sweep-spread-after-leg.pdf";
+  std::remove(pdf.c_str());
+  platform::QtPrinter()->PrintToPdf(pdf, 300);
+  print_test::TextBoxPrinter drawn(*platform::QtPrinter());
+  dialogs_.Yes();
+  KeyOn(SayaChartForm->Surface(), platform::VK_F11);  // F11印刷, はい
+  ASSERT_EQ(drawn.probes.size(), 1u);
+  const std::string period = TextStarting(drawn.probes[0]->texts, DateToYmd(first) + "-");
+  ASSERT_FALSE(period.empty()) << DateToYmd(first);
+  EXPECT_EQ(0u, period.find(DateToYmd(first) + "-" + DateToYmd(last) + " ：")) << period;
 }
 
 }  // namespace

@@ -297,9 +297,8 @@ TEST_F(SayaDemoPanelsTest, TheReadOutShowsOnlyTheBarUnderThePointer) {
 
 TEST_F(SayaDemoPanelsTest, ALegPostedAfterItsPriceWasCorrectedIsShownAsPosted) {
   RegisterBookWindows();
-  CurAccountNo = 1;
-  ASSERT_TRUE(TamaLoad());
-  TamaSubjectFill(TamaViewState.Shown);  // the book window shows it: the book a posting goes into
+  Key(platform::VK_F3);  // 鞘玉帳: the book window shows the book a posting goes into
+  ASSERT_TRUE(nav::Ask(nav::TamaFormExists).value_or(false));
   Key('N');  // the pair entry form, entry tab
   ASSERT_TRUE(SayaShikakeForm);
   TSayaShikakeForm& form = *SayaShikakeForm;
@@ -481,6 +480,41 @@ TEST_F(SayaDemoPanelsTest, BothLegsPriceScalesKeepOffEachOther) {
   }
   platform::QtPrinter()->PrintToDesktop();
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(pdf)));
+}
+
+}  // namespace
+
+namespace {
+
+// Pixels of a colour in a band of rows of the chart area of an image.
+int ChartPixels(const QImage& img, int y1, int y2, uint32_t colour) {
+  int n = 0;
+  const QRgb want = Rgb(colour) & 0xFFFFFF;
+  for (int y = std::max(0, y1); y < std::min(y2, img.height()); ++y)
+    for (int x = ChartLeft + 1; x < std::min(ChartRight - 1, img.width()); ++x) n += (img.pixel(x, y) & 0xFFFFFF) == want;
+  return n;
+}
+
+// F8鞘チャート → F1 in a process that showed no stock chart yet: leg A's chart
+// is drawn whole at once, its moving averages over the bars and its
+// indicator panes below them (it came with its bars alone, and stayed so
+// until a stock chart (F7) had been opened once). The averages are given a
+// colour of their own here, that nothing else on the chart has.
+TEST_F(SayaDemoPanelsTest, ALegChartShownBeforeAnyStockChartDrawsItsAveragesAndPanes) {
+  const uint32_t orange = 0x0080FF;
+  auto& t = TeisuRec;
+  for (uint32_t* c : {&t.ClrMvaUltraShortUp, &t.ClrMvaUltraShortDown, &t.ClrMvaUltraLongUp, &t.ClrMvaUltraLongDown})
+    *c = orange;
+  for (int k = 0; k < 4; ++k) t.ClrMvaUp[k] = t.ClrMvaDown[k] = orange;
+  Key(platform::VK_F1);
+  ASSERT_TRUE(DremaltForm);
+  ASSERT_EQ(ChartKind, ChartKindType::SayaChartA);
+  const QImage img = DremaltForm->Surface()->Canvas().Image().copy();
+  img.save(QString::fromStdString(velmora_test::OutputDir() + "/saya-demo-leg-a-first.png"));
+  EXPECT_GT(ChartPixels(img, ChartTop, PriceAreaBottom, LegAColor), 100) << "leg A's bars";
+  EXPECT_GT(ChartPixels(img, ChartTop, PriceAreaBottom, orange), 100) << "no moving average";
+  // the indicator panes under the price area: their curves in the leg's colour
+  EXPECT_GT(ChartPixels(img, PriceAreaBottom + 30, ChartBottom, LegAColor), 100) << "no indicator pane";
 }
 
 }  // namespace

@@ -222,10 +222,12 @@ TEST_F(SimRecordFormTest, CorrectionsTypedAreSavedBeforeAnotherWindowEndsTheBook
   };
   for (const auto& r : roads) {
     SCOPED_TRACE(r.what);
+    // no book's file when the book opens (an earlier road's is gone)
+    (void)platform::DeleteFile(SimSeisekiPathOf(false, MeigaraList[CurMeigaraIndex].Code));
     SymRsltGridClick();
     WhatIf(950, 1234, 980, 1300);
     const std::string path = SimRecordState.FilePath;
-    (void)platform::DeleteFile(path);
+    EXPECT_FALSE(platform::FileExists(path));
     EXPECT_TRUE(Form().FolderSave());
     EXPECT_FALSE(platform::FileExists(path)) << "the run's rows written as typing";
     velmora_test::ScriptedDialogs dialogs;

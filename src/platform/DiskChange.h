@@ -1,0 +1,126 @@
+#pragma once
+// Every change the program makes on the disk, in one place: a file made (new
+// only, or over one there), a folder made, bytes written, a file flushed, a
+// name placed without replacing, a name replaced, a file moved to another
+// disk, a name removed (or removed only while it is still the file known), a
+// folder flushed, a lock taken or asked, a file's mark set or taken off
+// (internal to the platform's file code: the file helpers, the folder locks,
+// the journal, the made files, the archives and the downloads change the
+// disk through it; the rest of the program through Files.h).
+//
+// Each step takes its place resolved once by its caller (a folder's
+// descriptor and a name in it, see FolderReach, or a path as given) and
+// resolves nothing again: every step of an operation acts in the folder its
+// caller checked. A step answers the system's error number (0: done); what
+// the failure means to the user is its caller's to say. Each step orders
+// its own system calls, and the operations made of several (a move to
+// another disk) leave the disk as it was when one of them fails.
+#include <fcntl.h>
+#include <sys/types.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "platform/FileLook.h"
+#include "platform/Status.h"
+
+namespace platform::disk {
+
+// A name in a folder reached once: the folder open on `dir` (not owned), or
+// AT_FDCWD with `name` a path as given. `shown` names it in a failure and to
+// a watcher ("": name).
+struct Place {
+  Place() = default;
+  Place(int folder, std::string file, std::string named = {})
+      : dir(folder), name(std::move(file)), shown(std::move(named)) {}
+  int dir = AT_FDCWD;
+  std::string name;
+  std::string shown;
+  const std::string& Shown() const { return shown.empty() ? name : shown; }
+  // Another name beside it, in the same folder: its own name and `suffix`.
+  Place Beside(const std::string& suffix) const { return {dir, name + suffix, shown.empty() ? "" : shown + suffix}; }
+};
+
+// How a file is made: only where nothing stands (a link there counts), over
+// a file there (emptied), or opened when there and made otherwise. A
+// symbolic link at the name is never followed.
+enum class Making { New, Over, OrOpen };
+
+// Makes the file at `at` for `access` (O_WRONLY, O_RDWR, with O_APPEND if
+// wanted): its descriptor in `fd`, and with `id` what it is. A file made new
+// whose identity cannot be told is removed again at once (made a moment
+// ago, it is surely this one) and the make fails.
+int Make(const Place& at, Making how, int& fd, FileId* id = nullptr, mode_t mode = 0644, int access = O_WRONLY);
+// Writes all of n bytes at the file's position (at `offset`, when given).
+int WriteAll(int fd, const void* bytes, int64_t n);
+int WriteAllAt(int fd, const void* bytes, int64_t n, int64_t offset);
+// Copies what is left of `from` to `to` (both open).
+int CopyBytes(int from, int to);
+// Cuts or grows the file to `size` bytes.
+int Resize(int fd, int64_t size);
+// The file's bytes on the disk (its data; the folder's names are
+// FlushFolder's).
+int Flush(int fd);
+// The folder `at` names its file in: the names made, renamed or removed in
+// it reach the disk with it.
+int FlushFolder(const Place& at);
+// Puts `from` at `to` (one folder, one file system) only where nothing
+// stands: EEXIST, `from` left, when the name is taken. Where the file
+// system has no such rename, a second name is made and the first removed.
+int PlaceNew(const Place& from, const Place& to);
+// Puts `from` at `to` in one step, replacing what stands there.
+int Replace(const Place& from, const Place& to);
+// Makes the folder `at` (its folder must be there): EEXIST when anything
+// stands there.
+int MakeFolder(const Place& at);
+// Removes the name (a folder: only an empty one, with `folder`).
+int Remove(const Place& at, bool folder = false);
+// Removes the name while it is still the file `id` (a link at it is not
+// followed): ESTALE, the name left, when another file stands there now;
+// ENOENT when nothing does; the look's own error when that cannot be told.
+int RemoveIfStill(const Place& at, const FileId& id);
+// Puts the file `from` at `to` on another file system: copied beside `to`
+// (keeping the mode of `from`), flushed, put in place (replacing what stands
+// there, or only where nothing does), and only then removed from where it
+// was. A failure at any step leaves `to` as it was (the file replaced is
+// kept by a second name until `from` is gone, and put back when `from`
+// cannot be removed) and `from` where it was, and answers why.
+int MoveAcross(const Place& from, const Place& to, bool replace);
+
+// What a lock asked of the system answers: taken (this description holds it
+// now), busy (another holds it), or not known (the system failed: `err`).
+struct LockAnswer {
+  enum Kind { Taken, Busy, Unknown } kind = Unknown;
+  int err = 0;
+};
+// Takes the lock `how` (LOCK_SH, LOCK_EX) of the file open on `fd` without
+// waiting.
+LockAnswer TryLock(int fd, int how);
+
+// Sets the attribute `attr` of the file at `path` (a link not followed) to
+// `value`, or takes it off.
+int SetMark(const std::string& path, const char* attr, const std::string& value);
+int TakeMarkOff(const std::string& path, const char* attr);
+
+// ---- tests: the steps as they are made
+
+// What a step did, and the file or folder it did it to, as a path (for a
+// step on a descriptor, where the file is as it is made).
+struct Step {
+  enum Kind { Make, Write, Flush, FlushFolder, Place, Replace, Remove, Lock, Mark } kind;
+  std::string path;
+  std::string to;  // Place and Replace: where it went
+};
+// Tells every step from now on to `watch`, on the thread that makes it (an
+// empty function: none; a watcher may make steps of its own, and is told of
+// them). For tests that look at the order of the steps, which a flush that
+// returns at once cannot show.
+void WatchSteps(std::function<void(const Step&)> watch);
+// Tests: the next n locks taken or asked (TryLock) fail as the system fails
+// one it cannot answer for, with `err` (n <= 0: off).
+void FailNextLocks(int n, int err = ENOLCK);
+
+}  // namespace platform::disk

@@ -1,0 +1,136 @@
+#include "platform/SharedFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <sstream>
+
+namespace platform {
+
+namespace {
+
+// The mount number in a look through a descriptor (Linux 5.8 and later).
+#ifndef STATX_MNT_ID
+#define STATX_MNT_ID 0x00001000U
+#endif
+
+// A name of the table with its escapes (\040 for a blank, \011, \012, \134) undone.
+std::string Unescaped(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '3' && s[i + 2] >= '0' &&
+        s[i + 2] <= '7' && s[i + 3] >= '0' && s[i + 3] <= '7') {
+      out += static_cast<char>((s[i + 1] - '0') * 64 + (s[i + 2] - '0') * 8 + (s[i + 3] - '0'));
+      i += 3;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+std::optional<std::vector<MountEntry>> ReadMounts() {
+  const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buf[16384];
+  ssize_t n = 0;
+  while ((n = ::read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  ::close(fd);
+  if (n < 0) return std::nullopt;
+  return MountsFromText(text);
+}
+
+}  // namespace
+
+std::optional<std::vector<MountEntry>> MountsFromText(const std::string& text) {
+  std::vector<MountEntry> mounts;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.empty()) continue;
+    // "36 35 98:0 /mnt1 /mnt/parent rw,noatime master:1 - ext3 /dev/root rw"
+    std::istringstream fields(line);
+    std::string id, parent, device, root, point;
+    if (!(fields >> id >> parent >> device >> root >> point)) return std::nullopt;
+    MountEntry m;
+    try {
+      size_t used = 0;
+      m.id = std::stoull(id, &used);
+      if (used != id.size()) return std::nullopt;
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+    m.device = device;
+    m.root = Unescaped(root);
+    m.point = Unescaped(point);
+    if (m.point.empty() || m.point[0] != '/') return std::nullopt;
+    // a mount of no folder tree (a namespace's file: "net:[4026532008]") shows no file of one
+    if (m.root.empty() || m.root[0] != '/') continue;
+    mounts.push_back(std::move(m));
+  }
+  return mounts;
+}
+
+namespace {
+
+// Where a place is within its file system: the mount it is reached through,
+// and its path from the file system's root. Nothing when no mount shows it.
+struct FsPlace {
+  const MountEntry* by = nullptr;
+  std::string path;
+};
+std::optional<FsPlace> FsPlaceOf(const std::vector<MountEntry>& mounts, const MountedPlace& at) {
+  const MountEntry* by = nullptr;
+  if (at.mount != 0)
+    for (const MountEntry& m : mounts)
+      if (m.id == at.mount) by = &m;
+  if (!by)
+    // the deepest mount point above the place; of two at one point the later, mounted over the other
+    for (const MountEntry& m : mounts)
+      if (PathWithin(at.path, m.point) && (!by || m.point.size() >= by->point.size())) by = &m;
+  if (!by || !PathWithin(at.path, by->point)) return std::nullopt;
+  const std::string below = by->point == "/" ? at.path : at.path.substr(by->point.size());
+  // the root's own path when the place is the mount point
+  FsPlace p{by, by->root == "/" ? below : by->root + below};
+  if (p.path.empty()) p.path.push_back('/');
+  return p;
+}
+
+uint64_t MountOf(int dir, const char* path, int flags) {
+  struct statx sx{};
+  if (::statx(dir, path, flags, STATX_MNT_ID, &sx) == 0 && (sx.stx_mask & STATX_MNT_ID) != 0) return sx.stx_mnt_id;
+  return 0;
+}
+
+}  // namespace
+
+bool ShownElsewhere(const std::vector<MountEntry>& mounts, const MountedPlace& file, const MountedPlace& home) {
+  const std::optional<FsPlace> f = FsPlaceOf(mounts, file);
+  if (!f) return true;
+  std::optional<FsPlace> d;
+  if (!home.path.empty() && !(d = FsPlaceOf(mounts, home))) return true;
+  // the file inside the data folder's own place on its file system
+  const bool inHome = d && d->by->device == f->by->device && PathWithin(f->path, d->path);
+  for (const MountEntry& m : mounts) {
+    if (&m == f->by || m.device != f->by->device || !PathWithin(f->path, m.root)) continue;
+    // this mount shows the file; inside the data folder when it shows that whole
+    if (inHome && PathWithin(d->path, m.root)) continue;
+    return true;
+  }
+  return false;
+}
+
+bool SharedFiles::Shared(int fd, const FileLook& look, const std::string& place) {
+  if (!home_.empty() && !PathWithin(place, home_)) return true;
+  if (look.links > 1) return true;
+  if (!read_) {
+    mounts_ = ReadMounts();
+    if (!home_.empty()) homeMount_ = MountOf(AT_FDCWD, home_.c_str(), 0);
+    read_ = true;
+  }
+  return !mounts_ || ShownElsewhere(*mounts_, {place, MountOf(fd, "", AT_EMPTY_PATH)}, {home_, homeMount_});
+}
+
+}  // namespace platform
