@@ -61,28 +61,36 @@ std::string HeaderBytes(const TamaHeaderRecordType& h) {
 
 }  // namespace
 
-platform::Status TamaBookFileEnsure(const std::string& path) {
+platform::Status TamaBookFileEnsure(const std::string& path, std::string* bytes) {
   if (!IsTamaPath(path)) {
     TamaFileSize = -1;
     return platform::Status::Error("玉帳ファイルの名前ではありません（.TAM）。", path);
   }
+  // a book read is this program's while it is used (an outside one), and
+  // whole again before it is read
+  if (bytes)
+    if (platform::Status st = TamaBookHold(path); !st) return st;
   // a book that cannot be looked at is neither missing nor empty: nothing is made over it
   const platform::Result<platform::FileLook> look = platform::LookAt(path);
-  if (!look) return platform::Status::Error("玉帳ファイルを調べられません。", look.status().Text());
+  if (!look)
+    return platform::Status::Error(bytes ? "玉帳ファイルを読み込めません。" : "玉帳ファイルを調べられません。",
+                                   look.status().Text());
   if (!look.Value().Absent() && !look.Value().IsFile())
     return platform::Status::Error("玉帳ファイルではありません。", path);
   if (look.Value().size > 0) {
     TamaFileSize = static_cast<int32_t>(std::min<int64_t>(look.Value().size, INT32_MAX));
-    return {};
+    return bytes ? platform::ReadWholeFile(path, *bytes) : platform::Status();
   }
   TamaFileSize = 0;
   if (look.Value().Absent() && !TamaPathInDataFolder(path))
     return platform::Status::Error("玉帳ファイルがありません。データフォルダーの外には作成しません。", path);
-  const std::string folder = FolderOf(path);
+  const std::string folder = platform::FolderOfPath(path);
   if (!folder.empty())
     if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
-  if (platform::Status st = platform::WriteFileAtomic(path, HeaderBytes(TamaFreshHeader(path))); !st)
+  const std::string header = HeaderBytes(TamaFreshHeader(path));
+  if (platform::Status st = platform::WriteFileAtomic(path, header); !st)
     return platform::Status::Error("玉帳ファイルを作成できませんでした。", st.Detail());
+  if (bytes) *bytes = header;
   TamaFileSize = static_cast<int32_t>(TamaRecordSize);
   return {};
 }
