@@ -165,20 +165,13 @@ int TamaAccountUsingFile(const std::string& path, int except) {
 
 // ---- a book outside the data folder -----------------------------------------------------
 
-namespace {
-std::string FolderNoSlash(const std::string& path) {
-  std::string f = FolderOf(path);
-  while (f.size() > 1 && f.back() == '/') f.pop_back();
-  return f.empty() ? std::string(".") : f;
-}
-}  // namespace
-
 platform::Status TamaBookHold(const std::string& path) {
   if (TamaPathInDataFolder(path)) {
     platform::FolderLockSideRelease();
     return {};
   }
-  const std::string folder = FolderNoSlash(path);
+  const std::string in = platform::FolderOfPath(path);
+  const std::string folder = in.empty() ? "." : in;  // "": the working folder
   const platform::Result<platform::FileLook> there = platform::LookAt(folder);
   if (!there)
     return platform::Status::Error("玉帳のフォルダーを調べられないため、玉帳を読み込みません。", there.status().Text());
@@ -189,7 +182,8 @@ platform::Status TamaBookHold(const std::string& path) {
 
 bool TamaBookHeld(const std::string& path) {
   // the data folder held, or the folder held beside it, is the nearest data folder above the book
-  return platform::FolderLockCovers(FolderNoSlash(path)) &&
+  const std::string folder = platform::FolderOfPath(path);
+  return platform::FolderLockCovers(folder.empty() ? "." : folder) &&
          (TamaPathInDataFolder(path) || !platform::FolderLockSideHeld().empty());
 }
 
@@ -243,13 +237,13 @@ bool PendingCopyOf(const std::string& name, const std::string& bare, const std::
 
 platform::Status TamaSaveCopiesSettle(const std::string& book) {
   if (platform::Transaction::Holding() || !TamaBookHeld(book)) return {};
-  const std::string file = StripFolder(book);
+  const std::string file = platform::PathLeaf(book);
   const size_t dot = file.rfind('.');
   const std::string bare = BareFileName(book), ext = dot == std::string::npos ? "" : file.substr(dot);
   std::string now;
   bool nowRead = false;
   platform::Status result;
-  for (const std::string& folder : {FolderOf(book), FolderOf(book) + "退避/"}) {
+  for (const std::string& folder : {platform::FolderPrefixOf(book), platform::FolderPrefixOf(book) + "退避/"}) {
     const platform::Result<platform::FileLook> there = platform::LookAt(folder);
     if (!there) {
       result.Keep(there.status());
