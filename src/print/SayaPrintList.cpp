@@ -232,7 +232,7 @@ platform::Status SpreadListOutput(platform::Asker& asker, const SpreadListChoice
     for (int32_t i = 1; i <= n; ++i) line(SpreadListRow(i));
     const std::string bytes = platform::Utf8ToSjis(text);
     std::string name = SpreadOutputName;
-    if (platform::Status st = platform::ForceDirectories(FolderOf(name)); !st) return st;
+    if (platform::Status st = platform::ForceDirectories(platform::FolderOfPath(name)); !st) return st;
     std::FILE* f = CreateFree(name);
     if (!f) return platform::Status::Error("銘柄ファイル" + name + "を作成できませんでした。");
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
@@ -317,7 +317,7 @@ platform::Status SpreadRegistDo(platform::Asker& asker, const std::string& path,
   const std::string q = "銘柄ファイル" + path + (exists ? "が既に存在します。上書追記しますか？" : "を作成します。");
   if (!asker.YesNo(q, "鞘リスト登録")) return {};
   if (!SayaPrintLinkLoad() || !SayaPrintOps().ListAdd) return platform::Status::Error("鞘チャートが開かれていません。");
-  const std::string folder = FolderOf(path);
+  const std::string folder = platform::FolderOfPath(path);
   if (!folder.empty())
     if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
   if (platform::Status st = SayaPrintOps().ListAdd(path); !st) return st;
