@@ -15,6 +15,7 @@
 #include "platform/CodePage.h"
 #include "platform/FolderLock.h"
 #include "platform/FolderReach.h"
+#include "platform/Journal.h"
 #include "platform/PendingWrites.h"
 
 namespace platform {
@@ -481,6 +482,25 @@ Status SaveWhole(const std::string& path, const std::string& bytes, bool* taken)
       return st;
     }
     if (errno != ENOENT) return CannotOpen(path);
+  }
+  if (!held && !onlyNew && at.Error() == 0) {
+    // A file with more names than this one (a second name in another
+    // folder) is written into, in a save of its own through the journal, so
+    // that every name shows what was saved: a new file put at this name
+    // would leave the other names with the old bytes.
+    const int fd = at.Open(O_RDONLY);
+    if (fd < 0 && errno != ENOENT) return CannotOpen(path);
+    if (fd >= 0) {
+      const Result<FileLook> look = LookAtFd(fd, at.Path());
+      if (look && look.Value().IsFile() && look.Value().links > 1) {
+        Transaction tx;
+        const Status st = pending::Replace(fd, at.Path(), bytes);
+        ::close(fd);
+        return st ? tx.Commit() : st;
+      }
+      ::close(fd);
+      if (!look) return look.status();
+    }
   }
   // beside the file, in the folder checked
   if (at.Error() != 0) return CannotCreate(path, at.Error());

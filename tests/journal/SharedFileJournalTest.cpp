@@ -143,6 +143,42 @@ TEST_P(SharedFileJournal, AFileReachedByAnotherDataFolderIsSealedAndMarked) {
   }
 }
 
+// A whole file saved over a file with a second name, in a save of its own and
+// in a transaction's: written into the file, so that every name of it shows
+// the bytes saved (a new file put at the one name would leave the other name
+// with the old bytes, and the two folders apart without a word).
+TEST(SharedFileWholeSave, AWholeSaveOfAFileWithASecondNameWritesTheFileEveryNameShows) {
+  velmora_test::DiskTempDir x, elsewhere;
+  for (const bool inTransaction : {false, true}) {
+    SCOPED_TRACE(inTransaction ? "in a transaction" : "a save of its own");
+    const std::string other = elsewhere / "file.dat", inX = x / "file.dat";
+    std::error_code ec;
+    fs::remove(inX, ec);
+    velmora_test::Spit(other, kSharedBefore);
+    fs::create_hard_link(other, inX);
+    platform::ResetJournalState();
+    platform::FolderLockRelease();
+    ASSERT_TRUE(platform::FolderLockTake(x.path()));
+    platform::JournalHomeSet(x.path());
+    const std::string saved = "saved over both names";
+    if (inTransaction) {
+      platform::Transaction tx;
+      ASSERT_TRUE(platform::WriteFileAtomic(inX, saved));
+      ASSERT_TRUE(tx.Commit());
+    } else {
+      ASSERT_TRUE(platform::WriteFileAtomic(inX, saved));
+    }
+    EXPECT_EQ(saved, DiskBytes(inX));
+    EXPECT_EQ(saved, DiskBytes(other)) << "the other name kept the old bytes";
+    EXPECT_EQ(2u, fs::hard_link_count(inX));
+    EXPECT_TRUE(platform::FindFiles(x.path(), "*.jnl").empty());
+    EXPECT_FALSE(platform::FileExists(inX + ".jnlmark"));
+    platform::FolderLockRelease();
+    platform::JournalHomeSet("");
+    platform::ResetJournalState();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, SharedFileJournal,
                          testing::Values(ReachRow{"OwnOnly", Reach::OwnOnly, false},
                                          ReachRow{"SecondName", Reach::SecondName, false},
