@@ -12,6 +12,7 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <vector>
 
 namespace platform {
 
@@ -318,6 +319,10 @@ namespace {
 std::atomic<bool> failReads{false};
 FileId failReadsId;
 int64_t failReadsFrom = -1;
+// FailReadOnce: the read of this turn fails alone (-1: every read from the place on)
+std::atomic<int64_t> failReadTurn{-1};
+std::atomic<int64_t> readsSinceArmed{0};
+std::atomic<int64_t> readFailuresMade{0};
 
 // The identity of what `fd` or `path` names, asked past the looks (a test's
 // own hook does not count as a look, nor fail as one).
@@ -332,6 +337,7 @@ FileId IdPastLooks(int fd, const std::string* path) {
 
 void FailReadsFrom(const std::string& path, int64_t offset) {
   failReads = false;
+  failReadTurn = -1;
   if (path.empty() || offset < 0) return;
   failReadsId = IdPastLooks(-1, &path);
   if (!failReadsId.Known()) return;
@@ -339,9 +345,56 @@ void FailReadsFrom(const std::string& path, int64_t offset) {
   failReads = true;
 }
 
+void FailReadOnce(const std::string& path, int64_t offset, int64_t turn) {
+  FailReadsFrom(path, offset);
+  if (!failReads || turn < 0) {
+    failReads = false;
+    return;
+  }
+  readsSinceArmed = 0;
+  failReadTurn = turn;
+}
+
+int64_t ReadFailuresMade() { return readFailuresMade.load(); }
+
+namespace {
+std::atomic<bool> recordReads{false};
+std::mutex recordedMutex;
+std::vector<ReadMade> recorded;
+
+// The place of the file open on fd as the system names it, asked past the
+// looks (as IdPastLooks).
+std::string PlacePastLooks(int fd) {
+  char link[PATH_MAX + 1];
+  const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = ::readlink(proc.c_str(), link, PATH_MAX);
+  return n > 0 ? std::string(link, static_cast<size_t>(n)) : std::string();
+}
+}  // namespace
+
+void RecordReads(bool on) {
+  std::lock_guard<std::mutex> lock(recordedMutex);
+  recorded.clear();
+  recordReads = on;
+}
+
+std::vector<ReadMade> ReadsRecorded() {
+  std::lock_guard<std::mutex> lock(recordedMutex);
+  return recorded;
+}
+
 int64_t ReadableBytes(int fd, int64_t offset, int64_t n) {
-  if (!failReads.load(std::memory_order_relaxed) || n <= 0 || offset + n <= failReadsFrom) return n;
+  if (recordReads.load(std::memory_order_relaxed) && n > 0) {
+    ReadMade made{PlacePastLooks(fd), offset};
+    std::lock_guard<std::mutex> lock(recordedMutex);
+    if (recordReads) recorded.push_back(std::move(made));
+  }
+  if (!failReads.load(std::memory_order_relaxed) || n <= 0) return n;
+  const int64_t turn = failReadTurn.load();
+  if (turn >= 0 && readsSinceArmed++ != turn) return n;
+  if (offset + n <= failReadsFrom) return n;
   if (!(IdPastLooks(fd, nullptr) == failReadsId)) return n;
+  ++readFailuresMade;
   return std::max<int64_t>(0, failReadsFrom - offset);
 }
 

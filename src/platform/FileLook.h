@@ -22,6 +22,7 @@
 #include <compare>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Status.h"
 
@@ -129,10 +130,28 @@ void ResetLookFailures();
 // byte `offset` or beyond fails with an I/O error, as a bad place on the disk
 // would; a negative offset (or an empty path) turns it off.
 void FailReadsFrom(const std::string& path, int64_t offset);
+// The read `turn` reads from now (0: the next one, reads of any file
+// counted) fails, when it reaches byte `offset` of the file: that read alone,
+// as a disk that fails once. FailReadsFrom("", -1) turns it off.
+void FailReadOnce(const std::string& path, int64_t offset, int64_t turn);
+// The reads made to fail so far (by either).
+int64_t ReadFailuresMade();
 // How many of n bytes read at offset of the open file fd come back before a
 // read error made for a test: n when none; fewer, as a read cut short by a
 // bad place on the disk; 0 when the read fails. Every read of the platform
-// asks it.
+// that reaches the disk asks it.
 int64_t ReadableBytes(int fd, int64_t offset, int64_t n);
+// The reads that reached the disk while recording (on: from now, afresh;
+// off: no more), each by the place of its file as the system names it and the
+// byte it began at, in the order made: a sweep fails each read of a road in
+// turn with FailReadsFrom(path, offset).
+struct ReadMade {
+  std::string path;
+  int64_t offset = 0;
+  bool operator==(const ReadMade&) const = default;
+  auto operator<=>(const ReadMade&) const = default;
+};
+void RecordReads(bool on);
+std::vector<ReadMade> ReadsRecorded();
 
 }  // namespace platform

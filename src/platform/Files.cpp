@@ -566,7 +566,6 @@ RecordFile::RecordFile(RecordFile&& o) noexcept
       ino_(o.ino_),
       writable_(o.writable_),
       regular_(o.regular_),
-      readErr_(o.readErr_),
       recSize_(o.recSize_),
       path_(std::move(o.path_)) {
   o.fd_ = -1;
@@ -577,7 +576,6 @@ RecordFile& RecordFile::operator=(RecordFile&& o) noexcept {
     Close();
     fd_ = o.fd_;
     regular_ = o.regular_;
-    readErr_ = o.readErr_;
     dev_ = o.dev_;
     ino_ = o.ino_;
     writable_ = o.writable_;
@@ -665,7 +663,6 @@ void RecordFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   writable_ = false;
-  readErr_ = 0;
 }
 
 Result<int64_t> RecordFile::RecordCount() const {
@@ -678,11 +675,9 @@ Result<int64_t> RecordFile::RecordCount() const {
   return look.Value().size / static_cast<int64_t>(recSize_);
 }
 
-bool RecordFile::Read(int64_t n, void* buf) { return ReadMany(n, buf, 1) == 1; }
-
-int64_t RecordFile::ReadMany(int64_t n, void* buf, int64_t count) {
-  readErr_ = 0;
-  if (fd_ < 0 || n < 0 || count <= 0) return 0;
+int64_t RecordFile::ReadRecords(int64_t n, void* buf, int64_t count, int& err) {
+  err = 0;
+  if (fd_ < 0 || n < 0 || count <= 0) return 0;  // a file not opened (none there) holds nothing
   const int64_t rec = static_cast<int64_t>(recSize_);
   const int64_t want = count * rec;
   int64_t got = 0;
@@ -690,7 +685,7 @@ int64_t RecordFile::ReadMany(int64_t n, void* buf, int64_t count) {
   if (pending::Holds(key)) {
     got = pending::Read(fd_, key, n * rec, buf, want);
     if (got < 0) {
-      readErr_ = errno != 0 ? errno : EIO;
+      err = errno != 0 ? errno : EIO;
       return 0;
     }
   } else {
@@ -704,7 +699,7 @@ int64_t RecordFile::ReadMany(int64_t n, void* buf, int64_t count) {
         if (r < 0) errno = EIO;
       }
       if (r < 0 && errno == EINTR) continue;
-      if (r < 0) readErr_ = errno != 0 ? errno : EIO;
+      if (r < 0) err = errno != 0 ? errno : EIO;
       if (r <= 0) break;
       got += r;
     }
@@ -712,20 +707,17 @@ int64_t RecordFile::ReadMany(int64_t n, void* buf, int64_t count) {
   return got / rec;
 }
 
-Status RecordFile::ReadError() const {
-  if (readErr_ == 0) return {};
-  return CannotRead(path_, readErr_);
-}
-
 Result<bool> RecordFile::ReadOrEnd(int64_t n, void* buf) {
-  if (ReadMany(n, buf, 1) == 1) return true;
-  if (readErr_ != 0) return ReadError();
-  return false;
+  int err = 0;
+  const int64_t got = ReadRecords(n, buf, 1, err);
+  if (err != 0) return CannotRead(path_, err);
+  return got == 1;
 }
 
 Result<int64_t> RecordFile::ReadUpTo(int64_t n, void* buf, int64_t count) {
-  const int64_t got = ReadMany(n, buf, count);
-  if (readErr_ != 0) return ReadError();
+  int err = 0;
+  const int64_t got = ReadRecords(n, buf, count, err);
+  if (err != 0) return CannotRead(path_, err);
   return got;
 }
 

@@ -124,12 +124,6 @@ class RecordFile {
   // The number of records read whole from n on, fewer only where the file
   // ends; a read error is a failure naming the file, whatever came before it.
   Result<int64_t> ReadUpTo(int64_t n, void* buf, int64_t count);
-  // Going: each takes a read error for the end of the file unless asked
-  // again (ReadFailed). Reads take ReadOrEnd and ReadUpTo.
-  bool Read(int64_t n, void* buf);
-  int64_t ReadMany(int64_t n, void* buf, int64_t count);
-  bool ReadFailed() const { return readErr_ != 0; }
-  Status ReadError() const;
   // Writes record n; writing past the end grows the file (gap filled with zeros).
   Status Write(int64_t n, const void* buf);
   Status WriteMany(int64_t n, const void* buf, int64_t count);
@@ -137,11 +131,13 @@ class RecordFile {
 
  private:
   Status OpenMode(const std::string& path, int flags);
+  // Reads count records from n: those read whole, and in err the system's
+  // reason where a read error stopped it (0 where the file ended).
+  int64_t ReadRecords(int64_t n, void* buf, int64_t count, int& err);
   int fd_ = -1;
   uint64_t dev_ = 0, ino_ = 0;  // the file's identity, for the writes a transaction holds
   bool writable_ = false;
   bool regular_ = true;  // a device is written directly: it has nothing to roll back
-  int readErr_ = 0;      // errno of the read error the last read stopped at
   size_t recSize_ = 1;
   std::string path_;
 };

@@ -52,10 +52,16 @@ platform::Result<KabukaDiskRecordType> StoredRecordGet(int32_t code, int32_t slo
   const auto opened = KabukaFileOpen(code);
   if (!opened) return opened.status();
   if (!opened.Value()) return platform::Status::Error("株価ファイルがありません。", name);
+  const platform::Result<int64_t> at = KabukaBarRecordNo(slot, b);
+  if (!at) {
+    KabukaFile.Close();
+    return at.status();
+  }
   KabukaDiskRecordType rec{};
-  const bool ok = KabukaFile.Read(KabukaBarRecordNo(slot, b), &rec);
+  const platform::Result<bool> read = KabukaFile.ReadOrEnd(at.Value(), &rec);
   KabukaFile.Close();
-  if (!ok) return platform::Status::Error("株価を読めません。", name);
+  if (!read) return read.status();
+  if (!read.Value()) return platform::Status::Error("株価を読めません。", name);
   return rec;
 }
 
@@ -66,12 +72,15 @@ platform::Status StoredRecordPut(int32_t code, int32_t slot, int32_t b, const Ka
   if (!look) return look.status();
   if (!look.Value().IsFile())
     return platform::Status::Error("株価ファイルがありません。", KabukaFileName(CurAshi, code / 1000));
+  // where the bar's record is, before anything is opened for writing
+  const platform::Result<int64_t> at = KabukaBarRecordNo(slot, b);
+  if (!at) return at.status();
   KabukaFile.Close();
   KabukaFile.SetRecordSize(KabukaRecordSize);
   // A file that is there but cannot be opened for writing (a read-only
   // folder) says so, not that it is missing.
   if (platform::Status opened = KabukaFile.Open(path); !opened) return opened;
-  const platform::Status written = KabukaFile.Write(KabukaBarRecordNo(slot, b), &rec);
+  const platform::Status written = KabukaFile.Write(at.Value(), &rec);
   KabukaFile.Close();
   return written;
 }
@@ -250,10 +259,13 @@ platform::Status SplitCorrect(platform::Asker& ask, KabukaGridType& g, int32_t b
   struct DailyBarsBack {
     platform::Asker& ask;
     int32_t code, slot;
+    bool stored = false;  // the correction is on the disk
     ~DailyBarsBack() {
       CurAshi = AshiType::Day;
-      // A restore cannot hand its failure back: it is told here.
-      if (platform::Status st = KabukaLoad(code, slot, 1000, 1000); !st) ask.Warn(st.Text());
+      // A restore cannot hand its failure back: it is told here, with what
+      // became of the correction.
+      if (platform::Status st = KabukaLoad(code, slot, 1000, 1000); !st)
+        ask.Warn(stored ? "株式分割を記録しましたが、日足株価を読み直せませんでした。\n" + st.Text() : st.Text());
     }
   } back{ask, code, slot};
   // The day's factor and the week and the month that hold the day are stored
@@ -271,6 +283,7 @@ platform::Status SplitCorrect(platform::Asker& ask, KabukaGridType& g, int32_t b
     if (platform::Status loaded = KabukaLoad(code, slot, 1000, 1000); !loaded) return loaded;
   }
   if (platform::Status committed = tx.Commit(); !committed) return committed;
+  back.stored = true;
   g.BarsChanged = true;
   // the daily bars are read back above: the row shows the stored factor
   KabukaGridBarShow(g, b);
@@ -294,12 +307,21 @@ platform::Status MarginCorrect(platform::Asker& ask, KabukaGridType& g, int32_t 
   SinyouZanRecordType& z = SinyouZanTable[b];
   const SinyouZanRecordType before = z;
   (col == 13 ? z.KaiZan : z.UriZan) = static_cast<float>(v);
-  if (SinyouZanFileOpen(g.MeigaraCode()) == 0) {
+  // The row's record is placed by the ring position; a margin file that
+  // cannot be looked at or opened is no missing file.
+  const platform::Result<int64_t> at = KabukaBarRecordNo(g.MeigaraSlot(), b);
+  if (!at) {
     z = before;
+    return at.status();
+  }
+  const platform::Result<bool> opened = SinyouZanFileFind(g.MeigaraCode());
+  if (!opened || !opened.Value()) {
+    z = before;
+    if (!opened) return opened.status();
     ask.Inform("信用残ファイルが無いため、記録できませんでした。");
     return {};
   }
-  const platform::Status written = SinyouZanFile.Write(KabukaBarRecordNo(g.MeigaraSlot(), b), &z);
+  const platform::Status written = SinyouZanFile.Write(at.Value(), &z);
   SinyouZanFile.Close();
   if (!written) {
     z = before;
@@ -312,9 +334,11 @@ platform::Status MarginCorrect(platform::Asker& ask, KabukaGridType& g, int32_t 
 
 }  // namespace
 
-int64_t KabukaBarRecordNo(int32_t slot, int32_t b) {
+platform::Result<int64_t> KabukaBarRecordNo(int32_t slot, int32_t b) {
   const int32_t m = KabukaRingCapacity();
-  int32_t p = KabukaRingPosGet(0);
+  const platform::Result<int32_t> pos = KabukaRingPosRead(0);
+  if (!pos) return pos.status();
+  int32_t p = pos.Value();
   if (p > m) p -= m;
   p = ((p + b - 1) % m + m) % m + 1;
   return int64_t(slot - 1) * (m + 1) + p + 2;

@@ -15,8 +15,10 @@ struct KabukaGridType;
 // a file that cannot be written is, with the grid and the bars as before.
 platform::Status KabukaGridMouseUp(platform::Asker& ask, KabukaGridType& g, int32_t col, int32_t row);
 
-// Record number of bar b of the stock's loaded series of the current kind.
-int64_t KabukaBarRecordNo(int32_t slot, int32_t b);
+// Record number of bar b of the stock's loaded series of the current kind,
+// placed by the store's ring position: a position that cannot be read is the
+// failure, naming the file (never a place to write at).
+platform::Result<int64_t> KabukaBarRecordNo(int32_t slot, int32_t b);
 
 // The bar of kind CurAshi ("Week" or "Month") that holds daily bar s, built
 // from the daily bars in the bar array (loaded raw) into the work bar 1004.

@@ -199,7 +199,8 @@ platform::Result<bool> DayFileCheck(int32_t firstCode, const std::string& path) 
     if (platform::Status deleted = platform::DeleteFile(p); !deleted) return deleted;
     return false;
   }
-  if (!platform::ReadTextLines(p, lines)) return false;
+  // a file that cannot be read is neither whole nor to be deleted
+  if (platform::Status read = platform::ReadTextLines(p, lines); !read) return read;
   int32_t first = 0, last = 0;
   for (const std::string& l : lines) {
     if (RunFlag == 0) return false;

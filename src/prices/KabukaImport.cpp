@@ -546,18 +546,26 @@ platform::Status DayImport::Prepare(const std::string& dayFile) {
   return {};
 }
 
-// The stock data file, read once for the dividend yields. A file whose size
-// cannot be told fails the day (it is not read as holding no record).
+// The stock data file, read once for the dividend yields. A file that
+// cannot be looked at, opened or read, or whose size cannot be told, fails
+// the day (it is not read as holding no record).
 platform::Status DayImport::StockDataRead() {
+  const std::string path = MeigaraDataPath();
+  const platform::Result<bool> there = store::FileAt(path);
+  if (!there) return there.status();
   platform::RecordFile dataFile(sizeof(MeigaraDataRecordType));
-  if (dataFile.OpenRead(MeigaraDataPath())) {
+  if (there.Value()) {
+    if (platform::Status opened = dataFile.OpenRead(path); !opened) return opened;
     // Read over records left unset: setting ten thousand records to zero for
     // every day file cost more than reading them.
     const platform::Result<int64_t> count = dataFile.RecordCount();
     if (!count) return count.status();
     const int64_t n = std::max<int64_t>(0, count.Value());
     stockData = std::make_unique_for_overwrite<MeigaraDataRecordType[]>(static_cast<size_t>(n));
-    stockDataCount = static_cast<size_t>(std::clamp<int64_t>(dataFile.ReadMany(0, stockData.get(), n), 0, n));
+    // a record that cannot be read is no stock without data: the day fails
+    const platform::Result<int64_t> got = dataFile.ReadUpTo(0, stockData.get(), n);
+    if (!got) return got.status();
+    stockDataCount = static_cast<size_t>(std::clamp<int64_t>(got.Value(), 0, n));
   }
   return {};
 }
@@ -690,7 +698,10 @@ platform::Status DayImport::DailyRecord(int32_t code, const std::string& name, M
   KabukaDiskRecordType old{};
   // Only a block past the end of the file is blanked: a record that cannot
   // be read (an I/O error) fails the day.
-  if (prev + 1 == pos.Day && f.ReadMany(base + prev, pair, 2) == 2) {
+  platform::Result<int64_t> paired = int64_t{0};
+  if (prev + 1 == pos.Day) paired = f.ReadUpTo(base + prev, pair, 2);
+  if (!paired) return paired.status();
+  if (paired.Value() == 2) {
     r = pair[0];
     old = pair[1];
     oldKnown = true;
@@ -751,8 +762,9 @@ platform::Status DayImport::DailyCarry(platform::RecordFile& f, int64_t base, in
   // The search back reads the block once; positions past the end of
   // the file read as failed, as one by one.
   static std::vector<KabukaDiskRecordType> ring(1001);
-  int64_t have = f.ReadMany(base + 1, &ring[1], 1000);
-  if (f.ReadFailed()) return f.ReadError();  // a ring with a bad place is not searched
+  const platform::Result<int64_t> read = f.ReadUpTo(base + 1, &ring[1], 1000);
+  if (!read) return read.status();  // a ring with a bad place is not searched
+  int64_t have = read.Value();
   int32_t q = prev;
   for (int32_t k = 0; k < 1000; ++k) {
     q = q - 1 < 1 ? 1000 : q - 1;

@@ -276,13 +276,17 @@ int32_t AshiKind(AshiType ashi) {
 
 inline int64_t RecNo(int32_t slot, int32_t m, int32_t p) { return int64_t(slot - 1) * (m + 1) + p + 2; }
 
-// The header fields of the bar kind: newest date and ring position.
+// The header fields of the bar kind: newest date and ring position. The
+// header's other fields stay: a header that cannot be read is not written
+// back (a file too short to hold one gets one).
 platform::Status HeaderMove(AshiType ashi, int32_t date, int32_t pos) {
   const int32_t kind = ashi == AshiType::Month ? 3 : ashi == AshiType::Year ? 4 : 1;
   platform::RecordFile& f = KabukaFileSet[kind][1];
   if (!f.IsOpen()) return store::SetNotOpen(f);
   KabukaHeaderRecordType h{};
-  if (!f.Read(1, &h)) std::memset(&h, 0, sizeof h);
+  const platform::Result<bool> read = f.ReadOrEnd(1, &h);
+  if (!read) return read.status();
+  if (!read.Value()) std::memset(&h, 0, sizeof h);
   if (ashi == AshiType::Day) {
     h.LastDate = static_cast<uint16_t>(date);
     h.DayRingPos = static_cast<int16_t>(pos);

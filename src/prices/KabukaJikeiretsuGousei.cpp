@@ -323,8 +323,13 @@ platform::Result<int32_t> HiashiSeriesCollect(int32_t code, int32_t group, int32
         if (!read) return read.status();
         got = read.Value();
       } else {
-        platform::RecordFile f(KabukaRecordSize);
-        if (f.OpenRead(platform::ResolvePath(DataFolder + KabukaFileName(AshiType::Day, group)))) {
+        // a live file that cannot be looked at or opened is no stock without days
+        const std::string path = DataFolder + KabukaFileName(AshiType::Day, group);
+        const platform::Result<bool> there = store::FileAt(path);
+        if (!there) return there.status();
+        if (there.Value()) {
+          platform::RecordFile f(KabukaRecordSize);
+          if (platform::Status opened = f.OpenRead(platform::ResolvePath(path)); !opened) return opened;
           const platform::Result<int64_t> read = readRing(f);
           if (!read) return read.status();
           got = read.Value();
@@ -349,19 +354,24 @@ platform::Result<int32_t> HiashiSeriesCollect(int32_t code, int32_t group, int32
 
 namespace {
 
-KabukaHeaderRecordType HeaderRead(int32_t kind) {
-  // A failed read keeps what the record buffer held.
-  KabukaHeaderRecordType h;
-  std::memcpy(&h, &KabukaDiskRec[1], sizeof h);
+// Record 1 of the kind's group-1 file: zeros where the file is too short to
+// hold it; a record that cannot be read is the failure (the run places
+// nothing by a position it did not read, nor writes a header back from one).
+platform::Result<KabukaHeaderRecordType> HeaderRead(int32_t kind) {
   platform::RecordFile& f = KabukaFileSet[kind][1];
-  if (f.IsOpen()) f.Read(1, &h);
-  std::memcpy(&KabukaDiskRec[1], &h, sizeof h);
+  if (!f.IsOpen()) return store::SetNotOpen(f);
+  KabukaHeaderRecordType h{};
+  const platform::Result<bool> read = f.ReadOrEnd(1, &h);
+  if (!read) return read.status();
+  if (!read.Value()) std::memset(&h, 0, sizeof h);
   return h;
 }
 
 platform::Status HeaderWriteBack(int32_t kind, int32_t pos, int32_t date) {
   platform::RecordFile& f = KabukaFileSet[kind][1];
-  KabukaHeaderRecordType h = HeaderRead(kind);
+  platform::Result<KabukaHeaderRecordType> read = HeaderRead(kind);
+  if (!read) return read.status();
+  KabukaHeaderRecordType& h = read.Value();
   h.RingPos = static_cast<int16_t>(pos);
   h.PeriodDate = date;
   return f.Write(1, &h);
@@ -378,20 +388,20 @@ void ElapsedDraw(int32_t x, int32_t y) {
 // The ring of the kind as its header says, moved to the period of the newest
 // stored day.
 platform::Status RingPrepare(AshiType ashi) {
-  const KabukaHeaderRecordType dh = HeaderRead(1);
+  const platform::Result<KabukaHeaderRecordType> day = HeaderRead(1);
+  if (!day) return day.status();
+  const KabukaHeaderRecordType& dh = day.Value();
   LatestDataDate = dh.LastDate;
   HiashiRingPos = dh.DayRingPos;
   if (ashi == AshiType::Week) {
     ShuashiRingPos = dh.RingPos;
     ShuashiLastDate = WeekLastTradingDay(dh.PeriodDate);
-  } else if (ashi == AshiType::Month) {
-    const KabukaHeaderRecordType mh = HeaderRead(3);
-    TukiashiRingPos = mh.RingPos;
-    TukiashiLastDate = MonthLastTradingDay(mh.PeriodDate);
-  } else if (ashi == AshiType::Year) {
-    const KabukaHeaderRecordType yh = HeaderRead(4);
-    NenashiRingPos = yh.RingPos;
-    NenashiLastDate = MonthLastTradingDay(yh.PeriodDate);
+  } else if (ashi == AshiType::Month || ashi == AshiType::Year) {
+    const bool month = ashi == AshiType::Month;
+    const platform::Result<KabukaHeaderRecordType> h = HeaderRead(month ? 3 : 4);
+    if (!h) return h.status();
+    (month ? TukiashiRingPos : NenashiRingPos) = h.Value().RingPos;
+    (month ? TukiashiLastDate : NenashiLastDate) = MonthLastTradingDay(h.Value().PeriodDate);
   }
   // The ring moves to the period of the newest stored day before the first
   // stock, so every stock is placed against that one newest period: a stock

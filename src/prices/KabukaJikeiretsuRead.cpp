@@ -46,13 +46,16 @@ struct RawHeader {
   }
 };
 
+// Record 1 of the kind's group-1 file: zeros where the file is too short to
+// hold it; a record that cannot be read is the failure (a header taken as
+// zeros would be written afresh over the one on the disk).
 platform::Result<RawHeader> HeaderRead(int32_t kind) {
   platform::RecordFile& f = KabukaFileSet[kind][1];
   if (!f.IsOpen()) return store::SetNotOpen(f);
-  // What the record buffer holds stays where the record cannot be read.
   RawHeader h;
-  std::memcpy(h.b, &KabukaDiskRec[1], sizeof h.b);
-  f.Read(1, h.b);
+  const platform::Result<bool> read = f.ReadOrEnd(1, h.b);
+  if (!read) return read.status();
+  if (!read.Value()) std::memset(h.b, 0, sizeof h.b);
   return h;
 }
 
@@ -322,7 +325,11 @@ platform::Result<JikeiretuRunResult> JikeiretuKabukaRead(platform::Asker& ask, c
 
     CurAshi = AshiType::Day;
     HiashiGeneration = -1;
-    int32_t dayPos = KabukaRingPosGet(0);
+    // the bars are placed by the store's ring position: one that cannot be
+    // read places nothing
+    const platform::Result<int32_t> pos = KabukaRingPosRead(0);
+    if (!pos) return pos.status();
+    int32_t dayPos = pos.Value();
     if (platform::Status written = AshiRingWrite(n, group, LatestDataDate, p.clearFlag, dayPos); !written)
       return written;
     if (platform::Status written = AshiKakoWrite(c, n, p.clearFlag, group, rec.Slot); !written) return written;

@@ -352,11 +352,8 @@ platform::Status SinyouRun::RowStore(Stock& st, const MarginRow& row) {
     } else {
       platform::RecordFile& f = SinyouZanFileSet[st.group];
       const int64_t recNo = idx + int64_t(CurMeigaraSlot - 1) * 1001 + 2;
-      SinyouZanRecordType r{};
-      f.Read(recNo, &r);
-      r.Date = date;
-      r.KaiZan = kai;
-      r.UriZan = uri;
+      // the week's record written whole: its date and both balances
+      const SinyouZanRecordType r{date, kai, uri};
       if (platform::Status written = f.Write(recNo, &r); !written) return written;
     }
   }
@@ -413,8 +410,12 @@ platform::Result<JikeiretuRunResult> JikeiretuSinyouZanDownload(platform::Asker&
   if (prm.directRead) {
     CurAshi = AshiType::Week;
     if (platform::Status opened = set.Open(); !opened) return opened;
+    // The weeks are placed by the weekly ring position: a header that
+    // cannot be read places none.
     KabukaHeaderRecordType h{};
-    if (KabukaFileSet[1][1].Read(1, &h)) {
+    const platform::Result<bool> read = KabukaFileSet[1][1].ReadOrEnd(1, &h);
+    if (!read) return read.status();
+    if (read.Value()) {
       LatestDataDate = h.LastDate;
       HiashiRingPos = h.DayRingPos;
       ShuashiRingPos = h.RingPos;

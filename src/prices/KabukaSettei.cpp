@@ -60,11 +60,13 @@ platform::Status SetteiAutoGetSet(bool on, int32_t hour, int32_t minute) {
 }
 
 platform::Status SetteiSourceSet(int32_t item) {
-  // The yearly header is read once, as a check that the price files open.
+  // The yearly header is read once, as a check that the price files open
+  // and read: one that cannot be read stops the change, telling why.
   if (platform::Status st = KabukaFileSetOpen(); !st) return st;
   KabukaHeaderRecordType h{};
-  KabukaFileSet[4][1].Read(1, &h);
+  const platform::Result<bool> read = KabukaFileSet[4][1].ReadOrEnd(1, &h);
   KabukaFileSetClose();
+  if (!read) return read.status();
   if (item == 0) TeisuRec.KabukaSource = 1;
   if (item == 1) TeisuRec.KabukaSource = 8;
   return TeisuSave(TeisuFilePath);

@@ -49,9 +49,10 @@ struct UploadScope {
 
 char LetterOf(uint8_t source) { return (source & 8) ? 'N' : 'Y'; }
 
-std::string FirstLineOf(const std::string& path) {
+// The first line of a downloaded file; the failure where it cannot be read.
+platform::Result<std::string> FirstLineOf(const std::string& path) {
   std::string bytes;
-  if (!platform::ReadWholeFile(path, bytes)) return {};
+  if (platform::Status read = platform::ReadWholeFile(path, bytes); !read) return read;
   const size_t e = bytes.find_first_of("\r\n");
   return platform::SjisToUtf8(bytes.substr(0, e));
 }
@@ -213,8 +214,10 @@ bool VersionFileCheck(platform::Asker& ask) {
   UrlDownload((base.back() == '/' ? base.substr(0, base.size() - 1) : base) + "/Kabuka/VerData.txt", local);
   const platform::Result<platform::FileLook> got = platform::LookAt(local);
   if (!got || !got.Value().IsFile()) return true;
-  std::string line = FirstLineOf(local);
+  const platform::Result<std::string> first = FirstLineOf(local);
   (void)platform::DeleteFile(local);  // a scratch copy: the next check replaces it
+  if (!first) return true;  // a version file that cannot be read: no check
+  std::string line = first.Value();
   const size_t p = line.find("配信");
   if (p == std::string::npos) return true;
   line.erase(0, p + std::string("配信").size());
@@ -356,8 +359,10 @@ Probe ProbeName(const std::string& url, const std::string& probePath) {
   } else if (r.status == 404 || r.status == 410) {
     p = Probe::Free;
   } else if (r.Ok()) {
-    const std::string line = FirstLineOf(probePath);
-    p = line.empty() || line.find("404 Not Found") != std::string::npos ? Probe::Free : Probe::Taken;
+    // an answer that cannot be read tells nothing of the name
+    const platform::Result<std::string> line = FirstLineOf(probePath);
+    if (!line) p = Probe::Unknown;
+    else p = line.Value().empty() || line.Value().find("404 Not Found") != std::string::npos ? Probe::Free : Probe::Taken;
   }
   ScratchDrop(probePath);
   return p;

@@ -1,5 +1,6 @@
 // Loading and saving a stock's ring, date look-ups among the loaded bars,
 // the bar index <-> date mapping and the start-up ring upkeep.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -205,14 +206,13 @@ platform::Status KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end) 
   // unread. A read error is a failure, and nothing is written over the
   // records it could not read.
   const int64_t base = BlockBase(slot, m);
-  int64_t got = slot >= 1 ? KabukaFile.ReadMany(base + 1, &RingBuf[1], m) : 0;
-  if (KabukaFile.ReadFailed()) {
-    const platform::Status st = KabukaFile.ReadError();
+  const platform::Result<int64_t> read = slot >= 1 ? KabukaFile.ReadUpTo(base + 1, &RingBuf[1], m) : int64_t{0};
+  if (!read) {
     KabukaFile.Close();
     BarArray.Owner = BarArrayOwnerType{};  // the rows were cleared: no stock's bars
-    return st;
+    return read.status();
   }
-  if (got < 0) got = 0;
+  const int64_t got = std::max<int64_t>(0, read.Value());
   const KabukaDiskRecordType zero{};
   std::vector<int64_t> unread;  // records past the end of the file
   KabukaRingDecodeOut out;
@@ -400,11 +400,6 @@ platform::Result<std::optional<int32_t>> KabukaDateCloseRead(int32_t code, int32
   const auto first = inGeneration(g1);
   if (!first || first.Value()) return first;
   return inGeneration(g2);
-}
-
-int32_t KabukaDateCloseGet(int32_t code, int32_t slot, int32_t date) {
-  const auto close = KabukaDateCloseRead(code, slot, date);
-  return close && close.Value() ? *close.Value() : 0;
 }
 
 store::Shown<int32_t> KabukaDateCloseForShow(int32_t code, int32_t slot, int32_t date) {

@@ -255,11 +255,6 @@ platform::Result<int32_t> KabukaRingPosRead(int32_t create) {
   return m;
 }
 
-int32_t KabukaRingPosGet(int32_t create) {
-  const auto p = KabukaRingPosRead(create);
-  return p ? p.Value() : 0;
-}
-
 namespace {
 inline int64_t BlockBase(int32_t slot, int32_t m) { return int64_t(slot - 1) * (m + 1) + 2; }
 inline int32_t Wrap(int32_t p, int32_t m) {
@@ -291,16 +286,6 @@ platform::Result<int32_t> KabukaRingDateRead(int32_t code, int32_t slot, int32_t
   const auto read = RingRecordRead(code, slot, k);
   if (!read) return read.status();
   return read.Value() ? int32_t(KabukaDiskRec[0].Date) : 0;
-}
-
-int32_t KabukaRingDateGet(int32_t code, int32_t slot, int32_t k) {
-  const auto date = KabukaRingDateRead(code, slot, k);
-  return date ? date.Value() : 0;
-}
-
-int32_t KabukaRingCloseGet(int32_t code, int32_t slot, int32_t k) {
-  const auto close = KabukaRingCloseRead(code, slot, k);
-  return close && close.Value() ? *close.Value() : 0;
 }
 
 platform::Result<std::optional<int32_t>> KabukaRingCloseRead(int32_t code, int32_t slot, int32_t k) {
@@ -435,11 +420,6 @@ platform::Result<bool> SinyouZanFileFind(int32_t code, bool forWriting) {
   if (!there.Value()) return false;
   if (platform::Status st = forWriting ? SinyouZanFile.Open(path) : SinyouZanFile.OpenRead(path); !st) return st;
   return true;
-}
-
-int32_t SinyouZanFileOpen(int32_t code, bool forWriting) {
-  const platform::Result<bool> opened = SinyouZanFileFind(code, forWriting);
-  return opened && opened.Value() ? 1 : 0;
 }
 
 platform::Status SinyouZanLoad(int32_t code, int32_t slot, int32_t n, int32_t end) {

@@ -236,8 +236,6 @@ platform::Result<bool> KabukaFileOpen(int32_t code, bool forWriting = true);
 // With `create` 1 a missing price folder is made (the position is then the
 // ring's capacity); one that cannot be made is the failure.
 platform::Result<int32_t> KabukaRingPosRead(int32_t create);
-// Going: takes a failure for 0. Reads take KabukaRingPosRead.
-int32_t KabukaRingPosGet(int32_t create);
 // Loads open the price file read-only; a missing file loads no bars. The
 // bar array's owner becomes the stock loaded (its rows cleared or read).
 // Slot 0 takes the slot of the code's entry in the list in hand; a code the
@@ -274,11 +272,6 @@ platform::Result<std::optional<int32_t>> KabukaDateCloseRead(int32_t code, int32
 store::Shown<int32_t> KabukaRingDateForShow(int32_t code, int32_t slot, int32_t k);
 store::Shown<int32_t> KabukaRingCloseForShow(int32_t code, int32_t slot, int32_t k);
 store::Shown<int32_t> KabukaDateCloseForShow(int32_t code, int32_t slot, int32_t date);
-// Going: each takes a failure for 0. Reads take the ...Read forms above,
-// what is only shown the ...ForShow forms.
-int32_t KabukaRingDateGet(int32_t code, int32_t slot, int32_t k);
-int32_t KabukaRingCloseGet(int32_t code, int32_t slot, int32_t k);
-int32_t KabukaDateCloseGet(int32_t code, int32_t slot, int32_t date);
 // The bar of the bars in memory on or after `date` (dateText, when given,
 // sets it): found 1 when a bar has that date's place.
 int32_t KabukaBarFind(const std::string& dateText, int32_t& date, int32_t& found);
@@ -293,8 +286,6 @@ void SinyouZanTableClear(int32_t start, int32_t end);
 // opened, false when there is no such file, a failure when it cannot be
 // looked at or opened (never taken for a missing file).
 platform::Result<bool> SinyouZanFileFind(int32_t code, bool forWriting = true);
-// Going: takes a failure for no file. Writers and reads take SinyouZanFileFind.
-int32_t SinyouZanFileOpen(int32_t code, bool forWriting = true);
 // The stock's weekly margin balances into SinyouZanTable; SinyouZanOwner
 // names the stock afterwards (its rows cleared when it has no margin file).
 platform::Status SinyouZanLoad(int32_t code, int32_t slot, int32_t n, int32_t end);

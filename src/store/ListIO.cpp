@@ -68,14 +68,16 @@ platform::Result<int32_t> ReadList(platform::RecordFile& f, std::vector<MeigaraR
     if (i >= have) {
       const int64_t want = single ? 1 : std::min(kBlock, kLast + 1 - have);
       recs.resize(size_t(have + want));
-      const int64_t got = f.ReadMany(have, &recs[size_t(have)], want);
-      if (f.ReadFailed() && got == 0) {
-        if (single) return f.ReadError();
+      const platform::Result<int64_t> read = f.ReadUpTo(have, &recs[size_t(have)], want);
+      if (!read) {
+        if (single) return read.status();
+        // the bad place may lie past the list's end: one record at a time from here
         single = true;
+        recs.resize(size_t(have));
         --i;  // the same record again, alone
         continue;
       }
-      single = single || f.ReadFailed();
+      const int64_t got = read.Value();
       recs.resize(size_t(have + got));
       if (got == 0) {
         MeigaraRecordType end{};

@@ -403,7 +403,9 @@ platform::Status TeisuLoad(const std::string& path) {
     if (platform::Status st = f.OpenRead(path); !st)
       return platform::Status::Error("設定ファイルを開けませんでした。", st.Detail());
     // a short file leaves the record as it was
-    if (!f.Read(1, &rec)) return platform::Status::Error("設定ファイルを読めませんでした。", path);
+    const platform::Result<bool> read = f.ReadOrEnd(1, &rec);
+    if (!read) return platform::Status::Error("設定ファイルを読めませんでした。", read.status().Detail());
+    if (!read.Value()) return platform::Status::Error("設定ファイルを読めませんでした。", path);
     TeisuRec = rec;
     f.Close();
   } else {

@@ -1679,6 +1679,99 @@ const IncludeSide* SideUnderRoot(const std::string& path) {
 // a shared one that the program's other files can call unqualified (there the
 // calls after the file find its function first). (A file that takes in a program's source by
 // renaming its main is compiled alone.)
+// ---- values read for display only
+
+// The lines of a source that take a value read for display only: a call of a
+// ...ForShow read, or a store::Shown, outside the ...ForShow forms themselves
+// (which make one), as "function: line".
+std::vector<std::string> ShownLines(const std::string& text) {
+  static const std::regex shown(R"re((?:^|[^\w.>:]|::)\w+ForShow\s*\(|\bShown\s*<|\bShownOf\s*\()re");
+  static const std::regex own(R"re(ForShow$)re");
+  std::vector<std::string> out;
+  for (const Body& b : Bodies(text)) {
+    if (std::regex_search(b.name, own)) continue;
+    for (const auto& l : b.lines)
+      if (std::regex_search(l, shown)) out.push_back(b.name + ": " + Stripped(l));
+  }
+  return out;
+}
+
+// The names of the writes: every function src/ declares with a write's
+// subject (the stores' saves, deletes and posts), and the platform's writes
+// of files and records.
+std::set<std::string> WriteNames(const SourceTree& sources) {
+  std::set<std::string> names = {"WriteFileAtomic", "WriteWholeFile", "WriteTextLines", "WriteTextLinesNew",
+                                 "AppendTextLine",  "DeleteFile",     "RenameFile",     "CopyFile",
+                                 "Write",           "WriteMany",      "Truncate",       "Commit"};
+  static const std::regex decl(R"re(\b(\w+)\s*\(([^();{}]*)\))re");
+  for (const auto& [rel, text] : sources) {
+    const std::string code = CodeOnly(text);
+    for (auto it = std::sregex_iterator(code.begin(), code.end(), decl); it != std::sregex_iterator(); ++it)
+      if (std::string((*it)[2]).find("WriteSubject") != std::string::npos) names.insert((*it)[1]);
+  }
+  return names;
+}
+
+// The lines of a source that write: a call of one of `writes`, or a
+// transaction, a write's subject or a holder of one.
+std::vector<std::string> WriteLines(const std::string& text, const std::set<std::string>& writes) {
+  std::string alternatives;
+  for (const auto& n : writes) alternatives += (alternatives.empty() ? "" : "|") + n;
+  const std::regex call(R"re((?:^|[^\w]|::)()re" + alternatives +
+                        R"re()\s*\(|\b(Transaction|WriteSubject|SubjectHolder)\b)re");
+  std::vector<std::string> out;
+  std::istringstream in(CodeOnly(text));
+  int n = 0;
+  for (std::string l; std::getline(in, l);)
+    if (++n, std::regex_search(l, call)) out.push_back(std::to_string(n) + ": " + Stripped(l));
+  return out;
+}
+
+TEST(House, TheShownCheckersSeeWhatTheyAreFor) {
+  const std::string text =
+      "store::Shown<int32_t> KabukaRingCloseForShow(int32_t c, int32_t s, int32_t k) {\n"
+      "  return store::ShownOf(KabukaRingCloseRead(c, s, k));\n"
+      "}\n"
+      "void Draw(Canvas& c) {\n"
+      "  const auto close = KabukaRingCloseForShow(1301, 2, 1000);\n"
+      "  // KabukaDateCloseForShow(1301, 2, d) in a comment\n"
+      "  c.Text(\"KabukaRingDateForShow(\");\n"
+      "}\n"
+      "int64_t Value(const store::Shown<int32_t>& s) { return s.Or(0); }\n"
+      "platform::Status Save(const store::WriteSubject& s) {\n"
+      "  platform::Transaction tx;\n"
+      "  if (auto st = f.Write(1, &r); !st) return st;\n"
+      "  if (auto st = MeigaraDataSave(s); !st) return st;\n"
+      "  return tx.Commit();\n"
+      "}\n";
+  EXPECT_EQ(ShownLines(text), (std::vector<std::string>{"Draw: const auto close = KabukaRingCloseForShow(1301, 2, 1000);",
+                                                        "Value: int64_t Value(const store::Shown<int32_t>& s) { return s.Or(0); }"}));
+  const std::set<std::string> writes = WriteNames({{"store/X.h", "platform::Status MeigaraDataSave(const store::WriteSubject& s);\n"
+                                                                 "int32_t Shown(int32_t code);\n"}});
+  EXPECT_TRUE(writes.count("MeigaraDataSave"));
+  EXPECT_FALSE(writes.count("Shown"));
+  EXPECT_EQ(WriteLines(text, writes),
+            (std::vector<std::string>{"10: platform::Status Save(const store::WriteSubject& s) {", "11: platform::Transaction tx;",
+                                      "12: if (auto st = f.Write(1, &r); !st) return st;",
+                                      "13: if (auto st = MeigaraDataSave(s); !st) return st;", "14: return tx.Commit();"}));
+  EXPECT_TRUE(WriteLines("void Draw(Canvas& c) { c.TextOut(1, 2, KabukaRingCloseForShow(1, 2, 3).Or(0)); }\n", writes).empty());
+}
+
+// What is read for display only (a blank where the read failed) never
+// reaches a file: a source that takes such a value writes nothing.
+TEST(House, NoValueReadForDisplayIsInASourceThatWrites) {
+  const std::set<std::string> writes = WriteNames(Sources());
+  EXPECT_TRUE(writes.count("MeigaraDataSave"));
+  for (const auto& [rel, text] : Sources()) {
+    const std::vector<std::string> lines = ShownLines(text);
+    if (lines.empty() || rel == "store/Shown.h") continue;
+    const std::vector<std::string> written = WriteLines(text, writes);
+    if (!written.empty())
+      ADD_FAILURE() << "src/" << rel << ": takes a value read for display (" << lines.front()
+                    << ") and writes (" << written.front() << ")   (a write reads through a ...Read form)";
+  }
+}
+
 TEST(House, NoTwoFilesOfATestProgramDefineOneOwnName) {
   int programs = 0;
   for (const auto& d : fs::directory_iterator(kRoot / "tests")) {

@@ -413,7 +413,11 @@ class TakeOverFinish : public ::testing::Test {
   // question answered as `install` says) leaves `df` as `finished`; and
   // the first start, unless it left it so, said so.
   void Finished(const std::string& df, const std::string& said, const Folder& finished, bool install = true) {
-    const std::string unlike = Unlike(FolderOf(df), finished);
+    // A save whose journal could not be removed is done all the same: its
+    // journal is left empty (it undoes nothing), and the next start sweeps it.
+    Folder now = FolderOf(df);
+    std::erase_if(now, [](const auto& e) { return e.first.ends_with(".jnl") && e.second.empty(); });
+    const std::string unlike = Unlike(now, finished);
     if (!unlike.empty()) {
       EXPECT_NE("", said) << "a start that left the take-over unfinished said nothing:\n" << unlike;
     }

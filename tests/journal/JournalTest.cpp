@@ -72,7 +72,7 @@ TEST_F(JournalTest, HeldWritesAreSeenInsideAndReachTheFilesAtCommit) {
     WriteBoth(fa, fb);
     // Inside: the new view, through every reader; on disk: nothing yet.
     char rec[8];
-    ASSERT_TRUE(fb.Read(5, rec));
+    ASSERT_TRUE(velmora_test::ReadRecord(fb, 5, rec));
     EXPECT_EQ(std::string(rec, 8), "CCCCCCCC");
     EXPECT_EQ(fb.RecordCount().Value(), 6);
     EXPECT_EQ(Bytes(b), NewB());
@@ -164,7 +164,7 @@ TEST_F(JournalTest, FirstOpenOfAFileOfTheFolderRollsBack) {
   RecordFile fa(8);
   ASSERT_TRUE(fa.OpenRead(a));
   char rec[8];
-  ASSERT_TRUE(fa.Read(0, rec));
+  ASSERT_TRUE(velmora_test::ReadRecord(fa, 0, rec));
   EXPECT_EQ(std::string(rec, 8), "aaaaaaaa");
   EXPECT_TRUE(platform::FindFiles(dir.path(), "*.jnl").empty());
 }

@@ -194,8 +194,8 @@ TEST_F(SayaChartCmdTest, WindowCases) {
          platform::RecordFile f(sizeof(SayaPairRecordType));
          ASSERT_TRUE(f.OpenRead(SayaFolder + "鞘注目.TRY"));
          SayaPairRecordType head{}, end{};
-         ASSERT_TRUE(f.Read(0, &head));
-         ASSERT_TRUE(f.Read(4, &end));
+         ASSERT_TRUE(velmora_test::ReadRecord(f, 0, &head));
+         ASSERT_TRUE(velmora_test::ReadRecord(f, 4, &end));
          EXPECT_EQ(3, head.Number);
          EXPECT_EQ(SayaDeletedCode, end.PairCode);
        }},
@@ -271,8 +271,8 @@ TEST_F(SayaChartCmdTest, CopyAllSkipsPairsTheTargetHolds) {
   platform::RecordFile f(sizeof(SayaPairRecordType));
   ASSERT_TRUE(f.OpenRead(SayaFolder + "鞘注目.TRY"));
   SayaPairRecordType head{}, end{};
-  ASSERT_TRUE(f.Read(0, &head));
-  ASSERT_TRUE(f.Read(5, &end));
+  ASSERT_TRUE(velmora_test::ReadRecord(f, 0, &head));
+  ASSERT_TRUE(velmora_test::ReadRecord(f, 5, &end));
   EXPECT_EQ(4, head.Number);
   EXPECT_EQ(99999999, head.PairCode);
   EXPECT_EQ(128, head.Flags);

@@ -242,7 +242,7 @@ TEST_F(SayaListFileTest, EmptyingOnlyTheOpenListAndForGood) {
   platform::RecordFile f(sizeof(SayaPairRecordType));
   ASSERT_TRUE(f.OpenRead(PathOf("鞘基本")));
   SayaPairRecordType head{};
-  ASSERT_TRUE(f.Read(0, &head));
+  ASSERT_TRUE(velmora_test::ReadRecord(f, 0, &head));
   EXPECT_EQ(head.Number, 0);
   EXPECT_EQ(head.Flags, 128);
   EXPECT_EQ(head.PairCode, SayaDeletedCode);

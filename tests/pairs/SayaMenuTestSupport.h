@@ -11,6 +11,7 @@
 
 #include "SayaShownPair.h"
 #include "DialogsAsker.h"
+#include "FileHelpers.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "app/AppState.h"
@@ -99,9 +100,9 @@ class SayaMenuFixture : public ::testing::Test {
     platform::RecordFile f(sizeof(SayaPairRecordType));
     if (!f.OpenRead(SayaFolder + name + ".TRY")) return out;
     SayaPairRecordType header{};
-    if (!f.Read(0, &header)) return out;
+    if (!velmora_test::ReadRecord(f, 0, &header)) return out;
     SayaPairRecordType rec{};
-    for (int32_t i = 1; i <= header.Number && f.Read(i, &rec); ++i) out.push_back(rec);
+    for (int32_t i = 1; i <= header.Number && velmora_test::ReadRecord(f, i, &rec); ++i) out.push_back(rec);
     return out;
   }
   velmora_test::TempDir dir_;

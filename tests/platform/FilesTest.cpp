@@ -5,25 +5,89 @@
 #include "FileHelpers.h"
 #include "TempDir.h"
 #include "platform/CodePage.h"
+#include "platform/CommittedRead.h"
 #include "platform/Files.h"
 #include "platform/FolderLock.h"
 
 using namespace platform;
 using velmora_test::TempDir;
 
-TEST(Files, RecordFileReadsFailPastEndAndWritesGrow) {
+TEST(Files, RecordFileReadsEndPastTheEndAndWritesGrow) {
   TempDir dir;
   RecordFile f(4);
   ASSERT_TRUE(f.OpenOrCreate(dir / "r.dat"));
   uint32_t v = 0x11223344, got = 0;
-  EXPECT_FALSE(f.Read(0, &got));
+  EXPECT_FALSE(f.ReadOrEnd(0, &got).Value());
   ASSERT_TRUE(f.Write(3, &v));
   EXPECT_EQ(f.RecordCount().Value(), 4);
-  ASSERT_TRUE(f.Read(1, &got));
+  ASSERT_TRUE(f.ReadOrEnd(1, &got).Value());
   EXPECT_EQ(got, 0u);
-  ASSERT_TRUE(f.Read(3, &got));
+  ASSERT_TRUE(f.ReadOrEnd(3, &got).Value());
   EXPECT_EQ(got, v);
-  EXPECT_FALSE(f.Read(4, &got));
+  EXPECT_FALSE(f.ReadOrEnd(4, &got).Value());
+}
+
+// A read answers three ways, as a look does: the records, the end of the
+// file (nothing there), or a failure naming the file and the system's reason
+// (an I/O error at a bad place of the disk), never the end nor fewer records.
+// So does a read of the committed bytes, and a read of a file whose writes a
+// transaction holds.
+TEST(Files, AReadIsTheRecordsTheEndOrAFailure) {
+  TempDir dir;
+  const std::string path = dir / "r.dat";
+  {
+    RecordFile w(4);
+    ASSERT_TRUE(w.OpenOrCreate(path));
+    const uint32_t recs[6] = {10, 11, 12, 13, 14, 15};
+    ASSERT_TRUE(w.WriteMany(0, recs, 6));
+  }
+  struct Row {
+    const char* what;
+    int64_t bad;    // reads from this byte on fail (-1: none)
+    int64_t from;   // the first record read
+    int64_t count;  // records asked
+    int64_t got;    // records read whole, -1: the failure
+  };
+  const Row rows[] = {
+      {"whole", -1, 1, 3, 3},          {"to the end", -1, 4, 5, 2},
+      {"past the end", -1, 6, 2, 0},   {"a bad place inside", 12, 1, 3, -1},
+      {"a bad place in the last", 22, 3, 3, -1},
+      {"a bad place after the records read", 16, 1, 3, 3},
+  };
+  for (const bool held : {false, true}) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(r.what) + (held ? ", held by a transaction" : ""));
+      Transaction tx;
+      RecordFile f(4);
+      ASSERT_TRUE(f.Open(path));
+      const uint32_t same = 10;
+      if (held) {
+        ASSERT_TRUE(f.Write(0, &same));  // a write held: the reads go through the transaction
+      }
+      FailReadsFrom(r.bad < 0 ? "" : path, r.bad);
+      uint32_t buf[8] = {};
+      const Result<int64_t> many = f.ReadUpTo(r.from, buf, r.count);
+      const Result<bool> one = f.ReadOrEnd(r.from + r.count - 1, buf);
+      CommittedFile c(4);
+      ASSERT_TRUE(c.Open(path));
+      const Result<int64_t> committed = c.ReadUpTo(r.from, buf, r.count);
+      FailReadsFrom("", -1);
+      for (const Status& st : {many.status(), committed.status()}) {
+        EXPECT_EQ(st.Ok(), r.got >= 0);
+        if (!st) {
+          EXPECT_NE(st.Text().find("r.dat"), std::string::npos) << st.Text();
+        }
+      }
+      if (r.got >= 0) {
+        EXPECT_EQ(many.Value(), r.got);
+        EXPECT_EQ(committed.Value(), r.got);
+        ASSERT_TRUE(one) << one.status().Text();
+        EXPECT_EQ(one.Value(), r.got == r.count);
+      } else {
+        EXPECT_FALSE(one);
+      }
+    }
+  }
 }
 
 TEST(Files, ExistingFileIsFoundWhateverTheCase) {

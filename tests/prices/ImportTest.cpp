@@ -388,11 +388,11 @@ TEST_F(ImportTest, PastYearCopyAtTheEndOf2023) {
   platform::RecordFile f(24);
   ASSERT_TRUE(f.OpenRead(df + "日足23/株日_1.DAY"));
   KabukaDiskRecordType r{};
-  ASSERT_TRUE(f.Read(1001 + 2 + 1000, &r));
+  ASSERT_TRUE(velmora_test::ReadRecord(f, 1001 + 2 + 1000, &r));
   EXPECT_EQ(r.Date, d);
-  ASSERT_TRUE(f.Read(1001 + 2 + 999, &r));
+  ASSERT_TRUE(velmora_test::ReadRecord(f, 1001 + 2 + 999, &r));
   EXPECT_EQ(r.Date, d0);
-  ASSERT_TRUE(f.Read(1001 + 2, &r));  // block header: code, slot
+  ASSERT_TRUE(velmora_test::ReadRecord(f, 1001 + 2, &r));  // block header: code, slot
   EXPECT_EQ(r.Date, 1301);
   EXPECT_EQ(r.OpenDelta, 2);
 

@@ -536,7 +536,7 @@ TEST_F(PriceCorrectionTest, MarginBalancesOfAnotherStockAreNotWritten) {
   Click(13, 1000, "5000", d);
   ASSERT_TRUE(f.OpenRead(df + "信週_1.WEK"));
   SinyouZanRecordType z{};
-  ASSERT_TRUE(f.Read(int64_t(2 - 1) * 1001 + 2 + (weekPos + 1000 - 1) % 1000 + 1, &z));
+  ASSERT_TRUE(velmora_test::ReadRecord(f, int64_t(2 - 1) * 1001 + 2 + (weekPos + 1000 - 1) % 1000 + 1, &z));
   EXPECT_EQ(z.KaiZan, 5000);
   f.Close();
 }
@@ -576,7 +576,7 @@ TEST_F(PriceCorrectionTest, MarginBalancesOfTheWeeklyGrid) {
   platform::RecordFile f(12);
   ASSERT_TRUE(f.OpenRead(df + "信週_1.WEK"));
   SinyouZanRecordType z{};
-  ASSERT_TRUE(f.Read(int64_t(2 - 1) * 1001 + 2 + (weekPos + 1000 - 1) % 1000 + 1, &z));
+  ASSERT_TRUE(velmora_test::ReadRecord(f, int64_t(2 - 1) * 1001 + 2 + (weekPos + 1000 - 1) % 1000 + 1, &z));
   EXPECT_EQ(z.KaiZan, 5000);
   EXPECT_EQ(z.UriZan, 2500);
   EXPECT_EQ(g.Cell(14, 1), "    2,500");  // as the fill writes a balance

@@ -122,7 +122,7 @@ class PriceStoreTest : public ::testing::Test {
     platform::RecordFile f(24);
     KabukaDiskRecordType r{};
     const std::string path = df + names[kind] + std::to_string(code / 1000) + exts[kind];
-    if (!f.OpenRead(path) || !f.Read(int64_t(slot - 1) * (m + 1) + 2 + pos, &r)) std::memset(&r, 0, sizeof r);
+    if (!f.OpenRead(path) || !velmora_test::ReadRecord(f, int64_t(slot - 1) * (m + 1) + 2 + pos, &r)) std::memset(&r, 0, sizeof r);
     return r;
   }
   KabukaBarRecordType Bar(int32_t kind, int32_t code, int32_t slot, int32_t pos) const {
@@ -135,7 +135,7 @@ class PriceStoreTest : public ::testing::Test {
     static const char* names[] = {"", "株日_1.DAY", "株週_1.WEK", "株月_1.MON", "株年_1.NEN"};
     platform::RecordFile f(24);
     KabukaHeaderRecordType h{};
-    if (!f.OpenRead(df + names[kind]) || !f.Read(1, &h)) std::memset(&h, 0, sizeof h);
+    if (!f.OpenRead(df + names[kind]) || !velmora_test::ReadRecord(f, 1, &h)) std::memset(&h, 0, sizeof h);
     return h;
   }
 };

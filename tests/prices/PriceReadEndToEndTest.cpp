@@ -176,12 +176,12 @@ TEST_F(PriceReadEndToEnd, StoreHoldsExactlyTheBarsOfTheDayFiles) {
     platform::RecordFile f(12);
     SinyouZanRecordType z{};
     ASSERT_TRUE(f.OpenRead(df + "信週_1.WEK"));
-    ASSERT_TRUE(f.Read(2 * 1001 + 2, &z));
+    ASSERT_TRUE(velmora_test::ReadRecord(f, 2 * 1001 + 2, &z));
     EXPECT_EQ(z.KaiZan, 3.0f);
     platform::RecordFile g(52);
     GyosekiRecordType r{};
     ASSERT_TRUE(g.OpenRead(df + "業績_1.DAT"));
-    ASSERT_TRUE(g.Read(2 * 201 + 2, &r));
+    ASSERT_TRUE(velmora_test::ReadRecord(g, 2 * 201 + 2, &r));
     EXPECT_EQ(r.Kessanki, 3);
   }
   std::vector<std::string> listing;

@@ -14,6 +14,7 @@
 #include "DialogsAsker.h"
 #include "FileHelpers.h"
 #include "PriceFixture.h"
+#include "ReadSweep.h"
 
 using namespace prices_test;
 
@@ -37,33 +38,49 @@ std::vector<std::string> SweepDayLines(int32_t d) {
 // What a read leaves in a data folder: every file below it with its bytes,
 // but the logs of what a read could not do (a failed read writes them, a
 // clean one does not).
-using FolderBytes = std::map<std::string, std::string>;
-FolderBytes SweepFolderBytes(const std::string& folder) {
-  FolderBytes out;
-  for (const std::string& rel : velmora_test::FilesUnder(folder)) {
-    if (rel.rfind("株価ＩＲＥＧ/", 0) == 0) continue;
-    out[rel] = velmora_test::DiskBytes(folder + "/" + rel);
-  }
-  return out;
+bool SweepLogsLeftOut(const std::string& rel) { return rel.rfind("株価ＩＲＥＧ/", 0) == 0; }
+velmora_test::FolderBytes SweepFolderBytes(const std::string& folder) {
+  return velmora_test::FolderBytesOf(folder, SweepLogsLeftOut);
 }
 
-// The differences of two folders' files: each file missing, differing
-// (with the first byte that does) or there too.
-std::vector<std::string> SweepDifferences(const FolderBytes& want, const FolderBytes& got) {
-  std::vector<std::string> out;
-  for (const auto& [rel, bytes] : want) {
-    const auto at = got.find(rel);
-    if (at == got.end()) {
-      out.push_back(rel + " is missing");
-    } else if (at->second != bytes) {
-      size_t k = 0;
-      while (k < bytes.size() && k < at->second.size() && bytes[k] == at->second[k]) ++k;
-      out.push_back(rel + " differs at byte " + std::to_string(k) + " of " + std::to_string(bytes.size()) + "/" +
-                    std::to_string(at->second.size()));
-    }
+// The program started on a data folder, its clock at `day` after the close:
+// nothing of an earlier read in memory.
+void SweepStartOn(const std::string& folder, int32_t day) {
+  platform::ResetLookFailures();
+  KabukaFileSetClose();
+  app::ResetAllState();
+  SetDataFolder(folder);
+  TeisuRec.KabukaSource = 1;
+  TeisuRec.KabukaGetFlags = 8;
+  // A day whose file is not there is collected: the collection here finds
+  // nothing (no site is asked).
+  KabukaCollectors.Latest = [](platform::Asker&, uint8_t&) { return platform::Status(); };
+  KabukaCollectors.Past = [](int32_t, uint8_t&) { return platform::Status(); };
+  platform::SetFixedClock(day, 18, 0);
+}
+
+// The window opened and F2. Done: the read says nothing failed (a day not
+// read, a file not kept, a failure); `told` is what it said instead.
+velmora_test::RoadOutcome SweepReadOnce() {
+  velmora_test::RoadOutcome out;
+  TeisuRec.KabukaGetFlags = 8;
+  if (platform::Status prepared = KabukaShutokuPrepare(); !prepared) {
+    out.told = prepared.Text();
+    return out;
   }
-  for (const auto& [rel, bytes] : got)
-    if (!want.count(rel)) out.push_back(rel + (bytes.empty() ? " is there too, empty" : " is there too"));
+  if (platform::Status read = HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0); !read) {
+    out.told = read.Text();
+    return out;
+  }
+  if (!KabukaReadReport.Days.empty()) {
+    out.told = "a day not read: " + KabukaReadReport.Days.front().Reason;
+    return out;
+  }
+  if (!KabukaReadReport.NotKept.empty()) {
+    out.told = "a file not kept: " + KabukaReadReport.NotKept.front();
+    return out;
+  }
+  out.done = true;
   return out;
 }
 
@@ -108,47 +125,11 @@ class PriceReadLookSweep : public PriceStoreTest {
     platform::ResetLookFailures();
     KabukaFileSetClose();
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(e.path());
-    std::filesystem::copy(made.path(), dir.path(), std::filesystem::copy_options::recursive);
-    app::ResetAllState();
-    SetDataFolder(dir.path());
+    velmora_test::CopyFolder(made.path(), dir.path());
+    SweepStartOn(dir.path(), newDays.back());
     df = DataFolder;
-    TeisuRec.KabukaSource = 1;
-    TeisuRec.KabukaGetFlags = 8;
-    // A day whose file is not there is collected: the collection here finds
-    // nothing (no site is asked).
-    KabukaCollectors.Latest = [](platform::Asker&, uint8_t&) { return platform::Status(); };
-    KabukaCollectors.Past = [](int32_t, uint8_t&) { return platform::Status(); };
-    platform::SetFixedClock(newDays.back(), 18, 0);
   }
-
-  // The window opened and F2. Done: the read says nothing failed (a day not
-  // read, a file not kept, a failure); `told` is what it said instead.
-  struct Outcome {
-    bool done = false;
-    std::string told;
-  };
-  Outcome ReadOnce() {
-    Outcome out;
-    TeisuRec.KabukaGetFlags = 8;
-    if (platform::Status prepared = KabukaShutokuPrepare(); !prepared) {
-      out.told = prepared.Text();
-      return out;
-    }
-    if (platform::Status read = HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0); !read) {
-      out.told = read.Text();
-      return out;
-    }
-    if (!KabukaReadReport.Days.empty()) {
-      out.told = "a day not read: " + KabukaReadReport.Days.front().Reason;
-      return out;
-    }
-    if (!KabukaReadReport.NotKept.empty()) {
-      out.told = "a file not kept: " + KabukaReadReport.NotKept.front();
-      return out;
-    }
-    out.done = true;
-    return out;
-  }
+  static velmora_test::RoadOutcome ReadOnce() { return SweepReadOnce(); }
 };
 
 // The sweep runs in four shards of its own (every fourth look), each a test
@@ -158,12 +139,12 @@ class PriceReadLookSweepShard : public PriceReadLookSweep, public ::testing::Wit
 
 TEST_P(PriceReadLookSweepShard, EveryLookThatFailsIsToldOrChangesNothing) {
   // The clean read: what every row must end with, and the looks it makes.
-  FolderBytes clean;
+  velmora_test::FolderBytes clean;
   int64_t looks = 0;
   {
     StartOn();
     const int64_t before = platform::LooksMade();
-    const Outcome read = ReadOnce();
+    const velmora_test::RoadOutcome read = ReadOnce();
     looks = platform::LooksMade() - before;
     ASSERT_TRUE(read.done) << read.told;
     ASSERT_EQ(KabukaReadDone, 1);
@@ -187,14 +168,14 @@ TEST_P(PriceReadLookSweepShard, EveryLookThatFailsIsToldOrChangesNothing) {
     StartOn();
     platform::FailLookAfter(i, EIO);
     const int64_t failuresBefore = platform::LookFailuresMade();
-    const Outcome first = ReadOnce();
+    const velmora_test::RoadOutcome first = ReadOnce();
     const bool failed = platform::LookFailuresMade() != failuresBefore;
     platform::ResetLookFailures();
     if (!first.done) {
-      const Outcome again = ReadOnce();
+      const velmora_test::RoadOutcome again = ReadOnce();
       EXPECT_TRUE(again.done) << "told first: " << first.told << "; then: " << again.told;
     }
-    const std::vector<std::string> diffs = SweepDifferences(clean, SweepFolderBytes(dir.path()));
+    const std::vector<std::string> diffs = velmora_test::FolderDifferences(clean, SweepFolderBytes(dir.path()));
     EXPECT_TRUE(diffs.empty()) << diffs.front() << (diffs.size() > 1 ? " (and more)" : "") << ": "
                                << (first.done ? "said done" : "told: " + first.told)
                                << (failed ? "" : " (the look did not fail)");
@@ -202,5 +183,69 @@ TEST_P(PriceReadLookSweepShard, EveryLookThatFailsIsToldOrChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFourthLook, PriceReadLookSweepShard, ::testing::Range(0, kSweepShards));
+
+}  // namespace
+
+namespace {
+
+// The read of one new day (a Monday after the stored Friday: a new week)
+// with each read it makes failing in turn, as a bad place on the disk makes
+// it fail: at each file and byte the read reads, every read of that file
+// from there on fails. The read is told done only where the folder holds
+// exactly what a clean read leaves; otherwise the failure is told and every
+// file stays byte for byte as it was (the day's file stays to be read again).
+// 7203 was not traded on the stored Friday: its last close is searched back
+// in its ring; the dividends come from the stock data file.
+class PriceReadReadSweep : public PriceStoreTest {
+ protected:
+  const int32_t stored = Day(2023, 12, 15), next = Day(2023, 12, 18);
+
+  void SetUp() override {
+    PriceStoreTest::SetUp();
+    WriteList({{1001, 1, "日経平均"}, {1301, 2, "潮見"}, {7203, 1, "ミナト"}, {9997, 1, "ワカバヤ"}});
+    WriteHeader(Day(2023, 12, 13), 500, 300, 200, 50);
+    {
+      platform::Transaction tx;
+      platform::RecordFile f(sizeof(MeigaraDataRecordType));
+      ASSERT_TRUE(f.OpenOrCreate(MeigaraDataPath()));
+      for (int32_t code : {1001, 1301, 7203, 9997}) {
+        MeigaraDataRecordType d{};
+        d.Code = static_cast<uint16_t>(code);
+        d.Haitou = float(code % 97);
+        ASSERT_TRUE(f.Write(code - 1000, &d));
+      }
+      ASSERT_TRUE(tx.Commit());
+    }
+    for (const int32_t d : {Day(2023, 12, 14), stored}) {
+      platform::SetFixedClock(d, 18, 0);
+      std::vector<std::string> lines = SweepDayLines(d);
+      if (d == stored) lines.erase(lines.begin() + 2);  // no 7203
+      WriteDayFile(d, lines);
+      ASSERT_TRUE(KabukaShutokuPrepare().Ok());
+      ASSERT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
+      ASSERT_EQ(Header(1).LastDate, d);
+    }
+    WriteDayFile(next, SweepDayLines(next));
+    KabukaFileSetClose();
+  }
+  void TearDown() override {
+    platform::FailReadsFrom("", -1);
+    platform::RecordReads(false);
+    PriceStoreTest::TearDown();
+  }
+};
+
+TEST_F(PriceReadReadSweep, EveryReadThatFailsIsToldAndWritesNothing) {
+  velmora_test::SweepRoadReads(dir.path(), {"the read of a day",
+                                            [&](const std::string& folder) {
+                                              SweepStartOn(folder, next);
+                                              df = DataFolder;
+                                            },
+                                            SweepReadOnce, SweepLogsLeftOut,
+                                            // the day stored, its file left where it was read
+                                            [](const velmora_test::RoadOutcome& o) {
+                                              return o.told.rfind("a file not kept", 0) == 0;
+                                            }});
+}
 
 }  // namespace

@@ -201,7 +201,7 @@ TEST_F(DownloadTest, MarginHistoryTextFilesRingRecordsAndListFlags) {
     int32_t dated = 0;
     for (int32_t pos = 1; pos <= 1000; ++pos) {
       SinyouZanRecordType r{};
-      if (f.Read(int64_t(slot - 1) * 1001 + pos + 2, &r) && r.Date != 0) ++dated;
+      if (velmora_test::ReadRecord(f, int64_t(slot - 1) * 1001 + pos + 2, &r) && r.Date != 0) ++dated;
     }
     EXPECT_EQ(dated, 26);  // the row of 2004 lies beyond the weekly ring and is not written
     for (const auto& w : want) {
@@ -212,7 +212,7 @@ TEST_F(DownloadTest, MarginHistoryTextFilesRingRecordsAndListFlags) {
       CurAshi = AshiType::Week;
       const int32_t pos = AshiRingPosCalc(d, Day(2024, 6, 28), 1000, 1000);
       SinyouZanRecordType r{};
-      ASSERT_TRUE(f.Read(int64_t(slot - 1) * 1001 + pos + 2, &r));
+      ASSERT_TRUE(velmora_test::ReadRecord(f, int64_t(slot - 1) * 1001 + pos + 2, &r));
       EXPECT_EQ(r.Date, d);
       EXPECT_EQ(r.UriZan, std::stof(w[2]));
       EXPECT_EQ(r.KaiZan, std::stof(w[3]));
@@ -233,10 +233,42 @@ TEST_F(DownloadTest, MarginHistoryTextFilesRingRecordsAndListFlags) {
   ASSERT_TRUE(f.OpenRead(df + "信週_1.WEK"));
   for (int32_t pos = 1; pos <= 1000; ++pos) {
     SinyouZanRecordType r{};
-    if (f.Read(int64_t(3 - 1) * 1001 + pos + 2, &r)) {
+    if (velmora_test::ReadRecord(f, int64_t(3 - 1) * 1001 + pos + 2, &r)) {
       ASSERT_EQ(r.Date, 0) << pos;
     }
   }
+}
+
+// The margin run places each week by the weekly ring position of the store's
+// header: a header it cannot read places nothing. The run stops, naming the
+// file, and the margin file stays byte for byte (a program just started has
+// no position in memory to fall back on).
+TEST_F(DownloadTest, AMarginRunThatCannotReadTheHeaderWritesNoWeek) {
+  WriteHeader(Day(2024, 6, 28), 1000, 500, 1000, 100);
+  const std::string keys = "&sy=2024&sm=1&sd=5&ey=2024&em=6&ed=28";
+  server.Serve("/old/history/margin//?code=1301" + keys, {200, Page("margin_1301_p1.html")});
+  server.Serve("/old/history/margin/?code=1301" + keys + "&tm=d&p=2", {200, Page("margin_1301_p2.html")});
+  EXPECT_TRUE(MeigaraListLoad());
+  {
+    platform::RecordFile f(12);
+    ASSERT_TRUE(f.OpenOrCreate(df + "信週_1.WEK"));
+  }
+  const std::string before = velmora_test::DiskBytes(df + "信週_1.WEK");
+  ShuashiRingPos = ShuashiLastDate = HiashiRingPos = LatestDataDate = 0;
+  SinyouZanParams p;
+  p.startCodeText = p.endCodeText = "1301";
+  p.firstDate = Day(2024, 1, 5);
+  p.lastDate = Day(2024, 6, 28);
+  p.directRead = true;
+  velmora_test::ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  platform::FailReadsFrom(df + "株日_1.DAY", 24);
+  const platform::Result<JikeiretuRunResult> run = JikeiretuSinyouZanDownload(asker, p);
+  platform::FailReadsFrom("", -1);
+  ASSERT_FALSE(run.Ok()) << "told done";
+  EXPECT_NE(run.status().Text().find("株日_1.DAY"), std::string::npos) << run.status().Text();
+  EXPECT_TRUE(velmora_test::DiskBytes(df + "信週_1.WEK") == before);
+  EXPECT_FALSE(AnySetFileOpen());
 }
 
 TEST_F(DownloadTest, StopDuringTheMarginRunClosesTheFileSet) {
@@ -266,7 +298,7 @@ TEST_F(DownloadTest, StopDuringTheMarginRunClosesTheFileSet) {
     const std::string d8 = lines[i].substr(0, 8);
     const int32_t d = EncodeDay(std::stoi(d8.substr(0, 4)), std::stoi(d8.substr(4, 2)), std::stoi(d8.substr(6, 2)));
     SinyouZanRecordType r{};
-    ASSERT_TRUE(f.Read(AshiRingPosCalc(d, Day(2024, 6, 28), 1000, 1000) + 2, &r));
+    ASSERT_TRUE(velmora_test::ReadRecord(f, AshiRingPosCalc(d, Day(2024, 6, 28), 1000, 1000) + 2, &r));
     EXPECT_EQ(r.Date, d);
   }
 }

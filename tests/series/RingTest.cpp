@@ -179,7 +179,7 @@ TEST_F(RingTest, PastGenerationsTakeTheirOwnWindow) {
     int32_t p = 1000;
     for (int32_t d = E; d >= S; d = PrevTradingDay(d), --p) {
       KabukaDiskRecordType r{};
-      ASSERT_TRUE(f.Read(int64_t(3 - 1) * 1001 + 2 + p, &r));
+      ASSERT_TRUE(velmora_test::ReadRecord(f, int64_t(3 - 1) * 1001 + 2 + p, &r));
       ASSERT_EQ(r.Date, d < days.front().Date ? 0 : d) << p;
     }
   }

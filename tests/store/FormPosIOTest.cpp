@@ -57,7 +57,7 @@ TEST_F(StoreTest, WindowBoundsAreFittedToTheScreen) {
     FormPositionRecordType rec{};
     platform::RecordFile f(68);
     ASSERT_TRUE(f.Open(FormPositionPath()));
-    ASSERT_TRUE(f.Read(1, &rec));
+    ASSERT_TRUE(velmora_test::ReadRecord(f, 1, &rec));
     f.Close();
     rec.Top = c.saved.top;
     rec.Left = c.saved.left;

@@ -145,9 +145,9 @@ TEST_F(StoreTest, ResultsRowsLieInTheSlotBlockAndUnreadableRowsAreRewritten) {
   EXPECT_EQ(platform::FileSize(GyosekiFilePath(6)), 52 * (201 + 203));
   ASSERT_TRUE(f.Open(GyosekiFilePath(6)));
   GyosekiRecordType got;
-  ASSERT_TRUE(f.Read(203, &got));
+  ASSERT_TRUE(velmora_test::ReadRecord(f, 203, &got));
   EXPECT_EQ(got.Kessanki, 2);
-  ASSERT_TRUE(f.Read(204, &got));
+  ASSERT_TRUE(velmora_test::ReadRecord(f, 204, &got));
   EXPECT_EQ(std::memcmp(&got, &r, sizeof(r)), 0);
   f.Close();
   const auto* raw = reinterpret_cast<const uint8_t*>(&r);

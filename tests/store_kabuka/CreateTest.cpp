@@ -79,9 +79,9 @@ TEST_F(KabukaCreateTest, FullRunWritesEmptyBlocksHeadersAndSideFiles) {
   platform::RecordFile trades(48);
   ASSERT_TRUE(trades.OpenRead(TamaKirokuFolder + "売買070920.dat"));
   uint8_t rec[48];
-  ASSERT_TRUE(trades.Read((7203 - 1001) * 14 + 14, rec));
+  ASSERT_TRUE(velmora_test::ReadRecord(trades, (7203 - 1001) * 14 + 14, rec));
   EXPECT_EQ(rec[0] | rec[1] << 8, 7203);
-  ASSERT_TRUE(trades.Read((7203 - 1001) * 14 + 13, rec));
+  ASSERT_TRUE(velmora_test::ReadRecord(trades, (7203 - 1001) * 14 + 13, rec));
   EXPECT_EQ(rec[0] | rec[1] << 8, 0);
   trades.Close();
   // The user's free lines are kept.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FileHelpers.h"
 #include "TempDir.h"
 #include "app/AppState.h"
 #include "platform/Clock.h"
@@ -91,7 +92,7 @@ class KabukaStoreTest : public ::testing::Test {
   KabukaDiskRecordType GetRecord(const std::string& file, int64_t n) {
     KabukaDiskRecordType r{};
     platform::RecordFile f(KabukaRecordSize);
-    if (f.OpenRead(Path(file))) f.Read(n, &r);
+    if (f.OpenRead(Path(file))) velmora_test::ReadRecord(f, n, &r);
     return r;
   }
   void PutHeader(const std::string& file, int16_t at2, int16_t at4, uint16_t date = 0,

@@ -67,6 +67,14 @@ inline std::string DiskBytes(const std::string& path) {
   return b;
 }
 
+// A record read by a test: true read whole, false where the file ends before
+// it; a read error fails the test (and reads as false).
+inline bool ReadRecord(platform::RecordFile& f, int64_t n, void* buf) {
+  const platform::Result<bool> read = f.ReadOrEnd(n, buf);
+  EXPECT_TRUE(read) << read.status().Text();
+  return read && read.Value();
+}
+
 // Writes a file, making its folder first.
 inline void Spit(const std::string& path, const std::string& bytes) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());

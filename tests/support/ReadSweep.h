@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/Asker.h"
+#include "platform/FileLook.h"
 
 namespace velmora_test {
 
@@ -93,5 +94,72 @@ FolderBytes FolderBytesOf(const std::string& folder, const std::vector<std::stri
 // The sweep: the points part, part + parts, ... of the road's points (a long
 // sweep runs in parts, so that a test program's shards share it).
 void SweepReads(const SweepRoad& road, int part = 0, int parts = 1);
+
+// ---- Sweeps of the reads a road makes, each place failing in turn ----------
+// The road runs once clean with its reads recorded (platform::RecordReads);
+// then once for each place it read (a file and the byte a read began at)
+// with every read of that file from that byte on failing, as a bad place on
+// the disk makes them fail (platform::FailReadsFrom), and once for each of
+// its reads failing alone (platform::FailReadOnce). Each run starts from the
+// folder's files as they were, put back into the same folder (a store that
+// knows its data folder by what it is takes no copy of it for its own), so a
+// place is named relative to the folder it lies in.
+
+// The same, `skip` leaving files out by their path from the folder (logs a
+// failed run writes and a clean one does not).
+FolderBytes FolderBytesOf(const std::string& folder, const std::function<bool(const std::string& rel)>& skip);
+
+// How two folders' files differ: each file missing, differing (with the first
+// byte that does) or there too; empty when they hold the same bytes.
+std::vector<std::string> FolderDifferences(const FolderBytes& want, const FolderBytes& got);
+
+// One point of a sweep: a place a road read (the file, relative to the folder
+// the road ran on when it lies there, and the byte a read began at), failing
+// from the start for every read that reaches it (turn -1: a place gone bad),
+// or only at the read of that turn (a disk that fails once).
+struct ReadPlace {
+  std::string file;
+  int64_t offset = 0;
+  bool inFolder = true;
+  int64_t turn = -1;
+  std::string Text() const;
+};
+
+// The points of the reads recorded: each place once (in the order first
+// read), with every read of it failing; then each read alone, in turn.
+std::vector<ReadPlace> ReadPlaces(const std::vector<platform::ReadMade>& reads, const std::string& folder);
+
+// Arms the point, the road running on `folder` now. False when the file is
+// not there (yet): a file the road makes, which the failure cannot be armed
+// on before it runs.
+bool FailReadsAt(const ReadPlace& p, const std::string& folder);
+
+// The reads of `run` recorded, as places in `folder`.
+std::vector<ReadPlace> RecordedReadPlaces(const std::string& folder, const std::function<void()>& run);
+
+// The files of the folder `from` copied into `to`, byte for byte.
+void CopyFolder(const std::string& from, const std::string& to);
+
+// A road to sweep: `start` starts the program on the folder (its path given;
+// its files put back as they were), `run` runs the road; `skip` leaves files
+// out of the comparisons (logs that a failed run writes and a clean one does
+// not). `stored` tells an outcome that says the road's writes went whole and
+// only what came after them failed (reading the bars back, keeping a file read).
+struct ReadSweepRoad {
+  std::string name;
+  std::function<void(const std::string& folder)> start;
+  std::function<RoadOutcome()> run;
+  std::function<bool(const std::string& rel)> skip;
+  std::function<bool(const RoadOutcome&)> stored;
+};
+
+// The road run clean on `folder` with its reads recorded (it must be told
+// done and write something), then once for each point of its reads, the
+// folder's files put back each time, with that point failing: told done only
+// where every file holds what the clean run left, otherwise told and every
+// file byte for byte as it was; or told that its writes went whole: then
+// every file holds what the clean run left, or does after the road run again
+// with nothing failing, told done. The folder's files are put back at the end.
+void SweepRoadReads(const std::string& folder, const ReadSweepRoad& road);
 
 }  // namespace velmora_test

@@ -41,6 +41,8 @@ class ScriptedDialogs : public platform::DialogService {
   std::vector<std::string> Texts() const;
   bool Saw(const std::string& fragment) const;
   void Clear() { shown_.clear(); }
+  // Drops the answers no dialog took (a road that may stop before it asks).
+  void DropAnswers() { answers_.clear(); }
 
   platform::DialogResult ConfirmYesNo(const std::string& text, const std::string& caption, platform::DialogPos pos) override;
   platform::DialogResult ConfirmYesNoCancel(const std::string& text, const std::string& caption, platform::DialogPos pos) override;
