@@ -476,9 +476,9 @@ void BrokerCsvLink() {
 // ---- backup, cut, posting, the import ---------------------------------------------------
 
 platform::Result<std::string> BrokerCsvBackup(const std::string& book) {
-  const std::string folder = FolderOf(book) + "退避/";
+  const std::string folder = platform::FolderPrefixOf(book) + "退避/";
   if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
-  const std::string file = StripFolder(book);
+  const std::string file = platform::PathLeaf(book);
   const size_t dot = file.rfind('.');
   const std::string ext = dot == std::string::npos ? "" : file.substr(dot);
   const std::string stem = BareFileName(book) + DateToYyyymmdd(platform::Today());
@@ -642,8 +642,8 @@ platform::Status PlanUpdate(const TamaRecordType& e, bool pairs) {
 // Moves the CSV into `folder` under its name, "-1", "-2", ... when taken.
 platform::Result<std::string> MoveCsv(const std::string& path, const std::string& folder) {
   if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
-  const std::string name = StripFolder(path);
-  if (FolderOf(path) == folder) return std::string();
+  const std::string name = platform::PathLeaf(path);
+  if (platform::FolderPrefixOf(path) == folder) return std::string();
   const size_t dot = name.rfind('.');
   const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
   const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
@@ -827,7 +827,7 @@ struct CsvImport {
     if (const int32_t removing = TamaCount() - kept; removing > 0) {
       const std::string q = "玉帳の " + DateToYmdPad(cut) + " 以降の記帳 " + AddComma(std::to_string(removing)) +
                             " 件を削除し、CSVの取引 " + AddComma(std::to_string(posts)) +
-                            " 件を記帳します。\n削除する前の玉帳は「" + FolderOf(book) +
+                            " 件を記帳します。\n削除する前の玉帳は「" + platform::FolderPrefixOf(book) +
                             "退避/」に保存します。\nよろしいですか？";
       if (!ask.YesNo(q, BrokerCsvCaption)) {
         out.Declined = true;
@@ -910,7 +910,7 @@ platform::Result<BrokerCsvOutcome> BrokerCsvImport(const store::WriteSubject& bo
   if (!go.Value()) return out;
 
   const BookSnapshot before;
-  const std::string taihi = FolderOf(bookPath) + "退避";
+  const std::string taihi = platform::FolderPrefixOf(bookPath) + "退避";
   const platform::Result<platform::FileLook> taihiThere = platform::LookAt(taihi);
   if (!taihiThere) return taihiThere.status();
   const bool hadTaihi = !taihiThere.Value().Absent();

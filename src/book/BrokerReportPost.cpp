@@ -331,7 +331,7 @@ platform::Result<BaibaiImportOutcome> BaibaiReportImport(const std::string& path
     return out;
   }
   if (!ui.Confirm ||
-      !ui.Confirm("「" + StripFolder(path) + "」の取引報告書データーを現在開いている玉帳に記入します。"))
+      !ui.Confirm("「" + platform::PathLeaf(path) + "」の取引報告書データーを現在開いている玉帳に記入します。"))
     return out;
   if (ui.BeforeRead) ui.BeforeRead();
   const platform::Result<platform::FileLook> text = platform::LookAt(path);
@@ -394,7 +394,7 @@ platform::Result<BaibaiImportOutcome> BaibaiReportImport(const std::string& path
   }
 
   // the text and its PDF into the report folder
-  const std::string srcFolder = FolderOf(path);
+  const std::string srcFolder = platform::FolderPrefixOf(path);
   if (srcFolder == target || Has(path, target)) return out;
   std::string base = BareFileName(path);
   const std::string kind = state.ReportKind == "現物取引" ? "株式" : state.ReportKind;

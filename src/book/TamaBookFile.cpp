@@ -61,28 +61,36 @@ std::string HeaderBytes(const TamaHeaderRecordType& h) {
 
 }  // namespace
 
-platform::Status TamaBookFileEnsure(const std::string& path) {
+platform::Status TamaBookFileEnsure(const std::string& path, std::string* bytes) {
   if (!IsTamaPath(path)) {
     TamaFileSize = -1;
     return platform::Status::Error("玉帳ファイルの名前ではありません（.TAM）。", path);
   }
+  // a book read is this program's while it is used (an outside one), and
+  // whole again before it is read
+  if (bytes)
+    if (platform::Status st = TamaBookHold(path); !st) return st;
   // a book that cannot be looked at is neither missing nor empty: nothing is made over it
   const platform::Result<platform::FileLook> look = platform::LookAt(path);
-  if (!look) return platform::Status::Error("玉帳ファイルを調べられません。", look.status().Text());
+  if (!look)
+    return platform::Status::Error(bytes ? "玉帳ファイルを読み込めません。" : "玉帳ファイルを調べられません。",
+                                   look.status().Text());
   if (!look.Value().Absent() && !look.Value().IsFile())
     return platform::Status::Error("玉帳ファイルではありません。", path);
   if (look.Value().size > 0) {
     TamaFileSize = static_cast<int32_t>(std::min<int64_t>(look.Value().size, INT32_MAX));
-    return {};
+    return bytes ? platform::ReadWholeFile(path, *bytes) : platform::Status();
   }
   TamaFileSize = 0;
   if (look.Value().Absent() && !TamaPathInDataFolder(path))
     return platform::Status::Error("玉帳ファイルがありません。データフォルダーの外には作成しません。", path);
-  const std::string folder = FolderOf(path);
+  const std::string folder = platform::FolderOfPath(path);
   if (!folder.empty())
     if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
-  if (platform::Status st = platform::WriteFileAtomic(path, HeaderBytes(TamaFreshHeader(path))); !st)
+  const std::string header = HeaderBytes(TamaFreshHeader(path));
+  if (platform::Status st = platform::WriteFileAtomic(path, header); !st)
     return platform::Status::Error("玉帳ファイルを作成できませんでした。", st.Detail());
+  if (bytes) *bytes = header;
   TamaFileSize = static_cast<int32_t>(TamaRecordSize);
   return {};
 }
@@ -157,20 +165,13 @@ int TamaAccountUsingFile(const std::string& path, int except) {
 
 // ---- a book outside the data folder -----------------------------------------------------
 
-namespace {
-std::string FolderNoSlash(const std::string& path) {
-  std::string f = FolderOf(path);
-  while (f.size() > 1 && f.back() == '/') f.pop_back();
-  return f.empty() ? std::string(".") : f;
-}
-}  // namespace
-
 platform::Status TamaBookHold(const std::string& path) {
   if (TamaPathInDataFolder(path)) {
     platform::FolderLockSideRelease();
     return {};
   }
-  const std::string folder = FolderNoSlash(path);
+  const std::string in = platform::FolderOfPath(path);
+  const std::string folder = in.empty() ? "." : in;  // "": the working folder
   const platform::Result<platform::FileLook> there = platform::LookAt(folder);
   if (!there)
     return platform::Status::Error("玉帳のフォルダーを調べられないため、玉帳を読み込みません。", there.status().Text());
@@ -181,7 +182,8 @@ platform::Status TamaBookHold(const std::string& path) {
 
 bool TamaBookHeld(const std::string& path) {
   // the data folder held, or the folder held beside it, is the nearest data folder above the book
-  return platform::FolderLockCovers(FolderNoSlash(path)) &&
+  const std::string folder = platform::FolderOfPath(path);
+  return platform::FolderLockCovers(folder.empty() ? "." : folder) &&
          (TamaPathInDataFolder(path) || !platform::FolderLockSideHeld().empty());
 }
 
@@ -235,13 +237,13 @@ bool PendingCopyOf(const std::string& name, const std::string& bare, const std::
 
 platform::Status TamaSaveCopiesSettle(const std::string& book) {
   if (platform::Transaction::Holding() || !TamaBookHeld(book)) return {};
-  const std::string file = StripFolder(book);
+  const std::string file = platform::PathLeaf(book);
   const size_t dot = file.rfind('.');
   const std::string bare = BareFileName(book), ext = dot == std::string::npos ? "" : file.substr(dot);
   std::string now;
   bool nowRead = false;
   platform::Status result;
-  for (const std::string& folder : {FolderOf(book), FolderOf(book) + "退避/"}) {
+  for (const std::string& folder : {platform::FolderPrefixOf(book), platform::FolderPrefixOf(book) + "退避/"}) {
     const platform::Result<platform::FileLook> there = platform::LookAt(folder);
     if (!there) {
       result.Keep(there.status());

@@ -46,7 +46,10 @@ bool TamaPathInDataFolder(const std::string& path);
 // marker, today, its own name). Sets TamaFileSize (-1 for a path without
 // ".TAM", which is not touched). Fails when the file could not be written,
 // and, writing nothing, when it cannot be looked at or is no file.
-platform::Status TamaBookFileEnsure(const std::string& path);
+// With `bytes`, the book is opened to be used: held first (TamaBookHold,
+// refused as it refuses) and its bytes read into `bytes` (the fresh header
+// of one just made).
+platform::Status TamaBookFileEnsure(const std::string& path, std::string* bytes = nullptr);
 
 // Reads record 0 of a book file; fails when it cannot be read whole.
 platform::Status TamaHeaderRead(const std::string& path, TamaHeaderRecordType& header);

@@ -117,7 +117,7 @@ std::vector<std::string> TamaCsvLines(const std::vector<int32_t>& ids) {
 }
 
 platform::Status TamaCsvWrite(const std::string& path, const std::vector<int32_t>& ids) {
-  const std::string folder = FolderOf(path);
+  const std::string folder = platform::FolderOfPath(path);
   if (!folder.empty())
     if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
   return platform::WriteTextLines(path, TamaCsvLines(ids));
@@ -439,7 +439,7 @@ bool NameLeavesFolder(const std::string& name) {
 }  // namespace
 
 platform::Result<std::string> TamaCsvBookName(const std::string& csvPath) {
-  const std::string file = StripFolder(csvPath);
+  const std::string file = platform::PathLeaf(csvPath);
   const std::string name = file.substr(0, file.find('.'));
   if (name.empty() || NameLeavesFolder(name))
     return platform::Status::Error("この名前では玉帳を作れません。（空の名前、\\ / : .. や制御文字は使えません）", name);

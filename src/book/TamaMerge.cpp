@@ -35,11 +35,11 @@ bool SamePath(const std::string& a, const std::string& b) {
 }  // namespace
 
 platform::Result<std::string> TamaMergePath(const store::WriteSubject& book, const std::string& chosen) {
-  const std::string file = StripFolder(chosen);
+  const std::string file = platform::PathLeaf(chosen);
   if (file.empty() || NameLeavesFolder(file))
     return platform::Status::Error("この名前では統合した玉帳を作れません。（\\ / : .. や制御文字は使えません）", file);
   const std::string shown = TamaSubjectBook(book);
-  std::string path = FolderOf(shown) + file + "重複.TAM";
+  std::string path = platform::FolderPrefixOf(shown) + file + "重複.TAM";
   if (SamePath(path, TamaKozaFileGet(book.Account())) || SamePath(path, chosen) || SamePath(path, shown))
     return platform::Status::Error("統合した玉帳を口座の玉帳や読み込む玉帳と同じファイルには書けません。", path);
   return path;
@@ -115,7 +115,7 @@ platform::Status TamaMerge(const store::WriteSubject& book, const std::string& c
     r.LineNo = k;
     bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
   }
-  const std::string folder = FolderOf(mergedPath);
+  const std::string folder = platform::FolderOfPath(mergedPath);
   if (!folder.empty())
     if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
   if (platform::Status st = platform::WriteFileAtomic(mergedPath, bytes); !st)

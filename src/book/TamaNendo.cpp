@@ -186,7 +186,7 @@ platform::Result<std::string> TamaNendoPath(const store::WriteSubject& book, con
   const std::string n = Trim(name);
   if (n.empty() || NameLeavesFolder(n))
     return platform::Status::Error("この名前では新年度の玉帳を作れません。（空の名前、\\ / : .. や制御文字は使えません）", n);
-  return FolderOf(TamaSubjectBook(book)) + n + ".TAM";
+  return platform::FolderPrefixOf(TamaSubjectBook(book)) + n + ".TAM";
 }
 
 platform::Status TamaNendoKoshin(const store::WriteSubject& book, int year, int month, const std::string& newPath) {
@@ -286,7 +286,7 @@ platform::Status TamaNendoKoshin(const store::WriteSubject& book, int year, int 
   std::string bytes(reinterpret_cast<const char*>(&h), sizeof h);
   bytes.reserve((roll.out.size() + 1) * TamaRecordSize);
   for (const TamaRecordType& r : roll.out) bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
-  const std::string folder = FolderOf(newPath);
+  const std::string folder = platform::FolderOfPath(newPath);
   if (!folder.empty())
     if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
   if (platform::Status st = platform::WriteFileAtomic(newPath, bytes); !st)

@@ -27,38 +27,6 @@ bool FormatOk(int32_t formatDate) { return formatDate >= TamaBookFormatDate && f
 
 std::string Bytes(const void* p, size_t n) { return std::string(static_cast<const char*>(p), n); }
 
-// The book file's bytes; a missing book under the data folder is created
-// with its folder and a fresh header, an empty file gets a fresh header. A
-// book that cannot be looked at is neither: nothing is read or made.
-platform::Status OpenBook(const std::string& path, std::string& bytes) {
-  if (!TamaPathOk(path)) {
-    TamaFileSize = -1;
-    return platform::Status::Error("玉帳ファイルの名前ではありません（.TAM）。", path);
-  }
-  // an outside book is this program's while it is used, and whole again
-  // before it is read
-  if (platform::Status st = TamaBookHold(path); !st) return st;
-  const platform::Result<platform::FileLook> look = platform::LookAt(path);
-  if (!look) return platform::Status::Error("玉帳ファイルを読み込めません。", look.status().Text());
-  if (!look.Value().Absent() && !look.Value().IsFile())
-    return platform::Status::Error("玉帳ファイルではありません。", path);
-  if (look.Value().size > 0) {
-    TamaFileSize = static_cast<int32_t>(std::min<int64_t>(look.Value().size, INT32_MAX));
-    return platform::ReadWholeFile(path, bytes);
-  }
-  if (look.Value().Absent() && !TamaPathInDataFolder(path))
-    return platform::Status::Error("玉帳ファイルがありません。データフォルダーの外には作成しません。", path);
-  const std::string folder = FolderOf(path);
-  if (!folder.empty())
-    if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
-  const TamaHeaderRecordType h = TamaFreshHeader(path);
-  bytes = Bytes(&h, sizeof h);
-  if (platform::Status st = platform::WriteFileAtomic(path, bytes); !st)
-    return platform::Status::Error("玉帳ファイルを作成できませんでした。", st.Detail());
-  TamaFileSize = 0;
-  return {};
-}
-
 const TamaRecordType* RecordAt(const std::string& bytes, int64_t k) {
   const size_t off = static_cast<size_t>(k) * TamaRecordSize;
   if (off + TamaRecordSize > bytes.size()) return nullptr;
@@ -110,7 +78,7 @@ platform::Status LoadBook(int32_t account, const std::string& path) {
   std::string bytes;
   if (TamaPathOk(TamaFilePath) && TamaBookHold(TamaFilePath).Ok())
     (void)TamaSaveCopiesSettle(TamaFilePath);  // one that fails is tried again at the next load
-  platform::Status st = OpenBook(TamaFilePath, bytes);
+  platform::Status st = TamaBookFileEnsure(TamaFilePath, &bytes);
   if (!st) {
     TamaRecCount = 0;
     TamaSaveBlocked = 1;
@@ -231,7 +199,7 @@ platform::Status BookWrite(const std::string& path) {
   if (TamaSaveBlocked) return platform::Status::Error("この玉帳は読み込みが不完全なため保存できません。", path);
   if (TamaRecCount < 0 || TamaRecCount > TamaRecMax) return platform::Status::Error(CapacityText(), path);
   std::string old;
-  if (platform::Status st = OpenBook(path, old); !st) return st;
+  if (platform::Status st = TamaBookFileEnsure(path, &old); !st) return st;
   TamaHeaderRecordType h = old.size() >= TamaRecordSize ? HeaderOf(*RecordAt(old, 0)) : TamaFreshHeader(path);
   h.Count = static_cast<uint16_t>(TamaRecCount);
   h.FormatDate = TamaBookFormatDate;

@@ -987,7 +987,7 @@ bool ParkedListBack(bool drop) {
   if (!platform::ReportStatus(platform::CommandAsker(), parked.status())) return false;
   if (!parked.Value().IsFile()) return true;
   if (!platform::ReportStatus(platform::CommandAsker(), MeigaraListKeptLoad(temp))) return false;
-  if (drop) std::remove(temp.c_str());
+  if (drop) (void)platform::ReportStatus(platform::CommandAsker(), platform::DeleteFile(temp));
   return true;
 }
 
@@ -995,7 +995,7 @@ void ParkedListDrop() {
   const std::string temp = TempListPath();
   const platform::Result<platform::FileLook> parked = platform::LookAt(temp);
   if (!platform::ReportStatus(platform::CommandAsker(), parked.status())) return;
-  if (!parked.Value().Absent()) (void)platform::DeleteFile(temp);
+  if (!parked.Value().Absent()) (void)platform::ReportStatus(platform::CommandAsker(), platform::DeleteFile(temp));
 }
 
 void MeigaraListTempSave() {
@@ -1017,7 +1017,7 @@ void MeigaraListTempSave() {
     return tx.Commit();
   }();
   if (!platform::ReportStatus(platform::CommandAsker(), st)) return;
-  std::remove(temp.c_str());
+  (void)platform::ReportStatus(platform::CommandAsker(), platform::DeleteFile(temp));
   ListTitle = "仮置銘柄";
 }
 

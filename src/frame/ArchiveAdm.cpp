@@ -88,10 +88,10 @@ platform::Status FilesBelow(const std::string& root, const std::string& rel, std
 
 platform::Status ArchiveAdd(const std::string& file, const std::string& archive) {
   std::vector<platform::LzhSource> sources;
-  const std::string name = platform::ExtractFileName(file);
+  const std::string name = platform::PathLeaf(file);
   if (HasWildcard(name)) {
     const std::string dir = platform::FolderOfPath(file);
-    const std::string folder = dir.empty() ? std::string() : dir + "/";
+    const std::string folder = platform::FolderPrefixOf(file);
     // a folder that cannot be listed is told as such, not as one without the files
     const platform::Result<std::vector<std::string>> names = platform::ListFiles(dir, name);
     if (!names) return platform::Status::Error("書庫に入れるファイルを探せません。", names.status().Text());
@@ -175,7 +175,7 @@ platform::Result<UserDataBackupDone> UserDataBackup(const std::function<bool(con
     return platform::Status::Error("バックアップに失敗しました。\nデーターフォルダーを読めません。", st.Text());
   std::vector<platform::LzhSource> sources;
   for (const std::string& rel : files) {
-    if (rel.rfind("株価/", 0) == 0 && IsDayPriceFile(platform::ExtractFileName(rel))) continue;
+    if (rel.rfind("株価/", 0) == 0 && IsDayPriceFile(platform::PathLeaf(rel))) continue;
     if ((data + rel).rfind(backupFolder, 0) == 0) continue;
     if (rel == platform::FolderLockFileName) continue;  // the running program's hold, not data
     sources.push_back({data + rel, rel});

@@ -649,7 +649,7 @@ platform::Result<bool> CSVMeigaraRead(const ListAsk& ask) {
   const platform::Result<platform::FileLook> look = platform::LookAt(*file);
   if (!look) return look.status();
   if (!look.Value().IsFile()) return false;
-  std::string base = platform::ExtractFileName(*file);
+  std::string base = platform::PathLeaf(*file);
   if (const size_t dot = base.find('.'); dot != std::string::npos) base = base.substr(0, dot);
   const std::string newPath = SayaFolder + base + ".TRY";
   const platform::DialogResult answer =

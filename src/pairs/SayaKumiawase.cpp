@@ -546,7 +546,7 @@ platform::Result<KumiawaseOutcome> SayaKumiawaseRun(const KumiawaseParams& p, co
   // A new list file is made empty first, so that the transaction holds its
   // contents; it goes again when the save fails.
   const std::string path = KumiawaseFilePath();
-  if (platform::Status s = platform::ForceDirectories(FolderOf(path)); !s) return s;
+  if (platform::Status s = platform::ForceDirectories(platform::FolderOfPath(path)); !s) return s;
   bool made = false;
   const platform::Result<platform::FileLook> there = platform::LookAt(path);
   if (!there) return there.status();

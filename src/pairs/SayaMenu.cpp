@@ -380,13 +380,13 @@ platform::Status ShikakDayChng(platform::Asker& asker) {
     if (!at) return platform::Status::Error(at.status().Text() + "\n仕掛日は変更しませんでした。");
     const int64_t found = at.Value();
     if (found < 1)
-      return platform::Status::Error("この鞘は" + platform::ExtractFileName(SayaListPath) +
+      return platform::Status::Error("この鞘は" + platform::PathLeaf(SayaListPath) +
                                      "に見つかりません。仕掛日は変更しませんでした。");
     SayaPairRecordType written{};
     const platform::Result<bool> read = f.ReadOrEnd(found, &written);
     if (!read) return platform::Status::Error(read.status().Text() + "\n仕掛日は変更しませんでした。");
     if (!read.Value())
-      return platform::Status::Error(platform::ExtractFileName(SayaListPath) + "を読めません。仕掛日は変更しませんでした。");
+      return platform::Status::Error(platform::PathLeaf(SayaListPath) + "を読めません。仕掛日は変更しませんでした。");
     written.ShikakeDate = day;
     if (platform::Status st = f.Write(found, &written); !st) return st;
     f.Close();

@@ -625,7 +625,7 @@ LzhExtractResult LzhExtract(const std::string& archive, const std::string& destF
           if (writeError.empty()) writeError = WriteErrorText(err) + ": " + target;
           return;
         }
-        r.written.push_back(ExtractFileName(target));
+        r.written.push_back(PathLeaf(target));
       });
   r.ok = rr.ok && writeError.empty();
   r.damaged = rr.damaged;

@@ -269,6 +269,11 @@ std::string PathLeaf(const std::string& path) {
   return slash == std::string::npos ? p : p.substr(slash + 1);
 }
 
+std::string FolderPrefixOf(const std::string& path) {
+  const std::string folder = FolderOfPath(path);
+  return folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
 bool PathWithin(const std::string& path, const std::string& folder) {
   if (folder.empty()) return false;
   if (folder == "/") return !path.empty() && path[0] == '/';

@@ -99,9 +99,13 @@ Result<std::string> ResolvedPath(const std::string& path);
 // in " (deleted)" is a name like any other.
 Result<std::string> PlaceOfFd(int fd, const std::string& shown);
 // The folder a path names its last entry in: "a/b/c" -> "a/b", "/c" -> "/",
-// "c" -> "" (the working folder). The name that follows is PathLeaf.
+// "c" -> "" (the working folder). The name that follows is PathLeaf. A "/"
+// at the end names no entry of its own: "a/b/" -> "a" and "b".
 std::string FolderOfPath(const std::string& path);
 std::string PathLeaf(const std::string& path);
+// The same folder as the start of a path, to put a name after: "a/b/c" ->
+// "a/b/", "/c" -> "/", "c" -> "" (the working folder: the name alone).
+std::string FolderPrefixOf(const std::string& path);
 // Whether the path `path` is `folder` or lies below it, both named alike
 // (an empty folder holds nothing).
 bool PathWithin(const std::string& path, const std::string& folder);

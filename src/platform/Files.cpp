@@ -316,11 +316,6 @@ std::vector<std::string> FindFiles(const std::string& folder, const std::string&
   return names ? std::move(names).Value() : std::vector<std::string>{};
 }
 
-std::string ExtractFileName(const std::string& path) {
-  size_t p = path.find_last_of('/');
-  return p == std::string::npos ? path : path.substr(p + 1);
-}
-
 std::string IncludeTrailingSlash(const std::string& path) {
   if (!path.empty() && path.back() == '/') return path;
   return path + "/";

@@ -50,7 +50,6 @@ Result<std::vector<std::string>> ListFiles(const std::string& folder, const std:
 // The same, where a folder that cannot be listed counts as holding nothing
 // (what only looks for something to show or to offer).
 std::vector<std::string> FindFiles(const std::string& folder, const std::string& pattern);
-std::string ExtractFileName(const std::string& path);
 std::string IncludeTrailingSlash(const std::string& path);
 
 // Whole-file I/O. WriteFileAtomic writes a temporary file beside the target,

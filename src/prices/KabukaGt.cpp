@@ -74,7 +74,7 @@ platform::Status DayOutcome(int32_t D, const std::string& dayFile, KabukaImportR
     KabukaReadDone |= pass;
     ++KabukaReadReport.DaysRead;
   } else if (r != KabukaImportResult::Interrupted) {
-    return KabukaDayNotRead(D, platform::ExtractFileName(dayFile), KabukaImportReason(r, note, pass));
+    return KabukaDayNotRead(D, platform::PathLeaf(dayFile), KabukaImportReason(r, note, pass));
   }
   return {};
 }
@@ -96,7 +96,7 @@ platform::Result<bool> DayArchiveExtract(const std::string& archive, const std::
   if (!there) return there.status();
   if (!there.Value().empty()) return true;
   KabukaText(KabukaStatus.Left + 50, KabukaStatus.TextTop + 110,
-             platform::ExtractFileName(archive) + "を展開できません: " + x.error, platform::clRed);
+             platform::PathLeaf(archive) + "を展開できません: " + x.error, platform::clRed);
   return false;
 }
 
@@ -574,8 +574,7 @@ platform::Result<bool> ReadRun::YDay(int32_t D, int32_t& newListings) {
   } else if (KabukaStopFlag != 1 && RunFlag != 0) {
     // Today before the close is no day that could not be read: its prices do
     // not exist yet, and the next read takes it up.
-    if (platform::Status told =
-            KabukaDayNotRead(D, platform::ExtractFileName(dayFile), "株価ファイルを取得できませんでした");
+    if (platform::Status told = KabukaDayNotRead(D, platform::PathLeaf(dayFile), "株価ファイルを取得できませんでした");
         !told)
       return told;
   }
@@ -668,8 +667,7 @@ platform::Result<ReadRun::Next> ReadRun::NDay(int32_t D, int32_t EN, int32_t& ne
     if (platform::Status told = DayOutcome(D, dayFile, r, note, 8); !told) return told;
     if (platform::Status committed = batch->CommitIfDue(); !committed) return committed;
   } else if (fetch) {
-    if (platform::Status told =
-            KabukaDayNotRead(D, platform::ExtractFileName(dayFile), "株価ファイルを取得できませんでした");
+    if (platform::Status told = KabukaDayNotRead(D, platform::PathLeaf(dayFile), "株価ファイルを取得できませんでした");
         !told)
       return told;
   }

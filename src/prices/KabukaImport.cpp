@@ -368,7 +368,7 @@ void MoveToFolder(const std::string& file, const std::string& folder, const File
   // A kept copy of the same name is replaced in one step; to a keeping
   // folder on another disk the move is whole or not at all (the file stays,
   // the kept copy as it was, and the failure is told).
-  const std::string dest = platform::ResolvePath(folder + platform::ExtractFileName(src));
+  const std::string dest = platform::ResolvePath(folder + platform::PathLeaf(src));
   if (st) st = platform::RenameFile(src, dest);
   KeepingFailed(st);
 }
@@ -1001,7 +1001,7 @@ void KabukaStoredDayFilesKeep(int32_t firstRead) {
   std::map<std::string, int32_t> dayOf;
   int32_t d = HiashiLastDate;
   for (int32_t k = 0; k < 1000 && d > 0; ++k, d = PrevTradingDay(d))
-    if (d < firstRead) dayOf[lower(platform::ExtractFileName(DayFileName('Y', d)))] = d;
+    if (d < firstRead) dayOf[lower(platform::PathLeaf(DayFileName('Y', d)))] = d;
   for (const std::string& name : names.Value()) {
     const auto at = dayOf.find(lower(name));
     if (at == dayOf.end()) continue;

@@ -292,8 +292,8 @@ platform::Result<JikeiretuRunResult> JikeiretuKabukaRead(platform::Asker& ask, c
       if (!parsed) {
         // The file stays in the folder; what was imported before stays imported.
         if (platform::Status closed = set.Close(); !closed) return closed;
-        ask.Warn(platform::ExtractFileName(file) + " " + std::to_string(li + 1) + "行目：" +
-                              parsed.status().Text() + "\n" + line);
+        ask.Warn(platform::PathLeaf(file) + " " + std::to_string(li + 1) + "行目：" + parsed.status().Text() + "\n" +
+                 line);
         return JikeiretuRunResult::Failed;
       }
       const bool ok = parsed.Value();
@@ -304,8 +304,8 @@ platform::Result<JikeiretuRunResult> JikeiretuKabukaRead(platform::Asker& ask, c
       if (n >= JikeiretuSeries::kMaxBars ||
           (n >= 1 && TradingDayDiff(bar.Date, JikeiretuBarArray[n].Date) > JikeiretuSeries::kMaxBars - n)) {
         if (platform::Status closed = set.Close(); !closed) return closed;
-        ask.Warn(platform::ExtractFileName(file) + " " + std::to_string(li + 1) +
-                              "行目：株価の行が多すぎるため読み込みません。");
+        ask.Warn(platform::PathLeaf(file) + " " + std::to_string(li + 1) +
+                 "行目：株価の行が多すぎるため読み込みません。");
         return JikeiretuRunResult::Failed;
       }
       if (n >= 1) {

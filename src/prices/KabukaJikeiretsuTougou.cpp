@@ -76,7 +76,7 @@ struct LineReader {
       if (Has(line, "分割") || Has(line, "日付") || Has(line, "?")) continue;
       const int32_t d = dateText.empty() ? 0 : StrToDay(dateText);
       if (d <= 0 && DateTextImpossible(dateText)) {
-        error = platform::Status::Error(platform::ExtractFileName(path) + " " + std::to_string(next) + "行目：" +
+        error = platform::Status::Error(platform::PathLeaf(path) + " " + std::to_string(next) + "行目：" +
                                         BadDateMessage(dateText) + "\n" + line);
         return false;
       }
@@ -95,7 +95,7 @@ platform::Status CopyWhole(const std::string& file, const std::string& folder) {
   if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
   std::string bytes;
   if (platform::Status st = platform::ReadWholeFile(file, bytes); !st) return st;
-  return platform::WriteFileAtomic(folder + platform::ExtractFileName(file), bytes);
+  return platform::WriteFileAtomic(folder + platform::PathLeaf(file), bytes);
 }
 
 // The source is removed only once its copy is in place; a failure ends the run.
@@ -306,8 +306,8 @@ platform::Result<JikeiretuRunResult> KabukaPurize(platform::Asker& ask, const st
         if (!parsed) {
           // The source stays in the folder; the purified file holds the heading only.
           const platform::Status headed = platform::WriteTextLines(P, {heading});
-          ask.Warn(platform::ExtractFileName(F) + " " + std::to_string(li + 1) + "行目：" +
-                                parsed.status().Text() + "\n" + line + (headed ? "" : "\n" + headed.Text()));
+          ask.Warn(platform::PathLeaf(F) + " " + std::to_string(li + 1) + "行目：" + parsed.status().Text() + "\n" +
+                   line + (headed ? "" : "\n" + headed.Text()));
           return JikeiretuRunResult::Failed;
         }
         const bool dated = parsed.Value();

@@ -394,20 +394,20 @@ void KabukaArchiveUpload(platform::Asker& ask, uint8_t source, const std::string
   // 1. the record
   // The record replaces one left from before.
   if (!platform::WriteTextLines(recordPath, {UploadRecordLine()})) {
-    ask.Warn("アップロード記録「" + StripFolder(recordPath) + "」を書き込めません。");
+    ask.Warn("アップロード記録「" + platform::PathLeaf(recordPath) + "」を書き込めません。");
     return;
   }
   // 2. free names on the service
   std::string base = KabukaShareBaseUrl();
   if (!base.empty() && base.back() == '/') base.pop_back();
   const std::string folder = std::string("/Kabuka") + letter + "/" + year + "/";
-  std::string archiveName = StripFolder(archivePath), recordName = StripFolder(recordPath);
+  std::string archiveName = platform::PathLeaf(archivePath), recordName = platform::PathLeaf(recordPath);
   std::string remoteArchive, remoteRecord;
   const std::string probePath = DataFolder + "株価/Upload.Txt";
   for (int n = 0;; ++n) {
     if (n > 0) {
-      archiveName = StripFolder(bare) + "-" + std::to_string(n) + ".lzh";
-      recordName = StripFolder(bare) + "-" + std::to_string(n) + "Upload.Txt";
+      archiveName = platform::PathLeaf(bare) + "-" + std::to_string(n) + ".lzh";
+      recordName = platform::PathLeaf(bare) + "-" + std::to_string(n) + "Upload.Txt";
     }
     const Probe p = n > 99 ? Probe::Unknown : ProbeName(base + folder + archiveName, probePath);
     StatusBlank();
@@ -423,8 +423,8 @@ void KabukaArchiveUpload(platform::Asker& ask, uint8_t source, const std::string
   }
   remoteArchive = "/public_html" + folder + archiveName;
   remoteRecord = "/public_html" + folder + recordName;
-  const std::string localArchive = FolderOf(archivePath) + archiveName;
-  const std::string localRecord = FolderOf(archivePath) + recordName;
+  const std::string localArchive = platform::FolderPrefixOf(archivePath) + archiveName;
+  const std::string localRecord = platform::FolderPrefixOf(archivePath) + recordName;
   // The files go up under their free names, renamed for the upload.
   platform::Status renamed;
   if (localArchive != archivePath) renamed = platform::RenameFile(archivePath, localArchive);
@@ -436,7 +436,7 @@ void KabukaArchiveUpload(platform::Asker& ask, uint8_t source, const std::string
       // Renamed back only where it is known to stand under the upload name.
       const platform::Result<platform::FileLook> moved = platform::LookAt(localArchive);
       if (!moved) {
-        left = "\r" + moved.status().Text() + "\r株価ファイルは「" + StripFolder(localArchive) +
+        left = "\r" + moved.status().Text() + "\r株価ファイルは「" + platform::PathLeaf(localArchive) +
                "」の名前で残っている場合があります。";
       } else if (!moved.Value().Absent()) {
         (void)platform::RenameFile(localArchive, archivePath);
@@ -514,7 +514,7 @@ void KabukaArchiveUpload(platform::Asker& ask, uint8_t source, const std::string
   // 4. the archive keeps its own name; the record is not kept
   if (localArchive != archivePath) {
     if (platform::Status st = platform::RenameFile(localArchive, archivePath); !st)
-      ask.Warn(st.Text() + "\r株価ファイルは「" + StripFolder(localArchive) + "」の名前で残っています。");
+      ask.Warn(st.Text() + "\r株価ファイルは「" + platform::PathLeaf(localArchive) + "」の名前で残っています。");
   }
   ScratchDrop(localRecord);  // the record is not kept
 }

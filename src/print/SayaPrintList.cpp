@@ -80,19 +80,21 @@ std::string ListCsvField(const std::string& s) {
   return q + "\"";
 }
 
-// Creates `name` exclusively, else name-1, name-2, ... (stem and extension
-// kept); the path taken comes back in `name`.
-std::FILE* CreateFree(std::string& name) {
+// Writes `bytes` to `name` made anew, else to name-1, name-2, ... (stem and
+// extension kept), never over a file there; the path written comes back in
+// `name`. A failure names the path it could not write.
+platform::Status WriteFree(std::string& name, const std::string& bytes) {
   const std::string stem = WithoutExt(name), ext = name.substr(stem.size());
   for (int n = 0; n < 10000; ++n) {
     const std::string candidate = n == 0 ? name : stem + "-" + std::to_string(n) + ext;
-    if (std::FILE* f = std::fopen(candidate.c_str(), "wbx")) {
+    platform::Result<bool> made = platform::WriteFileNew(candidate, bytes);
+    if (!made) return made.status();
+    if (made.Value()) {
       name = candidate;
-      return f;
+      return {};
     }
-    if (errno != EEXIST) return nullptr;
   }
-  return nullptr;
+  return platform::Status::Error("銘柄ファイル" + name + "を作成できませんでした。");
 }
 
 // Columns the printed list shows (indexes of SpreadListRow) and their x in u2.
@@ -232,15 +234,9 @@ platform::Status SpreadListOutput(platform::Asker& asker, const SpreadListChoice
     for (int32_t i = 1; i <= n; ++i) line(SpreadListRow(i));
     const std::string bytes = platform::Utf8ToSjis(text);
     std::string name = SpreadOutputName;
-    if (platform::Status st = platform::ForceDirectories(FolderOf(name)); !st) return st;
-    std::FILE* f = CreateFree(name);
-    if (!f) return platform::Status::Error("銘柄ファイル" + name + "を作成できませんでした。");
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) {
-      std::remove(name.c_str());
-      return platform::Status::Error("銘柄ファイル" + name + "を書き出せませんでした。");
-    }
+    if (platform::Status st = platform::ForceDirectories(platform::FolderOfPath(name)); !st) return st;
+    if (platform::Status st = WriteFree(name, bytes); !st)
+      return platform::Status::Error("銘柄ファイル" + name + "を書き出せませんでした。", st.Text());
     SpreadOutputName = name;
     asker.Inform("ＣＳＶ出力終了（" + std::to_string(n) + "銘柄）", "ＣＳＶ出力");
     return {};
@@ -317,7 +313,7 @@ platform::Status SpreadRegistDo(platform::Asker& asker, const std::string& path,
   const std::string q = "銘柄ファイル" + path + (exists ? "が既に存在します。上書追記しますか？" : "を作成します。");
   if (!asker.YesNo(q, "鞘リスト登録")) return {};
   if (!SayaPrintLinkLoad() || !SayaPrintOps().ListAdd) return platform::Status::Error("鞘チャートが開かれていません。");
-  const std::string folder = FolderOf(path);
+  const std::string folder = platform::FolderOfPath(path);
   if (!folder.empty())
     if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
   if (platform::Status st = SayaPrintOps().ListAdd(path); !st) return st;

@@ -619,7 +619,7 @@ struct Page {
 std::string Broker2PageName(int32_t code) { return std::string(kKihoWord) + Code4(code) + ".txt"; }
 
 platform::Result<int32_t> Broker2StartCodeOf(const std::string& picked) {
-  const std::string name = StripFolder(picked);
+  const std::string name = platform::PathLeaf(picked);
   const std::string digits = FirstChars(After(name, kKihoWord), 4);
   int32_t v = 0;
   if (!Holds(name, kKihoWord) || !TryStrToInt(digits, v))

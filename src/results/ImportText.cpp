@@ -91,8 +91,8 @@ int32_t Trunc32(double v) {
 }
 
 platform::Status NumberMessage(const std::string& file, int32_t code, const std::string& name, const std::string& text) {
-  return platform::Status::Error(StripFolder(file) + "：" + std::to_string(code) + " " + name + "：数値でない「" + text +
-                                 "」があるため読込を終了しました。");
+  return platform::Status::Error(platform::PathLeaf(file) + "：" + std::to_string(code) + " " + name +
+                                 "：数値でない「" + text + "」があるため読込を終了しました。");
 }
 
 std::optional<uint8_t> IndustryNo(int32_t c) {
@@ -143,7 +143,7 @@ void ValuationEnd(int32_t index) {
 }
 
 platform::Status MoveReplacing(const std::string& from, const std::string& to) {
-  const std::string message = "「" + platform::ExtractFileName(from) + "」を移動できません。";
+  const std::string message = "「" + platform::PathLeaf(from) + "」を移動できません。";
   for (const std::string& end : {from, to})
     if (platform::Status st = platform::FolderWriteCheck(end); !st) return st;
   if (auto s = platform::ForceDirectories(platform::FolderOfPath(to)); !s)

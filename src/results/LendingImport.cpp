@@ -270,7 +270,7 @@ platform::Result<ImportOutcome> EquityRatioRead(int32_t s, int32_t e, const Kiho
       break;
     }
     const MeigaraRecordType before = entry;
-    auto v = EquityRatioApply(lines, StripFolder(path), idx, &ui);
+    auto v = EquityRatioApply(lines, platform::PathLeaf(path), idx, &ui);
     if (!v || v.Value().Stopped) {
       entry = before;
       if (!v) failure = v.status();

@@ -203,9 +203,9 @@ platform::Status GyosekiOldLineRead(const std::string& line, bool csv, const std
   }
   if (!badDate.empty()) {
     e = before;
-    return platform::Status::Error(StripFolder(file) + (lineNo > 0 ? " " + std::to_string(lineNo) + "行目" : "") +
-                                   "：" + std::to_string(code) + " " + name + "：" + BadDateMessage(badDate) +
-                                   "読込を終了しました。");
+    return platform::Status::Error(
+        platform::PathLeaf(file) + (lineNo > 0 ? " " + std::to_string(lineNo) + "行目" : "") + "：" +
+        std::to_string(code) + " " + name + "：" + BadDateMessage(badDate) + "読込を終了しました。");
   }
   // The three years' figures, each read whole before any is stored: a row
   // with a figure that is no number ends the run naming its line and year.
@@ -216,8 +216,9 @@ platform::Status GyosekiOldLineRead(const std::string& line, bool csv, const std
     for (int k = 0; k < 6; ++k) figures[row][k] = Figure(rowNum, at(b + 1 + k));
     if (rowNum.Failed()) {
       e = before;
-      return platform::Status::Error(StripFolder(file) + (lineNo > 0 ? " " + std::to_string(lineNo) + "行目" : "") +
-                                     "：" + std::to_string(code) + " " + name + "：決算期「" + Trim(at(b)) +
+      return platform::Status::Error(platform::PathLeaf(file) +
+                                     (lineNo > 0 ? " " + std::to_string(lineNo) + "行目" : "") + "：" +
+                                     std::to_string(code) + " " + name + "：決算期「" + Trim(at(b)) +
                                      "」の行に数値でない「" + rowNum.Text() + "」があるため読込を終了しました。");
     }
   }
@@ -305,7 +306,7 @@ platform::Status DayFileRead(const std::string& path, bool csv, int32_t day, int
     if (after) tx.AfterCommit(after);
     return tx.Commit();
   };
-  const std::string to = DataFolder + OldResultsDoneFolderName + "/" + platform::ExtractFileName(path);
+  const std::string to = DataFolder + OldResultsDoneFolderName + "/" + platform::PathLeaf(path);
   // The day file leaves 株価/ only by a move that succeeds, after the header
   // holds its day; a move that fails puts the header's day back.
   auto moved = std::make_shared<platform::Status>();
@@ -406,7 +407,7 @@ platform::Result<ImportOutcome> GyosekiImportDatesDisp(const KihoUi& ui) {
       if (name.empty()) continue;
     }
     const std::string path = DataFolder + "株価/" + name;
-    draw(300, 20, "I : " + std::to_string(days) + " : " + platform::ExtractFileName(path) + Spaces(10));
+    draw(300, 20, "I : " + std::to_string(days) + " : " + platform::PathLeaf(path) + Spaces(10));
     bool stopped = false;
     if (auto s = DayFileRead(path, csv, d, lines, stopped, ui); !s) return s;
     if (stopped) {

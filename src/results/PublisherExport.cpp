@@ -828,7 +828,7 @@ struct Stock {
 std::string PublisherExportName(int32_t code) { return std::to_string(code) + "G.txt"; }
 
 platform::Result<int32_t> PublisherStartCodeOf(const std::string& picked) {
-  const std::string name = StripFolder(picked);
+  const std::string name = platform::PathLeaf(picked);
   int32_t v = 0;
   if (!TryStrToInt(FirstChars(name, 4), v)) return platform::Status::Error("ファイル名「" + name + "」に銘柄コードがありません。");
   return v;

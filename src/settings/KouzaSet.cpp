@@ -47,7 +47,7 @@ std::vector<KouzaBoxes> KouzaCreateFill() {
   std::vector<KouzaBoxes> rows;
   for (int k = 1; k <= TamaAccountCount; ++k) {
     CurAccountNo = static_cast<uint8_t>(k);
-    const std::string file = StripFolder(TamaKozaFileGet(k));
+    const std::string file = platform::PathLeaf(TamaKozaFileGet(k));
     rows.push_back({file, BareFileName(file)});
   }
   CurAccountNo = 0;
@@ -125,7 +125,7 @@ std::string KouzaNameSet(platform::Asker& ask, uint8_t k, const std::string& cur
     field.Set("");
   } else {
     const std::string from = TamaKozaFileGet(k);
-    const std::string to = FolderOf(from) + KouzaFileSafeName(n) + ".TAM";
+    const std::string to = platform::FolderPrefixOf(from) + KouzaFileSafeName(n) + ".TAM";
     book = from;
     if (!SameFile(from, to)) {
       // The book moves only where both names are known: a name taken, or
@@ -179,7 +179,7 @@ std::string KouzaFileSelect(platform::Asker& ask, const std::string& current) {
   auto chosen = ask.OpenFileName("玉帳ファイルの選択", TeisuDialogFolder,
                                 "玉帳ファイル (*.TAM)|*.TAM|すべてのファイル (*.*)|*.*");
   if (!chosen || chosen->empty()) return current;
-  TeisuDialogFolder = FolderOf(*chosen);
+  TeisuDialogFolder = platform::FolderPrefixOf(*chosen);
   return *chosen;
 }
 
@@ -189,7 +189,7 @@ bool KouzaFileNameCheck(platform::Asker& ask, std::string& path) {
     const size_t bareLen = platform::SjisLength(bare);
     std::string question;
     if (bareLen > kBareNameBytes) {
-      question = bare + "\nファイル名文字数: " + std::to_string(platform::SjisLength(StripFolder(path))) +
+      question = bare + "\nファイル名文字数: " + std::to_string(platform::SjisLength(platform::PathLeaf(path))) +
                  "\nファイル名：全角１０文字半角２０文字以内に変更して下さい。";
     } else {
       // what the settings record keeps: the path within the data folder, or the whole path

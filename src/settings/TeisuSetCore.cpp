@@ -790,7 +790,7 @@ const char* const TeisuDirFilter = "すべてのファイル (*.*)|*.*";
 
 platform::Status TeisuDirSettei(const std::optional<std::string>& chosen, int startScreenItem) {
   if (!chosen || chosen->empty()) return {};
-  const std::string folder = FolderOf(*chosen);
+  const std::string folder = platform::FolderPrefixOf(*chosen);
   if (folder.empty()) return {};
   // The start screen chosen and not registered yet was chosen for the folder
   // in use: it goes with the settings saved into it. A change refused leaves

@@ -110,8 +110,11 @@ std::string BookFolderFile(const std::string& path) {
 
 KouzaFilePlace KouzaFilePlaceOf(int account, const std::string& field) {
   std::string f = Slashes(field);
-  if (BareFileName(f).empty())
-    f = FolderOf(f).empty() ? InBookFolder(KouzaDefaultFileName(account)) : FolderOf(f) + KouzaDefaultFileName(account);
+  if (BareFileName(f).empty()) {
+    // a field that ends in "/" names its folder
+    const std::string folder = !f.empty() && f.back() == '/' ? f : platform::FolderPrefixOf(f);
+    f = folder.empty() ? InBookFolder(KouzaDefaultFileName(account)) : folder + KouzaDefaultFileName(account);
+  }
   KouzaFilePlace place;
   const std::string whole = DataPathResolved(f);
   if (DataPathInside(whole)) {

@@ -28,7 +28,7 @@ UrlFetchResult UrlFetch(const std::string& url, const std::string& path) {
 void UrlDownload(const std::string& url, const std::string& path) { (void)UrlFetch(url, path); }
 
 platform::Status CopyFileToFolder(const std::string& source, const std::string& folder) {
-  const std::string target = platform::IncludeTrailingSlash(folder) + platform::ExtractFileName(source);
+  const std::string target = platform::IncludeTrailingSlash(folder) + platform::PathLeaf(source);
   return platform::CopyFile(source, target);
 }
 

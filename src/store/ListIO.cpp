@@ -309,7 +309,7 @@ platform::Status MeigaraListSubjectCheck(const store::WriteSubject& list) {
   if (platform::Status st = store::SubjectKindCheck(list, store::SubjectKind::List); !st) return st;
   if (platform::Status st = store::SubjectFolderCheck(list); !st) return st;
   if (list.File() != MeigaraListPath())
-    return store::SubjectRefused("この処理", store::SubjectText(list), StripFolder(MeigaraListPath()));
+    return store::SubjectRefused("この処理", store::SubjectText(list), platform::PathLeaf(MeigaraListPath()));
   return {};
 }
 

@@ -277,7 +277,7 @@ SimLoadResult SimSayaFileRead(const std::string& path, SimSayaFileType& out) {
 platform::Status SimSeisekiWrite(const store::WriteSubject& book, const std::string& path,
                                  const std::vector<std::string>& lines) {
   if (platform::Status s = store::FileHeldCheck(book, path); !s) return s;
-  const std::string folder = FolderOf(path);
+  const std::string folder = platform::FolderOfPath(path);
   if (!folder.empty()) {
     const platform::Result<bool> there = store::FolderAt(folder);
     if (!there) return there.status();
@@ -293,8 +293,8 @@ platform::Result<bool> SimBaseDailyCopy(const std::string& path, int32_t today) 
   const platform::Result<bool> source = store::FileAt(path);
   if (!source) return source.status();
   if (!source.Value()) return false;
-  const std::string folder = FolderOf(path) + "退避/";
-  const std::string name = StripFolder(path);
+  const std::string folder = platform::FolderPrefixOf(path) + "退避/";
+  const std::string name = platform::PathLeaf(path);
   const size_t dot = name.rfind('.');
   const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
   const std::string copy = folder + BareFileName(path) + DateToYymmdd(today) + ext;

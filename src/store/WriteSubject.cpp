@@ -338,7 +338,7 @@ std::string SubjectText(const WriteSubject& s) {
     case SubjectKind::Lines:
       return "口座" + std::to_string(s.Account()) + "「" + BareFileName(s.File()) + "」";
     case SubjectKind::Text:
-      return StripFolder(s.File());
+      return platform::PathLeaf(s.File());
     case SubjectKind::List:
       return BareFileName(s.File());
     case SubjectKind::None:

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "platform/CodePage.h"
+#include "platform/FileLook.h"
 
 namespace {
 
@@ -651,11 +652,6 @@ std::string InputNormalized(const std::string& answer) {
 
 // --- file names -----------------------------------------------------------
 
-std::string StripFolder(const std::string& path) {
-  size_t p = path.rfind('/');
-  return p == std::string::npos ? path : path.substr(p + 1);
-}
-
 std::string DelExt(const std::string& path) {
   size_t slash = path.rfind('/');
   size_t dot = path.rfind('.');
@@ -663,11 +659,10 @@ std::string DelExt(const std::string& path) {
   return path.substr(0, dot);
 }
 
-std::string BareFileName(const std::string& path) { return DelExt(StripFolder(path)); }
-
-std::string FolderOf(const std::string& path) {
-  size_t p = path.rfind('/');
-  return p == std::string::npos ? std::string() : path.substr(0, p + 1);
+std::string BareFileName(const std::string& path) {
+  // a path that ends in "/" names a folder: no file
+  if (!path.empty() && path.back() == '/') return std::string();
+  return DelExt(platform::PathLeaf(path));
 }
 
 // --- tokens ---------------------------------------------------------------

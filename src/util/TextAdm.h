@@ -105,10 +105,9 @@ std::string TrimHtmlHead(std::string& s);
 std::string InputNormalized(const std::string& answer);
 
 // --- file names ("/" separates folders) -----------------------------------
-std::string StripFolder(const std::string& path);   // "a/b/c.txt" -> "c.txt"
-std::string BareFileName(const std::string& path);  // "a/b/c.txt" -> "c"
+// (a path's leaf and folder: platform::PathLeaf, FolderOfPath, FolderPrefixOf)
+std::string BareFileName(const std::string& path);  // "a/b/c.txt" -> "c"; "a/b/" (a folder) -> ""
 std::string DelExt(const std::string& path);        // "a/b/c.txt" -> "a/b/c"
-std::string FolderOf(const std::string& path);      // "a/b/c.txt" -> "a/b/"; "" without "/"
 
 // --- tokens ---------------------------------------------------------------
 // pos is the Shift-JIS position of the first delim. A cut that would fall

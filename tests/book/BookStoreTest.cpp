@@ -38,7 +38,7 @@ TEST(BookStore, ANewAccountGetsItsBookFileWithAnEmptyHeader) {
   CurAccountNo = 4;
   ASSERT_TRUE(TamaLoad());
   EXPECT_EQ(f.BookPath(4), TamaFilePath);
-  EXPECT_EQ("玉帳List_C.TAM", platform::ExtractFileName(TamaFilePath));
+  EXPECT_EQ("玉帳List_C.TAM", platform::PathLeaf(TamaFilePath));
   EXPECT_EQ(0, TamaRecCount);
   const std::string bytes = ReadAll(TamaFilePath);
   ASSERT_EQ(TamaRecordSize, bytes.size());
@@ -276,9 +276,49 @@ TEST(BookStore, OnlyTamFilesInAnyCaseAndNothingCreatedOutsideTheDataFolder) {
   EXPECT_FALSE(platform::FileExists(outside));
   EXPECT_FALSE(BookSave());
   // also not through ".." out of the data folder
-  const std::string sneaky = TamaKirokuFolder + "../../" + platform::ExtractFileName(other.path()) + "/x.TAM";
+  const std::string sneaky = TamaKirokuFolder + "../../" + platform::PathLeaf(other.path()) + "/x.TAM";
   TeisuRec.Kouza[1].KouzaFile.Set(sneaky);
   EXPECT_FALSE(TamaLoad());
+}
+
+// The book's file is opened one way whether the settings make sure of it or
+// a load reads it: the same refusals, nothing made or changed; a look that
+// cannot tell is told as a look for the one and as a read for the other.
+TEST(BookStore, TheBookFileRefusesAlikeWhenMadeSureOfAndWhenRead) {
+  DataFolderFixture f;
+  velmora_test::TempDir other;
+  const std::string folderAtName = TamaKirokuFolder + "箱.TAM", present = TamaKirokuFolder + "在る.TAM";
+  ASSERT_TRUE(platform::ForceDirectories(folderAtName));
+  WriteBook(present, Header(0, TamaBookFormatDate, 45000, "在る"), {});
+  const std::string presentBytes = ReadAll(present);
+  const struct {
+    const char* what;
+    std::string path;
+    bool lookFails;
+    std::string madeSure, read;  // what each says ("" for read: the same)
+  } cases[] = {
+      {"no book's name", TamaKirokuFolder + "口座.txt", false, "玉帳ファイルの名前ではありません（.TAM）。", ""},
+      {"a folder at its name", folderAtName, false, "玉帳ファイルではありません。", ""},
+      {"missing outside the data folder", other / "口座.TAM", false, "データフォルダーの外には作成しません。", ""},
+      {"a look that cannot tell", present, true, "玉帳ファイルを調べられません。", "玉帳ファイルを読み込めません。"},
+  };
+  for (const auto& c : cases) {
+    for (const bool read : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (read ? ", read by a load" : ", made sure of"));
+      TeisuRec.Kouza[1].KouzaFile.Set(c.path);
+      CurAccountNo = 2;
+      if (c.lookFails) platform::FailLooksAt(c.path, 100, EIO);
+      const platform::Status st = read ? TamaLoad() : TamaBookFileEnsure(c.path);
+      platform::ResetLookFailures();
+      ASSERT_FALSE(st);
+      const std::string& said = read && !c.read.empty() ? c.read : c.madeSure;
+      EXPECT_NE(std::string::npos, st.Text().find(said)) << st.Text();
+      EXPECT_FALSE(platform::FileExists(c.path) && c.path != present) << "a file made";
+      EXPECT_EQ(presentBytes, ReadAll(present));
+    }
+  }
+  EXPECT_TRUE(platform::DirectoryExists(folderAtName));
+  platform::FolderLockSideRelease();
 }
 
 TEST(BookStore, AppendingAnotherBook) {
@@ -518,6 +558,23 @@ TEST_F(OutsideBook, IsHeldAgainstASecondProgramWhileItIsUsed) {
   CurAccountNo = 1;
   ASSERT_TRUE(TamaLoad());
   EXPECT_TRUE(OtherProgram::Free(folder_));
+}
+
+// Only a read of the book (a load, a save) takes its folder: the settings
+// make sure of a book another program uses without reading it, and a read
+// is refused until that program lets it go, then holds it.
+TEST_F(OutsideBook, OnlyAReadOfTheBookTakesItsFolder) {
+  OtherProgram other(folder_);
+  EXPECT_TRUE(TamaBookFileEnsure(book_));
+  std::string bytes;
+  const platform::Status st = TamaBookFileEnsure(book_, &bytes);
+  ASSERT_FALSE(st);
+  EXPECT_NE(std::string::npos, st.Text().find("この玉帳は読み込みません")) << st.Text();
+  EXPECT_TRUE(bytes.empty());
+  other.End();
+  ASSERT_TRUE(TamaBookFileEnsure(book_, &bytes));
+  EXPECT_EQ(ReadAll(book_), bytes);
+  EXPECT_FALSE(OtherProgram::Free(folder_)) << "a second program could take the book this one read";
 }
 
 // A save cut short leaves its journal beside the book. The next program that

@@ -321,7 +321,8 @@ TEST_F(BrokerCsvImportTest, BacksUpCutsPostsLinksSavesAndMovesTheCsv) {
   EXPECT_EQ(1, r.Value().Removed);
   EXPECT_EQ(8, r.Value().Posted);
   EXPECT_EQ(before, ReadAll(r.Value().BackupPath));
-  EXPECT_EQ(FolderOf(TamaFilePath) + "退避/" + BareFileName(TamaFilePath) + "20240701.TAM", r.Value().BackupPath);
+  EXPECT_EQ(platform::FolderPrefixOf(TamaFilePath) + "退避/" + BareFileName(TamaFilePath) + "20240701.TAM",
+            r.Value().BackupPath);
 
   ASSERT_TRUE(TamaLoad());  // what was saved
   ASSERT_EQ(9, TamaRecCount);
@@ -377,7 +378,7 @@ TEST_F(BrokerCsvImportTest, TheUserIsAskedBeforeEntriesGoAndToldWhatHappened) {
   EXPECT_EQ(before, ReadAll(TamaFilePath));
   EXPECT_EQ(2, TamaRecCount);
   EXPECT_TRUE(platform::FileExists(csv_));
-  EXPECT_TRUE(platform::FindFiles(FolderOf(TamaFilePath) + "退避", "*").empty());
+  EXPECT_TRUE(platform::FindFiles(platform::FolderPrefixOf(TamaFilePath) + "退避", "*").empty());
 
   ask_.answer = true;
   platform::Result<BrokerCsvOutcome> yes = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
@@ -419,7 +420,7 @@ TEST_F(BrokerCsvImportTest, ARowThatCannotBeReadRefusesTheFileByItsLineAndText) 
     EXPECT_EQ(2, TamaRecCount);
     EXPECT_EQ(book, ReadAll(TamaFilePath));
     EXPECT_TRUE(platform::FileExists(csv_));
-    EXPECT_TRUE(platform::FindFiles(FolderOf(TamaFilePath) + "退避", "*").empty());
+    EXPECT_TRUE(platform::FindFiles(platform::FolderPrefixOf(TamaFilePath) + "退避", "*").empty());
   }
 }
 
@@ -481,7 +482,7 @@ TEST_F(BrokerCsvImportTest, AFileWithoutTradesChangesNothing) {
     EXPECT_TRUE(ask_.asked.empty());
     EXPECT_EQ(book, ReadAll(TamaFilePath));
     EXPECT_TRUE(platform::FileExists(csv_));
-    EXPECT_TRUE(platform::FindFiles(FolderOf(TamaFilePath) + "退避", "*").empty());
+    EXPECT_TRUE(platform::FindFiles(platform::FolderPrefixOf(TamaFilePath) + "退避", "*").empty());
   }
 }
 
@@ -494,8 +495,8 @@ TEST_F(BrokerCsvImportTest, SecondAndThirdImportOfADayKeepEveryFile) {
     ASSERT_TRUE(platform::WriteWholeFile(csv_, bytes));
     platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
     ASSERT_TRUE(r) << r.status().Text();
-    backups.push_back(StripFolder(r.Value().BackupPath));
-    moved.push_back(StripFolder(r.Value().MovedTo));
+    backups.push_back(platform::PathLeaf(r.Value().BackupPath));
+    moved.push_back(platform::PathLeaf(r.Value().MovedTo));
     EXPECT_EQ(9, TamaRecCount);  // the cut makes a re-import post nothing twice
   }
   const std::string stem = BareFileName(TamaFilePath) + "20240701";
@@ -567,7 +568,7 @@ TEST_F(BrokerCsvImportTest, ABookThatWouldPassItsCapacityIsRefusedUntouched) {
   EXPECT_NE(std::string::npos, r.status().Message().find("7,997"));
   EXPECT_EQ(TamaRecMax - 3, TamaRecCount);
   EXPECT_TRUE(platform::FileExists(csv_));
-  EXPECT_TRUE(platform::FindFiles(FolderOf(TamaFilePath) + "退避", "*").empty());
+  EXPECT_TRUE(platform::FindFiles(platform::FolderPrefixOf(TamaFilePath) + "退避", "*").empty());
 }
 
 TEST_F(BrokerCsvImportTest, AfterwardsTheOpenHoldingsListAndTheCurrentStockShowWhatWasWritten) {
@@ -607,7 +608,7 @@ TEST_F(BrokerCsvImportTest, AfterwardsTheOpenHoldingsListAndTheCurrentStockShowW
 // save's journal leaves a pending copy that the book's next load removes
 // (before, a backup of a book the import never changed stayed in 退避/).
 TEST_F(BrokerCsvImportTest, ABackupOfAnImportThatNeverSavedDoesNotStay) {
-  const std::string taihi = FolderOf(TamaFilePath) + "退避";
+  const std::string taihi = platform::FolderPrefixOf(TamaFilePath) + "退避";
   const std::string book = ReadAll(TamaFilePath);
   platform::FailNextAtomicWriteAfter(100);
   platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
@@ -643,7 +644,7 @@ TEST_F(BrokerCsvImportTest, ABackupCutShortByTheEndOfTheProcessLeavesNothingAfte
       ASSERT_TRUE(TamaLoad());
       ASSERT_EQ(book, TamaFilePath);
     }
-    const std::string taihi = FolderOf(TamaFilePath) + "退避";
+    const std::string taihi = platform::FolderPrefixOf(TamaFilePath) + "退避";
     const std::string book = ReadAll(TamaFilePath);
     platform::FailNextAtomicWriteAfter(100, true);  // as if the process died there
     ASSERT_FALSE(BrokerCsvImport(BookShown(), csv_, ask_, nullptr));
@@ -710,7 +711,7 @@ TEST_F(BrokerCsvImportTest, AMissingFileFailsAndAFailedMoveStillReportsTheSavedB
   platform::Result<BrokerCsvOutcome> gone =
       BrokerCsvImport(BookShown(), f_->dir.path() + "/nowhere.csv", ask_, nullptr);
   ASSERT_FALSE(gone);
-  EXPECT_TRUE(platform::FindFiles(FolderOf(TamaFilePath) + "退避", "*").empty());
+  EXPECT_TRUE(platform::FindFiles(platform::FolderPrefixOf(TamaFilePath) + "退避", "*").empty());
 
   // the report folder cannot be made: a file stands in its place
   ASSERT_TRUE(platform::ForceDirectories(KabukaFolderGet() + "玉帳原稿/"));
@@ -738,7 +739,7 @@ TEST_F(BrokerCsvImportTest, AConverterThatCannotBeOpenedRefusesTheImportAndWrite
   EXPECT_NE(std::string::npos, r.status().Text().find("Shift-JIS")) << r.status().Text();
   EXPECT_EQ(book, ReadAll(TamaFilePath));
   EXPECT_EQ(count, TamaRecCount);
-  EXPECT_TRUE(platform::FindFiles(FolderOf(TamaFilePath) + "退避", "*").empty());
+  EXPECT_TRUE(platform::FindFiles(platform::FolderPrefixOf(TamaFilePath) + "退避", "*").empty());
   EXPECT_TRUE(platform::FileExists(csv_));
   ASSERT_TRUE(MeigaraDataLoad(1302));
   EXPECT_EQ(0, MeigaraData.Shikake1Date);
@@ -773,7 +774,7 @@ TEST_F(BrokerCsvImportTest, AnAmountBeyondTheBookFieldIsRefusedByItsRowBeforeAny
     EXPECT_EQ(count, TamaRecCount);
     EXPECT_EQ(book, ReadAll(TamaFilePath));
     EXPECT_TRUE(platform::FileExists(csv_));
-    EXPECT_TRUE(platform::FindFiles(FolderOf(TamaFilePath) + "退避", "*").empty());
+    EXPECT_TRUE(platform::FindFiles(platform::FolderPrefixOf(TamaFilePath) + "退避", "*").empty());
   }
 }
 
@@ -799,7 +800,7 @@ TEST_F(BrokerCsvImportTest, EachRowTheBookCannotHoldIsNamedAndNothingChanges) {
   EXPECT_EQ(count, TamaRecCount);
   EXPECT_EQ(book, ReadAll(TamaFilePath));
   EXPECT_TRUE(platform::FileExists(csv_));
-  EXPECT_TRUE(platform::FindFiles(FolderOf(TamaFilePath) + "退避", "*").empty());
+  EXPECT_TRUE(platform::FindFiles(platform::FolderPrefixOf(TamaFilePath) + "退避", "*").empty());
 }
 
 TEST_F(BrokerCsvImportTest, ARolledBackImportPutsTheFocusAndFileSizeBack) {
@@ -839,14 +840,14 @@ TEST_F(BrokerCsvImportTest, ALookThatCannotTellStopsTheImportBeforeItWrites) {
   SayaListPath = "前のリスト";
   SayaListCount = 0;
   const std::string book = ReadAll(TamaFilePath), held = ReadAll(holdings), csv = ReadAll(csv_);
-  const std::string taihi = FolderOf(TamaFilePath) + "退避";
+  const std::string taihi = platform::FolderPrefixOf(TamaFilePath) + "退避";
   for (const std::string& faulty : {csv_, taihi, holdings}) {
     SCOPED_TRACE(faulty);
     platform::FailLooksAt(faulty, 100, EIO);
     const platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(BookShown(), csv_, ask_, nullptr);
     platform::ResetLookFailures();
     ASSERT_FALSE(r) << "imported with " << faulty << " not looked at";
-    EXPECT_NE(std::string::npos, r.status().Text().find(StripFolder(faulty))) << r.status().Text();
+    EXPECT_NE(std::string::npos, r.status().Text().find(platform::PathLeaf(faulty))) << r.status().Text();
     EXPECT_TRUE(book == ReadAll(TamaFilePath));
     EXPECT_TRUE(held == ReadAll(holdings));
     EXPECT_TRUE(csv == ReadAll(csv_));

@@ -88,7 +88,7 @@ TEST_F(LookFailure, ASaveThatCannotLookAtItsFileWritesNothing) {
           platform::FailLooksAt(s.file, 1, err);
           const platform::Status st = s.save();
           EXPECT_FALSE(st) << "a save reported done over a file it could not look at";
-          EXPECT_NE(st.Text().find(platform::ExtractFileName(s.file)), std::string::npos) << st.Text();
+          EXPECT_NE(st.Text().find(platform::PathLeaf(s.file)), std::string::npos) << st.Text();
           platform::ResetLookFailures();
           if (std::string(end) == "committed") {
             (void)tx.Commit();

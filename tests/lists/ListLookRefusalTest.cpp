@@ -55,7 +55,7 @@ TEST_F(ListLookRefusal, AWriteAfterALookThatCannotTellRefusesAndLeavesTheFiles) 
     const platform::Status st = c.write();
     platform::ResetLookFailures();
     EXPECT_FALSE(st.Ok());
-    EXPECT_NE(st.Text().find(platform::ExtractFileName(c.path)), std::string::npos) << st.Text();
+    EXPECT_NE(st.Text().find(platform::PathLeaf(c.path)), std::string::npos) << st.Text();
     EXPECT_TRUE(velmora_test::DiskBytes(c.path) == before);
     EXPECT_TRUE(velmora_test::DiskBytes(MeigaraListPath()) == master);
     dialogs_.Clear();

@@ -356,8 +356,7 @@ TEST_F(PbrRunTest, AnUnattendedRunWhoseMarksCannotBeLookedAtChangesNothing) {
   auto run = PbrRun(o_, grid_);
   platform::ResetLookFailures();
   ASSERT_FALSE(run);
-  EXPECT_NE(run.status().Text().find(platform::ExtractFileName(PbrAutoMarksPath())), std::string::npos)
-      << run.status().Text();
+  EXPECT_NE(run.status().Text().find(platform::PathLeaf(PbrAutoMarksPath())), std::string::npos) << run.status().Text();
   EXPECT_TRUE(velmora_test::DiskBytes(MeigaraListPath()) == master);
   EXPECT_TRUE(velmora_test::DiskBytes(PbrAutoMarksPath()) == marks);
   // Looked at again, the run takes its own mark back.

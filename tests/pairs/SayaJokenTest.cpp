@@ -230,7 +230,7 @@ TEST(SayaPreset, RoundTripByteForByte) {
   ASSERT_TRUE(platform::ReadWholeFile(SayaPresetPath(2), again));
   EXPECT_EQ(bytes, again);
   // preset 1 is its own file, named with a lower-case l
-  EXPECT_EQ("SayaSymSetl.Dat", platform::ExtractFileName(SayaPresetPath(1)));
+  EXPECT_EQ("SayaSymSetl.Dat", platform::PathLeaf(SayaPresetPath(1)));
 }
 
 TEST(SayaPreset, ABadLineChangesNothing) {

@@ -117,11 +117,17 @@ TEST(FileLook, NamesOfAPath) {
 
   EXPECT_EQ(LexicalPath(dir / "linked/../g.txt/"), dir / "g.txt");
   const struct {
-    std::string path, folder, leaf;
-  } names[] = {{"a/b/c", "a/b", "c"}, {"/c", "/", "c"}, {"c", "", "c"}, {"a/b/", "a", "b"}, {"/", "/", ""}};
+    std::string path, folder, leaf, prefix;
+  } names[] = {{"a/b/c.txt", "a/b", "c.txt", "a/b/"},
+               {"/c", "/", "c", "/"},
+               {"c", "", "c", ""},
+               {"a/b/", "a", "b", "a/"},
+               {"/", "/", "", "/"},
+               {"", "", "", ""}};
   for (const auto& n : names) {
     EXPECT_EQ(FolderOfPath(n.path), n.folder) << n.path;
     EXPECT_EQ(PathLeaf(n.path), n.leaf) << n.path;
+    EXPECT_EQ(FolderPrefixOf(n.path), n.prefix) << n.path;
   }
   EXPECT_TRUE(PathWithin("/a/b", "/a"));
   EXPECT_TRUE(PathWithin("/a", "/a"));

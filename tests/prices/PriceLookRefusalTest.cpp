@@ -84,7 +84,7 @@ TEST_F(PriceLookRefusal, AWriteOverAFileThatCannotBeLookedAtRefusesAndLeavesIt) 
     const platform::Status st = c.write();
     platform::ResetLookFailures();
     EXPECT_FALSE(st.Ok());
-    EXPECT_NE(st.Text().find(platform::ExtractFileName(path)), std::string::npos) << st.Text();
+    EXPECT_NE(st.Text().find(platform::PathLeaf(path)), std::string::npos) << st.Text();
     EXPECT_TRUE(velmora_test::DiskBytes(path) == before);
   }
 }

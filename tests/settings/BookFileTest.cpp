@@ -64,7 +64,7 @@ TEST(BookFile, AMissingBookIsCreatedOnlyInsideTheDataFolder) {
   SetDataFolder(data.path());
   EXPECT_FALSE(TamaBookFileEnsure(other / "よそ/口座.TAM"));
   EXPECT_FALSE(platform::FileExists(other / "よそ/口座.TAM"));
-  EXPECT_FALSE(TamaBookFileEnsure(data / "../" + platform::ExtractFileName(other.path()) + "/x.TAM"));
+  EXPECT_FALSE(TamaBookFileEnsure(data / "../" + platform::PathLeaf(other.path()) + "/x.TAM"));
   EXPECT_TRUE(TamaBookFileEnsure(data / "玉帳記録/low.tam"));  // the extension in any case
 }
 

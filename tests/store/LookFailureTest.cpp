@@ -51,7 +51,7 @@ std::vector<int> ListCodes() {
 // The failure names the file and the system's reason for `err`.
 void ExpectTold(const platform::Status& st, const std::string& path, int err) {
   ASSERT_FALSE(st);
-  EXPECT_NE(st.Text().find(platform::ExtractFileName(path)), std::string::npos) << st.Text();
+  EXPECT_NE(st.Text().find(platform::PathLeaf(path)), std::string::npos) << st.Text();
   EXPECT_NE(st.Text().find(platform::SystemReason(err)), std::string::npos) << st.Text();
 }
 

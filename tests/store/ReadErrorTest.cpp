@@ -55,7 +55,7 @@ std::vector<int> ListCodes() {
 
 void ExpectNamesFile(const platform::Status& st, const std::string& path) {
   EXPECT_FALSE(st);
-  EXPECT_NE(st.Text().find(platform::ExtractFileName(path)), std::string::npos) << st.Text();
+  EXPECT_NE(st.Text().find(platform::PathLeaf(path)), std::string::npos) << st.Text();
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST_F(SimSeisekiTest, FileOfTheEntryLiesInTheFolderOfTheBase) {
     std::string path;
     SimSeisekiFileGet(1, path);
     EXPECT_EQ(path, DataFolder + c.path) << int(c.kind);
-    EXPECT_EQ(WorkFolder + StripFolder(path), path);
+    EXPECT_EQ(WorkFolder + platform::PathLeaf(path), path);
   }
 }
 

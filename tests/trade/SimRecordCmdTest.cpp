@@ -339,7 +339,7 @@ TEST_F(SimRecordCmdTest, AnExportNeverTakesANameMadeByAnotherWriter) {
 }
 
 TEST_F(SimRecordCmdTest, AFailedTransferChangesNeitherTheFilesNorTheStockInMemory) {
-  ASSERT_TRUE(platform::ForceDirectories(FolderOf(BaibaiPath())));
+  ASSERT_TRUE(platform::ForceDirectories(platform::FolderOfPath(BaibaiPath())));
   MeigaraData = {};
   MeigaraData.Code = 7203;
   MeigaraData.Shikake1Date = D(2023, 1, 1);
@@ -415,7 +415,7 @@ TEST_F(SimRecordCmdTest, CodeChecksSayAErrorOrBErrorAndLeaveTheDateAlone) {
 }
 
 TEST_F(SimRecordCmdTest, TransferMovesThePlanAndWritesTheTradeRecord) {
-  ASSERT_TRUE(platform::ForceDirectories(FolderOf(BaibaiPath())));
+  ASSERT_TRUE(platform::ForceDirectories(platform::FolderOfPath(BaibaiPath())));
   MeigaraData = {};
   MeigaraData.Code = 7203;
   MeigaraData.Shikake1Date = D(2023, 1, 1);
@@ -463,7 +463,7 @@ TEST_F(SimRecordCmdTest, TransferMovesThePlanAndWritesTheTradeRecord) {
 // the records in memory as they were; once 7203 has left the master list it
 // writes nothing.
 TEST_F(SimRecordCmdTest, TransferWritesTheBooksStockWhateverIsInMemory) {
-  ASSERT_TRUE(platform::ForceDirectories(FolderOf(BaibaiPath())));
+  ASSERT_TRUE(platform::ForceDirectories(platform::FolderOfPath(BaibaiPath())));
   TwoTrades();
   store::SubjectHolder other;
   other.FillStock(6758);

@@ -192,14 +192,12 @@ TEST(TextAdm, PageTextAsShiftJisBytes) {
 
 TEST(TextAdm, FileNames) {
   ExpectAll({
-      {StripFolder("data/株価/1301.txt"), "1301.txt"},
-      {StripFolder("a.txt"), "a.txt"},
       {BareFileName("data/株価/1301.txt"), "1301"},
       {BareFileName("data.d/file"), "file"},
+      {BareFileName("a.txt"), "a"},
+      {BareFileName("data/株価/"), ""},  // a folder: no file
       {DelExt("data/株価/1301.txt"), "data/株価/1301"},
       {DelExt("data.d/file"), "data.d/file"},
-      {FolderOf("data/株価/1301.txt"), "data/株価/"},
-      {FolderOf("1301.txt"), ""},
   });
 }
 

@@ -41,7 +41,7 @@ bool MayReplace(const std::string& path) {
 void TextWrite() {
   const std::vector<int32_t> ids = TamaCsvGridIds();
   const std::string book = TamaSubjectBook(Shown());
-  const std::string folder = FolderOf(book);
+  const std::string folder = platform::FolderPrefixOf(book);
   if (!folder.empty() && !Report(platform::ForceDirectories(folder))) return;
   const std::optional<std::string> path =
       platform::Dialogs().SaveFileName("テキストファイル出力", folder + BareFileName(book) + ".csv", "*.csv");

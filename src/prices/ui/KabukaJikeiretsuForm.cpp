@@ -19,6 +19,7 @@
 #include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/FileLook.h"
 #include "platform/ui/FolderWindows.h"
 #include "platform/ui/QtPump.h"
 #include "platform/Shell.h"
@@ -505,8 +506,8 @@ void TKabukaJikeiretuForm::ButtonJIkeiretuFolderShiteiClick() {
   const auto picked = platform::Dialogs().OpenFileName("時系列株価フォルダー指定", DataFolder, "*.txt");
   if (!picked || picked->empty()) return;
   const std::string file = *picked;
-  EditJikeiretuKabukaFolder->setText(Q(FolderOf(file)));
-  const std::string name = StripFolder(file);
+  EditJikeiretuKabukaFolder->setText(Q(platform::FolderPrefixOf(file)));
+  const std::string name = platform::PathLeaf(file);
   const size_t k = name.find("K.txt");
   if (k != std::string::npos && k >= 4) EditYomikomiCodeStart->setText(Q(name.substr(k - 4, 4)));
   if (!platform::ReportStatus(MeigaraListLoad())) return;
@@ -586,7 +587,7 @@ void TKabukaJikeiretuForm::ButtonKabukaPurizeClick() {
 void TKabukaJikeiretuForm::DirPick(QLineEdit* edit, bool main) {
   const auto picked = platform::Dialogs().OpenFileName("フォルダー指定", DataFolder, "*.txt");
   if (!picked || picked->empty()) return;
-  const std::string folder = FolderOf(*picked);
+  const std::string folder = platform::FolderPrefixOf(*picked);
   edit->setText(Q(folder));
   if (main) {
     setWindowTitle(CaptionLine(folder));

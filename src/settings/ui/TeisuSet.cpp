@@ -28,6 +28,7 @@
 #include "platform/ui/DialogAsker.h"
 #include "platform/ui/FolderWindows.h"
 #include "platform/Dialogs.h"
+#include "platform/FileLook.h"
 #include "platform/ui/KeyGate.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtCanvas.h"
@@ -931,7 +932,7 @@ void TTeisuSetForm::Bind() {
       // the account's book now (its default one while its field is empty)
       const std::string book =
           TeisuRec.Kouza[k - 1].KouzaFile.Empty() ? TamaKirokuFolder + TamaDefaultFileName(k) : TamaKozaFileGet(k);
-      fileBox->setText(QString::fromStdString(StripFolder(book)));
+      fileBox->setText(QString::fromStdString(platform::PathLeaf(book)));
     });
     connect(fileBox, &TeisuClickEdit::clicked, this, [k, nameBox, fileBox] {
       platform::DialogAsker ask;

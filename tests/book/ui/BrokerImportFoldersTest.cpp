@@ -121,7 +121,7 @@ TEST_F(BrokerImportFolders, ACsvInAnotherProgramsFolderLeavesThatProgramsSaveAlo
 TEST_F(BrokerImportFolders, ASaveBrokenOffByTheEndOfTheProcessLeavesNoBackupAfterTheNextStart) {
   FiveEntries();
   const std::string book = ReadAll(TamaFilePath);
-  const std::string taihi = FolderOf(TamaFilePath) + "退避";
+  const std::string taihi = platform::FolderPrefixOf(TamaFilePath) + "退避";
   const std::string path = Csv(dir_.path());
   // Where the break falls depends on the files written before the book: it
   // moves on until the book is left torn, the backup with it.

@@ -152,7 +152,9 @@ TEST_F(BrokerImportWindow, ATransactionCsvIsReadIntoTheBook) {
   EXPECT_EQ("証券会社CSV売買読込", end.caption);
   EXPECT_NE(std::string::npos, end.text.find("削除した記帳：なし")) << end.text;
   EXPECT_NE(std::string::npos, end.text.find("記帳した取引：8 件")) << end.text;
-  EXPECT_NE(std::string::npos, end.text.find("読込前の玉帳の退避先：" + FolderOf(TamaFilePath) + "退避/")) << end.text;
+  EXPECT_NE(std::string::npos,
+            end.text.find("読込前の玉帳の退避先：" + platform::FolderPrefixOf(TamaFilePath) + "退避/"))
+      << end.text;
   EXPECT_FALSE(dialogs_.Saw("終わったよ"));
 }
 
@@ -223,7 +225,7 @@ TEST_F(BrokerImportWindow, ARowThatCannotBeReadRefusesTheFileAndTheBookStaysByte
     EXPECT_EQ(5, TamaRecCount);
     EXPECT_EQ(book, ReadAll(TamaFilePath));
     EXPECT_TRUE(platform::FileExists(path));
-    EXPECT_FALSE(platform::DirectoryExists(FolderOf(TamaFilePath) + "退避"));
+    EXPECT_FALSE(platform::DirectoryExists(platform::FolderPrefixOf(TamaFilePath) + "退避"));
   }
 }
 
@@ -255,7 +257,7 @@ TEST_F(BrokerImportWindow, RowsOfKindsTheImportDoesNotKnowRefuseTheFileNamingEac
   EXPECT_EQ(5, TamaRecCount);
   for (int32_t k = 1; k <= TamaRecCount; ++k) EXPECT_NE(2001, TamaRec(k).Code);
   EXPECT_TRUE(platform::FileExists(path));
-  EXPECT_FALSE(platform::DirectoryExists(FolderOf(TamaFilePath) + "退避"));
+  EXPECT_FALSE(platform::DirectoryExists(platform::FolderPrefixOf(TamaFilePath) + "退避"));
 }
 
 TEST_F(BrokerImportWindow, AFileWithoutTradesSaysSoAndDoesNothing) {
@@ -268,7 +270,7 @@ TEST_F(BrokerImportWindow, AFileWithoutTradesSaysSoAndDoesNothing) {
   EXPECT_TRUE(dialogs_.Saw("CSVファイルに取引が見つかりませんでした。"));
   EXPECT_EQ(book, ReadAll(TamaFilePath));
   EXPECT_TRUE(platform::FileExists(path));
-  EXPECT_FALSE(platform::DirectoryExists(FolderOf(TamaFilePath) + "退避"));
+  EXPECT_FALSE(platform::DirectoryExists(platform::FolderPrefixOf(TamaFilePath) + "退避"));
 }
 
 TEST_F(BrokerImportWindow, EntriesAreRemovedOnlyWhenTheUserSaysSo) {
@@ -281,7 +283,7 @@ TEST_F(BrokerImportWindow, EntriesAreRemovedOnlyWhenTheUserSaysSo) {
   EXPECT_EQ(book, ReadAll(TamaFilePath));
   EXPECT_EQ(5, TamaRecCount);
   EXPECT_TRUE(platform::FileExists(path));
-  EXPECT_FALSE(platform::DirectoryExists(FolderOf(TamaFilePath) + "退避"));
+  EXPECT_FALSE(platform::DirectoryExists(platform::FolderPrefixOf(TamaFilePath) + "退避"));
 
   dialogs_.Clear();
   dialogs_.File(path).Yes();
@@ -291,7 +293,8 @@ TEST_F(BrokerImportWindow, EntriesAreRemovedOnlyWhenTheUserSaysSo) {
   EXPECT_EQ("証券会社CSV売買読込", end.caption);
   EXPECT_NE(std::string::npos, end.text.find("削除した記帳：24/04/01 以降の 4 件")) << end.text;
   EXPECT_NE(std::string::npos, end.text.find("記帳した取引：8 件")) << end.text;
-  const std::string backup = FolderOf(TamaFilePath) + "退避/" + BareFileName(TamaFilePath) + "20240701.TAM";
+  const std::string backup =
+      platform::FolderPrefixOf(TamaFilePath) + "退避/" + BareFileName(TamaFilePath) + "20240701.TAM";
   EXPECT_NE(std::string::npos, end.text.find("読込前の玉帳の退避先：" + backup)) << end.text;
   EXPECT_EQ(book, ReadAll(backup));
 }
@@ -318,7 +321,7 @@ TEST_F(BrokerImportWindow, AStopOrAFailedSaveAfterTheQuestionLeavesNoBackupUnacc
   FiveEntries();
   const std::string book = ReadAll(TamaFilePath);
   const std::string path = Copy("broker_trades.csv", "trades.csv");
-  const std::string taihi = FolderOf(TamaFilePath) + "退避";
+  const std::string taihi = platform::FolderPrefixOf(TamaFilePath) + "退避";
   auto backups = [&] { return platform::FindFiles(taihi, "*"); };
   {
     EscAfterTheAnswer esc;
@@ -375,7 +378,7 @@ TEST_F(BrokerImportWindow, AStopOrAFailedSaveAfterTheQuestionLeavesNoBackupUnacc
     backup = backup.substr(0, backup.find_first_of("\r\n"));
     EXPECT_EQ(0u, backup.rfind(taihi + "/", 0)) << backup;
     EXPECT_EQ(book, ReadAll(backup));
-    EXPECT_EQ(std::vector<std::string>{StripFolder(backup)}, backups());
+    EXPECT_EQ(std::vector<std::string>{platform::PathLeaf(backup)}, backups());
   }
   EXPECT_TRUE(tornBook);
 }

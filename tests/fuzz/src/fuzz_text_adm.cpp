@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/CodePage.h"
+#include "platform/FileLook.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
@@ -40,10 +41,10 @@ void Texts(const std::string& s) {
     CutToken(a, delim, 0, token, 1);
     CutToken(b, delim, -1, token, 0);
   }
-  StripFolder(s);
+  platform::PathLeaf(s);
   BareFileName(s);
   DelExt(s);
-  FolderOf(s);
+  platform::FolderPrefixOf(s);
   StrToDay(s);
   YymmddDotToDay(s);
   KanjiToDay(s);
