@@ -24,6 +24,7 @@ std::shared_ptr<const std::function<void(const Step&)>> watcher;
 
 std::atomic<int> failLocks{0};
 std::atomic<int> failLocksErr{ENOLCK};
+std::atomic<bool> marksRefused{false};
 
 // What the system names the descriptor now ("" when it does not say).
 std::string NameOfFd(int fd) {
@@ -300,6 +301,7 @@ LockAnswer TryLock(int fd, int how) {
 }
 
 int SetMark(const std::string& path, const char* attr, const std::string& value) {
+  if (marksRefused.load()) return ENOTSUP;
   if (::lsetxattr(path.c_str(), attr, value.data(), value.size(), 0) != 0) return errno;
   Tell(Step::Mark, [&](Step& s) { s.path = LexicalPath(path); });
   return 0;
@@ -310,6 +312,22 @@ int TakeMarkOff(const std::string& path, const char* attr) {
   Tell(Step::Mark, [&](Step& s) { s.path = LexicalPath(path); });
   return 0;
 }
+
+int SetMarkOn(int fd, const char* attr, const std::string& value) {
+  if (marksRefused.load()) return ENOTSUP;
+  if (::fsetxattr(fd, attr, value.data(), value.size(), 0) != 0) return errno;
+  TellFd(Step::Mark, fd);
+  TellFd(Step::Flush, fd);
+  return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+int TakeMarkOffOn(int fd, const char* attr) {
+  if (::fremovexattr(fd, attr) != 0) return errno == ENODATA ? 0 : errno;
+  TellFd(Step::Mark, fd);
+  return 0;
+}
+
+void MarksRefused(bool refused) { marksRefused = refused; }
 
 void FailNextLocks(int n, int err) {
   failLocksErr = err == 0 ? ENOLCK : err;

@@ -101,9 +101,16 @@ struct LockAnswer {
 LockAnswer TryLock(int fd, int how);
 
 // Sets the attribute `attr` of the file at `path` (a link not followed) to
-// `value`, or takes it off.
+// `value`, or takes it off. A file system that keeps no attributes answers
+// ENOTSUP.
 int SetMark(const std::string& path, const char* attr, const std::string& value);
 int TakeMarkOff(const std::string& path, const char* attr);
+// The same on the file open on `fd`. A mark set is flushed with the file's
+// own record (a flush of the file's bytes alone may leave its attributes
+// off the disk); one taken off is not (a mark left by a power cut outlives
+// what it marked, and its reader knows it for stale).
+int SetMarkOn(int fd, const char* attr, const std::string& value);
+int TakeMarkOffOn(int fd, const char* attr);
 
 // ---- tests: the steps as they are made
 
@@ -122,5 +129,8 @@ void WatchSteps(std::function<void(const Step&)> watch);
 // Tests: the next n locks taken or asked (TryLock) fail as the system fails
 // one it cannot answer for, with `err` (n <= 0: off).
 void FailNextLocks(int n, int err = ENOLCK);
+// Tests: every mark set (SetMark, SetMarkOn) answers ENOTSUP, as on a file
+// system that keeps no attributes, while `refused`.
+void MarksRefused(bool refused);
 
 }  // namespace platform::disk

@@ -151,6 +151,7 @@ void ResetJournalState() {
   NextCommitFailures() = {};
   FailNextOpensOf("", 0);
   disk::FailNextLocks(0);
+  disk::MarksRefused(false);
   disk::WatchSteps({});
   ResetLookFailures();
   ResetRecovery();

@@ -20,7 +20,9 @@
 //      file of a folder linked into it from another disk) is named by its
 //      path and sealed: the journal records what the file held
 //      and what the save writes into it, and a mark beside the file
-//      ("<file>.jnlmark") names the journal while the save is under way;
+//      ("<file>.jnlmark") and on the file itself (in its attributes, seen
+//      through every name of it) names the journal while the save is under
+//      way; so is a file another data folder reaches by a name of its own;
 //   2. the regions are written into the files and each file is flushed;
 //   3. the journal is removed.
 // The journal stays open and locked until the commit ends: another program
@@ -230,9 +232,9 @@ void FailNextJournalRemoval();
 // process died there (its journal left on the disk).
 void CrashNextCommitAfterWrites();
 // Tests: the next n opens of `path` as a mark or a journal (to read it: the
-// mark beside a file, the journal a mark names, a journal found in a
-// folder; or to make it: a commit's journal or mark) fail with an I/O error
-// ("": off).
+// mark beside a file, the mark on the file `path` itself, the journal a mark
+// names, a journal found in a folder; or to make it: a commit's journal or
+// mark) fail with an I/O error ("": off).
 void FailNextOpensOf(const std::string& path, int n = 1);
 void ResetJournalState();
 

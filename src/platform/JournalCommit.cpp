@@ -275,13 +275,15 @@ struct CommitRun {
   std::vector<size_t> jplans;         // the plan of each of jfiles (the files made for the save have none)
   std::vector<JournalSeal> seals;     // of the files outside the journal's folder, and the shared ones
   std::vector<std::string> outside;   // those files, by their paths
+  std::vector<size_t> outsidePlans;   // and their plans
   std::optional<SharedFiles> sharing;  // which files another program may write too
   // The files made for the save (copies kept for it, and the files it made
   // anew), as they were known when each was made: the commit's own undo
   // removes one only while it is still that file, and one it could not
   // know not at all (MadeByTheSave).
   std::vector<MadeFile> madeIds;
-  std::vector<std::pair<std::string, FileId>> marks;  // the marks made beside them
+  std::vector<std::pair<std::string, FileId>> marks;      // the marks made beside them
+  std::vector<std::pair<std::string, FileId>> fileMarks;  // the files marked themselves
   // The journal this commit made (only such a one is ever removed by it).
   bool journalMade = false;
   // The journal this commit made, locked from the moment it is made and
@@ -496,6 +498,7 @@ struct CommitRun {
       seal.newSum = Fnv(now.data(), now.size());
       seals.push_back(std::move(seal));
       outside.push_back(h.path);
+      outsidePlans.push_back(jplans[i]);
     }
     return {};
   }
@@ -624,31 +627,36 @@ struct CommitRun {
     return MarkOutside();
   }
 
-  // The marks beside the files outside the journal's folder, each flushed
-  // with its folder, before any file is written. A mark of another save
-  // still under way there refuses this one (nothing is written).
+  // The marks beside the files outside the journal's folder (and the shared
+  // ones), each flushed with its folder, and on each file itself, flushed
+  // with it, before any file is written. A mark of another save still under
+  // way there, beside the file or on it, refuses this one (nothing is
+  // written).
   Status MarkOutside() {
     if (outside.empty()) return {};
     uint64_t sum = 0;
     std::memcpy(&sum, tail.data() + 8, 8);
     const std::string bytes = MarkBytes(journalPath, sum);
+    // another save's mark still live, or one that cannot be read (nor its
+    // journal): not written over
+    const auto another = [&](const std::string& f, const std::string& what, const Seen& mark, const Mark& m) {
+      if (mark.kind == Seen::Unreadable) return UnreadableRefusal(f, what, mark.err);
+      if (mark.kind != Seen::Present || m.journal == journalPath) return Status();
+      const Seen live = MarkLive(m);
+      if (live.kind == Seen::Unreadable) return UnreadableRefusal(f, m.journal, live.err);
+      if (live.kind == Seen::Present) return MarkRefusal(f, m);
+      return Status();
+    };
     Status st;
-    for (const std::string& f : outside) {
+    for (size_t k = 0; k < outside.size() && st; ++k) {
+      const std::string& f = outside[k];
+      const Plan& p = plans[outsidePlans[k]];
       const std::string path = f + ".jnlmark";
-      // another save's mark still live there, or one that cannot be read
-      // (nor its journal): not written over
-      Mark m;
+      Mark m, onFile;
       const Seen mark = ReadMark(path, m);
-      if (mark.kind == Seen::Unreadable) {
-        st = UnreadableRefusal(f, path, mark.err);
-        break;
-      }
-      if (mark.kind == Seen::Present && m.journal != journalPath) {
-        const Seen live = MarkLive(m);
-        if (live.kind == Seen::Unreadable) st = UnreadableRefusal(f, m.journal, live.err);
-        else if (live.kind == Seen::Present) st = MarkRefusal(f, m);
-        if (!st) break;
-      }
+      if (st = another(f, path, mark, m); !st) break;
+      const Seen marked = ReadFileMarkOn(p.fd, onFile);
+      if (st = another(f, f, marked, onFile); !st) break;
       FileId key;
       const disk::Place at{AT_FDCWD, path};
       const int fd = OpenToMake(path, at, false, key);
@@ -664,6 +672,12 @@ struct CommitRun {
         break;
       }
       (void)disk::FlushFolder(at);
+      // A file system that keeps no attributes (ENOTSUP) has only the mark
+      // beside the name: another program opening the file by another name
+      // of it meets none there (the seal keeps the undo off what it saves).
+      err = disk::SetMarkOn(p.fd, kFileMark, bytes);
+      if (err == 0) fileMarks.emplace_back(f, p.held->key);
+      else if (err != ENOTSUP) st = Status::FileError("保存中の印を書き込めません。保存は行われませんでした。", f, err);
     }
     if (!st) {
       Unmark();
@@ -674,10 +688,13 @@ struct CommitRun {
     return st;
   }
   // The marks made go (the save ended, or never began); one put in the
-  // place of one of them since stays.
+  // place of one of them since stays, and so does a mark another save set
+  // on a file since.
   void Unmark() {
     for (const auto& [path, key] : marks) (void)disk::RemoveIfStill({AT_FDCWD, path}, key);
     marks.clear();
+    for (const auto& [file, key] : fileMarks) FileMarkRemove(file, journalPath, &key);
+    fileMarks.clear();
   }
 
   // 2. The files: shortened, written, resized and flushed one after the

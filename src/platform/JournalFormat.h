@@ -102,7 +102,10 @@ int OpenToMake(const std::string& path, const disk::Place& at, bool fresh, FileI
 bool SomethingAt(const std::string& path);
 // A name of a file in the journal's folder or below it.
 bool BelowName(const std::string& p);
-// Tests: the next n opens of `path` as a mark or a journal fail ("": off).
+// Tests: the next n opens of `path` as a mark or a journal fail ("": off),
+// and the next n reads of the mark on the file `path` (JournalMarks).
 void FailOpensForTest(const std::string& path, int n);
+// Whether this open or read of `path` is one to fail (errno set, EIO).
+bool OpenFailsForTest(const std::string& path);
 
 }  // namespace platform::journal

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -103,7 +104,61 @@ int SealHolds(const JournalSeal& seal, const ParsedJournal& j, int fd, int64_t s
   return h == seal.newSum ? 1 : 0;
 }
 
+// A mark's bytes read whole (beside a file, or on it): whether they are one.
+bool ParseMark(const std::string& b, Mark& m) {
+  if (b.size() < 20 || int64_t(b.size()) > kMarkMax || std::memcmp(b.data(), kMarkMagic, 8) != 0) return false;
+  uint32_t len = 0;
+  std::memcpy(&len, b.data() + 8, 4);
+  if (size_t(len) + 20 != b.size()) return false;
+  m.journal = b.substr(12, len);
+  std::memcpy(&m.sum, b.data() + 12 + len, 8);
+  return true;
+}
+
+// What a read of the mark on a file answered (its length, or -1 with
+// errno): the mark, none (no such attribute, a file system that keeps none,
+// no file; a value of any other form, set whole as every mark is, is none of
+// the save's), or nothing known.
+Seen FileMarkRead(ssize_t n, const std::string& b, Mark& m) {
+  if (n < 0) {
+    // (ERANGE: longer than any mark)
+    if (errno == ENODATA || errno == ENOTSUP || errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG ||
+        errno == ERANGE)
+      return {};
+    return Seen::Failed(errno);
+  }
+  return ParseMark(b.substr(0, size_t(n)), m) ? Seen{Seen::Present} : Seen{};
+}
+
 }  // namespace
+
+Seen ReadFileMark(const std::string& file, Mark& m) {
+  if (OpenFailsForTest(file)) return Seen::Failed(errno);
+  std::string b(size_t(kMarkMax), '\0');
+  const ssize_t n = ::lgetxattr(file.c_str(), kFileMark, b.data(), b.size());
+  return FileMarkRead(n, b, m);
+}
+
+Seen ReadFileMarkOn(int fd, Mark& m) {
+  std::string b(size_t(kMarkMax), '\0');
+  const ssize_t n = ::fgetxattr(fd, kFileMark, b.data(), b.size());
+  return FileMarkRead(n, b, m);
+}
+
+void FileMarkRemove(const std::string& file, const std::string& journal, const FileId* key) {
+  // opened to know it, whatever name leads to it now, while it is taken off
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return;
+  bool same = true;
+  if (key) {
+    Result<FileLook> look = LookAtFd(fd, file);
+    same = look && look.Value().id == *key;
+  }
+  Mark m;
+  if (same && ReadFileMarkOn(fd, m).kind == Seen::Present && m.journal == journal)
+    (void)disk::TakeMarkOffOn(fd, kFileMark);
+  ::close(fd);
+}
 
 Seen ReadMark(const std::string& path, Mark& m) {
   const int fd = OpenForRead(path);
@@ -125,12 +180,7 @@ Seen ReadMark(const std::string& path, Mark& m) {
   const int err = errno;
   ::close(fd);
   if (got < 0) return Seen::Failed(err);
-  if (got != size || std::memcmp(b.data(), kMarkMagic, 8) != 0) return {};
-  uint32_t len = 0;
-  std::memcpy(&len, b.data() + 8, 4);
-  if (size_t(len) + 20 != b.size()) return {};
-  m.journal = b.substr(12, len);
-  std::memcpy(&m.sum, b.data() + 12 + len, 8);
+  if (got != size || !ParseMark(b, m)) return {};
   return {Seen::Present};
 }
 
@@ -176,13 +226,14 @@ Status UnreadableRefusal(const std::string& file, const std::string& what, int e
                            what, err);
 }
 
-// Removes the mark beside `file` when it names `journal` (a save ended or
-// undone): a mark another save made since stays, and so does one that
-// cannot be read (it refuses its file until it can).
+// Removes the marks beside `file` and on it when they name `journal` (a
+// save ended or undone): a mark another save made since stays, and so does
+// one that cannot be read (it refuses its file until it can).
 void MarkRemove(const std::string& file, const std::string& journal) {
   const std::string path = file + ".jnlmark";
   Mark m;
   if (ReadMark(path, m).kind == Seen::Present && m.journal == journal) (void)disk::Remove({AT_FDCWD, path});
+  FileMarkRemove(file, journal);
 }
 
 // Takes out of `paths` each sealed file that holds something the save cut

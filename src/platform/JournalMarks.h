@@ -38,12 +38,31 @@ constexpr int64_t kMarkMax = 20 + 4096;
 
 Seen ReadMark(const std::string& path, Mark& m);
 std::string MarkBytes(const std::string& journal, uint64_t sum);
+
+// The same mark on the file itself, in its attributes (kFileMark, holding
+// the bytes of the mark beside it): a file with more than one name, or shown
+// by more than one mount, is met with its mark by whatever name another
+// program opens it, where the mark beside it stands only beside the name the
+// save used. A file system that keeps no attributes answers ENOTSUP to the
+// mark's set: there the mark beside the name is all there is, and a program
+// opening the file by another name meets none (the seal still keeps the undo
+// off what that program saves, and the undo says so).
+constexpr char kFileMark[] = "user.velmora.jnlmark";
+// The mark on the file at `file` (a link at the name not followed), or on
+// the file open on `fd`: absent where it has none, or the file system keeps
+// none; unreadable when the attribute cannot be read (what depends on it is
+// refused, as for a mark beside it that cannot be read).
+Seen ReadFileMark(const std::string& file, Mark& m);
+Seen ReadFileMarkOn(int fd, Mark& m);
+// Takes the mark off the file at `file` while it names `journal` (and the
+// file is still `key`, when given): a mark another save set since stays.
+void FileMarkRemove(const std::string& file, const std::string& journal, const FileId* key = nullptr);
 // Whether the journal a mark names is on the disk as the mark knows it.
 Seen MarkLive(const Mark& m);
 Status MarkRefusal(const std::string& file, const Mark& m);
 // The refusal of `file` whose mark, or its journal (`what`), cannot be read.
 Status UnreadableRefusal(const std::string& file, const std::string& what, int err);
-// Removes the mark beside `file` when it names `journal`.
+// Removes the marks beside `file` and on it when they name `journal`.
 void MarkRemove(const std::string& file, const std::string& journal);
 // Takes out of `paths` each sealed file a later save wrote (into `later`).
 Status Unsealed(const ParsedJournal& j, std::vector<std::string>& paths, std::vector<std::string>& later);

@@ -546,7 +546,55 @@ Status CoveredCheck(const std::string& folder, const std::string& file) {
                        why.Text());
 }
 
-// A mark beside `file` (JournalMarkCheck); `sweep`: asked for every mark of a folder (its stale
+namespace {
+
+// What a mark found beside or on `file` (opened as `given`) asks: the file
+// refused (the status), or nothing (the save it marks is this program's own,
+// to be undone by its start, or undone now); `stale`: it marks nothing (its
+// journal gone, or another one now).
+Status OneMark(const std::string& given, const std::string& file, const Mark& m, bool sweep, bool undoOwn,
+               bool* undone, bool& stale) {
+  stale = false;
+  Seen live = MarkLive(m);
+  // a save of this program's that failed and is still to be undone: undone now when it can be
+  if (live.kind != Seen::Absent && HasLeft() && FolderLockCovers(FolderOfPath(m.journal))) {
+    (void)RecoverLeft();
+    live = MarkLive(m);
+  }
+  if (live.kind == Seen::Unreadable) return UnreadableRefusal(given, m.journal, live.err);
+  if (live.kind == Seen::Present && FolderLockHeld() != "" && FolderLockCovers(FolderOfPath(m.journal))) {
+    // A save of this program's own data folder cut short by an earlier
+    // run: the start undoes it, as it does the files of the folder; where
+    // it could not, the folder is refused, and this file with it.
+    if (Status st = CoveredCheck(FolderOfPath(m.journal), given); !st) return st;
+    if (!undoOwn) return {};
+    // about to be written: never over what that undo would write back
+    const Status st = RecoverAt(FolderOfPath(m.journal));
+    live = MarkLive(m);
+    if (live.kind == Seen::Absent) {
+      if (undone) *undone = true;
+      return {};
+    }
+    if (live.kind == Seen::Unreadable) return UnreadableRefusal(given, m.journal, live.err);
+    return st ? MarkRefusal(given, m) : Status::Error(MarkRefusal(given, m).Message(), st.Text());
+  }
+  if (live.kind == Seen::Present) {
+    // The file is refused, and its folder, held beside the data folder for
+    // it, let go: the program of the journal takes it when it starts, to
+    // undo the save (a sweep of the folder lets no file of it go).
+    const std::string side = FolderLockSideHeld();
+    if (!sweep && !side.empty() && !FolderLockCovers(FolderOfPath(m.journal)) &&
+        FolderPathKey(FolderOfPath(LexicalPath(file))) == side)
+      FolderLockSideRelease();
+    return MarkRefusal(given, m);
+  }
+  stale = true;
+  return {};
+}
+
+}  // namespace
+
+// The marks beside `file` and on it (JournalMarkCheck); `sweep`: asked for every mark of a folder (its stale
 // marks removed), not by an open of the file.
 Status MarkCheck(const std::string& given, bool sweep, bool undoOwn, bool* undone) {
   // the mark stands beside the file where it is, whatever name (through a
@@ -558,51 +606,32 @@ Status MarkCheck(const std::string& given, bool sweep, bool undoOwn, bool* undon
     return Status::Error("ファイル " + given + " は、保存中の印があるか調べられないため、読み書きしません。",
                          place.status().Text());
   const std::string& file = place.Value();
+  // a stale mark (torn, or its journal gone) marks nothing, and goes where this program writes
+  const auto ours = [&] { return FolderLockCovers(FolderOfPath(LexicalPath(file))); };
   const std::string path = file + ".jnlmark";
   // none there (a name too long for a mark beside it has none)
   Result<FileLook> there = LookAtName(path);
   if (!there) return UnreadableRefusal(given, path, there.status().SystemError());
-  if (there.Value().Absent()) return {};
-  Mark m;
-  const Seen mark = ReadMark(path, m);
-  if (mark.kind == Seen::Unreadable) return UnreadableRefusal(given, path, mark.err);
-  if (mark.kind == Seen::Present) {
-    Seen live = MarkLive(m);
-    // a save of this program's that failed and is still to be undone: undone now when it can be
-    if (live.kind != Seen::Absent && HasLeft() && FolderLockCovers(FolderOfPath(m.journal))) {
-      (void)RecoverLeft();
-      live = MarkLive(m);
-    }
-    if (live.kind == Seen::Unreadable) return UnreadableRefusal(given, m.journal, live.err);
-    if (live.kind == Seen::Present && FolderLockHeld() != "" && FolderLockCovers(FolderOfPath(m.journal))) {
-      // A save of this program's own data folder cut short by an earlier
-      // run: the start undoes it, as it does the files of the folder; where
-      // it could not, the folder is refused, and this file with it.
-      if (Status st = CoveredCheck(FolderOfPath(m.journal), given); !st) return st;
-      if (!undoOwn) return {};
-      // about to be written: never over what that undo would write back
-      const Status st = RecoverAt(FolderOfPath(m.journal));
-      live = MarkLive(m);
-      if (live.kind == Seen::Absent) {
-        if (undone) *undone = true;
-        return {};
-      }
-      if (live.kind == Seen::Unreadable) return UnreadableRefusal(given, m.journal, live.err);
-      return st ? MarkRefusal(given, m) : Status::Error(MarkRefusal(given, m).Message(), st.Text());
-    }
-    if (live.kind == Seen::Present) {
-      // The file is refused, and its folder, held beside the data folder for
-      // it, let go: the program of the journal takes it when it starts, to
-      // undo the save (a sweep of the folder lets no file of it go).
-      const std::string side = FolderLockSideHeld();
-      if (!sweep && !side.empty() && !FolderLockCovers(FolderOfPath(m.journal)) &&
-          FolderPathKey(FolderOfPath(LexicalPath(file))) == side)
-        FolderLockSideRelease();
-      return MarkRefusal(given, m);
-    }
+  if (!there.Value().Absent()) {
+    Mark m;
+    const Seen mark = ReadMark(path, m);
+    if (mark.kind == Seen::Unreadable) return UnreadableRefusal(given, path, mark.err);
+    bool stale = true;
+    if (mark.kind == Seen::Present)
+      if (Status st = OneMark(given, file, m, sweep, undoOwn, undone, stale); !st) return st;
+    if (stale && ours()) (void)disk::Remove({AT_FDCWD, path});
   }
-  // stale (torn, or its journal gone): it marks nothing, and goes where this program writes
-  if (FolderLockCovers(FolderOfPath(LexicalPath(file)))) (void)disk::Remove({AT_FDCWD, path});
+  // The mark on the file itself: a save made through another name of it (a
+  // second name in another folder, another mount of its folder) left its
+  // mark beside that name, not beside this one.
+  Mark m;
+  const Seen onFile = ReadFileMark(file, m);
+  if (onFile.kind == Seen::Unreadable) return UnreadableRefusal(given, file, onFile.err);
+  if (onFile.kind == Seen::Present) {
+    bool stale = false;
+    if (Status st = OneMark(given, file, m, sweep, undoOwn, undone, stale); !st) return st;
+    if (stale && ours()) FileMarkRemove(file, m.journal);
+  }
   return {};
 }
 

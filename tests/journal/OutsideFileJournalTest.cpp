@@ -219,8 +219,9 @@ TEST_F(OutsideFileJournal, AnUndoNeverWritesOverASaveMadeAfterIt) {
     ASSERT_FALSE(journal.empty());
     std::string later = DiskBytes(far);
     if (c.after) {
-      // another program saves the file: the mark gone, as it would be to a program that knows none
-      ASSERT_TRUE(fs::remove(mark));
+      // another program saves the file: the marks gone, as they would be to a program that knows none
+      ASSERT_TRUE(platform::FileExists(mark));
+      velmora_test::ForgetMarks(far);
       later = c.after(later);
       ASSERT_NO_FATAL_FAILURE(Another(elsewhere.path()));
       ASSERT_TRUE(platform::WriteFileAtomic(far, later));
@@ -333,17 +334,21 @@ TEST_F(OutsideFileJournal, ASaveThatEndsLeavesNoMark) {
   EXPECT_TRUE(Journal().empty());
 }
 
-// A mark, or the journal it names, that cannot be read is no stale mark: the
-// file is refused (naming what cannot be read) by every road, the commit's
-// own check of a file opened before the save was cut short among them; the
-// mark stays, and once it reads again the file is refused as marked. The
-// start whose journal cannot be read leaves the save as it is and tells so;
-// the next start undoes it.
+// A mark (beside the file, or on it), or the journal it names, that cannot
+// be read is no stale mark: the file is refused (naming what cannot be read)
+// by every road, the commit's own check of a file opened before the save was
+// cut short among them; the mark stays, and once it reads again the file is
+// refused as marked. The start whose journal cannot be read leaves the save
+// as it is and tells so; the next start undoes it.
 TEST_F(OutsideFileJournal, AMarkOrAJournalThatCannotBeReadRefusesTheFile) {
-  for (const bool markFails : {true, false}) {
-    SCOPED_TRACE(markFails ? "the mark cannot be read" : "the journal the mark names cannot be read");
+  enum Fails { MarkBeside, MarkOnTheFile, TheJournal };
+  for (const Fails fails : {MarkBeside, MarkOnTheFile, TheJournal}) {
+    SCOPED_TRACE(fails == MarkBeside      ? "the mark beside the file cannot be read"
+                 : fails == MarkOnTheFile ? "the mark on the file cannot be read (none beside it)"
+                                          : "the journal the mark names cannot be read");
     TearDown();
     SetUp();
+    if (fails == MarkOnTheFile && !velmora_test::KeepsAttributes(outside.path())) continue;
     // the other program opens the file before the save is cut short
     ASSERT_NO_FATAL_FAILURE(Another(elsewhere.path()));
     ASSERT_TRUE(platform::SideFolderLockTake(outside.path(), ""));
@@ -352,7 +357,14 @@ TEST_F(OutsideFileJournal, AMarkOrAJournalThatCannotBeReadRefusesTheFile) {
     ASSERT_NO_FATAL_FAILURE(CutShort([] { platform::CrashNextCommitAfterWrites(); }));
     const std::string journal = Journal();
     ASSERT_FALSE(journal.empty());
-    const std::string unreadable = markFails ? mark : journal;
+    const std::string unreadable = fails == MarkBeside ? mark : fails == MarkOnTheFile ? far : journal;
+    if (fails == MarkOnTheFile) {
+      ASSERT_TRUE(fs::remove(mark));
+    }
+    // the save's mark, where it stands
+    const auto marked = [&] {
+      return fails == MarkOnTheFile ? velmora_test::HasFileMark(far) : platform::FileExists(mark);
+    };
 
     ASSERT_NO_FATAL_FAILURE(Another(elsewhere.path()));
     const struct {
@@ -391,7 +403,7 @@ TEST_F(OutsideFileJournal, AMarkOrAJournalThatCannotBeReadRefusesTheFile) {
       EXPECT_NE(st.Text().find(far), std::string::npos) << st.Text();
       EXPECT_NE(st.Text().find(unreadable), std::string::npos) << st.Text();
       EXPECT_EQ(kFarAfter, DiskBytes(far));
-      EXPECT_TRUE(platform::FileExists(mark)) << "the mark was taken for a stale one";
+      EXPECT_TRUE(marked()) << "the mark was taken for a stale one";
       // read again: refused as marked
       std::string b;
       const platform::Status again = platform::ReadWholeFile(far, b);
@@ -407,7 +419,7 @@ TEST_F(OutsideFileJournal, AMarkOrAJournalThatCannotBeReadRefusesTheFile) {
     ASSERT_FALSE(cannot);
     EXPECT_NE(cannot.Text().find(journal), std::string::npos) << cannot.Text();
     EXPECT_TRUE(platform::FileExists(journal));
-    EXPECT_TRUE(platform::FileExists(mark));
+    EXPECT_TRUE(marked());
     EXPECT_EQ(kFarAfter, DiskBytes(far));
     ASSERT_NO_FATAL_FAILURE(Start());
     const platform::Status start = platform::JournalRecoverWithSubfolders(held.path());
@@ -415,6 +427,7 @@ TEST_F(OutsideFileJournal, AMarkOrAJournalThatCannotBeReadRefusesTheFile) {
     EXPECT_EQ(kFarBefore, DiskBytes(far));
     EXPECT_EQ(kOwnBefore, DiskBytes(own));
     EXPECT_FALSE(platform::FileExists(mark));
+    EXPECT_FALSE(velmora_test::HasFileMark(far));
   }
 }
 
@@ -493,7 +506,7 @@ TEST_F(OutsideFileJournal, AnUndoOfAShorteningNeverWritesOverALaterSave) {
     const std::string journal = Journal();
     ASSERT_FALSE(journal.empty());
     if (!c.later.empty()) {
-      ASSERT_TRUE(fs::remove(mark));
+      velmora_test::ForgetMarks(far);
       ASSERT_NO_FATAL_FAILURE(Another(elsewhere.path()));
       ASSERT_TRUE(platform::WriteFileAtomic(far, c.later));
     }

@@ -123,10 +123,12 @@ char PostOnX(const std::string& root, const std::function<void()>& cut) {
 }
 
 // How the two folders name the book; whether Z loading the book meets the
-// mark X's save left beside it, or (the mark deleted, as a program of an
-// earlier version would have left none) loads what X's posting left and
-// posts over it. The mark stands beside the name X's save wrote through:
-// a second name of the file in Z has none beside it.
+// marks X's save left beside it and on it, or (the marks deleted, as a
+// program of an earlier version would have left none) loads what X's posting
+// left and posts over it. The mark beside the book stands beside the name
+// X's save wrote through: a second name of the file in Z has none beside
+// it, and meets the mark on the file itself (where the file system keeps
+// attributes).
 enum class BookNamed { ByItsPath, LinkAtItsName, LinkedFolder, SecondName, BoundFolder };
 struct SharedBookRow {
   BookNamed named;
@@ -220,9 +222,11 @@ TEST_P(SharedOutsideBook, APostingKilledOnOneFolderIsNeverUndoneOverAnotherFolde
   if (inX.empty()) GTEST_SKIP() << "a binding is refused here";
   const Unbind unbind{root, named};
   // the file as X's save names it (where it is), and its mark beside it:
-  // Z's meets it only where the two names are one place
+  // Z's meets that only where the two names are one place, and the mark on
+  // the file by any name
   const std::string written = named == BookNamed::SecondName ? inX : book, mark = written + ".jnlmark";
-  const bool zMeetsMark = markKept && named != BookNamed::SecondName;
+  const bool zMeetsMark =
+      markKept && (named != BookNamed::SecondName || velmora_test::KeepsAttributes(elsewhere.path()));
   ShikakeFixture::WriteList(SayaFolder + "鞘保有.TRY", {Pair(6771, 8317, 0, 24003)});
   MeigaraList[1].SayaNo = 24003;  // 6771: renumbered by the posting
   ASSERT_TRUE(MeigaraRecSave(store::WholeListSubject(MeigaraListPath()), 1));
@@ -279,7 +283,7 @@ TEST_P(SharedOutsideBook, APostingKilledOnOneFolderIsNeverUndoneOverAnotherFolde
     const std::vector<std::string> journals = platform::FindFiles(root, "*.jnl");
     ASSERT_EQ(1u, journals.size());
     ASSERT_TRUE(platform::FileExists(mark)) << "nothing beside the book";
-    if (!markKept) fs::remove(mark);
+    if (!markKept) velmora_test::ForgetMarks(written);
     const std::string bookAfterX = velmora_test::DiskBytes(book);
 
     const char z = RunProgram([&] { return PostOnZ(book, named); });
@@ -298,6 +302,7 @@ TEST_P(SharedOutsideBook, APostingKilledOnOneFolderIsNeverUndoneOverAnotherFolde
     EXPECT_TRUE(OwnFiles(root) == xBefore) << "X's own files are as before its posting";
     EXPECT_TRUE(platform::FindFiles(root, "*.jnl").empty());
     EXPECT_FALSE(platform::FileExists(mark));
+    EXPECT_FALSE(velmora_test::HasFileMark(book));
     if (z == 'S') {
       EXPECT_EQ(bookAfterZ, velmora_test::DiskBytes(book)) << "Z's save was undone by X's start";
       ASSERT_FALSE(start) << "X's start left Z's save without saying so";

@@ -117,6 +117,7 @@ struct DiskOrderRow {
   // makes the files, then the change watched; `d` a folder on a disk, `o` one on another
   std::function<void(const std::string& d, const std::string& o, std::unique_ptr<DiskStepLog>& log)> run;
   std::vector<DiskStepWant> wants;
+  bool attributes = false;  // the row needs a file system that keeps the attributes set on files
 };
 
 class DiskStepOrder : public testing::TestWithParam<DiskOrderRow> {
@@ -129,6 +130,7 @@ TEST_P(DiskStepOrder, EachChangeMakesItsStepsInTheirOrder) {
   velmora_test::DiskTempDir d;
   DiskOtherFolder other(d.path());
   if (row.otherDisk && other.path().empty()) GTEST_SKIP() << "no other file system here";
+  if (row.attributes && !velmora_test::KeepsAttributes(d.path())) GTEST_SKIP() << "no attributes kept here";
   std::unique_ptr<DiskStepLog> log;
   row.run(d.path(), other.path(), log);
   ASSERT_NE(log, nullptr);
@@ -223,6 +225,31 @@ const DiskOrderRow kDiskOrderRows[] = {
       {K::Flush, "/book.dat"},
       {K::Remove, "/in.dat.jnl"},
       {K::Remove, "/book.dat.jnlmark"}}},
+    // a file of the data folder with a second name elsewhere: the mark on the
+    // file itself set and flushed with it before it is written, taken off
+    // after its journal goes
+    {"FileWithASecondName", false,
+     [](const std::string& d, const std::string&, std::unique_ptr<DiskStepLog>& log) {
+       velmora_test::Spit(d + "/data/book.dat", std::string(8, 'b'));
+       std::filesystem::create_directories(d + "/other");
+       std::filesystem::create_hard_link(d + "/data/book.dat", d + "/other/book.dat");
+       platform::JournalHomeSet(d + "/data");
+       platform::RecordFile book(8);
+       ASSERT_TRUE(book.Open(d + "/data/book.dat"));
+       log = std::make_unique<DiskStepLog>();
+       platform::Transaction tx;
+       ASSERT_TRUE(book.Write(0, "BBBBBBBB"));
+       ASSERT_TRUE(tx.Commit());
+     },
+     {{K::Place, ".tmp~", "/book.dat.jnl"},
+      {K::Flush, "/book.dat.jnlmark"},
+      {K::Mark, "/data/book.dat"},
+      {K::Flush, "/data/book.dat"},
+      {K::Write, "/data/book.dat"},
+      {K::Flush, "/data/book.dat"},
+      {K::Remove, "/book.dat.jnl"},
+      {K::Mark, "/data/book.dat"}},
+     true},
     {"CopyOfAFile", false,
      [](const std::string& d, const std::string&, std::unique_ptr<DiskStepLog>& log) {
        velmora_test::Spit(d + "/a.csv", "copied");

@@ -2,6 +2,8 @@
 // Whole-file reads and writes and folder listings for tests.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -86,6 +88,31 @@ inline std::vector<std::string> FilesUnder(const std::string& dir) {
     if (e.is_regular_file()) out.push_back(std::filesystem::relative(e.path(), dir).generic_string());
   std::sort(out.begin(), out.end());
   return out;
+}
+
+// The mark a save under way sets on a file itself (in its attributes, beside
+// the mark "<file>.jnlmark" beside its name): whether the file has one.
+inline bool HasFileMark(const std::string& path) {
+  return ::getxattr(path.c_str(), "user.velmora.jnlmark", nullptr, 0) >= 0;
+}
+
+// Both marks of a save under way gone from `file`, as a program that knows
+// no marks leaves them.
+inline void ForgetMarks(const std::string& file) {
+  std::filesystem::remove(file + ".jnlmark");
+  if (::removexattr(file.c_str(), "user.velmora.jnlmark") != 0 && errno != ENODATA && errno != ENOTSUP)
+    ADD_FAILURE() << "removexattr " << file << ": " << std::strerror(errno);
+}
+
+// Whether a file in `dir` keeps the attributes a program sets (a file system
+// that keeps none, or a preloaded stand-in that refuses them: no mark stands
+// on a file, only beside its name).
+inline bool KeepsAttributes(const std::string& dir) {
+  const std::string probe = dir + "/.attribute-probe";
+  Spit(probe, "");
+  const bool kept = ::setxattr(probe.c_str(), "user.velmora.probe", "1", 1, 0) == 0;
+  ::unlink(probe.c_str());
+  return kept;
 }
 
 }  // namespace velmora_test
