@@ -185,7 +185,7 @@ platform::Status KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end) 
   int32_t p = pos.Value();
   const int32_t first = end - n + 1;
   BarArrayClear(first, end);
-  BarArray.Owner = BarArrayOwnerType{code, slot, CurAshi, KabukaGenerationNow()};
+  BarArray.Owner = BarArrayOwnerOf(code, slot, CurAshi, KabukaGenerationNow());
   BarArrayAdjusted = SplitAdjustOff == 0 ? 1 : 0;
   BarArrayMoved = 0;
 

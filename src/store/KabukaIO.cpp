@@ -427,7 +427,7 @@ platform::Status SinyouZanLoad(int32_t code, int32_t slot, int32_t n, int32_t en
   SinyouZanOwner = BarArrayOwnerType{};
   const auto pos = KabukaRingPosRead(0);
   if (!pos) return pos.status();
-  SinyouZanOwner = BarArrayOwnerType{code, slot, CurAshi, KabukaGenerationNow()};
+  SinyouZanOwner = BarArrayOwnerOf(code, slot, CurAshi, KabukaGenerationNow());
   int32_t p = pos.Value();
   const platform::Result<bool> opened = SinyouZanFileFind(code, false);
   if (!opened) return opened.status();

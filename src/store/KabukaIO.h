@@ -4,6 +4,7 @@
 // the margin-balance rings, the side files beside the price files, store
 // creation and the start-up ring upkeep, and the bar index <-> date mapping.
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -99,6 +100,17 @@ struct BarArrayOwnerType {
   AshiType Ashi;
   int32_t Generation;  // daily or weekly generation of the files; -1 the live ones
 };
+// An owner set field by field over zeros, so that its padding bytes are
+// zero too and two bar arrays of one stock compare equal byte for byte.
+inline BarArrayOwnerType BarArrayOwnerOf(int32_t code, int32_t slot, AshiType ashi, int32_t generation) {
+  BarArrayOwnerType o;
+  std::memset(&o, 0, sizeof o);
+  o.Code = code;
+  o.Slot = slot;
+  o.Ashi = ashi;
+  o.Generation = generation;
+  return o;
+}
 struct BarArrayType {
   KabukaBarRecordType Bars[BarArrayLast - BarArrayFirst + 1];
   BarArrayOwnerType Owner;

@@ -125,7 +125,7 @@ platform::Status KabukaSnapshot::ReadFailure() const {
 
 platform::Result<bool> KabukaSnapshot::Read(int32_t code, int32_t slot, BarArrayType& bars, int32_t& valid) const {
   std::memset(&bars, 0, sizeof bars);
-  bars.Owner = BarArrayOwnerType{code, slot, ashi_, generation_};
+  bars.Owner = BarArrayOwnerOf(code, slot, ashi_, generation_);
   valid = 0;
   const int32_t m = capacity_;
   KabukaDiskRecordType ring[1001];
