@@ -1,8 +1,9 @@
 // A what-if entry stays with the stock it was set on. On the demo data the
 // chart shows stock A; one click on its price area sets the what-if entry
-// (the results book closed, so nothing is recorded). The chart goes to the
-// next stock, B, whose plan panel draws B's own plan 「固定」 (a stock the
-// book holds); B's results book is opened (Ｓiｍ集計表) and the chart draws
+// (the results book closed, so nothing is recorded). The chart goes to
+// stock B, its code typed on the chart (the marker stays A's), whose plan
+// panel draws B's own plan 「固定」 (a stock the book holds); B's results
+// book is opened (Ｓiｍ集計表) and the chart draws
 // once more. Each draw of B's plan went through the entry block that records
 // the marker, and the marker was still A's: B's book got a row at A's price,
 // which its save wrote into B's results file. The contrast: an entry set on
@@ -23,7 +24,6 @@
 #include "chart/ChartLin.h"
 #include "chart/ChartPlan.h"
 #include "chart/ui/Dremalt.h"
-#include "platform/VirtualKeys.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
 #include "store/TeisuIO.h"
@@ -91,7 +91,7 @@ TEST_F(WhatIfEntryStock, TheResultsBookRecordsOnlyTheEntrySetOnTheStockItShows) 
     const char* what;
     bool entryOnA;  // the entry set on A, before the chart goes to B; else on B
   } rows[] = {
-      {"an entry set on A, then the chart on B", true},
+      {"an entry set on A, then B's code typed", true},
       {"an entry set on B itself", false},
   };
   for (const auto& r : rows) {
@@ -106,7 +106,7 @@ TEST_F(WhatIfEntryStock, TheResultsBookRecordsOnlyTheEntrySetOnTheStockItShows) 
       ASSERT_EQ(codeA, SikakeMarkCode);
       ASSERT_NE(0, SikakeMark.ShikakePrice);
     }
-    ChartKey(platform::VK_DOWN);  // the next stock: B
+    for (char digit : std::to_string(codeB)) ChartKey(digit);  // B's code typed on the chart
     ASSERT_TRUE(DremaltForm);
     ASSERT_EQ(codeB, BarArray.Owner.Code);
     ASSERT_EQ(codeB, MeigaraData.Code);

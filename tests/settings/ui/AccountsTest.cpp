@@ -174,7 +174,8 @@ TEST_F(Accounts, ChosenBookFilesAreCheckedForLength) {
 TEST_F(Accounts, ABookPathTheSettingsCannotKeepWholeIsRefusedWhereItIsChosen) {
   // a book outside the data folder whose path takes the whole field
   const std::string tail = "/帳簿/口座.TAM";
-  std::string folder = dir_.path() + "/";
+  velmora_test::TempDir elsewhere;  // outside the data folder: the settings keep the whole path
+  std::string folder = elsewhere.path() + "/";
   folder += std::string(100 - platform::SjisLength(folder + tail.substr(1)) - 1, 'p');
   const std::string outside = folder + tail;
   ASSERT_EQ(100u, platform::SjisLength(outside));
@@ -215,7 +216,7 @@ TEST_F(Accounts, ABookPathTheSettingsCannotKeepWholeIsRefusedWhereItIsChosen) {
     EXPECT_EQ(outside, TeisuRec.Kouza[1].KouzaFile.Get()) << "the account's book changed";
     EXPECT_EQ(outside, TamaKozaFileGet(2));
     EXPECT_TRUE(velmora_test::DiskBytes(outside) == bookBytes) << "the book was moved";
-    EXPECT_EQ(velmora_test::DiskBytes(TeisuFilePath), settings) << "the settings were written";
+    EXPECT_TRUE(velmora_test::DiskBytes(TeisuFilePath) == settings) << "the settings were written";
     EXPECT_EQ(shownName, E("AKouza")->text().toStdString());
     EXPECT_EQ(shownFile, E("AKouzaFile")->text().toStdString());
   }
