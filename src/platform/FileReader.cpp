@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -52,7 +54,8 @@ FileReader::~FileReader() {
 
 int FileReader::Open(const std::string& path) {
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-  pos_ = size_ = 0;
+  pos_ = size_ = held_ = 0;
+  heldBytes_ = 0;
   err_ = 0;
   path_ = path;
   // a pipe at the name is not waited on for a writer
@@ -72,6 +75,31 @@ int FileReader::Open(const std::string& path) {
   return 0;
 }
 
+int64_t FileReader::ReadCallAt(int64_t at, char* into, size_t n) {
+  if (pos_ != at) {
+    if (::lseek(fd_, static_cast<off_t>(at), SEEK_SET) < 0) {
+      err_ = errno;
+      return -1;
+    }
+    pos_ = at;
+  }
+  ssize_t r = ReadCall(fd_, into, n);
+  while (r < 0 && errno == EINTR) r = ReadCall(fd_, into, n);
+  if (r < 0) {
+    err_ = errno != 0 ? errno : EIO;
+    return -1;
+  }
+  pos_ = at + r;
+  if (r == 0) return 0;
+  // a read error made for a test: the bytes before the bad place, then the error
+  const int64_t keep = ReadableBytes(fd_, at, r);
+  if (keep == 0) {
+    err_ = EIO;
+    return -1;
+  }
+  return keep;
+}
+
 int64_t FileReader::ReadAt(int64_t offset, void* buf, size_t n) {
   if (err_ != 0) return -1;
   if (fd_ < 0 || offset < 0) {
@@ -82,28 +110,25 @@ int64_t FileReader::ReadAt(int64_t offset, void* buf, size_t n) {
   size_t got = 0;
   while (got < n) {
     const int64_t at = offset + static_cast<int64_t>(got);
-    if (pos_ != at) {
-      if (::lseek(fd_, static_cast<off_t>(at), SEEK_SET) < 0) {
-        err_ = errno;
-        return -1;
-      }
-      pos_ = at;
+    if (at >= held_ && at < held_ + static_cast<int64_t>(heldBytes_)) {
+      const size_t from = static_cast<size_t>(at - held_);
+      const size_t take = std::min(n - got, heldBytes_ - from);
+      std::memcpy(p + got, buffer_.data() + from, take);
+      got += take;
+      continue;
     }
-    const ssize_t r = ReadCall(fd_, p + got, n - got);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
-      err_ = errno != 0 ? errno : EIO;
-      return -1;
+    int64_t r;
+    if (n - got >= BufferBytes) {  // a large read goes straight into its place
+      r = ReadCallAt(at, p + got, n - got);
+      if (r > 0) got += static_cast<size_t>(r);
+    } else {
+      buffer_.resize(BufferBytes);
+      r = ReadCallAt(at, buffer_.data(), BufferBytes);
+      held_ = at;
+      heldBytes_ = r > 0 ? static_cast<size_t>(r) : 0;
     }
-    if (r == 0) break;
-    pos_ = at + r;
-    // a read error made for a test: the bytes before the bad place, then the error
-    const int64_t keep = ReadableBytes(fd_, at, r);
-    if (keep == 0) {
-      err_ = EIO;
-      return -1;
-    }
-    got += static_cast<size_t>(keep);
+    if (r < 0) return -1;
+    if (r == 0) break;  // the end
   }
   return static_cast<int64_t>(got);
 }

@@ -4,7 +4,8 @@
 // answers the end of its input and a read that failed alike (no more bytes),
 // so every byte it gets comes through here: the platform's read, a read the
 // system cut short by a signal (EINTR) asked again, the platform's test
-// failures (FailReadsFrom, FileLook.h) honoured. A read that fails stays
+// failures (FailReadsFrom, FileLook.h) honoured; small reads are served from
+// a block read ahead. A read that fails stays
 // failed (every read after it fails too, so the library cannot read past
 // it), and its error is kept: the caller asks Error() after each call of
 // the library, and a failure is a failure, never the end of the file nor a
@@ -18,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -49,11 +51,20 @@ class FileReader {
   int Error() const { return err_; }
 
  private:
+  // One read call of up to n bytes at `at` into `into`: the bytes read, 0 at
+  // the end, -1 when it failed (err_).
+  int64_t ReadCallAt(int64_t at, char* into, size_t n);
+  // Small reads (liblhasa asks a few bytes at a time) are served from a
+  // block read ahead: a read call of the file for each block.
+  static constexpr size_t BufferBytes = 65536;
   int fd_ = -1;
   int64_t pos_ = 0;  // where the file's own position is
   int64_t size_ = 0;
   int err_ = 0;
   std::string path_;
+  std::vector<char> buffer_;
+  int64_t held_ = 0;      // the offset of the bytes the buffer holds
+  size_t heldBytes_ = 0;  // and how many
 };
 
 // ---- tests: the read calls of a FileReader failing as a disk's would

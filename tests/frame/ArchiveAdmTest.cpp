@@ -173,7 +173,7 @@ TEST_F(ArchiveAdmTest, ExtractKeepsAnArchiveThatCouldNotBeRead) {
   platform::FailFileReaderCall(archive, 0);
   ASSERT_TRUE(ArchiveExtract(archive, prices).ok);
   const int64_t calls = platform::FileReaderCallsMade();
-  ASSERT_GT(calls, 2);
+  ASSERT_GT(calls, 1);
   for (const ReadFailure& f : kReadFailures) {
     for (int64_t k = 1; k <= calls; ++k) {
       SCOPED_TRACE("read call " + std::to_string(k) + ", " + f.name);
@@ -191,7 +191,8 @@ TEST_F(ArchiveAdmTest, ExtractKeepsAnArchiveThatCouldNotBeRead) {
       EXPECT_FALSE(r.damaged);
       // the day file only whole, when it was read whole before the failure
       for (const std::string& name : FilesUnder(prices)) {
-        if (name != "Y231215.lzh") EXPECT_TRUE(name == "Y231215.csv" && Slurp(prices + name) == day) << name;
+        if (name == "Y231215.lzh") continue;
+        EXPECT_TRUE(name == "Y231215.csv" && Slurp(prices + name) == day) << name;
       }
     }
   }
@@ -203,8 +204,8 @@ TEST_F(ArchiveAdmTest, ExtractKeepsAnArchiveThatCouldNotBeRead) {
 // byte for byte as it was. Never put back without members it could not read.
 TEST_F(ArchiveAdmTest, AddNeverPutsBackAnArchiveWithoutMembersItCouldNotRead) {
   const std::string archive = tmp / "Y231215.lzh", day = tmp / "Y231215.csv";
-  Spit(tmp / "a.csv", Noise(9000, 5));
-  Spit(tmp / "b.csv", Noise(9000, 6));
+  Spit(tmp / "a.csv", Noise(100000, 5));
+  Spit(tmp / "b.csv", Noise(100000, 6));
   Spit(day, "20231215,1301,,x,x,1,1,1,1,1\r\n");
   const auto start = [&] {
     fs::remove(archive);

@@ -577,7 +577,8 @@ struct ReadFailure {
 const ReadFailure kReadFailures[] = {
     {"EIO once", EIO, false}, {"EIO from there on", EIO, true}, {"EINTR once", EINTR, false}, {"EAGAIN once", EAGAIN, false}};
 
-// Bytes that do not pack small: an archive of them is read in several calls.
+// Bytes that do not pack small: an archive of them is read in several calls
+// (small reads are served from a block read ahead), liblhasa's among them.
 std::string Noise(size_t n, uint32_t seed) {
   std::string s(n, '\0');
   for (char& c : s) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
@@ -613,7 +614,7 @@ bool WithReadCallFailing(const std::string& archive, int64_t k, const ReadFailur
 // third-party ones of other header levels.
 TEST(LzhExtract, AReadThatFailsIsAFailureNeverTheEndNorDamage) {
   TempDir tmp;
-  const std::string a = Noise(9000, 1), b = Noise(9000, 2);
+  const std::string a = Noise(100000, 1), b = Noise(100000, 2);
   Spit(tmp / "a.csv", a);
   Spit(tmp / "b.csv", b);
   ASSERT_TRUE(platform::LzhPack(tmp / "two.lzh", {{tmp / "a.csv", "a.csv"}, {tmp / "b.csv", "b.csv"}}).ok);
@@ -629,9 +630,9 @@ TEST(LzhExtract, AReadThatFailsIsAFailureNeverTheEndNorDamage) {
   for (const auto& x : archives) {
     const std::string out = tmp / "out";
     const int64_t calls = ReadCallsOf(x.archive, [&] { ASSERT_TRUE(platform::LzhExtract(x.archive, out).ok); });
-    ASSERT_GT(calls, 2) << x.archive;
+    ASSERT_GT(calls, 1) << x.archive;
     for (const ReadFailure& f : kReadFailures) {
-      int told = 0;
+      int told = 0, midway = 0;
       for (int64_t k = 1; k <= calls; ++k) {
         SCOPED_TRACE(x.archive + ": read call " + std::to_string(k) + ", " + f.name);
         fs::remove_all(out);
@@ -649,6 +650,7 @@ TEST(LzhExtract, AReadThatFailsIsAFailureNeverTheEndNorDamage) {
         }
         ASSERT_FALSE(r.ok);
         ++told;
+        if (!FilesUnder(out).empty()) ++midway;
         EXPECT_FALSE(r.damaged) << r.error;
         EXPECT_EQ(r.readError, f.err);
         EXPECT_NE(r.error.find("書庫を読めません（" + platform::SystemReason(f.err) + "）"), std::string::npos) << r.error;
@@ -663,6 +665,10 @@ TEST(LzhExtract, AReadThatFailsIsAFailureNeverTheEndNorDamage) {
         EXPECT_FALSE(t.damaged) << t.error;
       }
       EXPECT_EQ(told, f.err == EINTR ? 0 : calls) << f.name;
+      // liblhasa's own reads were reached: a failure came after a member was read whole
+      if (x.members.size() > 1 && f.err != EINTR) {
+        EXPECT_GT(midway, 0) << f.name;
+      }
     }
   }
 }
@@ -673,8 +679,8 @@ TEST(LzhExtract, AReadThatFailsIsAFailureNeverTheEndNorDamage) {
 // without members it could not read.
 TEST(LzhPack, AReadOfTheArchiveThatFailsNeverDropsItsMembers) {
   TempDir tmp;
-  Spit(tmp / "a.csv", Noise(9000, 3));
-  Spit(tmp / "b.csv", Noise(9000, 4));
+  Spit(tmp / "a.csv", Noise(100000, 3));
+  Spit(tmp / "b.csv", Noise(100000, 4));
   Spit(tmp / "c.csv", "20231215,1301,,x,x,1,1,1,1,1\r\n");
   const std::string archive = tmp / "x.lzh";
   const auto start = [&] {

@@ -207,7 +207,7 @@ TEST_F(UrlDownloadTest, ADownloadKilledMidwayLeavesTheFileThereAndItsBodyIsSwept
   server.Serve("/big", {200, Bytes(300000, 5)});
   const std::string path = tmp / "株価/Y231215.lzh", old = "old contents";
   const std::string beside = path + ".download.tmp~";
-  ASSERT_TRUE(platform::WriteWholeFile(path, old));
+  Spit(path, old);
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
