@@ -9,9 +9,9 @@ namespace {
 std::chrono::milliseconds pace{0};
 std::chrono::steady_clock::time_point lastTurn{};
 std::function<std::chrono::steady_clock::time_point()> clock;
-
-std::chrono::steady_clock::time_point Now() { return clock ? clock() : std::chrono::steady_clock::now(); }
 }  // namespace
+
+std::chrono::steady_clock::time_point PaceNow() { return clock ? clock() : std::chrono::steady_clock::now(); }
 
 void SetPumpPace(std::chrono::milliseconds p) {
   pace = p;
@@ -23,7 +23,7 @@ void SetPaceClock(std::function<std::chrono::steady_clock::time_point()> now) { 
 bool PacedTurnTake() {
   if (pace.count() <= 0) return true;
   // the clock is read once: the answer and the turn's time are one reading
-  const auto now = Now();
+  const auto now = PaceNow();
   if (now - lastTurn < pace) return false;
   lastTurn = now;
   return true;

@@ -23,5 +23,7 @@ void SetPumpPace(std::chrono::milliseconds pace);
 // The clock the pace is read from: the steady clock, or a test's (nullptr
 // gives the steady clock back).
 void SetPaceClock(std::function<std::chrono::steady_clock::time_point()> now);
+// The pace clock's time now: what every loop that turns by time reads.
+std::chrono::steady_clock::time_point PaceNow();
 
 }  // namespace platform

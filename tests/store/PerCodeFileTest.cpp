@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "StoreFixture.h"
+#include "PaceClock.h"
 #include "RecordingCanvas.h"
+#include "StoreFixture.h"
 #include "platform/PacedPump.h"
 
 TEST_F(StoreTest, NewPerCodeFilesShowTheirLabelAndCountTheCodes) {
@@ -38,22 +39,7 @@ TEST_F(StoreTest, NewPerCodeFilesShowTheirLabelAndCountTheCodes) {
   }
 }
 
-namespace {
-// A clock of the test's own for the pace: each reading is `step` later than
-// the one before, whatever the machine's speed; it counts its readings.
-struct PaceTestClock {
-  std::chrono::milliseconds step;
-  std::chrono::steady_clock::time_point now = std::chrono::steady_clock::time_point(std::chrono::hours(1));
-  int readings = 0;
-  explicit PaceTestClock(std::chrono::milliseconds s) : step(s) {
-    platform::SetPaceClock([this] {
-      ++readings;
-      return now += step;
-    });
-  }
-  ~PaceTestClock() { platform::SetPaceClock(nullptr); }
-};
-}  // namespace
+using velmora_test::PaceTestClock;
 
 // With a window the loop turns by time while a per-code file is made, not at
 // each of its 9,000 codes: each turn repaints the window and waits for the
@@ -79,7 +65,7 @@ TEST_F(StoreTest, PerCodeFilesTurnTheLoopByTimeWithAPace) {
     {
       PaceTestClock clock(std::chrono::milliseconds(1));
       build();
-      ms = clock.readings;
+      ms = clock.Elapsed();
     }
     platform::SetPumpPace(std::chrono::milliseconds(0));
     platform::SetEventPump(nullptr);
