@@ -48,7 +48,9 @@ __attribute__((target("avx2"))) int32_t RootOfQuotientAvx2(const double* x, doub
 // registers, which its uninitialised-value warnings report in every caller.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#if !defined(__clang__)  // a GCC warning clang does not have
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 constexpr int32_t kBarInts = sizeof(KabukaBarRecordType) / 4;  // 7: sixteen bars fill seven 512-bit registers
 static_assert(sizeof(KabukaBarRecordType) % 4 == 0 && kBarInts == 7);
@@ -524,7 +526,9 @@ void ChainParts(const double* x, int32_t L, int32_t lanes, const double* wr, dou
 #if defined(__x86_64__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#if !defined(__clang__)  // a GCC warning clang does not have
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 // The same eight values at a time.
 __attribute__((target("avx512f"))) void ChainParts512(const double* x, int32_t L, int32_t lanes, const double* wr,
                                                       double* part) {
@@ -575,7 +579,9 @@ inline uint32_t RowMask(int32_t from, int32_t count, int32_t width) {
 #if defined(__x86_64__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#if !defined(__clang__)  // a GCC warning clang does not have
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 // Eight rows of eight doubles turned into eight columns.
 VELMORA_AVX512 __attribute__((always_inline)) inline void Transpose8(__m512d r[8]) {
@@ -627,7 +633,7 @@ __attribute__((target("avx2"), always_inline)) inline void Transpose8f(__m256 f[
 // (no fused multiply-add: each rounds as the plain step), and each lane's
 // eight results turned back into a row of its trajectory, traj[lane x
 // kLaneSteps + t].
-VELMORA_AVX512 __attribute__((optimize("fp-contract=off"))) void ChainLanes512(const double* x, int32_t count,
+VELMORA_AVX512 VELMORA_ROUND_EACH_STEP void ChainLanes512(const double* x, int32_t count,
                                                                                const ChainPlan& plan, double alpha,
                                                                                const float* begin, float* traj) {
   const int32_t L = plan.len, steps = plan.warm + plan.len;
@@ -672,7 +678,7 @@ VELMORA_AVX512 __attribute__((optimize("fp-contract=off"))) void ChainLanes512(c
 }
 
 // The same with 16 lanes in four 256-bit registers, four steps at a time.
-__attribute__((target("avx2"), optimize("fp-contract=off"))) void ChainLanes256(const double* x, int32_t count,
+__attribute__((target("avx2"))) VELMORA_ROUND_EACH_STEP void ChainLanes256(const double* x, int32_t count,
                                                                                 const ChainPlan& plan, double alpha,
                                                                                 const float* begin, float* traj) {
   const int32_t L = plan.len, steps = plan.warm + plan.len;

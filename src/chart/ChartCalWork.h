@@ -10,6 +10,16 @@
 
 #include "chart/ChartCalKernels.h"
 
+// A vector function whose products and sums must round one by one, as the
+// plain steps do (no fused multiply-add). GCC fuses them across statements
+// (its -ffp-contract=fast) unless told not to; clang fuses only within one
+// expression (-ffp-contract=on), and each intrinsic is one of its own.
+#if defined(__clang__)
+#define VELMORA_ROUND_EACH_STEP
+#else
+#define VELMORA_ROUND_EACH_STEP __attribute__((optimize("fp-contract=off")))
+#endif
+
 namespace chartcal {
 
 struct Rows {
