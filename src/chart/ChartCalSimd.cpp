@@ -80,6 +80,40 @@ inline void StoreLanes(float* p, int32_t stride, Float4 v) {
 #endif
 }
 
+// The dates and split factors of four bars looked at: bad lanes where a date
+// is 0 or a split factor neither 0 nor 1000 (in 16-bit lanes on x86-64,
+// eight inserts from memory; elsewhere in integer steps).
+struct FourBarCheck {
+#if defined(__x86_64__)
+  __m128i bad = _mm_setzero_si128();
+  void Look(const KabukaBarRecordType* b) {
+    const __m128i thousand = _mm_setr_epi16(0, 0, 0, 0, 1000, 1000, 1000, 1000);
+    const __m128i splitLanes = _mm_setr_epi16(0, 0, 0, 0, -1, -1, -1, -1);
+    __m128i w = _mm_cvtsi32_si128(b[0].Date);
+    w = _mm_insert_epi16(w, b[1].Date, 1);
+    w = _mm_insert_epi16(w, b[2].Date, 2);
+    w = _mm_insert_epi16(w, b[3].Date, 3);
+    w = _mm_insert_epi16(w, b[0].SplitFactor, 4);
+    w = _mm_insert_epi16(w, b[1].SplitFactor, 5);
+    w = _mm_insert_epi16(w, b[2].SplitFactor, 6);
+    w = _mm_insert_epi16(w, b[3].SplitFactor, 7);
+    const __m128i fine = _mm_or_si128(_mm_cmpeq_epi16(w, _mm_setzero_si128()), _mm_cmpeq_epi16(w, thousand));
+    bad = _mm_or_si128(bad, _mm_xor_si128(fine, splitLanes));
+  }
+  bool Any() const { return _mm_movemask_epi8(bad) != 0; }
+#else
+  uint16_t minDate = UINT16_MAX;
+  int32_t oddSplit = 0;
+  void Look(const KabukaBarRecordType* b) {
+    for (int32_t k = 0; k < 4; ++k) {
+      minDate = std::min(minDate, b[k].Date);
+      oddSplit |= OddSplit(b[k].SplitFactor);
+    }
+  }
+  bool Any() const { return minDate == 0 || oddSplit != 0; }
+#endif
+};
+
 // Four rows t..t+3 of a simple line (bars t on of price and prefix).
 template <int32_t Layout>
 inline void SimpleRowsFour(const int32_t* price, const uint32_t* prefix, int32_t t, int32_t n, float* ave,
@@ -97,9 +131,9 @@ inline void SimpleRowsFour(const int32_t* price, const uint32_t* prefix, int32_t
 }
 
 // A simple line four bars a step: the column picked out of the bars, its
-// running sums by a shift-and-add ladder and whether a price is too large
-// for exact sums in vectors, the dates and split factors in plain integer
-// steps beside them (other units of the processor); four rows a step some
+// running sums by a shift-and-add ladder, whether a price is too large for
+// exact sums, the dates and split factors of the steps whose bars are all
+// checked (the bars around them one by one); four rows a step some
 // blocks behind, before it is known whether the rows are plain (if not, the
 // caller writes them all again). The largest and smallest price are found
 // where the rows are not plain.
@@ -116,7 +150,8 @@ LineScan SimpleLineFour(const KabukaBarRecordType* bars, int32_t count, int32_t 
   const Int4 limit = Int4{} + static_cast<int32_t>(2u * static_cast<uint32_t>(largest) + 0x80000000u);
   Int4 outside = {};
   Uint4 carry = {};
-  uint16_t minDate = UINT16_MAX;
+  FourBarCheck check;
+  uint16_t minDate = UINT16_MAX;  // of the bars around the steps looked at whole
   int32_t oddSplit = 0;
   const int32_t rows = count - skip;
   int32_t t = 0;
@@ -140,12 +175,7 @@ LineScan SimpleLineFour(const KabukaBarRecordType* bars, int32_t count, int32_t 
     carry += total;
     std::memcpy(price + j, &x, sizeof x);
     std::memcpy(prefix + j, &s, sizeof s);
-    if (j >= checkFrom) {
-      const KabukaBarRecordType* const b = bars + j;
-      minDate = std::min({minDate, b[0].Date, b[1].Date, b[2].Date, b[3].Date});
-      oddSplit |= OddSplit(b[0].SplitFactor) | OddSplit(b[1].SplitFactor) | OddSplit(b[2].SplitFactor) |
-                  OddSplit(b[3].SplitFactor);
-    }
+    if (j >= checkFrom) check.Look(bars + j);
     if (j >= rowsFrom) {
       SimpleRowsFour<Layout>(price + skip, prefix + skip, t, n, ave, dev, stride);
       t += 4;
@@ -169,7 +199,7 @@ LineScan SimpleLineFour(const KabukaBarRecordType* bars, int32_t count, int32_t 
     oddSplit |= OddSplit(bars[i].SplitFactor);
   }
   LineScan scan;
-  scan.plain = minDate != 0 && oddSplit == 0 && !large;
+  scan.plain = minDate != 0 && oddSplit == 0 && !check.Any() && !large;
   if (!scan.plain) {
     for (int32_t i = 0; i < count; ++i) {
       scan.most = std::max<int64_t>(scan.most, price[i]);
