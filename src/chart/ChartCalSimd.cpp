@@ -1,5 +1,6 @@
 // Element-wise passes of the kernels, sixteen or eight lanes at a time where
-// the processor has AVX-512 or AVX2, else plain loops. Packed IEEE division,
+// the processor has AVX-512 or AVX2, else plain loops (the simple lines: four
+// lanes in the compilers' own vectors). Packed IEEE division,
 // square root, subtraction, multiplication and conversion round exactly as
 // the single operations do, so every pass gives the values of its plain
 // loop; no fused multiply-add is used (it would round once instead of twice).
@@ -931,8 +932,8 @@ __attribute__((target("avx2"), always_inline)) inline void Transpose8f(__m256 f[
 // eight results turned back into a row of its trajectory, traj[lane x
 // kLaneSteps + t].
 VELMORA_AVX512 VELMORA_ROUND_EACH_STEP void ChainLanes512(const double* x, int32_t count,
-                                                                               const ChainPlan& plan, double alpha,
-                                                                               const float* begin, float* traj) {
+                                                          const ChainPlan& plan, double alpha,
+                                                          const float* begin, float* traj) {
   const int32_t L = plan.len, steps = plan.warm + plan.len;
   const __m512d a = _mm512_set1_pd(alpha);
   __m512d p[4];
@@ -976,8 +977,8 @@ VELMORA_AVX512 VELMORA_ROUND_EACH_STEP void ChainLanes512(const double* x, int32
 
 // The same with 16 lanes in four 256-bit registers, four steps at a time.
 __attribute__((target("avx2"))) VELMORA_ROUND_EACH_STEP void ChainLanes256(const double* x, int32_t count,
-                                                                                const ChainPlan& plan, double alpha,
-                                                                                const float* begin, float* traj) {
+                                                                           const ChainPlan& plan, double alpha,
+                                                                           const float* begin, float* traj) {
   const int32_t L = plan.len, steps = plan.warm + plan.len;
   const __m256d a = _mm256_set1_pd(alpha);
   __m256d p[4];
