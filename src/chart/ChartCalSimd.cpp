@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -65,39 +66,37 @@ inline V LoadLanes(const T* p) {
   return v;
 }
 
+#if !defined(__x86_64__)
 // Lanes 0..3 of v at p, p + stride, p + 2 stride, p + 3 stride.
 inline void StoreLanes(float* p, int32_t stride, Float4 v) {
-#if defined(__x86_64__)
-  const __m128 w = std::bit_cast<__m128>(v);
-  _mm_store_ss(p, w);
-  _mm_store_ss(p + stride, _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(w), 1)));
-  _mm_store_ss(p + 2 * stride, _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(w), 2)));
-  _mm_store_ss(p + 3 * stride, _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(w), 3)));
-#else
   p[0] = v[0];
   p[stride] = v[1];
   p[2 * stride] = v[2];
   p[3 * stride] = v[3];
-#endif
 }
+#endif
 
-// The dates and split factors of four bars looked at: bad lanes where a date
-// is 0 or a split factor neither 0 nor 1000 (in 16-bit lanes on x86-64,
-// eight inserts from memory; elsewhere in integer steps).
+// The split factors of four bars and the dates of the four after the first
+// looked at: bad where a split factor is neither 0 nor 1000 or a date is 0.
+// On x86-64 the eight bytes from a bar's split factor hold the next bar's
+// date too: four 64-bit loads give the eight words, gathered into one
+// register of 16-bit lanes; elsewhere integer steps.
 struct FourBarCheck {
 #if defined(__x86_64__)
+  static constexpr int32_t kSplitByte = offsetof(KabukaBarRecordType, SplitFactor);
+  static_assert(kSplitByte + 4 == sizeof(KabukaBarRecordType) && offsetof(KabukaBarRecordType, Date) == 0);
+  const __m128i low16 = _mm_set1_epi32(0xFFFF);
+  // lanes: split 0, 2, dates 1, 3, split 1, 3, dates 2, 4
+  const __m128i thousand = _mm_setr_epi16(1000, 1000, 0, 0, 1000, 1000, 0, 0);
+  const __m128i splitLanes = _mm_setr_epi16(-1, -1, 0, 0, -1, -1, 0, 0);
   __m128i bad = _mm_setzero_si128();
+  static __m128i Pair(const KabukaBarRecordType* b) {
+    const char* const c = reinterpret_cast<const char*>(b) + kSplitByte;
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c)),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c + sizeof(KabukaBarRecordType))));
+  }
   void Look(const KabukaBarRecordType* b) {
-    const __m128i thousand = _mm_setr_epi16(0, 0, 0, 0, 1000, 1000, 1000, 1000);
-    const __m128i splitLanes = _mm_setr_epi16(0, 0, 0, 0, -1, -1, -1, -1);
-    __m128i w = _mm_cvtsi32_si128(b[0].Date);
-    w = _mm_insert_epi16(w, b[1].Date, 1);
-    w = _mm_insert_epi16(w, b[2].Date, 2);
-    w = _mm_insert_epi16(w, b[3].Date, 3);
-    w = _mm_insert_epi16(w, b[0].SplitFactor, 4);
-    w = _mm_insert_epi16(w, b[1].SplitFactor, 5);
-    w = _mm_insert_epi16(w, b[2].SplitFactor, 6);
-    w = _mm_insert_epi16(w, b[3].SplitFactor, 7);
+    const __m128i w = _mm_or_si128(_mm_and_si128(Pair(b), low16), _mm_slli_epi32(Pair(b + 2), 16));
     const __m128i fine = _mm_or_si128(_mm_cmpeq_epi16(w, _mm_setzero_si128()), _mm_cmpeq_epi16(w, thousand));
     bad = _mm_or_si128(bad, _mm_xor_si128(fine, splitLanes));
   }
@@ -107,7 +106,7 @@ struct FourBarCheck {
   int32_t oddSplit = 0;
   void Look(const KabukaBarRecordType* b) {
     for (int32_t k = 0; k < 4; ++k) {
-      minDate = std::min(minDate, b[k].Date);
+      minDate = std::min(minDate, b[k + 1].Date);
       oddSplit |= OddSplit(b[k].SplitFactor);
     }
   }
@@ -115,29 +114,58 @@ struct FourBarCheck {
 #endif
 };
 
-// Four rows t..t+3 of a simple line (bars t on of price and prefix).
+// Four rows of a simple line from price and prefix (the first row's bar on)
+// into ave and dev (the first row's).
 template <int32_t Layout>
-inline void SimpleRowsFour(const int32_t* price, const uint32_t* prefix, int32_t t, int32_t n, float* ave,
+inline void SimpleRowsFour(const int32_t* price, const uint32_t* prefix, int32_t n, Float4 den, float* ave,
                            float* dev, int32_t stride) {
   if constexpr (Layout > 0) stride = Layout;
-  const Int4 s = std::bit_cast<Int4>(LoadLanes<Uint4>(prefix + t) - LoadLanes<Uint4>(prefix + t - n));
-  const Float4 a = __builtin_convertvector(s, Float4) / static_cast<float>(n);
+#if defined(__x86_64__)
+  // The same operations in SSE2 steps: the prices read as doubles in halves,
+  // and the upper half of the averages taken once for its conversion and
+  // its store.
+  const __m128i s = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(prefix)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(prefix - n)));
+  const __m128 a = _mm_div_ps(_mm_cvtepi32_ps(s), std::bit_cast<__m128>(den));
+  const __m128 aHigh = _mm_movehl_ps(a, a);
+  const __m128d adLow = _mm_cvtps_pd(a);
+  const __m128d adHigh = _mm_cvtps_pd(aHigh);
+  const __m128d xLow = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(price)));
+  const __m128d xHigh = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(price + 2)));
+  const __m128d hundred = _mm_set1_pd(100.0);
+  const __m128 dLow = _mm_cvtpd_ps(_mm_mul_pd(_mm_div_pd(_mm_sub_pd(xLow, adLow), adLow), hundred));
+  const __m128 dHigh = _mm_cvtpd_ps(_mm_mul_pd(_mm_div_pd(_mm_sub_pd(xHigh, adHigh), adHigh), hundred));
+  // A sum of 0 gives an average of +0 and, masked, a deviation of +0.
+  const __m128 d = _mm_and_ps(_mm_cmpneq_ps(a, _mm_setzero_ps()), _mm_movelh_ps(dLow, dHigh));
+  auto lane = [](__m128 v, auto k) { return _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(v), k())); };
+  _mm_store_ss(ave, a);
+  _mm_store_ss(ave + stride, lane(a, std::integral_constant<int, 1>{}));
+  _mm_store_ss(ave + 2 * stride, aHigh);
+  _mm_store_ss(ave + 3 * stride, lane(a, std::integral_constant<int, 3>{}));
+  _mm_store_ss(dev, d);
+  _mm_store_ss(dev + stride, lane(d, std::integral_constant<int, 1>{}));
+  _mm_store_ss(dev + 2 * stride, lane(d, std::integral_constant<int, 2>{}));
+  _mm_store_ss(dev + 3 * stride, lane(d, std::integral_constant<int, 3>{}));
+#else
+  const Int4 s = std::bit_cast<Int4>(LoadLanes<Uint4>(prefix) - LoadLanes<Uint4>(prefix - n));
+  const Float4 a = __builtin_convertvector(s, Float4) / den;
   const Double4 ad = __builtin_convertvector(a, Double4);
-  const Double4 x = __builtin_convertvector(LoadLanes<Int4>(price + t), Double4);
+  const Double4 x = __builtin_convertvector(LoadLanes<Int4>(price), Double4);
   // A sum of 0 gives an average of +0 and, masked, a deviation of +0.
   const Float4 q = __builtin_convertvector((x - ad) / ad * 100.0, Float4);
   const Float4 d = std::bit_cast<Float4>(std::bit_cast<Int4>(q) & (a != 0.0f));
-  StoreLanes(ave + t * stride, stride, a);
-  StoreLanes(dev + t * stride, stride, d);
+  StoreLanes(ave, stride, a);
+  StoreLanes(dev, stride, d);
+#endif
 }
 
 // A simple line four bars a step: the column picked out of the bars, its
 // running sums by a shift-and-add ladder, whether a price is too large for
-// exact sums, the dates and split factors of the steps whose bars are all
-// checked (the bars around them one by one); four rows a step some
-// blocks behind, before it is known whether the rows are plain (if not, the
-// caller writes them all again). The largest and smallest price are found
-// where the rows are not plain.
+// exact sums, the split factors and dates of the steps looked at whole (the
+// bars around them one by one); four rows a step some steps behind, before
+// it is known whether the rows are plain (if not, the caller writes them all
+// again). The largest and smallest price are found where the rows are not
+// plain.
 template <int32_t Layout>
 LineScan SimpleLineFour(const KabukaBarRecordType* bars, int32_t count, int32_t skip, int32_t column, int32_t n,
                         int32_t* price, uint32_t* prefix, float* ave, float* dev, int32_t stride) {
@@ -149,11 +177,10 @@ LineScan SimpleLineFour(const KabukaBarRecordType* bars, int32_t count, int32_t 
   const int32_t largest = static_cast<int32_t>(((int64_t{1} << 24) - 1) / (int64_t{n} + 1));
   const Uint4 shift = Uint4{} + (static_cast<uint32_t>(largest) + 0x80000000u);
   const Int4 limit = Int4{} + static_cast<int32_t>(2u * static_cast<uint32_t>(largest) + 0x80000000u);
+  const Float4 den = Float4{} + static_cast<float>(n);
   Int4 outside = {};
   Uint4 carry = {};
   FourBarCheck check;
-  uint16_t minDate = UINT16_MAX;  // of the bars around the steps looked at whole
-  int32_t oddSplit = 0;
   const int32_t rows = count - skip;
   int32_t t = 0;
   for (; t < std::min(n, rows); ++t) {
@@ -161,27 +188,57 @@ LineScan SimpleLineFour(const KabukaBarRecordType* bars, int32_t count, int32_t 
     dev[t * stride] = 0.0f;
   }
   const int32_t whole = count / 4 * 4;
-  const int32_t checkFrom = (skip + 3) / 4 * 4;     // the first step checked whole
+  // The steps looked at whole, checkFrom to checkEnd: a step reads the date
+  // of the bar after it, which is one of the line's.
+  const int32_t checkFrom = (skip + 3) / 4 * 4;
+  const int32_t checkEnd = std::max(checkFrom, (count - 1) / 4 * 4);
   const int32_t rowsFrom = skip + t + 4 + kBehind;  // the first step that writes rows (t on, four a step)
   const int32_t* q = reinterpret_cast<const int32_t*>(bars) + column;
+  const int32_t* rowPrice = price + skip + t;
+  const uint32_t* rowPrefix = prefix + skip + t;
+  float* rowAve = ave + t * stride;
+  float* rowDev = dev + t * stride;
   int32_t j = 0;
-  for (; j < whole; j += 4, q += 4 * B) {
-    const Int4 x = {q[0], q[B], q[2 * B], q[3 * B]};
-    const Uint4 u = std::bit_cast<Uint4>(x);
-    outside |= std::bit_cast<Int4>(u + shift) > limit;
-    Uint4 s = u + __builtin_shufflevector(Uint4{}, u, 0, 4, 5, 6);
-    s += __builtin_shufflevector(Uint4{}, s, 0, 1, 4, 5);
-    const Uint4 total = __builtin_shufflevector(s, s, 3, 3, 3, 3);
-    s += carry;
-    carry += total;
-    std::memcpy(price + j, &x, sizeof x);
-    std::memcpy(prefix + j, &s, sizeof s);
-    if (j >= checkFrom) check.Look(bars + j);
-    if (j >= rowsFrom) {
-      SimpleRowsFour<Layout>(price + skip, prefix + skip, t, n, ave, dev, stride);
-      t += 4;
+  // Steps to `to`, looking at the bars' split factors and dates (look) and
+  // writing rows (writeRows) or not.
+  auto steps = [&](auto look, auto writeRows, int32_t to) {
+    for (; j < to; j += 4, q += 4 * B) {
+      const Int4 x = {q[0], q[B], q[2 * B], q[3 * B]};
+      const Uint4 u = std::bit_cast<Uint4>(x);
+      outside |= std::bit_cast<Int4>(u + shift) > limit;
+      Uint4 s = u + __builtin_shufflevector(Uint4{}, u, 0, 4, 5, 6);
+      s += __builtin_shufflevector(Uint4{}, s, 0, 1, 4, 5);
+      s += carry;
+      carry = __builtin_shufflevector(s, s, 3, 3, 3, 3);
+      std::memcpy(price + j, &x, sizeof x);
+      std::memcpy(prefix + j, &s, sizeof s);
+      if constexpr (decltype(look)::value) check.Look(bars + j);
+      if constexpr (decltype(writeRows)::value) {
+        SimpleRowsFour<Layout>(rowPrice, rowPrefix, n, den, rowAve, rowDev, stride);
+        rowPrice += 4;
+        rowPrefix += 4;
+        rowAve += 4 * stride;
+        rowDev += 4 * stride;
+      }
+    }
+  };
+  // The stretches of steps between the places where looking or writing
+  // starts or stops, each without a test a step.
+  const int32_t rowsStep = (rowsFrom + 3) / 4 * 4;
+  while (j < whole) {
+    int32_t to = whole;
+    for (int32_t at : {checkFrom, checkEnd, rowsStep})
+      if (at > j) to = std::min(to, at);
+    const bool look = j >= checkFrom && j < checkEnd;
+    if (j >= rowsStep) {
+      if (look) steps(std::true_type{}, std::true_type{}, to);
+      else steps(std::false_type{}, std::true_type{}, to);
+    } else {
+      if (look) steps(std::true_type{}, std::false_type{}, to);
+      else steps(std::false_type{}, std::false_type{}, to);
     }
   }
+  t = static_cast<int32_t>(rowPrice - (price + skip));
   uint32_t sum = carry[0];
   bool large = (outside[0] | outside[1] | outside[2] | outside[3]) != 0;
   for (; j < count; ++j) {
@@ -191,14 +248,16 @@ LineScan SimpleLineFour(const KabukaBarRecordType* bars, int32_t count, int32_t 
     sum += static_cast<uint32_t>(x);
     prefix[j] = sum;
   }
-  for (int32_t i = skip; i < std::min(checkFrom, count); ++i) {
-    minDate = std::min(minDate, bars[i].Date);
-    oddSplit |= OddSplit(bars[i].SplitFactor);
-  }
-  for (int32_t i = std::max(whole, checkFrom); i < count; ++i) {
-    minDate = std::min(minDate, bars[i].Date);
-    oddSplit |= OddSplit(bars[i].SplitFactor);
-  }
+  uint16_t minDate = UINT16_MAX;  // of the bars around the steps looked at whole
+  int32_t oddSplit = 0;
+  auto lookAt = [&](int32_t from, int32_t to) {
+    for (int32_t i = from; i < to; ++i) {
+      minDate = std::min(minDate, bars[i].Date);
+      oddSplit |= OddSplit(bars[i].SplitFactor);
+    }
+  };
+  lookAt(skip, std::min(checkFrom + 1, count));  // and the first date the steps do not read
+  lookAt(std::max(checkEnd, skip), count);
   LineScan scan;
   scan.plain = minDate != 0 && oddSplit == 0 && !check.Any() && !large;
   if (!scan.plain) {
@@ -208,7 +267,8 @@ LineScan SimpleLineFour(const KabukaBarRecordType* bars, int32_t count, int32_t 
     }
     return scan;
   }
-  for (; t + 4 <= rows; t += 4) SimpleRowsFour<Layout>(price + skip, prefix + skip, t, n, ave, dev, stride);
+  for (; t + 4 <= rows; t += 4)
+    SimpleRowsFour<Layout>(price + skip + t, prefix + skip + t, n, den, ave + t * stride, dev + t * stride, stride);
   for (; t < rows; ++t) PlainRow(price + skip, prefix + skip, t, n, ave, dev, stride);
   return scan;
 }

@@ -240,14 +240,16 @@ TEST(SmaLine, EveryWidthGivesThePlainFormBitForBit) {
 // price too large for exact sums), or one that changes nothing (a split
 // factor of 1000), at each place among the first and last bars of the range:
 // the paths read the bars in steps of four, eight or sixteen and look at the
-// ones around whole steps one by one.
+// ones around whole steps one by one (the four-lane path reads a bar's date
+// with the split factor of the bar before it). The periods put the range's
+// first bar at each place of a step of four.
 TEST(SmaLine, OneOddBarAtEveryPlaceNearTheEnds) {
   enum Odd { kNoDate, kHalfSplit, kThousandSplit, kTooLargePrice };
   auto got = std::make_unique<IndicatorTables>();
   auto want = std::make_unique<IndicatorTables>();
   IndicatorKernels k;
   const SmaCase base{"walk", kWalk, 1000, 0, 2, 0, true, 1, 1000};
-  for (int32_t n : {20, 25, 2}) {
+  for (int32_t n : {20, 25, 2, 7}) {
     SmaCase c = base;
     c.n = n;
     const std::unique_ptr<BarArrayType> walk = MakeSmaBars(c, 11);
