@@ -146,6 +146,7 @@ void BM_Sma(benchmark::State& state) {
 // the paths a processor without AVX-512 takes, beside the baseline of the
 // same run.
 void BM_SmaPaths(benchmark::State& state) {
+  DailyParams();  // its first call resets the process state, the width limit with it
   chartcal::LimitKernelVectorWidth(static_cast<int32_t>(state.range(0)));
   if (chartcal::KernelVectorWidth() != state.range(0)) state.SkipWithError("this processor has not that path");
   OverStocks(state, [](IndicatorKernels& k) { k.QvzLineCalc(2, kSmaPeriod, 0, 0); });
