@@ -204,15 +204,19 @@ const char* const UnfinishedAdvice =
     "Velmora を一旦終了し、もう一度起動すると続きを行います。\rそれまで、このデータフォルダーには書き込みません。";
 
 platform::Status UnlessUnfinished(const platform::Status& st) {
-  if (!st && !StartUpState.Unfinished.empty() && platform::IsFolderWriteRefusal(st)) return {};
+  // the refusal names why (a save that tells it in words of its own keeps them)
+  const std::string& why = StartUpState.Unfinished;
+  if (!st && !why.empty() && (platform::IsFolderWriteRefusal(st) || st.Text().find(why) != std::string::npos))
+    return {};
   return st;
 }
 
 namespace {
-// The files of an installation made finished, and what was made told.
+// The files of an installation made finished (those not there stay so),
+// and what was made told.
 platform::Status InstallationFinish(StartUpView& view) {
   std::vector<std::string> made;
-  const platform::Status st = InstallFilesFinish(DataFolder, view.MainCanvas(), &made);
+  const platform::Status st = InstallFilesFinish(DataFolder, view.MainCanvas(), &made, false);
   if (made.empty()) return st;
   // the makers' progress lines go where they were drawn
   store::PerCodeProgressClear(view.MainCanvas());

@@ -189,25 +189,29 @@ platform::Result<bool> FirstInstall(StartUpView& view);
 platform::Result<bool> InstallPending(const std::string& dataFolder);
 extern const char* const InstallPendingFileName;  // "インストール保留.txt"
 extern const char* const InstallPendingText;      // what the title screen says meanwhile
-// The installation's files (below) each whole: made where nothing stands,
-// its bytes made under a name of its own and put at its name whole (the end
-// of the process leaves it there whole or not at all); finished where it is
-// shorter than made, the bytes past its end written in one save (what it
-// holds stays); left as it is at its full size. The names of the files made
-// or finished are added to `made` (when given). The first file that cannot
-// be made whole stops it, told.
+// The installation's files (below) each whole: made where nothing stands
+// (unless not `absentToo`: then one not there stays so), its bytes made
+// under a name of its own and put at its name whole (the end of the process
+// leaves it there whole or not at all); finished where it is shorter than
+// made, the bytes past its end written in one save (what it holds stays);
+// left as it is at its full size. The names of the files made or finished
+// are added to `made` (when given). The first file that cannot be made
+// whole stops it, told.
 // First-install side files: "低位_1.Wek", "騰落.day" and last "低位_1.Day",
 // whose presence marks a finished installation: it is made only once every
 // other file of the installation is whole.
-platform::Status InstallFilesMake(std::vector<std::string>* made = nullptr);
+platform::Status InstallFilesMake(std::vector<std::string>* made = nullptr, bool absentToo = true);
 // The whole installation: the trade records and the free lines
 // (FirstInstallStores), then the side files, "低位_1.Day" last.
 platform::Status InstallFilesFinish(const std::string& dataFolder, platform::Canvas* canvas,
-                                    std::vector<std::string>* made = nullptr);
+                                    std::vector<std::string>* made = nullptr, bool absentToo = true);
 // An installation made ("低位_1.Day" there) whose files are not all whole
-// (the end of a run cut an earlier installation short): finished, and what
-// was made told. Nothing when no installation was made; a failure naming
-// the file when one cannot be looked at or made.
+// (the end of a run cut an earlier installation short, leaving the files
+// it had made short or empty, the mark among them): finished, and what was
+// made told. A file of it not there at all stays so: the installation
+// finished and the file went since (its folder removed, say), and what
+// uses it makes it. Nothing when no installation was made; a failure
+// naming the file when one cannot be looked at or made.
 platform::Status InstalledFilesFinish(StartUpView& view);
 
 // Steps that go through the stores (StartUpStores.cpp).
@@ -223,7 +227,7 @@ platform::Result<bool> DeliveredListTakeable(const std::string& dataFolder);
 // The trade-record and free-line files, each whole (InstallFilesMake); the
 // makers draw their progress on `canvas` (may be null).
 platform::Status FirstInstallStores(const std::string& dataFolder, platform::Canvas* canvas,
-                                    std::vector<std::string>* made = nullptr);
+                                    std::vector<std::string>* made = nullptr, bool absentToo = true);
 platform::Status StartValuesSet();                 // chart-state defaults, forced settings, ring upkeep
 platform::Status EveryRunStores();                 // bars of code 1001
 platform::Status PairSettingsEveryRun();           // pair settings loaded, display flags 7, saved

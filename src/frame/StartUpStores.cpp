@@ -225,11 +225,12 @@ platform::Status RemoveIfThere(const std::string& path) {
 // its own and put at its name whole (a file that came there meanwhile is
 // never replaced); finished where it is shorter than made, the bytes past
 // its end written in one save (what it holds stays as it is). A file at its
-// full size or more is left as it is. The file's name is added to `made`
-// when it was made or finished. The name of its own goes again with a
+// full size or more is left as it is, and so is one not there unless
+// `absentToo`. The file's name is added to `made` when it was made or
+// finished. The name of its own goes again with a
 // failure (where it cannot, the next start sweeps it); one that cannot be
 // removed once the file is whole is told as a failure of its own.
-platform::Status InstallFileWhole(const InstallFile& f, std::vector<std::string>& made) {
+platform::Status InstallFileWhole(const InstallFile& f, bool absentToo, std::vector<std::string>& made) {
   const std::string beside = BesideName(f.path);
   const auto dropped = [&beside](const platform::Status& st) {
     (void)platform::DeleteFile(beside);
@@ -243,7 +244,7 @@ platform::Status InstallFileWhole(const InstallFile& f, std::vector<std::string>
     if (!now.Absent() && !now.IsFile())
       return platform::Status::Error("インストールするファイルの名前に、ファイルではないものがあります。", f.path);
     const int64_t size = now.Absent() ? -1 : now.size;
-    if (size >= f.size) return {};
+    if (size >= f.size || (size < 0 && !absentToo)) return {};
     std::string bytes;
     if (f.make) {
       // made where the start's sweep finds it, should the run end before it is placed
@@ -286,11 +287,12 @@ platform::Status InstallFileWhole(const InstallFile& f, std::vector<std::string>
 }
 
 // Each of the files whole, in turn; the first that cannot be made stops it.
-platform::Status InstallFilesWhole(const std::vector<InstallFile>& files, std::vector<std::string>* made) {
+platform::Status InstallFilesWhole(const std::vector<InstallFile>& files, bool absentToo,
+                                   std::vector<std::string>* made) {
   std::vector<std::string> mine;
   std::vector<std::string>& into = made ? *made : mine;
   for (const InstallFile& f : files)
-    if (platform::Status st = InstallFileWhole(f, into); !st) return st;
+    if (platform::Status st = InstallFileWhole(f, absentToo, into); !st) return st;
   return {};
 }
 
@@ -300,27 +302,29 @@ constexpr int64_t PerCodeFileSize(int64_t perCode, int64_t recordSize) {
 }
 }  // namespace
 
-platform::Status FirstInstallStores(const std::string& df, platform::Canvas* canvas, std::vector<std::string>* made) {
+platform::Status FirstInstallStores(const std::string& df, platform::Canvas* canvas, std::vector<std::string>* made,
+                                    bool absentToo) {
   return InstallFilesWhole(
       {{TamaKirokuFolder + BaibaiFileName, PerCodeFileSize(BaibaiBlockSize, BaibaiRecordSize),
         [canvas](const std::string& at) { return BaibaiFileMakeAt(canvas, at); }},
        {df + FreeLineFileName, PerCodeFileSize(FreeLineMax, FreeLineRecordSize),
         [canvas](const std::string& at) { return FreeLineFileCreateAt(canvas, at); }}},
-      made);
+      absentToo, made);
 }
 
-platform::Status InstallFilesMake(std::vector<std::string>* made) {
+platform::Status InstallFilesMake(std::vector<std::string>* made, bool absentToo) {
   // 1001 empty records each; "低位_1.Day", whose presence marks a finished
   // installation, last of all
   return InstallFilesWhole({{DataFolder + "低位_1.Wek", 1001 * 8, nullptr},
                             {DataFolder + "騰落.day", 1001 * 32, nullptr},
                             {DataFolder + "低位_1.Day", 1001 * 8, nullptr}},
-                           made);
+                           absentToo, made);
 }
 
-platform::Status InstallFilesFinish(const std::string& df, platform::Canvas* canvas, std::vector<std::string>* made) {
-  if (platform::Status st = FirstInstallStores(df, canvas, made); !st) return st;
-  return InstallFilesMake(made);
+platform::Status InstallFilesFinish(const std::string& df, platform::Canvas* canvas, std::vector<std::string>* made,
+                                    bool absentToo) {
+  if (platform::Status st = FirstInstallStores(df, canvas, made, absentToo); !st) return st;
+  return InstallFilesMake(made, absentToo);
 }
 
 platform::Status StartValuesSet() {

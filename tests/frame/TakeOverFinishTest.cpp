@@ -572,10 +572,11 @@ INSTANTIATE_TEST_SUITE_P(Slices, TakeOverKilled, ::testing::Range(0, kKillSlices
 // An installation that the end of a run cut short before its files were
 // made whole (as an earlier version left it: the files made before the
 // kill empty, "低位_1.Day", which marks it made, among them), or a file of
-// it made short or missing since: the next start finishes every file (what
-// a file holds stays; the rest as the installation makes it), and says
-// which it made. With the delivered list still there the take-over goes on
-// as well, the installation not asked for again.
+// it made short since: the next start finishes every file (what a file
+// holds stays; the rest as the installation makes it), and says which it
+// made. With the delivered list still there the take-over goes on as well,
+// the installation not asked for again. A file of a finished installation
+// gone since (its folder removed) stays gone: what uses it makes it.
 TEST_F(TakeOverFinish, AnInstallationLeftShortIsFinishedByTheNextStart) {
   const std::vector<std::string> files = {"玉帳記録/売買070920.dat", "RegFreeLine.dat", "低位_1.Wek", "騰落.day",
                                           "低位_1.Day"};
@@ -590,7 +591,7 @@ TEST_F(TakeOverFinish, AnInstallationLeftShortIsFinishedByTheNextStart) {
       {"every file empty, the take-over not done", false,
        {{files[0], 0}, {files[1], 0}, {files[2], 0}, {files[3], 0}, {files[4], 0}}},
       {"the trade records cut half way, a record written at their head", true, {{files[0], 3000000}}},
-      {"the free lines missing", true, {{files[1], -1}}},
+      {"the free lines cut short, the trade records gone", true, {{files[1], 2000}, {files[0], -1}}},
       {"the side files short and empty", true, {{files[2], 0}, {files[3], 1000}, {files[4], 12}}},
   };
   // a record the user wrote at the head of a file that is then cut (what it holds stays)
@@ -605,6 +606,7 @@ TEST_F(TakeOverFinish, AnInstallationLeftShortIsFinishedByTheNextStart) {
       const std::string path = run + name;
       if (left < 0) {
         ASSERT_TRUE(platform::DeleteFile(path));
+        want.erase(name);
         continue;
       }
       std::string bytes = want.at(name).substr(0, size_t(left));
@@ -617,7 +619,7 @@ TEST_F(TakeOverFinish, AnInstallationLeftShortIsFinishedByTheNextStart) {
     EXPECT_EQ("", Unlike(FolderOf(run), want));
     EXPECT_EQ(-1, next.asked) << "the installation was asked for again";
     for (const auto& [name, left] : c.cut)
-      EXPECT_NE(std::string::npos, next.informed.find(name)) << name << " made without a word: " << next.informed;
+      EXPECT_EQ(left >= 0, next.informed.find(name) != std::string::npos) << name << ": " << next.informed;
     // a start that finds it whole says nothing of it
     EXPECT_EQ("", Start(run).informed);
   }
