@@ -167,6 +167,12 @@ Status JournalRecoverOnce(const std::string& folder) { return RecoverOnce(folder
 
 Status JournalMarkCheck(const std::string& file) { return MarkCheck(file, false); }
 
+Status JournalMarkCheckAt(int dir, const std::string& name, const std::string& shown) {
+  return MarkCheckAt({dir, name, shown});
+}
+
+Status JournalMarkCheckOn(int fd, const std::string& file) { return MarkCheckOn(fd, file); }
+
 Status JournalMarksIn(const std::string& folder) { return MarksOf(folder, true); }
 
 }  // namespace platform

@@ -114,6 +114,8 @@ TEST_F(JournalTest, JournalWriteFailureLeavesTheFilesUntouched) {
     EXPECT_EQ(DiskBytes(a), std::string(40, 'a')) << cut;
     EXPECT_EQ(DiskBytes(b), std::string(24, 'b')) << cut;
     EXPECT_TRUE(platform::FindFiles(dir.path(), "*.jnl").empty()) << cut;
+    // nor the journal as it was made, under a name of its own
+    EXPECT_TRUE(platform::FindFiles(dir.path(), "*~").empty()) << cut;
     // The held writes are gone with the failed commit.
     EXPECT_EQ(fb.RecordCount().Value(), 3);
   }
