@@ -14,6 +14,7 @@
 #include "platform/JournalState.h"
 #include "platform/PendingWrites.h"
 #include "platform/Pump.h"
+#include "platform/SharedFile.h"
 
 namespace platform {
 
@@ -151,6 +152,8 @@ void ResetJournalState() {
   NextCommitFailures() = {};
   FailNextOpensOf("", 0);
   disk::FailNextLocks(0);
+  SharedAsksFailForTest(0);
+  MountTableFailsForTest(false);
   disk::MarksRefused(false);
   disk::WatchSteps({});
   ResetLookFailures();

@@ -240,8 +240,15 @@ bool SharedFileHeld(const FileId& id) {
   return HoldsNow() && HoldId == id;
 }
 
+namespace {
+std::atomic<int> asksFail{0};
+std::atomic<int> asksFailErr{ENOLCK};
+}  // namespace
+
 SharedAsk SharedFileAsk(int fd, const FileId& id, bool exclusive) {
   if (SharedFileHeld(id)) return {SharedAsk::Taken, 0};
+  for (int left = asksFail.load(); left > 0;)
+    if (asksFail.compare_exchange_weak(left, left - 1)) return {SharedAsk::Unknown, asksFailErr.load()};
   // A reader asks through a description of its own, let go at once: the
   // caller's descriptor (a file open to be written later in a save) never
   // keeps a reader's lock against this program's own save.
@@ -258,5 +265,10 @@ SharedAsk SharedFileAsk(int fd, const FileId& id, bool exclusive) {
 }
 
 void MountTableFailsForTest(bool fails) { mountsFail = fails; }
+
+void SharedAsksFailForTest(int n, int err) {
+  asksFailErr = err == 0 ? ENOLCK : err;
+  asksFail = n < 0 ? 0 : n;
+}
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 // second program there would take the same data folder, which its lock
 // refuses). What cannot be told counts as shared: a seal costs a read of the
 // file, a wrong guess another program's save.
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -112,5 +113,8 @@ SharedAsk SharedFileAsk(int fd, const FileId& id, bool exclusive);
 // Tests: the table of mounts cannot be read while `fails` (as when
 // /proc is not there).
 void MountTableFailsForTest(bool fails);
+// Tests: the next n holds asked of shared files (SharedFileAsk) answer
+// Unknown with `err`, as a lock the system cannot answer for (n <= 0: off).
+void SharedAsksFailForTest(int n, int err = ENOLCK);
 
 }  // namespace platform

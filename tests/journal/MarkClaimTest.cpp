@@ -28,6 +28,7 @@
 #include "platform/Files.h"
 #include "platform/FolderLock.h"
 #include "platform/Journal.h"
+#include "platform/SharedFile.h"
 
 namespace mark_claim {
 
@@ -295,5 +296,64 @@ INSTANTIATE_TEST_SUITE_P(Rows, MarkClaim,
                                          ClaimRow{"LiveBesideTheNameNoAttributes", Where::BesideTheName, true, false},
                                          ClaimRow{"StaleBesideTheNameNoAttributes", Where::BesideTheName, false, false}),
                          [](const testing::TestParamInfo<ClaimRow>& i) { return std::string(i.param.name); });
+
+// ---- a hold that cannot be told ------------------------------------------
+
+struct UntoldRow {
+  const char* name;
+  bool save;        // X saves the file (else reads it)
+  bool attributes;  // the file system keeps the marks set on files
+};
+
+class HoldUntold : public testing::TestWithParam<UntoldRow> {
+ protected:
+  void TearDown() override { Clean(); }
+};
+
+// Whether another program holds the shared file cannot be told (the system
+// fails to answer the lock asked). Where the file system keeps the marks on
+// files, the mark claimed (a save) and the mark read (a read) keep another
+// save off, and X goes on; where it keeps none, the hold is all there is:
+// X refuses, saying so, and writes nothing.
+TEST_P(HoldUntold, WhereNoMarkIsKeptAHoldThatCannotBeToldRefuses) {
+  const UntoldRow row = GetParam();
+  TwoFolders t;
+  if (row.attributes && !velmora_test::KeepsAttributes(t.elsewhere.path())) GTEST_SKIP() << "no attributes kept here";
+  ASSERT_NO_FATAL_FAILURE(StartOn(t.x.path(), row.attributes));
+  std::string read;
+  platform::Status st;
+  if (row.save) {
+    platform::RecordFile f(8);
+    ASSERT_TRUE(f.Open(t.inX));
+    platform::Transaction tx;
+    ASSERT_TRUE(f.WriteMany(0, std::string(8, 'X').data(), 1));
+    platform::SharedAsksFailForTest(1, ENOLCK);
+    st = tx.Commit();
+  } else {
+    platform::SharedAsksFailForTest(1, ENOLCK);
+    st = platform::ReadWholeFile(t.inX, read);
+  }
+  platform::SharedAsksFailForTest(0);
+  if (row.attributes) {
+    EXPECT_TRUE(st) << st.Text();
+  } else {
+    ASSERT_FALSE(st) << "a shared file was " << (row.save ? "saved" : "read") << " while no hold could be told";
+    EXPECT_NE(st.Text().find("調べられない"), std::string::npos) << st.Text();
+  }
+  std::string expected = kBefore;
+  if (row.save && row.attributes) expected.replace(0, 8, std::string(8, 'X'));
+  EXPECT_TRUE(expected == DiskBytes(t.file)) << "the file is not as the save left it";
+  if (!row.save && row.attributes) {
+    EXPECT_TRUE(kBefore == read) << "the file read is not the file";
+  }
+  EXPECT_FALSE(velmora_test::HasFileMark(t.file));
+  EXPECT_FALSE(platform::FileExists(t.inX + ".jnlmark"));
+  EXPECT_TRUE(platform::FindFiles(t.x.path(), "*.jnl").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HoldUntold,
+                         testing::Values(UntoldRow{"Save", true, true}, UntoldRow{"SaveNoAttributes", true, false},
+                                         UntoldRow{"Read", false, true}, UntoldRow{"ReadNoAttributes", false, false}),
+                         [](const testing::TestParamInfo<UntoldRow>& i) { return std::string(i.param.name); });
 
 }  // namespace mark_claim
