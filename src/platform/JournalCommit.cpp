@@ -381,6 +381,12 @@ struct CommitRun {
       ::close(p.fd);
       return st;
     }
+    // nor into a file whose save another program cut short and has not
+    // undone: its marks asked of the file opened here, the one written
+    if (Status st = MarkCheckOn(p.fd, h.named); !st) {
+      ::close(p.fd);
+      return st;
+    }
     p.origSize = look.Value().size;
     if (!sharing) sharing.emplace(CurrentHome());
     p.shared = sharing->Shared(p.fd, look.Value(), h.path);
@@ -983,12 +989,6 @@ Status DoCommit(CommitRun& run) {
   // text a converter could not turn into Shift-JIS.
   for (const Held& h : Cur().files)
     if (Status st = FolderWriteCheck(h.named); !st) {
-      Drop();
-      return st;
-    }
-  // nor into a file whose save another program cut short and has not undone
-  for (const Held& h : Cur().files)
-    if (Status st = MarkCheck(h.named, false); !st) {
       Drop();
       return st;
     }

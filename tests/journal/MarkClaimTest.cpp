@@ -18,9 +18,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "FileHelpers.h"
 #include "TempDir.h"
@@ -355,5 +357,118 @@ INSTANTIATE_TEST_SUITE_P(Rows, HoldUntold,
                          testing::Values(UntoldRow{"Save", true, true}, UntoldRow{"SaveNoAttributes", true, false},
                                          UntoldRow{"Read", false, true}, UntoldRow{"ReadNoAttributes", false, false}),
                          [](const testing::TestParamInfo<UntoldRow>& i) { return std::string(i.param.name); });
+
+// ---- the commit's own checks, and the marks it takes off ------------------
+
+// Z's save of the shared file by its own name, cut short after its writes:
+// its journal left in Z's folder, its marks taken up (`onFile`, `beside`)
+// and off the file, so that X meets them only where a row puts them back.
+struct CutShort {
+  std::string journal, beside, onFile;
+};
+void CutZShort(const TwoFolders& t, CutShort& z) {
+  ASSERT_NO_FATAL_FAILURE(StartOn(t.z.path(), true));
+  platform::CrashNextCommitAfterWrites();
+  ASSERT_FALSE(SaveFirstAndLast(t.inZ, 'Z'));
+  const std::vector<std::string> journals = platform::FindFiles(t.z.path(), "*.jnl");
+  ASSERT_EQ(1u, journals.size());
+  z.journal = t.z / journals[0];
+  z.beside = DiskBytes(t.inZ + ".jnlmark");
+  ASSERT_NE("<missing>", z.beside);
+  z.onFile.assign(4200, '\0');
+  const ssize_t n = ::getxattr(t.file.c_str(), kAttr, z.onFile.data(), z.onFile.size());
+  ASSERT_GT(n, 0) << std::strerror(errno);
+  z.onFile.resize(size_t(n));
+  ASSERT_TRUE(fs::remove(t.inZ + ".jnlmark"));
+  ASSERT_EQ(0, ::removexattr(t.file.c_str(), kAttr));
+}
+
+struct AtCommitRow {
+  const char* name;
+  Where where;
+  bool oneName;  // X's name is the file's only one (the other names removed): no mark of X's own, no claim
+};
+
+class MarkAtCommit : public testing::TestWithParam<AtCommitRow> {
+ protected:
+  void TearDown() override { Clean(); }
+};
+
+// The mark of Z's save under way put back (on the file, or beside X's name)
+// after X has written the file's records and before X commits: X's commit
+// asks the marks of the file it opens to write, and refuses, naming Z's
+// journal; nothing of X's save is written and Z's mark stays. A file of one
+// name is marked by nobody else and claims no mark: its commit's own check
+// is all that sees Z's.
+TEST_P(MarkAtCommit, AMarkPutBetweenTheWritesAndTheCommitRefusesIt) {
+  const AtCommitRow row = GetParam();
+  TwoFolders t;
+  if (!velmora_test::KeepsAttributes(t.elsewhere.path())) GTEST_SKIP() << "no attributes kept here";
+  CutShort z;
+  ASSERT_NO_FATAL_FAILURE(CutZShort(t, z));
+  if (row.oneName) {
+    ASSERT_TRUE(fs::remove(t.file));
+    ASSERT_TRUE(fs::remove(t.inZ));
+    ASSERT_EQ(1u, fs::hard_link_count(t.inX));
+  }
+  const std::string before = DiskBytes(t.inX);
+  ASSERT_NO_FATAL_FAILURE(StartOn(t.x.path(), true));
+  platform::Status xSave;
+  {
+    platform::RecordFile f(8);
+    ASSERT_TRUE(f.Open(t.inX));
+    platform::Transaction tx;
+    ASSERT_TRUE(f.WriteMany(0, std::string(8, 'X').data(), 1));
+    if (row.where == Where::OnTheFile) {
+      ASSERT_EQ(0, ::setxattr(t.inX.c_str(), kAttr, z.onFile.data(), z.onFile.size(), 0)) << std::strerror(errno);
+    } else {
+      std::ofstream(t.inX + ".jnlmark", std::ios::binary) << z.beside;
+    }
+    xSave = tx.Commit();
+  }
+  ASSERT_FALSE(xSave) << "X's save went over the mark of a save under way";
+  EXPECT_NE(xSave.Text().find(z.journal), std::string::npos) << xSave.Text();
+  EXPECT_EQ(before, DiskBytes(t.inX)) << "X's refused save wrote the file";
+  if (row.where == Where::OnTheFile) {
+    std::string now(4200, '\0');
+    const ssize_t m = ::getxattr(t.inX.c_str(), kAttr, now.data(), now.size());
+    EXPECT_EQ(z.onFile, now.substr(0, m < 0 ? 0 : size_t(m))) << "Z's mark on the file was not left as it was";
+  } else {
+    EXPECT_EQ(z.beside, DiskBytes(t.inX + ".jnlmark")) << "Z's mark beside the name was not left as it was";
+  }
+  EXPECT_TRUE(platform::FindFiles(t.x.path(), "*.jnl").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MarkAtCommit,
+                         testing::Values(AtCommitRow{"OnTheFile", Where::OnTheFile, false},
+                                         AtCommitRow{"BesideTheName", Where::BesideTheName, false},
+                                         AtCommitRow{"OnTheFileOfOneName", Where::OnTheFile, true},
+                                         AtCommitRow{"BesideTheNameOfOneName", Where::BesideTheName, true}),
+                         [](const testing::TestParamInfo<AtCommitRow>& i) { return std::string(i.param.name); });
+
+// X's save marks the shared file beside its name; while X writes the file,
+// another mark is put at that name in place of X's (another program's save,
+// after X's was taken for ended). X's save takes off only its own mark: the
+// one standing there now stays, whatever its bytes.
+TEST(MarkTakenOff, OnlyTheMarkTheSaveMadeGoesWithIt) {
+  TwoFolders t;
+  ASSERT_NO_FATAL_FAILURE(StartOn(t.x.path(), velmora_test::KeepsAttributes(t.elsewhere.path())));
+  const std::string theirs = "a mark made at this name since";
+  bool put = false;
+  platform::disk::WatchSteps([&](const Step& s) {
+    if (put || s.kind != Step::Write || !EndsWith(s.path, "/file.dat")) return;
+    put = true;
+    velmora_test::Spit(t.x / "sub/theirs", theirs);
+    ASSERT_EQ(0, ::rename((t.x / "sub/theirs").c_str(), (t.inX + ".jnlmark").c_str())) << std::strerror(errno);
+  });
+  const platform::Status xSave = SaveFirstAndLast(t.inX, 'X');
+  platform::disk::WatchSteps({});
+  ASSERT_TRUE(put) << "X's save wrote no file";
+  EXPECT_TRUE(xSave) << xSave.Text();
+  EXPECT_EQ(FirstAndLast('X'), DiskBytes(t.file));
+  EXPECT_EQ(theirs, DiskBytes(t.inX + ".jnlmark")) << "X's save took off a mark that was not its own";
+  EXPECT_FALSE(velmora_test::HasFileMark(t.file));
+  Clean();
+}
 
 }  // namespace mark_claim
