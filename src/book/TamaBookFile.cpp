@@ -16,6 +16,7 @@
 #include "platform/Files.h"
 #include "platform/FolderLock.h"
 #include "platform/Journal.h"
+#include "platform/SharedFile.h"
 #include "platform/SideFolderLock.h"
 #include "store/DataPath.h"
 #include "util/TextAdm.h"
@@ -184,18 +185,30 @@ int TamaAccountUsingFile(const std::string& path, int except) {
 // ---- a book outside the data folder -----------------------------------------------------
 
 platform::Status TamaBookHold(const std::string& path) {
+  const std::string refused = "同じ玉帳を二つの Velmora で使うと記帳が失われるため、この玉帳は読み込みません。\n" + path;
+  // The book file itself, when another program may reach it by a name of
+  // its own (a second name, a link at its name or its folder's, another
+  // mount, a place outside the data folder): held by what it is, so that a
+  // second program is refused it by whatever name it opens it.
+  // (the book as named whatever its case; one that cannot be looked at is not read)
+  const platform::Result<platform::FileLook> book = platform::LookAt(path);
+  if (!book) return platform::Status::Error("玉帳ファイルを読み込めません。", book.status().Text());
+  bool busy = false;
+  if (platform::Status st = platform::SharedFileHoldTake(platform::ResolvePath(path), refused, &busy); !st)
+    return busy ? st : platform::Status::Error("玉帳ファイルを読み込めません。", st.Detail());
   if (TamaPathInDataFolder(path)) {
     platform::FolderLockSideRelease();
     return {};
   }
+  // A book named outside the data folder: its folder is this program's as
+  // well while it is used (its saves cut short are undone there).
   const std::string in = platform::FolderOfPath(path);
   const std::string folder = in.empty() ? "." : in;  // "": the working folder
   const platform::Result<platform::FileLook> there = platform::LookAt(folder);
   if (!there)
     return platform::Status::Error("玉帳のフォルダーを調べられないため、玉帳を読み込みません。", there.status().Text());
   if (!there.Value().IsFolder()) return {};  // no book there: the load says so
-  return platform::SideFolderLockTake(
-      folder, "同じ玉帳を二つの Velmora で使うと記帳が失われるため、この玉帳は読み込みません。\n" + path);
+  return platform::SideFolderLockTake(folder, refused);
 }
 
 bool TamaBookHeld(const std::string& path) {

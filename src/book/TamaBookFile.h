@@ -73,13 +73,19 @@ platform::Status TamaBookRename(const std::string& from, const std::string& to);
 // is the account that is asking.
 int TamaAccountUsingFile(const std::string& path, int except);
 
-// ---- a book outside the data folder -----------------------------------------------------
-// A book file outside the data folder is held by this program while it is in
-// use (platform/SideFolderLock.h: its folder, against a second program on the
-// same book), and its saves cut short are rolled back when it is taken. A
-// book inside the data folder is covered by the data folder's own lock: the
-// outside book held before is let go. Fails, naming the folder, when another
-// program uses it.
+// ---- a book another program may reach ------------------------------------------------------
+// A book file another program may reach by a name of its own (a second name,
+// a link at its name or its folder's, another mount, a place outside the
+// data folder; what cannot be told counts as such) is held by this program
+// while it is in use, by the file itself (platform/SharedFile.h: the lock on
+// the file, met by whatever name another program opens it), and this
+// program's own saves of it write into that file. A book named outside the
+// data folder has its folder held as well (platform/SideFolderLock.h), and
+// its saves cut short are rolled back when it is taken. A book no other
+// program reaches is covered by the data folder's own lock: the book and the
+// outside folder held before are let go. Fails, naming the book (or the
+// folder), when another program uses it, and when the book cannot be looked
+// at.
 platform::Status TamaBookHold(const std::string& path);
 // Whether this program may settle what a save of the book left behind: the
 // book's folder is the data folder's (held) or the outside folder held.

@@ -13,6 +13,7 @@
 #include "app/State.h"
 #include "book/TamaRecord.h"
 #include "platform/FolderLock.h"
+#include "platform/SharedFile.h"
 #include "platform/Status.h"
 #include "platform/TextGrid.h"
 #include "store/WriteSubject.h"
@@ -162,10 +163,12 @@ struct TamaStateType {
   KityoLinkType KityoLink;
 };
 inline TamaStateType TamaState;
-// An outside book held (see TamaBookHold) goes with the book's state.
+// An outside book held, and a shared book file held (see TamaBookHold), go
+// with the book's state.
 inline const app::StateReset TamaStateReset{"book", [] {
   app::Renew(TamaState);
   platform::FolderLockSideRelease();
+  platform::SharedFileHoldRelease();
 }, app::AtFolderChange::LetGoAllBut(
     "the book window's quote source and the entry window's link, links",
     [] {
@@ -175,6 +178,7 @@ inline const app::StateReset TamaStateReset{"book", [] {
       TamaState.View.QuoteFetch = std::move(quote);
       TamaState.KityoLink = std::move(entry);
       platform::FolderLockSideRelease();
+      platform::SharedFileHoldRelease();
     })};
 
 inline std::string& TamaFilePath = TamaState.TamaFilePath;

@@ -76,8 +76,15 @@ platform::Status LoadBook(int32_t account, const std::string& path) {
   TamaFilePath = path;
 
   std::string bytes;
-  if (TamaPathOk(TamaFilePath) && TamaBookHold(TamaFilePath).Ok())
+  if (TamaPathOk(TamaFilePath)) {
+    // held first (another program's book refused, or one that cannot be told)
+    if (platform::Status held = TamaBookHold(TamaFilePath); !held) {
+      TamaRecCount = 0;
+      TamaSaveBlocked = 1;
+      return held;
+    }
     (void)TamaSaveCopiesSettle(TamaFilePath);  // one that fails is tried again at the next load
+  }
   platform::Status st = TamaBookFileEnsure(TamaFilePath, &bytes);
   if (!st) {
     TamaRecCount = 0;

@@ -19,9 +19,19 @@ Status CommittedFile::Open(const std::string& path) {
   fd_ = -1;
   const std::string real = ResolvePath(path);
   if (Status st = JournalRecoverOnce(FolderOfPath(real)); !st) return st;
-  if (Status st = JournalMarkCheck(real); !st) return st;
-  fd_ = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) return Status::FileError("ファイルを開けません。", real, errno);
+  const int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    // nothing there: a mark beside the name still refuses it
+    if (Status st = JournalMarkCheck(real); !st) return st;
+    return Status::FileError("ファイルを開けません。", real, err);
+  }
+  // the file opened is the one whose marks are asked
+  if (Status st = JournalMarkCheckOn(fd, real); !st) {
+    ::close(fd);
+    return st;
+  }
+  fd_ = fd;
   path_ = real;
   return {};
 }

@@ -321,6 +321,14 @@ int SetMarkOn(int fd, const char* attr, const std::string& value) {
   return ::fsync(fd) == 0 ? 0 : errno;
 }
 
+int ClaimMarkOn(int fd, const char* attr, const std::string& value) {
+  if (marksRefused.load()) return ENOTSUP;
+  if (::fsetxattr(fd, attr, value.data(), value.size(), XATTR_CREATE) != 0) return errno;
+  TellFd(Step::Mark, fd);
+  TellFd(Step::Flush, fd);
+  return ::fsync(fd) == 0 ? 0 : errno;
+}
+
 int TakeMarkOffOn(int fd, const char* attr) {
   if (::fremovexattr(fd, attr) != 0) return errno == ENODATA ? 0 : errno;
   TellFd(Step::Mark, fd);
@@ -328,6 +336,8 @@ int TakeMarkOffOn(int fd, const char* attr) {
 }
 
 void MarksRefused(bool refused) { marksRefused = refused; }
+
+bool MarksRefusedNow() { return marksRefused.load(); }
 
 void FailNextLocks(int n, int err) {
   failLocksErr = err == 0 ? ENOLCK : err;

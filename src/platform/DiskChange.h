@@ -111,6 +111,10 @@ int TakeMarkOff(const std::string& path, const char* attr);
 // what it marked, and its reader knows it for stale).
 int SetMarkOn(int fd, const char* attr, const std::string& value);
 int TakeMarkOffOn(int fd, const char* attr);
+// Sets the mark only where the file has none yet (the look for one and the
+// set are one step, as O_EXCL makes a file): EEXIST, nothing changed, when
+// one stands. Flushed as SetMarkOn's.
+int ClaimMarkOn(int fd, const char* attr, const std::string& value);
 
 // ---- tests: the steps as they are made
 
@@ -129,8 +133,10 @@ void WatchSteps(std::function<void(const Step&)> watch);
 // Tests: the next n locks taken or asked (TryLock) fail as the system fails
 // one it cannot answer for, with `err` (n <= 0: off).
 void FailNextLocks(int n, int err = ENOLCK);
-// Tests: every mark set (SetMark, SetMarkOn) answers ENOTSUP, as on a file
-// system that keeps no attributes, while `refused`.
+// Tests: every mark set (SetMark, SetMarkOn, ClaimMarkOn) answers ENOTSUP,
+// as on a file system that keeps no attributes, while `refused`; its readers
+// ask MarksRefusedNow and answer as such a file system's reads do.
 void MarksRefused(bool refused);
+bool MarksRefusedNow();
 
 }  // namespace platform::disk

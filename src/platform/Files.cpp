@@ -17,6 +17,7 @@
 #include "platform/FolderReach.h"
 #include "platform/Journal.h"
 #include "platform/PendingWrites.h"
+#include "platform/SharedFile.h"
 
 namespace platform {
 
@@ -154,10 +155,12 @@ Status RemoveFolderIfEmpty(const std::string& folder) {
 
 namespace {
 // Journals of the file's folder are rolled back before the file is used, and
-// a file whose save another folder's program cut short is not used at all.
-Status Recovered(const std::string& path) {
+// a file whose save another folder's program cut short is not used at all:
+// its marks asked of the file as its caller reached it (`at`), opened once.
+Status Recovered(const std::string& path, const FolderReach& at) {
   if (Status st = JournalRecoverOnce(FolderOfPath(path)); !st) return st;
-  return JournalMarkCheck(path);
+  if (at.Error() != 0) return JournalMarkCheck(path);  // no folder there: a mark beside the name asked as named
+  return JournalMarkCheckAt(at.Dir(), at.Name(), at.Path());
 }
 
 // What every write of a whole file asks first: the file is in no data folder
@@ -170,14 +173,16 @@ Status Writable(const std::string& path, FolderReach& at, ReachFor how = ReachFo
 }
 
 // A file whose writes an open transaction holds cannot be moved or replaced
-// until the transaction ends.
-// A file that cannot be looked at cannot be told free: refused.
-Status NotHeld(const std::string& path) {
-  if (Status st = pending::NotHeldBelow(path); !st) return st;
-  Result<FileLook> look = LookAtName(path);
+// until the transaction ends. Looked at once, where its caller reached it
+// (`at`; `path` names it); a file that cannot be looked at cannot be told
+// free: refused.
+Status NotHeld(const std::string& path, const FolderReach& at) {
+  if (at.Error() != 0) return {};  // a folder on the way missing: no file there
+  Result<FileLook> look = LookIn(at.Dir(), at.Name(), LookHow::Follow, path);
   if (!look) return look.status();
-  if (!look.Value().Absent() && pending::Holds(look.Value().id))
-    return Status::Error("保存の途中のファイルは移動や削除ができません。", path);
+  if (look.Value().Absent()) return {};
+  if (Status st = pending::NotHeldBelow(look.Value().id, path); !st) return st;
+  if (pending::Holds(look.Value().id)) return Status::Error("保存の途中のファイルは移動や削除ができません。", path);
   return {};
 }
 }  // namespace
@@ -188,7 +193,7 @@ Status DeleteFile(const std::string& path) {
   const std::string p = named.Value();
   FolderReach at;
   if (Status st = FolderReachFile(p, ReachFor::Entry, at); !st) return st;
-  if (Status st = NotHeld(p); !st) return st;
+  if (Status st = NotHeld(p, at); !st) return st;
   const int err = at.Error() != 0 ? at.Error() : disk::Remove(at.At());
   if (err != 0) return Status::FileError("ファイルを削除できません。", path, err);
   return {};
@@ -202,9 +207,9 @@ Status RenameFile(const std::string& from, const std::string& to) {
   if (Status st = FolderReachFile(src, ReachFor::Entry, a); !st) return st;
   // a symbolic link at the new name stays: the file goes where it leads
   if (Status st = FolderReachFile(to, ReachFor::Write, b); !st) return st;
-  if (Status st = NotHeld(src); !st) return st;
-  if (Status st = NotHeld(to); !st) return st;
-  if (Status st = Recovered(to); !st) return st;
+  if (Status st = NotHeld(src, a); !st) return st;
+  if (Status st = NotHeld(to, b); !st) return st;
+  if (Status st = Recovered(to, b); !st) return st;
   int err = a.Error() != 0 ? a.Error() : b.Error();
   if (err == 0) err = disk::Replace(a.At(), b.At());
   if (err == EXDEV) err = disk::MoveAcross(a.At(), b.At(), true);
@@ -222,8 +227,8 @@ Result<bool> RenameFileNew(const std::string& from, const std::string& to) {
   FolderReach a, b;
   if (Status st = FolderReachFile(src, ReachFor::Entry, a); !st) return st;
   if (Status st = FolderReachFile(dst, ReachFor::Entry, b); !st) return st;
-  if (Status st = NotHeld(src); !st) return st;
-  if (Status st = Recovered(dst); !st) return st;
+  if (Status st = NotHeld(src, a); !st) return st;
+  if (Status st = Recovered(dst, b); !st) return st;
   int err = a.Error() != 0 ? a.Error() : b.Error();
   if (err == 0) err = disk::PlaceNew(a.At(), b.At());
   if (err == EXDEV) err = disk::MoveAcross(a.At(), b.At(), false);
@@ -238,10 +243,10 @@ Status CopyFile(const std::string& from, const std::string& to) {
   const std::string src = ResolvePath(from), dst = named.Value();
   FolderReach in, out;
   if (Status st = FolderReachFile(dst, ReachFor::Write, out); !st) return st;
-  if (Status st = NotHeld(src); !st) return st;
-  if (Status st = NotHeld(dst); !st) return st;
-  if (Status st = Recovered(dst); !st) return st;
   (void)FolderReachFile(src, ReachFor::Read, in);
+  if (Status st = NotHeld(src, in); !st) return st;
+  if (Status st = NotHeld(dst, out); !st) return st;
+  if (Status st = Recovered(dst, out); !st) return st;
   const auto failed = [&](int err) { return Status::FileError("ファイルをコピーできません。", from, err); };
   // a name that is no file (a pipe, a device) does not keep the open waiting
   const int r = in.Open(O_RDONLY | O_NONBLOCK);
@@ -324,9 +329,19 @@ std::string IncludeTrailingSlash(const std::string& path) {
 
 Status ReadWholeFile(const std::string& path, std::string& bytes) {
   const std::string p = ResolvePath(path);
-  if (Status st = Recovered(p); !st) return st;
+  if (Status st = JournalRecoverOnce(FolderOfPath(p)); !st) return st;
   const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return CannotOpen(path);
+  if (fd < 0) {
+    // nothing there: a mark beside the name still refuses it
+    const int err = errno;
+    if (Status st = JournalMarkCheck(p); !st) return st;
+    return CannotOpen(path, err);
+  }
+  // the file opened is the one whose marks are asked
+  if (Status st = JournalMarkCheckOn(fd, p); !st) {
+    ::close(fd);
+    return st;
+  }
   std::string data;
   bool ok = true;
   int err = 0;
@@ -389,8 +404,8 @@ Status WriteWholeFile(const std::string& path, const std::string& bytes) {
   const std::string p = named.Value();
   FolderReach at;
   if (Status st = Writable(p, at); !st) return st;
-  if (Status st = Recovered(p); !st) return st;
-  if (Status st = NotHeld(p); !st) return st;
+  if (Status st = Recovered(p, at); !st) return st;
+  if (Status st = NotHeld(p, at); !st) return st;
   int fd = -1;
   if (const int err = at.Error() != 0 ? at.Error() : disk::Make(at.At(), disk::Making::Over, fd); err != 0)
     return CannotCreate(path, err);
@@ -470,7 +485,7 @@ Status SaveWhole(const std::string& path, const std::string& bytes, bool* taken)
   const std::string target = named.Value();
   FolderReach at;
   if (Status st = Writable(target, at); !st) return st;
-  if (Status st = Recovered(target); !st) return st;
+  if (Status st = Recovered(target, at); !st) return st;
   if (Status st = pending::NotHeldBelow(target); !st) return st;
   const bool held = pending::Holding();
   if (held && !onlyNew && at.Error() == 0) {
@@ -493,7 +508,9 @@ Status SaveWhole(const std::string& path, const std::string& bytes, bool* taken)
     if (fd < 0 && errno != ENOENT) return CannotOpen(path);
     if (fd >= 0) {
       const Result<FileLook> look = LookAtFd(fd, at.Path());
-      if (look && look.Value().IsFile() && look.Value().links > 1) {
+      // (and a file this program holds against another, SharedFile.h: the
+      // hold is on the file, and stays on it)
+      if (look && look.Value().IsFile() && (look.Value().links > 1 || SharedFileHeld(look.Value().id))) {
         Transaction tx;
         const Status st = pending::Replace(fd, at.Path(), bytes);
         ::close(fd);
@@ -614,7 +631,7 @@ Status RecordFile::OpenMode(const std::string& path, int flags) {
   if (flags & O_CREAT) how = ReachFor::Write;
   else if ((flags & O_ACCMODE) != O_RDONLY) how = ReachFor::Update;
   if (Status st = FolderReachFile(path_, how, at); !st) return st;
-  if (Status st = Recovered(path_); !st) return st;
+  if (Status st = Recovered(path_, at); !st) return st;
   // A file made by a transaction's save is known as made by its own open
   // (made only where nothing stands), never by a look beforehand.
   bool made = false;

@@ -14,6 +14,7 @@
 #include "platform/JournalState.h"
 #include "platform/PendingWrites.h"
 #include "platform/Pump.h"
+#include "platform/SharedFile.h"
 
 namespace platform {
 
@@ -151,6 +152,8 @@ void ResetJournalState() {
   NextCommitFailures() = {};
   FailNextOpensOf("", 0);
   disk::FailNextLocks(0);
+  SharedAsksFailForTest(0);
+  MountTableFailsForTest(false);
   disk::MarksRefused(false);
   disk::WatchSteps({});
   ResetLookFailures();
@@ -166,6 +169,12 @@ Status JournalRecoverWithSubfolders(const std::string& folder) { return RecoverW
 Status JournalRecoverOnce(const std::string& folder) { return RecoverOnce(folder); }
 
 Status JournalMarkCheck(const std::string& file) { return MarkCheck(file, false); }
+
+Status JournalMarkCheckAt(int dir, const std::string& name, const std::string& shown) {
+  return MarkCheckAt({dir, name, shown});
+}
+
+Status JournalMarkCheckOn(int fd, const std::string& file) { return MarkCheckOn(fd, file); }
 
 Status JournalMarksIn(const std::string& folder) { return MarksOf(folder, true); }
 

@@ -22,7 +22,14 @@
 //      and what the save writes into it, and a mark beside the file
 //      ("<file>.jnlmark") and on the file itself (in its attributes, seen
 //      through every name of it) names the journal while the save is under
-//      way; so is a file another data folder reaches by a name of its own;
+//      way; so is a file another data folder reaches by a name of its own.
+//      Such a file is held while the save reads and writes it (the system's
+//      lock on the file itself, SharedFile.h), and its marks are claimed:
+//      each made only where none stands (a stale one, whose journal is gone,
+//      taken off first), the one on the file read back; another save's
+//      under way refuses this one. Where the file system keeps no marks on
+//      files, the hold alone keeps two saves apart, and a reader of the
+//      file meets it (JournalMarkCheck) rather than a save half written;
 //   2. the regions are written into the files and each file is flushed;
 //   3. the journal is removed.
 // The journal stays open and locked until the commit ends: another program
@@ -199,6 +206,13 @@ std::string JournalPathOf(const std::string& filePath);
 // program of the journal takes it to undo the save). The file helpers ask
 // it at every open, and a commit of every file it writes.
 Status JournalMarkCheck(const std::string& file);
+// The same for the file its caller reached: `name` in the folder open on
+// `dir` (AT_FDCWD: `name` a path as given), `shown` naming it. The file is
+// opened from there once, and its marks asked of what it is.
+Status JournalMarkCheckAt(int dir, const std::string& name, const std::string& shown);
+// The same for the file open on `fd` (named `file`), opened by its caller
+// to read it after its folder's journals were rolled back.
+Status JournalMarkCheckOn(int fd, const std::string& file);
 // The same for every marked file of `folder` (the first refusal), letting
 // no folder go; its stale marks are removed.
 Status JournalMarksIn(const std::string& folder);

@@ -111,7 +111,7 @@ Result<Held*> Enrol(int fd, const FileId& key, const std::string& path) {
   // file as it is then); one that also wrote files this save holds already
   // leaves this save nothing to build on.
   bool undone = false;
-  if (Status st = MarkCheck(path, false, true, &undone); !st) return st;
+  if (Status st = MarkCheckOn(fd, path, true, &undone); !st) return st;
   if (undone && !Cur().files.empty()) Cur().doomed = true;
   Result<FileLook> look = LookAtFd(fd, path);
   if (!look) return look.status();
@@ -255,6 +255,12 @@ struct Plan {
   int fd = -1;
   int64_t origSize = 0;
   bool shared = false;                           // another program may write it too (SharedFile.h)
+  // A shared file's hold (SharedFile.h), taken before its bytes are read and
+  // kept until the commit ends: a descriptor of the description locked (not
+  // the plan's own, closed once the files are written; -1: none), and the
+  // system's error where whether another program holds it could not be told.
+  int hold = -1;
+  int holdErr = 0;
   bool shorten = false;                          // ftruncate to zeroFrom first
   // New bytes, seen in the held regions (they stay until the commit ends).
   std::vector<std::pair<int64_t, std::string_view>> writes;
@@ -282,8 +288,18 @@ struct CommitRun {
   // removes one only while it is still that file, and one it could not
   // know not at all (MadeByTheSave).
   std::vector<MadeFile> madeIds;
-  std::vector<std::pair<std::string, FileId>> marks;      // the marks made beside them
-  std::vector<std::pair<std::string, FileId>> fileMarks;  // the files marked themselves
+  // the marks made beside them: each where it was made (in its file's folder,
+  // opened once: `markFolders`, closed with the run) and what it is
+  std::vector<std::pair<disk::Place, FileId>> marks;
+  std::vector<int> markFolders;
+  // the files marked themselves: each by its path and identity, and the
+  // descriptor its hold keeps open (-1: none), which the mark is taken off through
+  struct FileMarked {
+    std::string file;
+    FileId key;
+    int fd = -1;
+  };
+  std::vector<FileMarked> fileMarks;
   // The journal this commit made (only such a one is ever removed by it).
   bool journalMade = false;
   // The journal this commit made, locked from the moment it is made and
@@ -296,6 +312,10 @@ struct CommitRun {
   CommitRun& operator=(const CommitRun&) = delete;
   ~CommitRun() {
     if (journalFd >= 0) ::close(journalFd);
+    // the holds of the shared files go with the commit
+    for (Plan& p : plans)
+      if (p.hold >= 0) ::close(p.hold);
+    for (const int d : markFolders) ::close(d);
   }
   FileId journalKey;
   // The journal's first and last pieces as written (its regions are
@@ -361,9 +381,33 @@ struct CommitRun {
       ::close(p.fd);
       return st;
     }
+    // nor into a file whose save another program cut short and has not
+    // undone: its marks asked of the file opened here, the one written
+    if (Status st = MarkCheckOn(p.fd, h.named); !st) {
+      ::close(p.fd);
+      return st;
+    }
     p.origSize = look.Value().size;
     if (!sharing) sharing.emplace(CurrentHome());
     p.shared = sharing->Shared(p.fd, look.Value(), h.path);
+    if (p.shared) {
+      // Held alone while this save reads and writes it, by whatever name
+      // another program reaches it: another's save under way (or its hold
+      // of the file) refuses this one before anything of it is read.
+      const SharedAsk ask = SharedFileAsk(p.fd, h.key, true);
+      if (ask.kind == SharedAsk::Busy) {
+        ::close(p.fd);
+        return Status::Error("ファイル " + h.path + " は、別に起動している Velmora が使用中のため、保存できません。保存は行われませんでした。",
+                             h.named == h.path ? std::string() : h.named);
+      }
+      if (ask.kind == SharedAsk::Unknown) p.holdErr = ask.err != 0 ? ask.err : EIO;
+      p.hold = ::fcntl(p.fd, F_DUPFD_CLOEXEC, 0);
+      if (p.hold < 0) {
+        const int err = errno;
+        ::close(p.fd);
+        return Status::FileError("ファイルを保存中にできません。保存は行われませんでした。", h.path, err);
+      }
+    }
     Status st;
     const int64_t keepLimit = std::min(h.zeroFrom, p.origSize);  // disk bytes below stay unless written
     std::string& old = Buffers.old;
@@ -630,54 +674,19 @@ struct CommitRun {
   // The marks beside the files outside the journal's folder (and the shared
   // ones), each flushed with its folder, and on each file itself, flushed
   // with it, before any file is written. A mark of another save still under
-  // way there, beside the file or on it, refuses this one (nothing is
-  // written).
+  // way there, beside the file or on it, or one that cannot be read,
+  // refuses this one (nothing is written).
   Status MarkOutside() {
     if (outside.empty()) return {};
     uint64_t sum = 0;
     std::memcpy(&sum, tail.data() + 8, 8);
     const std::string bytes = MarkBytes(journalPath, sum);
-    // another save's mark still live, or one that cannot be read (nor its
-    // journal): not written over
-    const auto another = [&](const std::string& f, const std::string& what, const Seen& mark, const Mark& m) {
-      if (mark.kind == Seen::Unreadable) return UnreadableRefusal(f, what, mark.err);
-      if (mark.kind != Seen::Present || m.journal == journalPath) return Status();
-      const Seen live = MarkLive(m);
-      if (live.kind == Seen::Unreadable) return UnreadableRefusal(f, m.journal, live.err);
-      if (live.kind == Seen::Present) return MarkRefusal(f, m);
-      return Status();
-    };
     Status st;
     for (size_t k = 0; k < outside.size() && st; ++k) {
       const std::string& f = outside[k];
       const Plan& p = plans[outsidePlans[k]];
-      const std::string path = f + ".jnlmark";
-      Mark m, onFile;
-      const Seen mark = ReadMark(path, m);
-      if (st = another(f, path, mark, m); !st) break;
-      const Seen marked = ReadFileMarkOn(p.fd, onFile);
-      if (st = another(f, f, marked, onFile); !st) break;
-      FileId key;
-      const disk::Place at{AT_FDCWD, path};
-      const int fd = OpenToMake(path, at, false, key);
-      int err = fd < 0 ? errno : 0;
-      if (fd >= 0) {
-        marks.emplace_back(path, key);
-        err = disk::WriteAllAt(fd, bytes.data(), static_cast<int64_t>(bytes.size()), 0);
-        if (err == 0) err = disk::Flush(fd);
-        ::close(fd);
-      }
-      if (err != 0) {
-        st = Status::FileError("保存中の印を書き込めません。保存は行われませんでした。", path, err);
-        break;
-      }
-      (void)disk::FlushFolder(at);
-      // A file system that keeps no attributes (ENOTSUP) has only the mark
-      // beside the name: another program opening the file by another name
-      // of it meets none there (the seal keeps the undo off what it saves).
-      err = disk::SetMarkOn(p.fd, kFileMark, bytes);
-      if (err == 0) fileMarks.emplace_back(f, p.held->key);
-      else if (err != ENOTSUP) st = Status::FileError("保存中の印を書き込めません。保存は行われませんでした。", f, err);
+      if (st = MarkBeside(f, p, bytes); !st) break;
+      st = ClaimFileMark(f, p, bytes, sum);
     }
     if (!st) {
       Unmark();
@@ -687,13 +696,113 @@ struct CommitRun {
     }
     return st;
   }
+
+  // Another save's mark `m` (read as `seen`, at `what`) on or beside the
+  // file `f`: a live one, or one that cannot be read (nor its journal),
+  // refuses this save; a stale one (its journal gone, or this save's own
+  // journal's name, which no live save but this one has) does not.
+  Status Another(const std::string& f, const std::string& what, const Seen& seen, const Mark& m) const {
+    if (seen.kind == Seen::Unreadable) return UnreadableRefusal(f, what, seen.err);
+    if (seen.kind != Seen::Present || m.journal == journalPath) return {};
+    const Seen live = MarkLive(m);
+    if (live.kind == Seen::Unreadable) return UnreadableRefusal(f, m.journal, live.err);
+    if (live.kind == Seen::Present) return MarkRefusal(f, m);
+    return {};
+  }
+
+  // The mark on the file itself, claimed: set only where none stands (the
+  // look and the set one step), and read back. A stale mark standing is
+  // taken off first (the hold of the file, taken at its plan, keeps two
+  // saves from taking off one stale mark at once). Where the file system
+  // keeps no marks (ENOTSUP) only that hold keeps another program's save
+  // off: a hold whose answer could not be told refuses the save.
+  Status ClaimFileMark(const std::string& f, const Plan& p, const std::string& bytes, uint64_t sum) {
+    const auto unwritten = [&](int err) {
+      return Status::FileError("保存中の印を書き込めません。保存は行われませんでした。", f, err);
+    };
+    constexpr int kTries = 3;
+    for (int tries = 0; tries < kTries; ++tries) {
+      const int err = disk::ClaimMarkOn(p.fd, kFileMark, bytes);
+      if (err == ENOTSUP) {
+        if (p.holdErr != 0)
+          return Status::FileError("ファイル " + f +
+                                       " は、別に起動している Velmora が保存中か調べられないため、保存できません。保存は行われませんでした。",
+                                   f, p.holdErr);
+        return {};
+      }
+      if (err == 0) {
+        fileMarks.push_back({f, p.held->key, p.hold});
+        Mark back;
+        const Seen seen = ReadFileMarkOn(p.fd, back);
+        if (seen.kind == Seen::Present && back.journal == journalPath && back.sum == sum) return {};
+        if (Status st = Another(f, f, seen, back); !st) return st;
+        return Status::Error("保存中の印を確かめられません。保存は行われませんでした。", f);
+      }
+      if (err != EEXIST) return unwritten(err);
+      // a mark stands: another save's still under way refuses this one
+      Mark m;
+      const Seen seen = ReadFileMarkOn(p.fd, m);
+      if (Status st = Another(f, f, seen, m); !st) return st;
+      // stale (or a value of that name that is no mark): taken off, and claimed again
+      if (const int off = disk::TakeMarkOffOn(p.fd, kFileMark); off != 0) return unwritten(off);
+    }
+    return unwritten(EEXIST);
+  }
+
+  // The mark beside the file's name, made only where none stands; a stale
+  // one there (or a torn one) is removed first while it is still the file
+  // looked at. Made in the file's folder as the system names its place,
+  // opened once and asked whether it still holds the file; flushed, with
+  // that folder.
+  Status MarkBeside(const std::string& f, const Plan& p, const std::string& bytes) {
+    const std::string path = f + ".jnlmark";
+    const auto unwritten = [&](int err) {
+      return Status::FileError("保存中の印を書き込めません。保存は行われませんでした。", path, err);
+    };
+    const std::string in = FolderOfPath(f), leaf = PathLeaf(f);
+    const int dir = ::open(in.empty() ? "/" : in.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return unwritten(errno);
+    markFolders.push_back(dir);
+    Result<FileLook> here = LookIn(dir, leaf, LookHow::NoFollow, f);
+    if (!here) return here.status();
+    if (!(here.Value().id == p.held->key)) return Status::Error("保存中のファイルが置き換えられました。", f);
+    const disk::Place at{dir, leaf + ".jnlmark", path};
+    Mark m;
+    if (Status st = Another(f, path, ReadMarkAt(at, m), m); !st) return st;
+    int fd = -1;
+    FileId key;
+    for (int tries = 0; tries < 2; ++tries) {
+      fd = OpenToMake(path, at, true, key);
+      if (fd >= 0) break;
+      if (errno != EEXIST) return unwritten(errno);
+      // what stands there now, asked again: one that marks nothing live goes
+      // while it is still the file read
+      FileId there;
+      if (Status st = Another(f, path, ReadMarkAt(at, m, &there), m); !st) return st;
+      if (!there.Known()) return unwritten(EEXIST);  // no file (a link, a folder): not the save's to remove
+      if (const int gone = disk::RemoveIfStill(at, there); gone != 0 && gone != ENOENT && gone != ESTALE)
+        return unwritten(gone);
+    }
+    if (fd < 0) return unwritten(EEXIST);
+    marks.emplace_back(at, key);
+    int err = disk::WriteAllAt(fd, bytes.data(), static_cast<int64_t>(bytes.size()), 0);
+    if (err == 0) err = disk::Flush(fd);
+    ::close(fd);
+    if (err != 0) return unwritten(err);
+    (void)disk::FlushFolder(at);
+    return {};
+  }
+
   // The marks made go (the save ended, or never began); one put in the
   // place of one of them since stays, and so does a mark another save set
   // on a file since.
   void Unmark() {
-    for (const auto& [path, key] : marks) (void)disk::RemoveIfStill({AT_FDCWD, path}, key);
+    for (const auto& [at, key] : marks) (void)disk::RemoveIfStill(at, key);
     marks.clear();
-    for (const auto& [file, key] : fileMarks) FileMarkRemove(file, journalPath, &key);
+    for (const FileMarked& m : fileMarks) {
+      if (m.fd >= 0) FileMarkRemoveOn(m.fd, journalPath);
+      else FileMarkRemove(m.file, journalPath, &m.key);
+    }
     fileMarks.clear();
   }
 
@@ -883,12 +992,6 @@ Status DoCommit(CommitRun& run) {
       Drop();
       return st;
     }
-  // nor into a file whose save another program cut short and has not undone
-  for (const Held& h : Cur().files)
-    if (Status st = MarkCheck(h.named, false); !st) {
-      Drop();
-      return st;
-    }
   if (Status st = CodePageWriteCheck(); !st) {
     Drop();
     return st;
@@ -990,6 +1093,11 @@ Status NotHeldBelow(const std::string& path) {
   if (!look) return look.status();
   if (look.Value().Absent()) return {};
   return HeldBelow(look.Value().id, path);
+}
+
+Status NotHeldBelow(const FileId& key, const std::string& path) {
+  if (CurrentLevel() == 0) return {};
+  return HeldBelow(key, path);
 }
 
 Status Write(int fd, const FileId& key, const std::string& path, int64_t offset, const void* data, int64_t n) {

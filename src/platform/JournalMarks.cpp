@@ -121,10 +121,9 @@ bool ParseMark(const std::string& b, Mark& m) {
 // the save's), or nothing known.
 Seen FileMarkRead(ssize_t n, const std::string& b, Mark& m) {
   if (n < 0) {
+    if (errno == ENOTSUP) return {Seen::Absent, 0, true};
     // (ERANGE: longer than any mark)
-    if (errno == ENODATA || errno == ENOTSUP || errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG ||
-        errno == ERANGE)
-      return {};
+    if (errno == ENODATA || errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG || errno == ERANGE) return {};
     return Seen::Failed(errno);
   }
   return ParseMark(b.substr(0, size_t(n)), m) ? Seen{Seen::Present} : Seen{};
@@ -134,12 +133,14 @@ Seen FileMarkRead(ssize_t n, const std::string& b, Mark& m) {
 
 Seen ReadFileMark(const std::string& file, Mark& m) {
   if (OpenFailsForTest(file)) return Seen::Failed(errno);
+  if (disk::MarksRefusedNow()) return {Seen::Absent, 0, true};
   std::string b(size_t(kMarkMax), '\0');
   const ssize_t n = ::lgetxattr(file.c_str(), kFileMark, b.data(), b.size());
   return FileMarkRead(n, b, m);
 }
 
 Seen ReadFileMarkOn(int fd, Mark& m) {
+  if (disk::MarksRefusedNow()) return {Seen::Absent, 0, true};
   std::string b(size_t(kMarkMax), '\0');
   const ssize_t n = ::fgetxattr(fd, kFileMark, b.data(), b.size());
   return FileMarkRead(n, b, m);
@@ -154,20 +155,29 @@ void FileMarkRemove(const std::string& file, const std::string& journal, const F
     Result<FileLook> look = LookAtFd(fd, file);
     same = look && look.Value().id == *key;
   }
-  Mark m;
-  if (same && ReadFileMarkOn(fd, m).kind == Seen::Present && m.journal == journal)
-    (void)disk::TakeMarkOffOn(fd, kFileMark);
+  if (same) FileMarkRemoveOn(fd, journal);
   ::close(fd);
 }
 
-Seen ReadMark(const std::string& path, Mark& m) {
-  const int fd = OpenForRead(path);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG ? Seen{} : Seen::Failed(errno);
-  Result<FileLook> look = LookAtFd(fd, path);
+void FileMarkRemoveOn(int fd, const std::string& journal) {
+  Mark m;
+  if (ReadFileMarkOn(fd, m).kind == Seen::Present && m.journal == journal) (void)disk::TakeMarkOffOn(fd, kFileMark);
+}
+
+Seen ReadMark(const std::string& path, Mark& m) { return ReadMarkAt({AT_FDCWD, path}, m); }
+
+Seen ReadMarkAt(const disk::Place& at, Mark& m, FileId* id) {
+  if (OpenFailsForTest(at.Shown())) return Seen::Failed(errno);
+  // a name that is no file (a pipe) does not keep the open waiting; a link at it is not the mark
+  const int fd = ::openat(at.dir, at.name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0)
+    return errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG || errno == ELOOP ? Seen{} : Seen::Failed(errno);
+  Result<FileLook> look = LookAtFd(fd, at.Shown());
   if (!look) {
     ::close(fd);
     return Seen::Failed(look.status().SystemError());
   }
+  if (id) *id = look.Value().id;
   const int64_t size = look.Value().size;
   // a mark is written whole before the file it marks is touched: one cut
   // short (or of any other size), or no file, marks nothing

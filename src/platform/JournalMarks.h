@@ -30,6 +30,8 @@ struct Mark {
 struct Seen {
   enum Kind { Absent, Present, Unreadable } kind = Absent;
   int err = 0;
+  // (a mark on a file) none, for the file system keeps none (ENOTSUP)
+  bool unkept = false;
   static Seen Failed(int e) { return {Unreadable, e == 0 ? EIO : e}; }
 };
 
@@ -37,6 +39,9 @@ struct Seen {
 constexpr int64_t kMarkMax = 20 + 4096;
 
 Seen ReadMark(const std::string& path, Mark& m);
+// The mark at `at` (a link there is none); `id`: the identity of the file
+// read, where one was there.
+Seen ReadMarkAt(const disk::Place& at, Mark& m, FileId* id = nullptr);
 std::string MarkBytes(const std::string& journal, uint64_t sum);
 
 // The same mark on the file itself, in its attributes (kFileMark, holding
@@ -57,6 +62,8 @@ Seen ReadFileMarkOn(int fd, Mark& m);
 // Takes the mark off the file at `file` while it names `journal` (and the
 // file is still `key`, when given): a mark another save set since stays.
 void FileMarkRemove(const std::string& file, const std::string& journal, const FileId* key = nullptr);
+// The same on the file open on `fd`.
+void FileMarkRemoveOn(int fd, const std::string& journal);
 // Whether the journal a mark names is on the disk as the mark knows it.
 Seen MarkLive(const Mark& m);
 Status MarkRefusal(const std::string& file, const Mark& m);

@@ -22,6 +22,7 @@
 #include "platform/JournalState.h"
 #include "platform/ListingFault.h"
 #include "platform/MadeFiles.h"
+#include "platform/SharedFile.h"
 
 namespace fs = std::filesystem;
 
@@ -594,45 +595,130 @@ Status OneMark(const std::string& given, const std::string& file, const Mark& m,
 
 }  // namespace
 
-// The marks beside `file` and on it (JournalMarkCheck); `sweep`: asked for every mark of a folder (its stale
-// marks removed), not by an open of the file.
-Status MarkCheck(const std::string& given, bool sweep, bool undoOwn, bool* undone) {
-  // the mark stands beside the file where it is, whatever name (through a
-  // link) it is reached by
-  Result<std::string> place = ResolvedPath(given);
-  // where the file is cannot be told: whether a mark stands beside it
-  // cannot either, and the refusal names why
-  if (!place)
-    return Status::Error("ファイル " + given + " は、保存中の印があるか調べられないため、読み書きしません。",
-                         place.status().Text());
-  const std::string& file = place.Value();
-  // a stale mark (torn, or its journal gone) marks nothing, and goes where this program writes
-  const auto ours = [&] { return FolderLockCovers(FolderOfPath(LexicalPath(file))); };
-  const std::string path = file + ".jnlmark";
-  // none there (a name too long for a mark beside it has none)
-  Result<FileLook> there = LookAtName(path);
-  if (!there) return UnreadableRefusal(given, path, there.status().SystemError());
-  if (!there.Value().Absent()) {
-    Mark m;
-    const Seen mark = ReadMark(path, m);
-    if (mark.kind == Seen::Unreadable) return UnreadableRefusal(given, path, mark.err);
-    bool stale = true;
-    if (mark.kind == Seen::Present)
-      if (Status st = OneMark(given, file, m, sweep, undoOwn, undone, stale); !st) return st;
-    if (stale && ours()) (void)disk::Remove({AT_FDCWD, path});
-  }
-  // The mark on the file itself: a save made through another name of it (a
-  // second name in another folder, another mount of its folder) left its
-  // mark beside that name, not beside this one.
+namespace {
+
+// The mark on the file open on `fd` (where it is: `file`): another save's
+// under way refuses it (OneMark); a stale one goes where `ours`. Where the
+// file system keeps no marks, a shared file's save under way shows only by
+// its hold (SharedFile.h): a file another program holds now is refused, and
+// so is one whose hold cannot be told.
+Status FileMarkCheck(int fd, const std::string& given, const std::string& file, bool sweep, bool undoOwn,
+                     bool* undone, bool ours) {
+  if (OpenFailsForTest(file)) return UnreadableRefusal(given, file, errno);
   Mark m;
-  const Seen onFile = ReadFileMark(file, m);
+  const Seen onFile = ReadFileMarkOn(fd, m);
   if (onFile.kind == Seen::Unreadable) return UnreadableRefusal(given, file, onFile.err);
   if (onFile.kind == Seen::Present) {
     bool stale = false;
     if (Status st = OneMark(given, file, m, sweep, undoOwn, undone, stale); !st) return st;
-    if (stale && ours()) FileMarkRemove(file, m.journal);
+    if (stale && ours) FileMarkRemoveOn(fd, m.journal);
+    return {};
   }
+  if (!onFile.unkept || !SharedFileOpen(fd, file)) return {};
+  // asked as a reader: a save that holds it now is under way
+  Result<FileLook> look = LookAtFd(fd, file);
+  const SharedAsk ask = SharedFileAsk(fd, look ? look.Value().id : FileId{}, false);
+  if (ask.kind == SharedAsk::Busy)
+    return Status::Error("ファイル " + given + " は、別に起動している Velmora が使用中（保存中）のため、読み書きしません。",
+                         given == file ? std::string() : file);
+  if (ask.kind == SharedAsk::Unknown)
+    return Status::FileError("ファイル " + given + " は、別に起動している Velmora が保存中か調べられないため、読み書きしません。",
+                             file, ask.err);
   return {};
+}
+
+// A descriptor closed when it goes.
+struct OwnedFd {
+  int fd = -1;
+  OwnedFd() = default;
+  explicit OwnedFd(int f) : fd(f) {}
+  OwnedFd(const OwnedFd&) = delete;
+  OwnedFd& operator=(const OwnedFd&) = delete;
+  ~OwnedFd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// The marks of the file the caller reached at `at` (JournalMarkCheck), the
+// file open on `opened` when it is (-1: opened here, once). Everything after
+// is asked of what was reached: the file through its descriptor, the mark
+// beside it in its folder as the system names the file's place (the folder
+// opened once, and asked whether it still holds the file), never by a
+// name walked again.
+Status MarkCheckOf(const disk::Place& at, int opened, bool sweep, bool undoOwn, bool* undone) {
+  const std::string& given = at.Shown();
+  const auto untold = [&](const std::string& why) {
+    return Status::Error("ファイル " + given + " は、保存中の印があるか調べられないため、読み書きしません。", why);
+  };
+  OwnedFd own;
+  int fd = opened;
+  if (fd < 0) {
+    // a name that is no file (a pipe) does not keep the open waiting
+    own.fd = fd = ::openat(at.dir, at.name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG) {
+      if (errno == ELOOP) return untold(CannotOpen(given).Text());
+      return UnreadableRefusal(given, given, errno);
+    }
+  }
+  // where the file is: the mark stands beside it there, whatever name (through a link) reached it
+  std::string file;
+  OwnedFd folder;
+  disk::Place beside;
+  if (fd >= 0) {
+    Result<std::string> place = PlaceOfFd(fd, given);
+    if (!place) return untold(place.status().Text());
+    file = place.Value();
+    const std::string in = FolderOfPath(file);
+    folder.fd = ::open(in.empty() ? "/" : in.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder.fd < 0) return untold(CannotOpen(in).Text());
+    Result<FileLook> here = LookIn(folder.fd, PathLeaf(file), LookHow::NoFollow, file);
+    Result<FileLook> itself = LookAtFd(fd, given);
+    if (!here) return untold(here.status().Text());
+    if (!itself) return untold(itself.status().Text());
+    // moved meanwhile: where its mark stands cannot be told
+    if (here.Value().Absent() || !(here.Value().id == itself.Value().id))
+      return untold(file + "（調べている間に移動されました）");
+    beside = {folder.fd, PathLeaf(file) + ".jnlmark", file + ".jnlmark"};
+  } else if (at.dir != AT_FDCWD) {
+    // nothing at the name: a mark beside it still refuses the name (a file made anew by a save cut short)
+    file = at.Shown();
+    beside = {at.dir, at.name + ".jnlmark", file + ".jnlmark"};
+  } else {
+    Result<std::string> place = ResolvedPath(given);
+    if (!place) return untold(place.status().Text());
+    file = place.Value();
+    beside = {AT_FDCWD, file + ".jnlmark"};
+  }
+  // a stale mark (torn, or its journal gone) marks nothing, and goes where this program writes
+  const bool ours = FolderLockCovers(FolderOfPath(LexicalPath(file)));
+  Mark m;
+  FileId markId;
+  const Seen mark = ReadMarkAt(beside, m, &markId);
+  if (mark.kind == Seen::Unreadable) return UnreadableRefusal(given, beside.Shown(), mark.err);
+  bool stale = markId.Known();
+  if (mark.kind == Seen::Present)
+    if (Status st = OneMark(given, file, m, sweep, undoOwn, undone, stale); !st) return st;
+  // (removed only while it is still the file read: one made there since stays)
+  if (stale && ours) (void)disk::RemoveIfStill(beside, markId);
+  if (fd < 0) return {};
+  // The mark on the file itself: a save made through another name of it (a
+  // second name in another folder, another mount of its folder) left its
+  // mark beside that name, not beside this one.
+  return FileMarkCheck(fd, given, file, sweep, undoOwn, undone, ours);
+}
+
+}  // namespace
+
+// The marks beside `file` and on it (JournalMarkCheck); `sweep`: asked for every mark of a folder (its stale
+// marks removed), not by an open of the file.
+Status MarkCheck(const std::string& given, bool sweep, bool undoOwn, bool* undone) {
+  return MarkCheckOf({AT_FDCWD, given}, -1, sweep, undoOwn, undone);
+}
+
+Status MarkCheckAt(const disk::Place& at) { return MarkCheckOf(at, -1, false, false, nullptr); }
+
+Status MarkCheckOn(int fd, const std::string& given, bool undoOwn, bool* undone) {
+  return MarkCheckOf({AT_FDCWD, given}, fd, false, undoOwn, undone);
 }
 
 // The marks of `folder`, each asked (MarkCheck): the first refusal.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DiskChange.h"
 #include "platform/JournalState.h"
 #include "platform/Status.h"
 
@@ -46,6 +47,10 @@ Status CoveredCheck(const std::string& folder, const std::string& file);
 // `undoOwn` (the first write of the file in a save) undoes it first, and
 // refuses the file when that cannot be done; `undone` then says it was.
 Status MarkCheck(const std::string& file, bool sweep, bool undoOwn = false, bool* undone = nullptr);
+// The same for the file its caller reached at `at` (JournalMarkCheckAt), and
+// for the file open on `fd` (named `file`: its first write in a save).
+Status MarkCheckAt(const disk::Place& at);
+Status MarkCheckOn(int fd, const std::string& file, bool undoOwn = false, bool* undone = nullptr);
 // The marks of `folder`, each asked: the first refusal.
 Status MarksOf(const std::string& folder, bool sweep);
 // JournalRecover, JournalRecoverWithSubfolders, JournalRecoverOnce.

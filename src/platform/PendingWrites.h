@@ -18,6 +18,8 @@ bool Holds(const FileId& key);
 // holds the file: its writes, a whole file it replaces or a file it made. A
 // file that cannot be looked at cannot be told free: refused too.
 Status NotHeldBelow(const std::string& path);
+// The same for the file `key` (named `path`), looked at by its caller.
+Status NotHeldBelow(const FileId& key, const std::string& path);
 
 // Holds a write of n bytes at `offset` of the open file fd (named path, key
 // its identity). The first write of a file takes its size: a file whose size

@@ -1,10 +1,16 @@
 #include "platform/SharedFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <mutex>
 #include <sstream>
+
+#include "platform/DiskChange.h"
+#include "platform/FolderLock.h"
 
 namespace platform {
 
@@ -30,7 +36,10 @@ std::string Unescaped(const std::string& s) {
   return out;
 }
 
+std::atomic<bool> mountsFail{false};
+
 std::optional<std::vector<MountEntry>> ReadMounts() {
+  if (mountsFail.load()) return std::nullopt;
   const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   std::string text;
@@ -131,6 +140,135 @@ bool SharedFiles::Shared(int fd, const FileLook& look, const std::string& place)
     read_ = true;
   }
   return !mounts_ || ShownElsewhere(*mounts_, {place, MountOf(fd, "", AT_EMPTY_PATH)}, {home_, homeMount_});
+}
+
+}  // namespace platform
+
+namespace platform {
+
+namespace {
+
+// The file this process holds (SharedFileHoldTake): its descriptor, locked,
+// and the process that took it (a child forked since holds nothing: the
+// description it shares is its parent's hold).
+std::mutex HoldMutex;
+int HoldFd = -1;
+FileId HoldId;
+pid_t HoldPid = 0;
+
+bool HoldsNow() { return HoldFd >= 0 && HoldPid == ::getpid(); }
+
+}  // namespace
+
+bool SharedFileOpen(int fd, const std::string& shown) {
+  Result<FileLook> look = LookAtFd(fd, shown);
+  if (!look) return true;
+  Result<std::string> place = PlaceOfFd(fd, shown);
+  if (!place) return true;
+  const std::string held = FolderLockHeld();
+  SharedFiles files(held.empty() ? std::string() : FolderPathKey(held));
+  return files.Shared(fd, look.Value(), place.Value());
+}
+
+Status SharedFileHoldTake(const std::string& path, const std::string& refusedTail, bool* busy) {
+  if (busy) *busy = false;
+  const auto untold = [&](int err) {
+    return Status::FileError("ファイル " + path + " を別に起動している Velmora が使用中か調べられません。\n" + refusedTail,
+                             path, err);
+  };
+  // a name that is no file (a pipe) does not keep the open waiting
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT && errno != ENOTDIR) return untold(errno);
+    SharedFileHoldRelease();  // nothing there to share: its making and load say what there is
+    return {};
+  }
+  // (a file not known by what it is could not be told from another by its saves)
+  Result<FileLook> look = LookAtFd(fd, path);
+  if (!look) {
+    ::close(fd);
+    return untold(look.status().SystemError());
+  }
+  if (!look.Value().IsFile() || !SharedFileOpen(fd, path)) {
+    ::close(fd);
+    SharedFileHoldRelease();
+    return {};
+  }
+  const FileId id = look.Value().id;
+  {
+    const std::lock_guard<std::mutex> lock(HoldMutex);
+    if (HoldsNow() && HoldId == id) {
+      ::close(fd);
+      return {};
+    }
+  }
+  const disk::LockAnswer answer = disk::TryLock(fd, LOCK_EX);
+  if (answer.kind != disk::LockAnswer::Taken) {
+    ::close(fd);
+    if (answer.kind == disk::LockAnswer::Busy) {
+      if (busy) *busy = true;
+      return Status::Error("ファイル " + path + " は、別に起動している Velmora が使用中です。\n" + refusedTail);
+    }
+    return untold(answer.err);
+  }
+  int before = -1;
+  {
+    const std::lock_guard<std::mutex> lock(HoldMutex);
+    before = HoldFd;
+    HoldFd = fd;
+    HoldId = id;
+    HoldPid = ::getpid();
+  }
+  if (before >= 0) ::close(before);
+  return {};
+}
+
+void SharedFileHoldRelease() {
+  int fd = -1;
+  {
+    const std::lock_guard<std::mutex> lock(HoldMutex);
+    fd = HoldFd;
+    HoldFd = -1;
+    HoldId = {};
+  }
+  if (fd >= 0) ::close(fd);
+}
+
+bool SharedFileHeld(const FileId& id) {
+  if (!id.Known()) return false;
+  const std::lock_guard<std::mutex> lock(HoldMutex);
+  return HoldsNow() && HoldId == id;
+}
+
+namespace {
+std::atomic<int> asksFail{0};
+std::atomic<int> asksFailErr{ENOLCK};
+}  // namespace
+
+SharedAsk SharedFileAsk(int fd, const FileId& id, bool exclusive) {
+  if (SharedFileHeld(id)) return {SharedAsk::Taken, 0};
+  for (int left = asksFail.load(); left > 0;)
+    if (asksFail.compare_exchange_weak(left, left - 1)) return {SharedAsk::Unknown, asksFailErr.load()};
+  // A reader asks through a description of its own, let go at once: the
+  // caller's descriptor (a file open to be written later in a save) never
+  // keeps a reader's lock against this program's own save.
+  int asked = fd;
+  if (!exclusive) {
+    asked = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (asked < 0) return {SharedAsk::Unknown, errno};
+  }
+  const disk::LockAnswer answer = disk::TryLock(asked, exclusive ? LOCK_EX : LOCK_SH);
+  if (asked != fd) ::close(asked);
+  if (answer.kind == disk::LockAnswer::Taken) return {SharedAsk::Taken, 0};
+  if (answer.kind == disk::LockAnswer::Busy) return {SharedAsk::Busy, answer.err};
+  return {SharedAsk::Unknown, answer.err};
+}
+
+void MountTableFailsForTest(bool fails) { mountsFail = fails; }
+
+void SharedAsksFailForTest(int n, int err) {
+  asksFailErr = err == 0 ? ENOLCK : err;
+  asksFail = n < 0 ? 0 : n;
 }
 
 }  // namespace platform

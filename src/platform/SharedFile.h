@@ -14,12 +14,14 @@
 // second program there would take the same data folder, which its lock
 // refuses). What cannot be told counts as shared: a seal costs a read of the
 // file, a wrong guess another program's save.
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/FileLook.h"
+#include "platform/Status.h"
 
 namespace platform {
 
@@ -66,5 +68,53 @@ class SharedFiles {
   uint64_t homeMount_ = 0;
   std::optional<std::vector<MountEntry>> mounts_;
 };
+
+// ---- the hold on a shared file
+//
+// A shared file is held by the system's lock on the file itself (flock), which
+// every program meets by whatever name, link or mount it opens the file
+// through, and which goes with the process however it ends:
+// - a file a program uses for a while and writes back whole from what it
+//   read (the position book) is held by it alone while it uses it
+//   (SharedFileHoldTake): a second program is refused it at its own take;
+// - a save of a shared file holds it alone while it writes (the journal's
+//   commit), unless this program holds it already: where the file system
+//   keeps no marks on files, that hold is what keeps two saves apart, and
+//   what a reader of such a file asks (a read meets no save under way as done).
+
+// Whether the file open on `fd` (named `shown`) is shared, asked for the
+// data folder held (FolderLock.h; none: no file is outside it). What cannot
+// be told counts as shared.
+bool SharedFileOpen(int fd, const std::string& shown);
+// Holds the file at `path` (links followed) for this process, letting the
+// one held before go, when it is shared; a file that is not (or nothing at
+// the name, or no file) lets the one held before go and holds nothing.
+// Fails, holding nothing new (the one held before stays), when another
+// program holds the file or saves it now (`refusedTail` ends that message:
+// what is not done instead; `busy` set), or when that cannot be told (the
+// file could not be opened or looked at, the lock not asked).
+Status SharedFileHoldTake(const std::string& path, const std::string& refusedTail, bool* busy = nullptr);
+// Lets the file held go (none: nothing).
+void SharedFileHoldRelease();
+// Whether this process holds the file `id` (SharedFileHoldTake).
+bool SharedFileHeld(const FileId& id);
+// The hold a save or a read asks on the file open on `fd` (`id`): whether
+// another program holds the file now. Taken: none does; a save
+// (`exclusive`) holds it then until `fd` is closed, a reader holds nothing
+// (it asks through a description of its own, let go at once). Busy: another
+// does; Unknown: it cannot be told (`err`). A file this process holds
+// answers Taken, nothing taken.
+struct SharedAsk {
+  enum Kind { Taken, Busy, Unknown } kind = Unknown;
+  int err = 0;
+};
+SharedAsk SharedFileAsk(int fd, const FileId& id, bool exclusive);
+
+// Tests: the table of mounts cannot be read while `fails` (as when
+// /proc is not there).
+void MountTableFailsForTest(bool fails);
+// Tests: the next n holds asked of shared files (SharedFileAsk) answer
+// Unknown with `err`, as a lock the system cannot answer for (n <= 0: off).
+void SharedAsksFailForTest(int n, int err = ENOLCK);
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 
 #include "FileHelpers.h"
 #include "TempDir.h"
+#include "platform/DiskChange.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
 #include "platform/ListingFault.h"
@@ -114,8 +115,48 @@ TEST_F(JournalTest, JournalWriteFailureLeavesTheFilesUntouched) {
     EXPECT_EQ(DiskBytes(a), std::string(40, 'a')) << cut;
     EXPECT_EQ(DiskBytes(b), std::string(24, 'b')) << cut;
     EXPECT_TRUE(platform::FindFiles(dir.path(), "*.jnl").empty()) << cut;
+    // nor the journal as it was made, under a name of its own
+    EXPECT_TRUE(platform::FindFiles(dir.path(), "*~").empty()) << cut;
     // The held writes are gone with the failed commit.
     EXPECT_EQ(fb.RecordCount().Value(), 3);
+  }
+}
+
+// The journal is made under a name of its own and put at its name once it
+// is whole; a commit that stops before (its lock on it not told, its name
+// taken meanwhile) removes it again, and leaves what stands at the name.
+TEST_F(JournalTest, AJournalNeverPutAtItsNameGoesWithTheCommit) {
+  enum class Stop { LockNotTold, NameTaken };
+  for (const Stop stop : {Stop::LockNotTold, Stop::NameTaken}) {
+    const char* row = stop == Stop::LockNotTold ? "lock not told" : "name taken";
+    std::string taken;
+    platform::disk::WatchSteps([&](const platform::disk::Step& s) {
+      const size_t at = s.path.find(".jnl.");
+      if (stop != Stop::NameTaken || !taken.empty() || s.kind != platform::disk::Step::Make || at == std::string::npos)
+        return;
+      taken = s.path.substr(0, at + 4);
+      velmora_test::Spit(taken, "standing");
+    });
+    {
+      RecordFile fa(8), fb(8);
+      ASSERT_TRUE(fa.Open(a));
+      ASSERT_TRUE(fb.Open(b));
+      Transaction tx;
+      WriteBoth(fa, fb);
+      if (stop == Stop::LockNotTold) platform::disk::FailNextLocks(1);
+      EXPECT_FALSE(tx.Commit()) << row;
+    }
+    platform::disk::WatchSteps({});
+    platform::disk::FailNextLocks(0);
+    EXPECT_EQ(DiskBytes(a), std::string(40, 'a')) << row;
+    EXPECT_EQ(DiskBytes(b), std::string(24, 'b')) << row;
+    EXPECT_TRUE(platform::FindFiles(dir.path(), "*~").empty()) << row << ": the journal made under its own name was left";
+    if (stop == Stop::NameTaken) {
+      ASSERT_FALSE(taken.empty()) << "no journal was made";
+      EXPECT_EQ("standing", DiskBytes(taken));
+      std::filesystem::remove(taken);
+    }
+    platform::ResetJournalState();
   }
 }
 

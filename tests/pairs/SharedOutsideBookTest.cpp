@@ -27,6 +27,7 @@
 #include "TempDir.h"
 #include "pairs/SayaPost.h"
 #include "platform/FolderLock.h"
+#include "platform/SharedFile.h"
 
 using namespace shikake_test;
 
@@ -82,6 +83,7 @@ void PutBytes(const std::string& path, const std::string& bytes) {
 bool StartOn(const std::string& root) {
   platform::ResetJournalState();
   platform::FolderLockSideRelease();
+  platform::SharedFileHoldRelease();
   platform::FolderLockRelease();
   if (!platform::FolderLockTake(root)) return false;
   platform::JournalHomeSet(root);
@@ -188,6 +190,7 @@ char PostOnZ(const std::string& outside, BookNamed named) {
       }
     }
     platform::FolderLockSideRelease();
+    platform::SharedFileHoldRelease();
     platform::FolderLockRelease();
   }
   return answer;
@@ -261,6 +264,7 @@ TEST_P(SharedOutsideBook, APostingKilledOnOneFolderIsNeverUndoneOverAnotherFolde
     fs::create_hard_link(book, inX);
   }
   platform::FolderLockSideRelease();
+  platform::SharedFileHoldRelease();
 
   // the kill points: after every write of the save, then places in its
   // writes, close together at the start of each file's, then every 128 bytes
@@ -313,6 +317,7 @@ TEST_P(SharedOutsideBook, APostingKilledOnOneFolderIsNeverUndoneOverAnotherFolde
     }
     EXPECT_TRUE(TamaLoad());
     platform::FolderLockSideRelease();
+    platform::SharedFileHoldRelease();
     platform::FolderLockRelease();
   }
   EXPECT_GE(points, 8);

@@ -4,8 +4,15 @@
 // file system mounted twice, and places that merely look alike by their names.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
+#include "FileHelpers.h"
+#include "TempDir.h"
+#include "platform/FolderLock.h"
 #include "platform/SharedFile.h"
 
 namespace shared_file {
@@ -74,6 +81,27 @@ TEST(SharedFile, ATableThatCannotBeReadTellsNothing) {
       "40 21 0:4 net:[4026532008] /run/netns/one rw shared:2 - nsfs nsfs rw\n");
   ASSERT_TRUE(mounts);
   EXPECT_EQ(1u, mounts->size());
+}
+
+// A file of the data folder's own (one name, no other mount showing it) is
+// shared to nothing; asked while the system's table of mounts cannot be read,
+// whether another mount shows it cannot be told, and it counts as shared.
+TEST(SharedFile, AFileWhoseMountsCannotBeReadCountsAsShared) {
+  velmora_test::DiskTempDir data;
+  platform::FolderLockRelease();
+  ASSERT_TRUE(platform::FolderLockTake(data.path()));
+  const std::string file = data / "own.dat";
+  velmora_test::Spit(file, "own");
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  const bool readable = platform::SharedFileOpen(fd, file);
+  platform::MountTableFailsForTest(true);
+  const bool unreadable = platform::SharedFileOpen(fd, file);
+  platform::MountTableFailsForTest(false);
+  ::close(fd);
+  platform::FolderLockRelease();
+  EXPECT_TRUE(unreadable) << "a table of mounts that cannot be read told the file was shown nowhere else";
+  if (readable) GTEST_SKIP() << "another mount here shows the temporary folder: no contrast";
 }
 
 }  // namespace shared_file
