@@ -1,6 +1,7 @@
 #include "platform/Http.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -199,6 +200,24 @@ int WatchControl(CURL*, curl_infotype type, char* data, size_t size, void* user)
   return 0;
 }
 
+// The file an upload sends, read as libcurl asks for its bytes through the
+// platform's read: a read that fails stops the upload (`err`), never taken
+// for the end of the file.
+struct UploadSource {
+  int fd = -1;
+  int err = 0;
+};
+
+size_t ReadSource(char* buf, size_t size, size_t n, void* user) {
+  auto* s = static_cast<UploadSource*>(user);
+  const int64_t got = disk::Read(s->fd, buf, static_cast<int64_t>(size * n));
+  if (got < 0) {
+    s->err = errno != 0 ? errno : EIO;
+    return CURL_READFUNC_ABORT;
+  }
+  return static_cast<size_t>(got);
+}
+
 // Runs one FTP session set up by `setup` and fills the result.
 template <typename Setup>
 FtpUploadResult FtpRun(const std::string& url, const std::string& user, const std::string& password,
@@ -249,24 +268,35 @@ FtpUploadResult FtpRun(const std::string& url, const std::string& user, const st
 
 FtpUploadResult FtpUpload(const std::string& localPath, const std::string& url, const std::string& user,
                           const std::string& password, const FtpOptions& options) {
-  std::FILE* f = std::fopen(localPath.c_str(), "rb");
-  if (!f) {
+  const auto unreadable = [&](int err) {
     FtpUploadResult r;
     r.failure = FtpFailure::LocalFile;
-    r.error = "ファイルを読み込めません: " + localPath;
+    r.error = "ファイルを読み込めません: " + localPath + "（" + SystemReason(err) + "）";
     return r;
+  };
+  UploadSource source;
+  source.fd = ::open(localPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (source.fd < 0) return unreadable(errno);
+  const Result<FileLook> look = LookAtFd(source.fd, localPath);
+  if (!look || !look.Value().IsFile()) {
+    ::close(source.fd);
+    return unreadable(!look ? (look.status().SystemError() != 0 ? look.status().SystemError() : EIO) : EISDIR);
   }
-  std::fseek(f, 0, SEEK_END);
-  long size = std::ftell(f);
-  std::fseek(f, 0, SEEK_SET);
   FtpUploadResult r = FtpRun(url, user, password, options, [&](CURL* c) {
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_READDATA, f);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, ReadSource);
+    curl_easy_setopt(c, CURLOPT_READDATA, &source);
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(look.Value().size));
     curl_easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS,
                      static_cast<long>(options.createDirs ? CURLFTP_CREATE_DIR_RETRY : CURLFTP_CREATE_DIR_NONE));
   });
-  std::fclose(f);
+  ::close(source.fd);
+  // a read of the file that failed stopped the upload: it is no success
+  if (source.err != 0) {
+    FtpUploadResult failed = unreadable(source.err);
+    failed.tls = r.tls;
+    return failed;
+  }
   return r;
 }
 

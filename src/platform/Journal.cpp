@@ -152,6 +152,9 @@ void ResetJournalState() {
   FailNextOpensOf("", 0);
   disk::FailNextLocks(0);
   disk::MarksRefused(false);
+  disk::FailReadCall(-1);
+  disk::FailFlushCall(-1);
+  disk::NoReplaceRefused(false);
   disk::WatchSteps({});
   ResetLookFailures();
   ResetRecovery();

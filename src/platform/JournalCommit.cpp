@@ -623,7 +623,13 @@ struct CommitRun {
       return JournalNotMade(err);
     }
     journalMade = true;
-    (void)disk::FlushFolder(at);
+    // its name on the disk before anything is written that it undoes
+    if (const int err = disk::FlushFolder(at); err != 0) {
+      (void)disk::RemoveIfStill(at, journalKey);
+      CloseAll();
+      Drop();
+      return Status::FileError("保存用の控えファイルを書き込めません。保存は行われませんでした。", journalPath, err);
+    }
     return MarkOutside();
   }
 
@@ -671,7 +677,10 @@ struct CommitRun {
         st = Status::FileError("保存中の印を書き込めません。保存は行われませんでした。", path, err);
         break;
       }
-      (void)disk::FlushFolder(at);
+      if ((err = disk::FlushFolder(at)) != 0) {
+        st = Status::FileError("保存中の印を書き込めません。保存は行われませんでした。", path, err);
+        break;
+      }
       // A file system that keeps no attributes (ENOTSUP) has only the mark
       // beside the name: another program opening the file by another name
       // of it meets none there (the seal keeps the undo off what it saves).
