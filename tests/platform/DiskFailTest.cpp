@@ -306,6 +306,8 @@ const SweepRow kSweepRows[] = {
      [](const std::string& d, const std::string&) {
        CallSweepRoad r;
        r.name = "RecoveryOfASaveCutShort";
+       // the journal's removal reaching the disk: a power cut leaves it to undo again
+       r.mayPassOver = [d](const std::string& flushed) { return flushed == platform::LexicalPath(d); };
        r.folders = {d};
        r.start = [d] {
          platform::ResetJournalState();
@@ -331,6 +333,8 @@ const SweepRow kSweepRows[] = {
      [](const std::string& d, const std::string& o) {
        CallSweepRoad r;
        r.name = "MoveToAnotherDisk";
+       // the first name's removal reaching the disk: a power cut leaves the file at both names
+       r.mayPassOver = [d](const std::string& flushed) { return flushed == platform::LexicalPath(d); };
        r.folders = {d, o};
        r.start = [d, o] {
          Emptied(d);
@@ -345,6 +349,7 @@ const SweepRow kSweepRows[] = {
      [](const std::string& d, const std::string& o) {
        CallSweepRoad r;
        r.name = "MoveToAnotherDiskOnlyWhereNothingStands";
+       r.mayPassOver = [d](const std::string& flushed) { return flushed == platform::LexicalPath(d); };
        r.folders = {d, o};
        r.start = [d, o] {
          Emptied(d);
@@ -380,6 +385,22 @@ TEST(DiskCopy, ACopyKeepsTheModeOfTheFileItReplaces) {
   EXPECT_EQ(made.st_mode & 07777, 0640u);
   EXPECT_EQ(DiskBytes(d / "kept.csv"), "new");
   EXPECT_EQ(velmora_test::FilesUnder(d.path()), (std::vector<std::string>{"in.csv", "kept.csv", "made.csv"}));
+}
+
+// A copy over a file with a second name (another folder's name of it) is
+// written into it: both names show the copy.
+TEST(DiskCopy, AFileWithASecondNameShowsTheCopyAtEveryName) {
+  velmora_test::DiskTempDir d;
+  velmora_test::Spit(d / "in.csv", "new");
+  velmora_test::Spit(d / "kept/day.csv", "old");
+  fs::create_directories(d / "other");
+  ASSERT_EQ(::link((d / "kept/day.csv").c_str(), (d / "other/day.csv").c_str()), 0);
+  const platform::Status st = platform::CopyFile(d / "in.csv", d / "kept/day.csv");
+  ASSERT_TRUE(st) << st.Text();
+  EXPECT_EQ(DiskBytes(d / "kept/day.csv"), "new");
+  EXPECT_EQ(DiskBytes(d / "other/day.csv"), "new");
+  EXPECT_EQ(velmora_test::FilesUnder(d.path()), (std::vector<std::string>{"in.csv", "kept/day.csv", "other/day.csv"}));
+  platform::ResetJournalState();
 }
 
 // A file is never copied over itself, by whatever name: it stays whole.

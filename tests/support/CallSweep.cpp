@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "platform/DiskChange.h"
 #include "platform/Status.h"
@@ -46,8 +47,20 @@ int SweepCalls(const CallSweepRoad& road, DiskCall kind, CallFail fail) {
   road.start();
   if (testing::Test::HasFatalFailure()) return 0;
   const int64_t from = CallsMade(kind);
+  // the files and folders flushed, in turn (a flush is told as a step as it is made)
+  std::vector<std::string> flushed;
+  std::mutex flushedMutex;
+  if (kind == DiskCall::Flush)
+    platform::disk::WatchSteps([&](const platform::disk::Step& s) {
+      if (s.kind != platform::disk::Step::Flush && s.kind != platform::disk::Step::FlushFolder) return;
+      const std::lock_guard<std::mutex> lock(flushedMutex);
+      flushed.push_back(s.path);
+    });
   const RoadOutcome clean = road.run();
+  platform::disk::WatchSteps({});
   const int64_t calls = CallsMade(kind) - from;
+  if (kind == DiskCall::Flush && int64_t(flushed.size()) != calls)
+    ADD_FAILURE() << road.name << ": " << calls << " flushes made, " << flushed.size() << " told as steps";
   const FolderBytes cleanFiles = RoadFiles(road);
   if (!clean.done) {
     ADD_FAILURE() << road.name << ": the road without a failure was not told done: " << clean.told;
@@ -79,6 +92,10 @@ int SweepCalls(const CallSweepRoad& road, DiskCall kind, CallFail fail) {
     if (out.done) {
       const std::vector<std::string> diffs = FolderDifferences(cleanFiles, after);
       EXPECT_TRUE(diffs.empty()) << "told done, but " << diffs.front();
+      // a flush that failed is told: what rests on it may not be on the disk
+      if (kind == DiskCall::Flush && !retried && size_t(k) < flushed.size() &&
+          !(road.mayPassOver && road.mayPassOver(flushed[size_t(k)])))
+        ADD_FAILURE() << "the flush of " << flushed[size_t(k)] << " failed, and the road was told done";
       continue;
     }
     ++told;

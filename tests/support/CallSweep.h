@@ -42,6 +42,11 @@ struct CallSweepRoad {
   // For the reads: only the reads of this file (by whatever name it is
   // open) fail, each in turn ("": every read).
   std::string readsOf;
+  // For the flushes: a flush that fails is told, but for the flushes this
+  // passes over (by the path of the file or folder flushed): a name's
+  // removal whose flush fails leaves the file at one name more after a
+  // power cut, nothing lost. Unset: none is passed over.
+  std::function<bool(const std::string& flushed)> mayPassOver;
   // What the next start does with what a run told (not done) left, made
   // with nothing failing before its files are compared (a save whose undo
   // failed as well leaves its journal, which the next start undoes). Unset:
