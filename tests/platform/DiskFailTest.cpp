@@ -105,33 +105,30 @@ struct SweepRow {
   std::function<CallSweepRoad(const std::string& d, const std::string& o)> road;
 };
 
-class DiskCallSweep : public testing::TestWithParam<SweepRow> {
+class DiskSweep : public testing::TestWithParam<SweepRow> {
  protected:
   void TearDown() override { platform::ResetJournalState(); }
+  // The road of the row, on a folder on the disk and one on another (a
+  // row that needs one skips where there is none).
+  void Sweep(DiskCall kind) {
+    const SweepRow& row = GetParam();
+    velmora_test::DiskTempDir d;
+    OtherDisk other(d.path());
+    if (row.otherDisk && other.path().empty()) GTEST_SKIP() << "no other file system here";
+    velmora_test::SweepCallsEveryWay(row.road(d.path(), other.path()), kind);
+  }
 };
+class DiskReadSweep : public DiskSweep {};
+class DiskFlushSweep : public DiskSweep {};
 
 // Every read the road makes failing in turn (an I/O error once or from
 // there on, an interruption, a call that would wait): done with the files
 // of the run without a failure, or told with every file as it was.
-TEST_P(DiskCallSweep, EachReadFailingLeavesTheFilesAsTheyWereOrTheRoadDone) {
-  const SweepRow& row = GetParam();
-  velmora_test::DiskTempDir d;
-  OtherDisk other(d.path());
-  if (row.otherDisk && other.path().empty()) GTEST_SKIP() << "no other file system here";
-  if (!row.reads) GTEST_SKIP() << "the road reads no file";
-  const CallSweepRoad road = row.road(d.path(), other.path());
-  velmora_test::SweepCallsEveryWay(road, DiskCall::Read);
-}
+TEST_P(DiskReadSweep, EachReadFailingLeavesTheFilesAsTheyWereOrTheRoadDone) { Sweep(DiskCall::Read); }
 
-// The same for every flush of a file or of a folder.
-TEST_P(DiskCallSweep, EachFlushFailingLeavesTheFilesAsTheyWereOrTheRoadDone) {
-  const SweepRow& row = GetParam();
-  velmora_test::DiskTempDir d;
-  OtherDisk other(d.path());
-  if (row.otherDisk && other.path().empty()) GTEST_SKIP() << "no other file system here";
-  const CallSweepRoad road = row.road(d.path(), other.path());
-  velmora_test::SweepCallsEveryWay(road, DiskCall::Flush);
-}
+// The same for every flush of a file or of a folder; and a flush that
+// fails is told.
+TEST_P(DiskFlushSweep, EachFlushFailingLeavesTheFilesAsTheyWereOrTheRoadDone) { Sweep(DiskCall::Flush); }
 
 // A save told failed whose bytes are in place all the same (its name may
 // not have reached the disk): each file as before or as the clean run left
@@ -365,7 +362,17 @@ const SweepRow kSweepRows[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, DiskCallSweep, testing::ValuesIn(kSweepRows),
+// The rows whose roads read a file (a whole-file save reads none).
+std::vector<SweepRow> ReadingRows() {
+  std::vector<SweepRow> rows;
+  for (const SweepRow& row : kSweepRows)
+    if (row.reads) rows.push_back(row);
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DiskFlushSweep, testing::ValuesIn(kSweepRows),
+                         [](const testing::TestParamInfo<SweepRow>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, DiskReadSweep, testing::ValuesIn(ReadingRows()),
                          [](const testing::TestParamInfo<SweepRow>& i) { return std::string(i.param.name); });
 
 // A copy over a file keeps that file's mode; a copy where nothing stood

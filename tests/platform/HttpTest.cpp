@@ -6,6 +6,7 @@
 #include "LocalFtpServer.h"
 #include "LoopbackServer.h"
 #include "TempDir.h"
+#include "platform/DiskChange.h"
 #include "platform/Files.h"
 #include "platform/Http.h"
 
@@ -103,6 +104,29 @@ TEST_F(LocalFtp, DroppedConnectionIsNoSuccess) {
   auto r = platform::FtpUpload(tmp / "cut.txt", ftp.Url() + "/cut.txt", "velmora", "s3cret-pass", plain);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.failure, platform::FtpFailure::Dropped) << r.error;
+}
+
+// The file sent is read through the platform's read: a read that fails
+// stops the upload, told as the local file that could not be read (never
+// taken for the end of the file, a part sent as the whole).
+TEST_F(LocalFtp, AFileWhoseReadFailsIsNoSuccess) {
+  velmora_test::LocalFtpServer ftp({.root = tmp / "ftp"});
+  platform::FtpOptions plain;
+  plain.tls = false;
+  ASSERT_TRUE(platform::WriteWholeFile(tmp / "big.txt", std::string(200000, 'x')));
+  for (const int k : {0, 1}) {
+    SCOPED_TRACE("read " + std::to_string(k + 1) + " failing");
+    platform::disk::FailReadCall(k, EIO, false, tmp / "big.txt");
+    auto r = platform::FtpUpload(tmp / "big.txt", ftp.Url() + "/big" + std::to_string(k) + ".txt", "velmora",
+                                 "s3cret-pass", plain);
+    platform::disk::FailReadCall(-1);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failure, platform::FtpFailure::LocalFile) << r.error;
+    EXPECT_NE(r.error.find("big.txt"), std::string::npos) << r.error;
+  }
+  auto whole = platform::FtpUpload(tmp / "big.txt", ftp.Url() + "/big.txt", "velmora", "s3cret-pass", plain);
+  EXPECT_TRUE(whole.ok) << whole.error;
+  EXPECT_EQ(fs::file_size(Remote("big.txt")), 200000u);
 }
 
 TEST_F(LocalFtp, ExplicitTlsWithACheckedCertificate) {
