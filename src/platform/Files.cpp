@@ -275,31 +275,23 @@ Status CopyFile(const std::string& from, const std::string& to) {
   // A file with more names than this one is written into, in a save of its
   // own, so that every name shows the copy (a new file put at this name
   // would leave the others with the old bytes).
-  const int there = out.Open(O_RDONLY | O_NONBLOCK);
-  if (there < 0 && errno != ENOENT && errno != ELOOP) {
-    const int err = errno;
+  const disk::Place place = out.At();
+  const Result<FileLook> there = LookIn(place.dir, place.name, LookHow::NoFollow, dst);
+  if (!there) {
     ::close(r);
-    return failed(err);
+    return there.status();
   }
-  if (there >= 0) {
-    const Result<FileLook> look = LookAtFd(there, dst);
-    ::close(there);
-    if (!look) {
-      ::close(r);
-      return look.status();
-    }
-    if (look.Value().IsFile() && look.Value().links > 1 && !(look.Value().id == source.Value().id)) {
-      std::string bytes;
-      const int err = ReadAllOf(r, bytes);
-      ::close(r);
-      if (err != 0) return failed(err);
-      return WriteFileAtomic(dst, bytes);
-    }
+  if (there.Value().IsFile() && there.Value().links > 1 && !(there.Value().id == source.Value().id)) {
+    std::string bytes;
+    const int err = ReadAllOf(r, bytes);
+    ::close(r);
+    if (err != 0) return failed(err);
+    return WriteFileAtomic(dst, bytes);
   }
   // Otherwise the copy is made beside the file, in the folder checked, and
   // put in its place whole: a copy that fails leaves the file there as it
   // was. A file is never copied over itself.
-  const int err = disk::CopyOnto(r, out.At());
+  const int err = disk::CopyOnto(r, place);
   ::close(r);
   if (err != 0) return failed(err);
   return {};
