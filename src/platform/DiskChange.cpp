@@ -361,8 +361,9 @@ int FlushFolder(const Place& at) {
   TellFd(Step::FlushFolder, d);
   const int err = FlushCall(d, true);
   ::close(d);
-  // a file system that keeps no flush of a folder has nothing to flush
-  return err == EINVAL ? 0 : err;
+  // a file system that keeps no flush of a folder (the system's answer for a
+  // file that cannot be flushed) has nothing to flush
+  return err == EINVAL || err == EROFS ? 0 : err;
 }
 
 int PlaceNew(const Place& from, const Place& to) {

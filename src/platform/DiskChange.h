@@ -83,7 +83,7 @@ int Flush(int fd);
 // it reach the disk with it. A failure is told: whatever counts on those
 // names (a journal in place, a copy before its source goes) does not count
 // on them. A file system that keeps no flush of a folder (it answers
-// EINVAL) has nothing to flush: no failure.
+// EINVAL or EROFS) has nothing to flush: no failure.
 int FlushFolder(const Place& at);
 // Puts `from` at `to` (one folder, one file system) only where nothing
 // stands: EEXIST, `from` left, when the name is taken. Where the file
