@@ -35,22 +35,26 @@ std::atomic<bool> noReplaceRefused{false};
 struct CallFailures {
   std::atomic<int64_t> made{0};
   std::atomic<int64_t> failed{0};
-  std::atomic<bool> armed{false};
+  std::atomic<bool> active{false};  // armed, or spent and still counting
   std::mutex mutex;
-  int64_t left = 0;  // calls let through before the one that fails
+  bool armed = false;
+  int64_t left = 0;     // calls let through before the one that fails
+  int64_t matched = 0;  // calls of the file `only` (of any, when unknown) since armed
   int err = EIO;
   bool onward = false;
   FileId only;
   // The error the call on `fd` answers instead of the system's (0: the system's).
   int Next(int fd) {
     made.fetch_add(1, std::memory_order_relaxed);
-    if (!armed.load(std::memory_order_acquire)) return 0;
+    if (!active.load(std::memory_order_acquire)) return 0;
     const std::lock_guard<std::mutex> lock(mutex);
-    if (!armed) return 0;
+    if (!active) return 0;
     if (only.Known()) {
       struct stat st{};
       if (::fstat(fd, &st) != 0 || !(FileId{static_cast<uint64_t>(st.st_dev), st.st_ino} == only)) return 0;
     }
+    ++matched;
+    if (!armed) return 0;
     if (left > 0) {
       --left;
       return 0;
@@ -61,7 +65,8 @@ struct CallFailures {
   }
   void Arm(int64_t k, int e, bool on, const std::string& path) {
     const std::lock_guard<std::mutex> lock(mutex);
-    armed = false;
+    active = armed = false;
+    matched = 0;
     if (k < 0) return;
     only = {};
     if (!path.empty()) {
@@ -72,7 +77,11 @@ struct CallFailures {
     left = k;
     err = e == 0 ? EIO : e;
     onward = on;
-    armed = true;
+    active = armed = true;
+  }
+  int64_t Matched() {
+    const std::lock_guard<std::mutex> lock(mutex);
+    return matched;
   }
 };
 CallFailures readCalls, flushCalls;
@@ -508,6 +517,7 @@ void NoReplaceRefused(bool refused) { noReplaceRefused = refused; }
 void FailReadCall(int64_t k, int err, bool onward, const std::string& path) { readCalls.Arm(k, err, onward, path); }
 int64_t ReadCallsMade() { return readCalls.made.load(); }
 int64_t ReadCallFailuresMade() { return readCalls.failed.load(); }
+int64_t ReadCallsOfArmedMade() { return readCalls.Matched(); }
 
 void FailFlushCall(int64_t k, int err, bool onward) { flushCalls.Arm(k, err, onward, {}); }
 int64_t FlushCallsMade() { return flushCalls.made.load(); }

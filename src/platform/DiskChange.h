@@ -166,6 +166,10 @@ void FailNextLocks(int n, int err = ENOLCK, int after = 0);
 void FailReadCall(int64_t k, int err = EIO, bool onward = false, const std::string& path = {});
 int64_t ReadCallsMade();
 int64_t ReadCallFailuresMade();
+// The read calls of the file FailReadCall last named (of any file, when it
+// named none) since it named it, the failed ones too and those after a
+// failure made once: a k of INT64_MAX only counts them.
+int64_t ReadCallsOfArmedMade();
 // Tests: the same for the flushes (Flush, FlushFolder and the flush of a
 // mark set on a file): the flush `k` flushes from now answers `err`.
 void FailFlushCall(int64_t k, int err = EIO, bool onward = false);

@@ -1,7 +1,6 @@
 #include "platform/Http.h"
 
 #include <curl/curl.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "platform/FileReader.h"
 #include "platform/FolderLock.h"
 #include "platform/FolderReach.h"
 #include "platform/Pump.h"
@@ -45,10 +45,17 @@ struct Sink {
   const FolderReach* at;
   int fd = -1;
   bool failed = false;
+  int err = 0;  // why it failed
   int64_t bytes = 0;
   bool Make() {
-    if (fd < 0 && (at->Error() != 0 || disk::Make(at->At(), disk::Making::Over, fd) != 0)) failed = true;
+    if (fd < 0 && !failed) {
+      err = at->Error() != 0 ? at->Error() : disk::Make(at->At(), disk::Making::Over, fd);
+      failed = err != 0;
+    }
     return fd >= 0;
+  }
+  std::string Failure(const std::string& path) const {
+    return "ファイルに書き込めません" + (err != 0 ? "（" + SystemReason(err) + "）" : std::string()) + ": " + path;
   }
 };
 
@@ -56,7 +63,8 @@ size_t WriteBody(char* data, size_t size, size_t n, void* user) {
   auto* s = static_cast<Sink*>(user);
   size_t len = size * n;
   if (!s->Make()) return 0;  // aborts the transfer
-  if (len && disk::WriteAll(s->fd, data, static_cast<int64_t>(len)) != 0) {
+  if (len) s->err = disk::WriteAll(s->fd, data, static_cast<int64_t>(len));
+  if (s->err != 0) {
     s->failed = true;
     return 0;
   }
@@ -124,21 +132,25 @@ HttpGetResult HttpGetToFile(const std::string& url, const std::string& path) {
     r.contentType = type;
   r.responded = status != 0;
   r.complete = rc == CURLE_OK && !sink.failed;
+  r.saveFailed = sink.failed;
   r.bytes = sink.bytes;
   if (rc != CURLE_OK) r.error = errbuf[0] ? errbuf : curl_easy_strerror(rc);
-  if (sink.failed && r.error.empty()) r.error = "ファイルに書き込めません: " + path;
+  if (sink.failed) r.error = sink.Failure(path);
 
   // Empty body: the file still exists, empty.
   if (sink.fd < 0 && r.responded && rc == CURLE_OK && !sink.Make()) {
     r.complete = false;
-    r.error = "ファイルに書き込めません: " + path;
+    r.saveFailed = true;
+    r.error = sink.Failure(path);
   }
   if (sink.fd >= 0) {
     // a body received whole is on the disk before anything takes it in place
-    const bool written = !r.complete || disk::Flush(sink.fd) == 0;
-    if (::close(sink.fd) != 0 || !written) {
+    if (r.complete) sink.err = disk::Flush(sink.fd);
+    if (::close(sink.fd) != 0 && sink.err == 0) sink.err = errno;
+    if (sink.err != 0) {
       r.complete = false;
-      if (r.error.empty()) r.error = "ファイルに書き込めません: " + path;
+      r.saveFailed = true;
+      r.error = sink.Failure(path);
     }
   }
   curl_slist_free_all(headers);
@@ -200,24 +212,6 @@ int WatchControl(CURL*, curl_infotype type, char* data, size_t size, void* user)
   return 0;
 }
 
-// The file an upload sends, read as libcurl asks for its bytes through the
-// platform's read: a read that fails stops the upload (`err`), never taken
-// for the end of the file.
-struct UploadSource {
-  int fd = -1;
-  int err = 0;
-};
-
-size_t ReadSource(char* buf, size_t size, size_t n, void* user) {
-  auto* s = static_cast<UploadSource*>(user);
-  const int64_t got = disk::Read(s->fd, buf, static_cast<int64_t>(size * n));
-  if (got < 0) {
-    s->err = errno != 0 ? errno : EIO;
-    return CURL_READFUNC_ABORT;
-  }
-  return static_cast<size_t>(got);
-}
-
 // Runs one FTP session set up by `setup` and fills the result.
 template <typename Setup>
 FtpUploadResult FtpRun(const std::string& url, const std::string& user, const std::string& password,
@@ -266,36 +260,48 @@ FtpUploadResult FtpRun(const std::string& url, const std::string& user, const st
 
 }  // namespace
 
+namespace {
+// The file an upload sends, read by libcurl through the FileReader: a read
+// that fails aborts the upload (libcurl would take it for the file's end).
+struct UploadInput {
+  FileReader* in;
+  int64_t pos = 0;
+};
+size_t ReadUpload(char* buf, size_t size, size_t n, void* user) {
+  auto* u = static_cast<UploadInput*>(user);
+  const int64_t got = u->in->ReadAt(u->pos, buf, size * n);
+  if (got < 0) return CURL_READFUNC_ABORT;
+  u->pos += got;
+  return static_cast<size_t>(got);
+}
+std::string LocalReadError(int err, const std::string& path) {
+  return "ファイルを読み込めません（" + SystemReason(err) + "）: " + path;
+}
+}  // namespace
+
 FtpUploadResult FtpUpload(const std::string& localPath, const std::string& url, const std::string& user,
                           const std::string& password, const FtpOptions& options) {
-  const auto unreadable = [&](int err) {
+  FileReader in;
+  if (const int err = in.Open(localPath); err != 0) {
     FtpUploadResult r;
     r.failure = FtpFailure::LocalFile;
-    r.error = "ファイルを読み込めません: " + localPath + "（" + SystemReason(err) + "）";
+    r.error = LocalReadError(err, localPath);
     return r;
-  };
-  UploadSource source;
-  source.fd = ::open(localPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (source.fd < 0) return unreadable(errno);
-  const Result<FileLook> look = LookAtFd(source.fd, localPath);
-  if (!look || !look.Value().IsFile()) {
-    ::close(source.fd);
-    return unreadable(!look ? (look.status().SystemError() != 0 ? look.status().SystemError() : EIO) : EISDIR);
   }
+  UploadInput input{&in};
   FtpUploadResult r = FtpRun(url, user, password, options, [&](CURL* c) {
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, ReadSource);
-    curl_easy_setopt(c, CURLOPT_READDATA, &source);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(look.Value().size));
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, ReadUpload);
+    curl_easy_setopt(c, CURLOPT_READDATA, &input);
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(in.Size()));
     curl_easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS,
                      static_cast<long>(options.createDirs ? CURLFTP_CREATE_DIR_RETRY : CURLFTP_CREATE_DIR_NONE));
   });
-  ::close(source.fd);
-  // a read of the file that failed stopped the upload: it is no success
-  if (source.err != 0) {
-    FtpUploadResult failed = unreadable(source.err);
-    failed.tls = r.tls;
-    return failed;
+  // a read of the file that failed is the upload's failure, whatever libcurl made of it
+  if (in.Error() != 0) {
+    r.ok = false;
+    r.failure = FtpFailure::LocalFile;
+    r.error = LocalReadError(in.Error(), localPath);
   }
   return r;
 }
