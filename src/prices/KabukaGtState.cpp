@@ -7,6 +7,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/PacedPump.h"
 #include "platform/Pump.h"
 #include "store/WebHosts.h"
 #include "util/DateCalc.h"
@@ -373,7 +374,7 @@ void KabukaPumpRestart() { TurnDue = true; }
 void KabukaPump() {
   const std::chrono::milliseconds every = KabuGetWindow.PumpInterval;
   if (every.count() > 0) {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = platform::PaceNow();
     if (!TurnDue && now - LastTurn < every) return;
     LastTurn = now;
     TurnDue = false;
