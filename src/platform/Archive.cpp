@@ -204,14 +204,17 @@ class NewFile {
   }
   bool Open() const { return fd_ >= 0; }
   int Write(const void* p, size_t n) { return fd_ < 0 ? EBADF : disk::WriteAll(fd_, p, static_cast<int64_t>(n)); }
-  // Flushed and put at `target`, replacing what stands there.
+  // Flushed and put at `target`, replacing what stands there, and the
+  // folder flushed: a failure of that flush is told.
   int PutAt(const disk::Place& target) {
     if (fd_ < 0) return EBADF;
     int err = disk::Flush(fd_);
     if (::close(std::exchange(fd_, -1)) != 0 && err == 0) err = errno;
     if (err == 0) err = disk::Replace(temp_, target);
     if (err != 0) (void)disk::Remove(temp_);
-    else (void)disk::FlushFolder(target);
+    // in place, but its name perhaps not on the disk: not done (a day file
+    // packed is not removed on it)
+    else err = disk::FlushFolder(target);
     return err;
   }
   // Closed and removed, not put in place.

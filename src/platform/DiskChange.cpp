@@ -24,7 +24,67 @@ std::shared_ptr<const std::function<void(const Step&)>> watcher;
 
 std::atomic<int> failLocks{0};
 std::atomic<int> failLocksErr{ENOLCK};
+std::mutex failLocksMutex;
+int failLocksAfter = 0;  // calls of the lock let through before those that fail
 std::atomic<bool> marksRefused{false};
+std::atomic<bool> noReplaceRefused{false};
+
+// Calls of the system's made to answer an error for a test, counted (the
+// reads, the flushes): the call `k` calls from when it is armed (of the file
+// `only`, when known) fails, or every call from it on.
+struct CallFailures {
+  std::atomic<int64_t> made{0};
+  std::atomic<int64_t> failed{0};
+  std::atomic<bool> active{false};  // armed, or spent and still counting
+  std::mutex mutex;
+  bool armed = false;
+  int64_t left = 0;     // calls let through before the one that fails
+  int64_t matched = 0;  // calls of the file `only` (of any, when unknown) since armed
+  int err = EIO;
+  bool onward = false;
+  FileId only;
+  // The error the call on `fd` answers instead of the system's (0: the system's).
+  int Next(int fd) {
+    made.fetch_add(1, std::memory_order_relaxed);
+    if (!active.load(std::memory_order_acquire)) return 0;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!active) return 0;
+    if (only.Known()) {
+      struct stat st{};
+      if (::fstat(fd, &st) != 0 || !(FileId{static_cast<uint64_t>(st.st_dev), st.st_ino} == only)) return 0;
+    }
+    ++matched;
+    if (!armed) return 0;
+    if (left > 0) {
+      --left;
+      return 0;
+    }
+    if (!onward) armed = false;
+    failed.fetch_add(1, std::memory_order_relaxed);
+    return err;
+  }
+  void Arm(int64_t k, int e, bool on, const std::string& path) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    active = armed = false;
+    matched = 0;
+    if (k < 0) return;
+    only = {};
+    if (!path.empty()) {
+      struct stat st{};
+      if (::stat(path.c_str(), &st) != 0) return;
+      only = {static_cast<uint64_t>(st.st_dev), st.st_ino};
+    }
+    left = k;
+    err = e == 0 ? EIO : e;
+    onward = on;
+    active = armed = true;
+  }
+  int64_t Matched() {
+    const std::lock_guard<std::mutex> lock(mutex);
+    return matched;
+  }
+};
+CallFailures readCalls, flushCalls;
 
 // What the system names the descriptor now ("" when it does not say).
 std::string NameOfFd(int fd) {
@@ -83,10 +143,10 @@ int MakeCopy(const Place& at, int from, mode_t mode, int& w, FileId* id = nullpt
   return err != 0 ? err : Flush(w);
 }
 
-// What stands at `to` kept by a second name (`kept`) while a move puts
-// another file there: a second name of it, or, where the file system has
-// none, a copy of it, flushed. Nothing to keep (nothing there, a folder) is
-// no failure; `keeping` says whether anything is kept.
+// What stands at `to` kept by a second name (`kept`) while another file is
+// put there: a second name of it, or, where the file system has none, a copy
+// of it, flushed. Nothing to keep (nothing there, a folder) is no failure;
+// `keeping` says whether anything is kept.
 int KeepWhatStands(const Place& to, const Place& kept, bool& keeping) {
   keeping = false;
   Result<FileLook> there = LookIn(to.dir, to.name, LookHow::NoFollow, to.Shown());
@@ -108,6 +168,90 @@ int KeepWhatStands(const Place& to, const Place& kept, bool& keeping) {
   if (err != 0) (void)Remove(kept);
   keeping = err == 0;
   return err;
+}
+
+// A copy put at its place, to be undone until it is done with: what stood
+// there kept by a second name meanwhile.
+struct PlacedCopy {
+  Place to, kept;
+  FileId copied;
+  bool keeping = false;
+  // The place as it was: what stood there put back, or the copy removed
+  // where nothing stood (while it is still the copy).
+  void Undo() {
+    if (keeping) (void)Replace(kept, to);
+    else (void)RemoveIfStill(to, copied);
+    keeping = false;
+    (void)FlushFolder(to);
+  }
+  // Done: what stood there goes.
+  void Done() {
+    if (keeping) (void)Remove(kept);
+    keeping = false;
+  }
+};
+
+// The file open on `from` copied beside `to` with the mode `mode`, flushed,
+// put at `to` (replacing what stands there, kept meanwhile; or only where
+// nothing stands) and flushed with its folder. A failure leaves `to` as it
+// was and answers why; done, `placed` undoes it until it is done with.
+int PlaceCopy(int from, mode_t mode, const Place& to, bool replace, PlacedCopy& placed) {
+  const Place copy = to.Beside(".tmp~");
+  int w = -1;
+  int err = MakeCopy(copy, from, mode, w, &placed.copied);
+  if (w >= 0 && ::close(w) != 0 && err == 0) err = errno;
+  if (err != 0) {
+    (void)Remove(copy);
+    return err;
+  }
+  placed.to = to;
+  placed.kept = to.Beside(".kept.tmp~");
+  if (replace) err = KeepWhatStands(to, placed.kept, placed.keeping);
+  if (err == 0) err = replace ? Replace(copy, to) : PlaceNew(copy, to);
+  if (err != 0) {
+    (void)Remove(copy);
+    placed.Done();
+    return err;
+  }
+  // the copy's name on the disk before anything counts on it
+  if ((err = FlushFolder(to)) != 0) placed.Undo();
+  return err;
+}
+
+// The system's flush of the file open on `fd` (`whole`: with its record, as
+// a folder's names or a file's attributes need; else its data), or the
+// answer a test makes it give; one interrupted is made again.
+int FlushCall(int fd, bool whole) {
+  for (;;) {
+    int err = flushCalls.Next(fd);
+    if (err == 0 && (whole ? ::fsync(fd) : ::fdatasync(fd)) != 0) err = errno;
+    if (err != EINTR) return err;
+  }
+}
+
+// The system's rename only where nothing stands, or the answer of a file
+// system without it where a test asks for one.
+int RenameNoReplace(const Place& from, const Place& to) {
+  if (noReplaceRefused.load()) {
+    errno = EINVAL;
+    return -1;
+  }
+  return ::renameat2(from.dir, from.name.c_str(), to.dir, to.name.c_str(), RENAME_NOREPLACE);
+}
+
+// The call of the system's lock, or the answer a test makes it give.
+int LockCall(int fd, int how) {
+  if (failLocks.load() > 0) {
+    const std::lock_guard<std::mutex> lock(failLocksMutex);
+    if (failLocksAfter > 0) {
+      --failLocksAfter;
+    } else if (failLocks > 0) {
+      --failLocks;
+      errno = failLocksErr.load();
+      return -1;
+    }
+  }
+  return ::flock(fd, how);
 }
 
 }  // namespace
@@ -165,15 +309,49 @@ int WriteAllAt(int fd, const void* bytes, int64_t n, int64_t offset) {
   return 0;
 }
 
+int64_t Read(int fd, void* bytes, int64_t n) {
+  for (;;) {
+    ssize_t r = -1;
+    if (const int made = readCalls.Next(fd); made != 0) errno = made;
+    else r = ::read(fd, bytes, static_cast<size_t>(n));
+    if (r < 0 && errno == EINTR) continue;
+    return r;
+  }
+}
+
+int64_t ReadAt(int fd, void* bytes, int64_t n, int64_t offset) {
+  for (;;) {
+    ssize_t r = -1;
+    if (const int made = readCalls.Next(fd); made != 0) errno = made;
+    else r = ::pread(fd, bytes, static_cast<size_t>(n), static_cast<off_t>(offset));
+    if (r < 0 && errno == EINTR) continue;
+    return r;
+  }
+}
+
 int CopyBytes(int from, int to) {
   std::string buf(size_t(1) << 16, '\0');
   for (;;) {
-    const ssize_t n = ::read(from, buf.data(), buf.size());
-    if (n < 0 && errno == EINTR) continue;
+    const int64_t n = Read(from, buf.data(), static_cast<int64_t>(buf.size()));
     if (n < 0) return errno;
     if (n == 0) return 0;
     if (const int err = WriteAll(to, buf.data(), n); err != 0) return err;
   }
+}
+
+int CopyOnto(int from, const Place& to) {
+  Result<FileLook> source = LookAtFd(from, to.Shown());
+  if (!source) return ErrorOf(source.status());
+  if (!source.Value().IsFile()) return EINVAL;
+  Result<FileLook> there = LookIn(to.dir, to.name, LookHow::NoFollow, to.Shown());
+  if (!there) return ErrorOf(there.status());
+  if (!there.Value().Absent() && there.Value().id == source.Value().id) return EEXIST;
+  // a file replaced keeps its mode; a new one takes the mode of the file copied
+  const mode_t mode = there.Value().IsFile() ? there.Value().mode : source.Value().mode;
+  PlacedCopy placed;
+  if (const int err = PlaceCopy(from, mode, to, true, placed); err != 0) return err;
+  placed.Done();
+  return 0;
 }
 
 int Resize(int fd, int64_t size) {
@@ -183,16 +361,18 @@ int Resize(int fd, int64_t size) {
 
 int Flush(int fd) {
   TellFd(Step::Flush, fd);
-  return ::fdatasync(fd) == 0 ? 0 : errno;
+  return FlushCall(fd, false);
 }
 
 int FlushFolder(const Place& at) {
   const int d = OpenFolderOf(at);
   if (d < 0) return errno;
   TellFd(Step::FlushFolder, d);
-  const int err = ::fsync(d) == 0 ? 0 : errno;
+  const int err = FlushCall(d, true);
   ::close(d);
-  return err;
+  // a file system that keeps no flush of a folder (the system's answer for a
+  // file that cannot be flushed) has nothing to flush
+  return err == EINVAL || err == EROFS ? 0 : err;
 }
 
 int PlaceNew(const Place& from, const Place& to) {
@@ -203,10 +383,18 @@ int PlaceNew(const Place& from, const Place& to) {
     });
     return 0;
   };
-  if (::renameat2(from.dir, from.name.c_str(), to.dir, to.name.c_str(), RENAME_NOREPLACE) == 0) return told();
+  if (RenameNoReplace(from, to) == 0) return told();
   if (errno != EINVAL && errno != ENOSYS) return errno;
+  // no such rename here: a second name (made only where nothing stands),
+  // then the first removed
   if (::linkat(from.dir, from.name.c_str(), to.dir, to.name.c_str(), 0) != 0) return errno;
-  (void)::unlinkat(from.dir, from.name.c_str(), 0);
+  TellAt(Step::Make, to);
+  if (::unlinkat(from.dir, from.name.c_str(), 0) != 0) {
+    // the file stays where it was, at that name alone
+    const int err = errno;
+    (void)::unlinkat(to.dir, to.name.c_str(), 0);
+    return err;
+  }
   return told();
 }
 
@@ -252,45 +440,40 @@ int MoveAcross(const Place& from, const Place& to, bool replace) {
     // only a file is copied: anything else is not moved to another disk
     return source ? EXDEV : ErrorOf(source.status());
   }
-  // the copy, beside the place, whole on the disk before anything counts on it
-  const Place copy = to.Beside(".tmp~");
-  int w = -1;
-  FileId copied;
-  int err = MakeCopy(copy, r, source.Value().mode, w, &copied);
+  Result<FileLook> there = LookIn(to.dir, to.name, LookHow::NoFollow, to.Shown());
+  if (!there) {
+    ::close(r);
+    return ErrorOf(there.status());
+  }
+  // The file itself at the place (one entry seen through two mounts, which
+  // the system answers as two disks; or another name of it): nothing moves,
+  // as a rename onto the file itself moves nothing.
+  if (!there.Value().Absent() && there.Value().id == source.Value().id) {
+    ::close(r);
+    return replace ? 0 : EEXIST;
+  }
+  // the copy, whole in place with its name on the disk, before the file goes
+  PlacedCopy placed;
+  const int err = PlaceCopy(r, source.Value().mode, to, replace, placed);
   ::close(r);
-  if (w >= 0 && ::close(w) != 0 && err == 0) err = errno;
-  if (err != 0) {
-    (void)Remove(copy);
-    return err;
-  }
-  // what stands at the place is kept until the file is gone from where it was
-  const Place kept = to.Beside(".kept.tmp~");
-  bool keeping = false;
-  if (replace) err = KeepWhatStands(to, kept, keeping);
-  if (err == 0) err = replace ? Replace(copy, to) : PlaceNew(copy, to);
-  if (err != 0) {
-    (void)Remove(copy);
-    if (keeping) (void)Remove(kept);
-    return err;
-  }
-  (void)FlushFolder(to);
-  if (const int gone = Remove(from); gone != 0) {
-    // the file stays where it was: the place gets back what stood there
-    if (keeping) (void)Replace(kept, to);
-    else (void)RemoveIfStill(to, copied);
-    (void)FlushFolder(to);
+  if (err != 0) return err;
+  // The file goes from where it was only while it is still the file copied
+  // (the copy put at a place that is that very name is not): otherwise it
+  // stays, and the place gets back what stood there.
+  if (const int gone = RemoveIfStill(from, source.Value().id); gone != 0) {
+    placed.Undo();
     return gone;
   }
+  // (a removal that does not reach the disk leaves the file at both names
+  // after a power cut, nowhere lost)
   (void)FlushFolder(from);
-  if (keeping) (void)Remove(kept);
+  placed.Done();
   return 0;
 }
 
 LockAnswer TryLock(int fd, int how) {
-  for (int left = failLocks.load(); left > 0;)
-    if (failLocks.compare_exchange_weak(left, left - 1)) return {LockAnswer::Unknown, failLocksErr.load()};
   for (;;) {
-    if (::flock(fd, how | LOCK_NB) == 0) {
+    if (LockCall(fd, how | LOCK_NB) == 0) {
       TellFd(Step::Lock, fd);
       return {LockAnswer::Taken, 0};
     }
@@ -318,7 +501,7 @@ int SetMarkOn(int fd, const char* attr, const std::string& value) {
   if (::fsetxattr(fd, attr, value.data(), value.size(), 0) != 0) return errno;
   TellFd(Step::Mark, fd);
   TellFd(Step::Flush, fd);
-  return ::fsync(fd) == 0 ? 0 : errno;
+  return FlushCall(fd, true);
 }
 
 int ClaimMarkOn(int fd, const char* attr, const std::string& value) {
@@ -326,7 +509,7 @@ int ClaimMarkOn(int fd, const char* attr, const std::string& value) {
   if (::fsetxattr(fd, attr, value.data(), value.size(), XATTR_CREATE) != 0) return errno;
   TellFd(Step::Mark, fd);
   TellFd(Step::Flush, fd);
-  return ::fsync(fd) == 0 ? 0 : errno;
+  return FlushCall(fd, true);
 }
 
 int TakeMarkOffOn(int fd, const char* attr) {
@@ -339,8 +522,21 @@ void MarksRefused(bool refused) { marksRefused = refused; }
 
 bool MarksRefusedNow() { return marksRefused.load(); }
 
-void FailNextLocks(int n, int err) {
+void NoReplaceRefused(bool refused) { noReplaceRefused = refused; }
+
+void FailReadCall(int64_t k, int err, bool onward, const std::string& path) { readCalls.Arm(k, err, onward, path); }
+int64_t ReadCallsMade() { return readCalls.made.load(); }
+int64_t ReadCallFailuresMade() { return readCalls.failed.load(); }
+int64_t ReadCallsOfArmedMade() { return readCalls.Matched(); }
+
+void FailFlushCall(int64_t k, int err, bool onward) { flushCalls.Arm(k, err, onward, {}); }
+int64_t FlushCallsMade() { return flushCalls.made.load(); }
+int64_t FlushCallFailuresMade() { return flushCalls.failed.load(); }
+
+void FailNextLocks(int n, int err, int after) {
+  const std::lock_guard<std::mutex> lock(failLocksMutex);
   failLocksErr = err == 0 ? ENOLCK : err;
+  failLocksAfter = after < 0 ? 0 : after;
   failLocks = n < 0 ? 0 : n;
 }
 

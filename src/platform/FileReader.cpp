@@ -5,56 +5,22 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
+#include <climits>
 #include <cstring>
-#include <mutex>
 #include <utility>
 
+#include "platform/DiskChange.h"
 #include "platform/FileLook.h"
 #include "platform/Status.h"
 
 namespace platform {
-namespace {
-
-// FailFileReaderCall's file and failure.
-std::atomic<bool> failing{false};
-std::mutex failMutex;
-dev_t failDev = 0;
-ino_t failIno = 0;
-int64_t failCall = 0, callsMade = 0;
-int failErr = EIO;
-bool failOnward = false;
-
-// The failure made for a test in place of this read call, or 0.
-int MadeToFail(int fd) {
-  if (!failing.load(std::memory_order_relaxed)) return 0;
-  struct stat st{};
-  if (::fstat(fd, &st) != 0) return 0;
-  std::lock_guard<std::mutex> lock(failMutex);
-  if (!failing || st.st_dev != failDev || st.st_ino != failIno) return 0;
-  const int64_t n = ++callsMade;
-  if (failCall > 0 && (n == failCall || (failOnward && n > failCall))) return failErr;
-  return 0;
-}
-
-// One read call: the system's, or the failure a test put in its place.
-ssize_t ReadCall(int fd, void* buf, size_t n) {
-  if (const int err = MadeToFail(fd); err != 0) {
-    errno = err;
-    return -1;
-  }
-  return ::read(fd, buf, n);
-}
-
-}  // namespace
-
 FileReader::~FileReader() {
   if (fd_ >= 0) ::close(fd_);
 }
 
 int FileReader::Open(const std::string& path) {
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-  pos_ = size_ = held_ = 0;
+  size_ = held_ = 0;
   heldBytes_ = 0;
   err_ = 0;
   path_ = path;
@@ -76,20 +42,13 @@ int FileReader::Open(const std::string& path) {
 }
 
 int64_t FileReader::ReadCallAt(int64_t at, char* into, size_t n) {
-  if (pos_ != at) {
-    if (::lseek(fd_, static_cast<off_t>(at), SEEK_SET) < 0) {
-      err_ = errno;
-      return -1;
-    }
-    pos_ = at;
-  }
-  ssize_t r = ReadCall(fd_, into, n);
-  while (r < 0 && errno == EINTR) r = ReadCall(fd_, into, n);
+  // the platform's read: EINTR asked again, the tests' failures of a read
+  // call made beneath it (disk::FailReadCall)
+  const int64_t r = disk::ReadAt(fd_, into, static_cast<int64_t>(n), at);
   if (r < 0) {
     err_ = errno != 0 ? errno : EIO;
     return -1;
   }
-  pos_ = at + r;
   if (r == 0) return 0;
   // a read error made for a test: the bytes before the bad place, then the error
   const int64_t keep = ReadableBytes(fd_, at, r);
@@ -134,22 +93,10 @@ int64_t FileReader::ReadAt(int64_t offset, void* buf, size_t n) {
 }
 
 void FailFileReaderCall(const std::string& path, int64_t call, int err, bool onward) {
-  std::lock_guard<std::mutex> lock(failMutex);
-  failing = false;
-  callsMade = 0;
-  struct stat st{};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0) return;
-  failDev = st.st_dev;
-  failIno = st.st_ino;
-  failCall = call;
-  failErr = err;
-  failOnward = onward;
-  failing = true;
+  if (path.empty()) return disk::FailReadCall(-1);
+  disk::FailReadCall(call > 0 ? call - 1 : INT64_MAX, err, onward, path);
 }
 
-int64_t FileReaderCallsMade() {
-  std::lock_guard<std::mutex> lock(failMutex);
-  return callsMade;
-}
+int64_t FileReaderCallsMade() { return disk::ReadCallsOfArmedMade(); }
 
 }  // namespace platform

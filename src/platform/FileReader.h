@@ -2,12 +2,13 @@
 // A file read for a library that reads through a callback of ours (liblhasa
 // reading an archive, libcurl reading a file it uploads). Such a library
 // answers the end of its input and a read that failed alike (no more bytes),
-// so every byte it gets comes through here: the platform's read, a read the
-// system cut short by a signal (EINTR) asked again, the platform's test
-// failures (FailReadsFrom, FileLook.h) honoured; small reads are served from
-// a block read ahead. A read that fails stays
-// failed (every read after it fails too, so the library cannot read past
-// it), and its error is kept: the caller asks Error() after each call of
+// so every byte it gets comes through here: the platform's read
+// (disk::ReadAt: a read the system cut short by a signal, EINTR, asked
+// again; the tests' failures of a read call beneath it), the platform's
+// failures of a byte (FailReadsFrom, FileLook.h) honoured; small reads are
+// served from a block read ahead. A read that fails stays failed (every read
+// after it fails too, so the library cannot read past it), and its error is
+// kept: the caller asks Error() after each call of
 // the library, and a failure is a failure, never the end of the file nor a
 // damaged file.
 //
@@ -58,7 +59,6 @@ class FileReader {
   // block read ahead: a read call of the file for each block.
   static constexpr size_t BufferBytes = 65536;
   int fd_ = -1;
-  int64_t pos_ = 0;  // where the file's own position is
   int64_t size_ = 0;
   int err_ = 0;
   std::string path_;
@@ -69,10 +69,13 @@ class FileReader {
 
 // ---- tests: the read calls of a FileReader failing as a disk's would
 
-// The `call`-th read call (1: the next) made through a FileReader of the
-// file at `path` (by what it is, whatever name opened it) fails with `err`;
-// with `onward`, every call from there on fails too. A call of 0 fails
-// none: the calls are only counted. An empty path turns it off.
+// The read calls are the platform's (disk::ReadAt), and so is their test
+// failure: these name disk::FailReadCall's in the reader's terms. The
+// `call`-th read call (1: the next) of the file at `path` (by what it is,
+// whatever name opened it; a read of it through the platform's other reads
+// counts too) fails with `err`; with `onward`, every call from there on
+// fails too. A call of 0 fails none: the calls are only counted. An empty
+// path turns it off (and any failure armed by disk::FailReadCall).
 void FailFileReaderCall(const std::string& path, int64_t call, int err = EIO, bool onward = false);
 // The read calls made of the file FailFileReaderCall named, since it named it.
 int64_t FileReaderCallsMade();

@@ -172,6 +172,21 @@ Status Writable(const std::string& path, FolderReach& at, ReachFor how = ReachFo
   return CodePageWriteCheck();
 }
 
+// What is left of the file open on `fd`, read to its end: 0, or the
+// system's error of the read that failed.
+int ReadAllOf(int fd, std::string& bytes) {
+  std::string data;
+  std::string buf(size_t(1) << 16, '\0');
+  for (;;) {
+    const int64_t n = disk::Read(fd, buf.data(), static_cast<int64_t>(buf.size()));
+    if (n < 0) return errno != 0 ? errno : EIO;
+    if (n == 0) break;
+    data.append(buf.data(), static_cast<size_t>(n));
+  }
+  bytes = std::move(data);
+  return 0;
+}
+
 // A file whose writes an open transaction holds cannot be moved or replaced
 // until the transaction ends. Looked at once, where its caller reached it
 // (`at`; `path` names it); a file that cannot be looked at cannot be told
@@ -258,37 +273,32 @@ Status CopyFile(const std::string& from, const std::string& to) {
     return source.Value().IsFolder() ? failed(EISDIR)
                                      : Status::Error("ファイルをコピーできません。", from + "（通常のファイルではありません）");
   }
-  // the copy is made in the folder checked; a file is never copied over itself
-  bool made = true;
-  int w = -1;
-  int err = out.Error() != 0 ? out.Error() : disk::Make(out.At(), disk::Making::New, w, nullptr, source.Value().mode & 07777);
-  if (err == EEXIST) {
-    made = false;
-    w = out.Open(O_WRONLY);
-    err = w < 0 ? errno : 0;
-  }
-  if (err != 0) {
+  if (out.Error() != 0) {
     ::close(r);
-    return failed(err);
+    return failed(out.Error());
   }
-  if (Result<FileLook> target = LookAtFd(w, to); !target) {
+  // A file with more names than this one is written into, in a save of its
+  // own, so that every name shows the copy (a new file put at this name
+  // would leave the others with the old bytes).
+  const disk::Place place = out.At();
+  const Result<FileLook> there = LookIn(place.dir, place.name, LookHow::NoFollow, dst);
+  if (!there) {
     ::close(r);
-    ::close(w);
-    // made a moment ago (only where nothing stood): not left empty
-    if (made) (void)disk::Remove(out.At());
-    return target.status();
-  } else if (target.Value().id == source.Value().id) {
-    err = EEXIST;
-  } else {
-    err = disk::Resize(w, 0);
+    return there.status();
   }
-  if (err == 0) err = disk::CopyBytes(r, w);
-  // the copy reaches the disk before anything may count on it
-  if (err == 0) err = disk::Flush(w);
+  if (there.Value().IsFile() && there.Value().links > 1 && !(there.Value().id == source.Value().id)) {
+    std::string bytes;
+    const int err = ReadAllOf(r, bytes);
+    ::close(r);
+    if (err != 0) return failed(err);
+    return WriteFileAtomic(dst, bytes);
+  }
+  // Otherwise the copy is made beside the file, in the folder checked, and
+  // put in its place whole: a copy that fails leaves the file there as it
+  // was. A file is never copied over itself.
+  const int err = disk::CopyOnto(r, place);
   ::close(r);
-  if (::close(w) != 0 && err == 0) err = errno;
   if (err != 0) return failed(err);
-  (void)disk::FlushFolder(out.At());
   return {};
 }
 
@@ -368,7 +378,7 @@ Status ReadWholeFile(const std::string& path, std::string& bytes) {
     data.resize(look.Value().size > 0 ? static_cast<size_t>(look.Value().size) + 1 : 65536);
     for (;;) {
       if (got == data.size()) data.resize(data.size() * 2);
-      ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+      ssize_t n = static_cast<ssize_t>(disk::Read(fd, data.data() + got, static_cast<int64_t>(data.size() - got)));
       if (n > 0) {
         // A read error made for a test: the bytes before the bad place, then the error.
         const int64_t keep = ReadableBytes(fd, static_cast<int64_t>(got), n);
@@ -380,7 +390,6 @@ Status ReadWholeFile(const std::string& path, std::string& bytes) {
           n = static_cast<ssize_t>(keep);
         }
       }
-      if (n < 0 && errno == EINTR) continue;
       // A read error (or a folder) is a failure, not a short file.
       if (n < 0) {
         ok = false;
@@ -561,7 +570,15 @@ Status SaveWhole(const std::string& path, const std::string& bytes, bool* taken)
       }
       return dropped(e);
     }
-    (void)disk::FlushFolder(place);
+    // Its name on the disk before the save counts on it; otherwise the file
+    // made goes again (made where nothing stood: nothing is made).
+    if (const int e = disk::FlushFolder(place); e != 0) {
+      const Result<FileLook> made = LookAtFd(fd, at.Path());
+      ::close(fd);
+      if (made) (void)disk::RemoveIfStill(place, made.Value().id);
+      (void)disk::FlushFolder(place);
+      return CannotWrite(path, e);
+    }
     const Status made = held ? pending::Created(fd, at.Path()) : Status();
     if (::close(fd) != 0 && made) return CannotWrite(path);
     return made;
@@ -575,8 +592,9 @@ Status SaveWhole(const std::string& path, const std::string& bytes, bool* taken)
     (void)disk::Remove(tmp);
     return CannotWrite(path, err);
   }
-  // The new name reaches the disk with the folder.
-  (void)disk::FlushFolder(place);
+  // The new name reaches the disk with the folder: a save whose name may not
+  // be there is not told done.
+  if ((err = disk::FlushFolder(place)) != 0) return CannotWrite(path, err);
   return {};
 }
 }  // namespace
@@ -724,14 +742,13 @@ int64_t RecordFile::ReadRecords(int64_t n, void* buf, int64_t count, int& err) {
   } else {
     char* p = static_cast<char*>(buf);
     while (got < want) {
-      ssize_t r = ::pread(fd_, p + got, static_cast<size_t>(want - got), n * rec + got);
+      ssize_t r = static_cast<ssize_t>(disk::ReadAt(fd_, p + got, want - got, n * rec + got));
       if (r > 0) {
         // A read error made for a test: the bytes before the bad place, then the error.
         const int64_t keep = ReadableBytes(fd_, n * rec + got, r);
         r = keep > 0 ? static_cast<ssize_t>(keep) : -1;
         if (r < 0) errno = EIO;
       }
-      if (r < 0 && errno == EINTR) continue;
       if (r < 0) err = errno != 0 ? errno : EIO;
       if (r <= 0) break;
       got += r;
@@ -849,10 +866,11 @@ Result<bool> WriteTextLinesNew(const std::string& path, const std::vector<std::s
   if (at.Error() != 0) return CannotOpen(path, at.Error());
   const disk::Place place = at.At();
   disk::Place tmp;
+  FileId made;
   int fd = -1, err = EEXIST;
   for (int n = 0; n < 100 && err == EEXIST; ++n) {
     tmp = place.Beside("." + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp~");
-    err = disk::Make(tmp, disk::Making::New, fd);
+    err = disk::Make(tmp, disk::Making::New, fd, &made);
   }
   if (err != 0) return CannotOpen(path, err);
   err = disk::WriteAll(fd, bytes.data(), static_cast<int64_t>(bytes.size()));
@@ -865,7 +883,12 @@ Result<bool> WriteTextLinesNew(const std::string& path, const std::vector<std::s
     if (err == EEXIST) return false;
     return CannotWrite(path, err);
   }
-  (void)disk::FlushFolder(place);
+  // its name on the disk, or the file made goes again: nothing is made
+  if ((err = disk::FlushFolder(place)) != 0) {
+    (void)disk::RemoveIfStill(place, made);
+    (void)disk::FlushFolder(place);
+    return CannotWrite(path, err);
+  }
   return true;
 }
 

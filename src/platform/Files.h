@@ -32,15 +32,22 @@ Status RemoveFolderIfEmpty(const std::string& folder);
 Status DeleteFile(const std::string& path);
 // A symbolic link at `to` stays: the file goes where it leads. Onto another
 // file system the file is copied (keeping its mode), flushed and put in
-// place before it goes from where it was; a failure at any step leaves the
-// file at `to` as it was and the file where it was.
+// place, with its name on the disk, before it goes from where it was; a
+// failure at any step leaves the file at `to` as it was and the file where
+// it was. A rename onto the file itself (another name of it, or its own seen
+// through another mount of its folder) does nothing.
 Status RenameFile(const std::string& from, const std::string& to);
 // The same, only where nothing stands at `to` (whatever the case of its
 // name; a symbolic link there counts): false, nothing moved, when the name
 // is taken. The check and the move are one step.
 Result<bool> RenameFileNew(const std::string& from, const std::string& to);
-// Overwrites; the copy is on the disk when it returns. A source that is no
-// file (a folder, a pipe) is refused without waiting on it.
+// The copy is made beside `to` and put in its place whole, replacing what
+// stands there (a file with other names is written into instead, so that
+// every name shows the copy), and is on the disk with its name when it
+// returns. A copy that fails (a read, a write, a flush) leaves `to` as it
+// was (a file there is never emptied or cut), told. A file is never copied
+// over itself. A source that is no file (a folder, a pipe) is refused
+// without waiting on it.
 Status CopyFile(const std::string& from, const std::string& to);
 // Names (not paths) of the entries of `folder` matching a wildcard pattern
 // (* and ?, case-insensitive), sorted. A folder that cannot be listed (it is
@@ -54,7 +61,9 @@ std::string IncludeTrailingSlash(const std::string& path);
 
 // Whole-file I/O. WriteFileAtomic writes a temporary file beside the target,
 // flushes it, renames it over the target and flushes the folder, so a failed
-// or interrupted write leaves the old file intact. Inside a Transaction the
+// or interrupted write leaves the old file intact; a flush of the folder that
+// fails is told (the save is not counted done: its name may not be on the
+// disk), and a file made anew then goes again. Inside a Transaction the
 // save of an existing file is held with the transaction's other writes; a
 // file it makes anew is written at once and removed again when the
 // transaction's writes are dropped or its commit is undone (so is a file a

@@ -105,11 +105,15 @@ Birth BirthOfPath(const std::string& folder) {
 // Takes the lock of the folder or lock file open on `fd` for a hold.
 disk::LockAnswer LockForHold(int fd) { return disk::TryLock(fd, LOCK_EX); }
 
-// Whether the lock file open on `fd` says kBesideMark.
-bool SaysBeside(int fd) {
+// Whether the lock file open on `fd` says kBesideMark (`beside`): 0, or the
+// system's error of the read that failed (then it cannot tell).
+int ReadBeside(int fd, bool& beside) {
+  beside = false;
   char mark[sizeof kBesideMark] = {};
-  const ssize_t n = ::pread(fd, mark, sizeof mark, 0);
-  return n == ssize_t(sizeof kBesideMark - 1) && std::string(mark, size_t(n)) == kBesideMark;
+  const int64_t n = disk::ReadAt(fd, mark, sizeof mark, 0);
+  if (n < 0) return errno != 0 ? errno : EIO;
+  beside = n == int64_t(sizeof kBesideMark - 1) && std::string(mark, size_t(n)) == kBesideMark;
+  return 0;
 }
 
 // One folder taken: the locks on the folder and on its lock file, let go
@@ -148,7 +152,9 @@ struct Locks {
         ::close(fileFd);
         fileFd = -1;
       }
-      marked = fileFd >= 0 && SaysBeside(fileFd);
+      // one that cannot be read may say it: emptied all the same
+      bool beside = false;
+      marked = fileFd >= 0 && (ReadBeside(fileFd, beside) != 0 || beside);
     }
     if (marked && fileFd >= 0 && disk::Resize(fileFd, 0) == 0) marked = false;
   }
@@ -266,9 +272,10 @@ Result<bool> MarkAt(int dirfd, const std::string& file) {
   if (look.Value().size != int64_t(sizeof kBesideMark - 1)) return true;
   const int fd = ::openat(dirfd, file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return true;  // unreadable: it may well be a data folder's
-  const bool beside = SaysBeside(fd);
+  bool beside = false;
+  const int err = ReadBeside(fd, beside);
   ::close(fd);
-  return !beside;
+  return err != 0 || !beside;
 }
 
 // Whether `folder` has a data folder's lock file.
@@ -512,7 +519,7 @@ Status TakeInto(Hold& into, const std::string& key, const std::string& given, co
     if (lock.kind == disk::LockAnswer::Busy) return Refused(noun, key, refusedTail);
     if (lock.kind == disk::LockAnswer::Unknown) return Status::FileError(unusable, h->lockFile, lock.err);
     // Locked: what the file says is this hold's to keep or change.
-    h->marked = SaysBeside(h->fileFd);
+    if (const int err = ReadBeside(h->fileFd, h->marked); err != 0) return Status::FileError(unusable, h->lockFile, err);
   }
   switch (kind) {
     case TakeKind::Data:

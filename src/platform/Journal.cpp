@@ -155,6 +155,9 @@ void ResetJournalState() {
   SharedAsksFailForTest(0);
   MountTableFailsForTest(false);
   disk::MarksRefused(false);
+  disk::FailReadCall(-1);
+  disk::FailFlushCall(-1);
+  disk::NoReplaceRefused(false);
   disk::WatchSteps({});
   ResetLookFailures();
   ResetRecovery();

@@ -667,7 +667,13 @@ struct CommitRun {
       return JournalNotMade(err);
     }
     journalMade = true;
-    (void)disk::FlushFolder(at);
+    // its name on the disk before anything is written that it undoes
+    if (const int err = disk::FlushFolder(at); err != 0) {
+      (void)disk::RemoveIfStill(at, journalKey);
+      CloseAll();
+      Drop();
+      return Status::FileError("保存用の控えファイルを書き込めません。保存は行われませんでした。", journalPath, err);
+    }
     return MarkOutside();
   }
 
@@ -789,7 +795,7 @@ struct CommitRun {
     if (err == 0) err = disk::Flush(fd);
     ::close(fd);
     if (err != 0) return unwritten(err);
-    (void)disk::FlushFolder(at);
+    if ((err = disk::FlushFolder(at)) != 0) return unwritten(err);
     return {};
   }
 

@@ -117,11 +117,8 @@ JournalForm ParseJournal(const std::string& b, ParsedJournal& j, std::string* wh
 int64_t PreadAll(int fd, char* p, int64_t n, int64_t off) {
   int64_t got = 0;
   while (got < n) {
-    const ssize_t r = ::pread(fd, p + got, static_cast<size_t>(n - got), off + got);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
+    const int64_t r = disk::ReadAt(fd, p + got, n - got, off + got);
+    if (r < 0) return -1;
     if (r == 0) break;
     got += r;
   }

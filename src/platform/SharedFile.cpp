@@ -44,8 +44,8 @@ std::optional<std::vector<MountEntry>> ReadMounts() {
   if (fd < 0) return std::nullopt;
   std::string text;
   char buf[16384];
-  ssize_t n = 0;
-  while ((n = ::read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  int64_t n = 0;
+  while ((n = disk::Read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
   ::close(fd);
   if (n < 0) return std::nullopt;
   return MountsFromText(text);

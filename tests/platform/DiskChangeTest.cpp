@@ -256,7 +256,12 @@ const DiskOrderRow kDiskOrderRows[] = {
        log = std::make_unique<DiskStepLog>();
        ASSERT_TRUE(platform::CopyFile(d + "/a.csv", d + "/b.csv"));
      },
-     {{K::Make, "/b.csv"}, {K::Write, "/b.csv"}, {K::Flush, "/b.csv"}, {K::FlushFolder, ""}}},
+     // beside its place, whole, before it takes the place
+     {{K::Make, "/b.csv.tmp~"},
+      {K::Write, "/b.csv.tmp~"},
+      {K::Flush, "/b.csv.tmp~"},
+      {K::Replace, "/b.csv.tmp~", "/b.csv"},
+      {K::FlushFolder, ""}}},
     {"NewTextFile", false,
      [](const std::string& d, const std::string&, std::unique_ptr<DiskStepLog>& log) {
        log = std::make_unique<DiskStepLog>();

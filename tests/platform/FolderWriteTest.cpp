@@ -85,13 +85,16 @@ const std::vector<Road>& Roads() {
                 platform::CopyFile(elsewhere + "/in.dat", f + "/old.dat").Ok();
        }},
       {"LzhPack", [](const std::string& f, const std::string& elsewhere) {
-         return platform::WriteWholeFile(elsewhere + "/in.dat", "in").Ok() &&
-                platform::LzhPack(f + "/new.lzh", {{elsewhere + "/in.dat", "in.dat"}}).ok;
+         if (!platform::WriteWholeFile(elsewhere + "/in.dat", "in")) return false;
+         const platform::LzhResult packed = platform::LzhPack(f + "/new.lzh", {{elsewhere + "/in.dat", "in.dat"}});
+         return packed.ok;
        }},
       {"LzhExtract", [](const std::string& f, const std::string& elsewhere) {
-         return platform::WriteWholeFile(elsewhere + "/old.dat", "packed").Ok() &&
-                platform::LzhPack(elsewhere + "/a.lzh", {{elsewhere + "/old.dat", "old.dat"}}).ok &&
-                platform::LzhExtract(elsewhere + "/a.lzh", f).ok;
+         if (!platform::WriteWholeFile(elsewhere + "/old.dat", "packed")) return false;
+         const platform::LzhResult packed = platform::LzhPack(elsewhere + "/a.lzh", {{elsewhere + "/old.dat", "old.dat"}});
+         if (!packed.ok) return false;
+         const platform::LzhExtractResult extracted = platform::LzhExtract(elsewhere + "/a.lzh", f);
+         return extracted.ok;
        }},
   };
   return roads;

@@ -43,11 +43,12 @@ class ArchiveDownloadTest : public PriceStoreTest {
     for (const auto& r : server.Requests()) t.push_back(r.target);
     return t;
   }
-  void Read(int32_t stored, int32_t today) {
+  platform::Status ReadTold(int32_t stored, int32_t today) {
     WriteHeader(stored, 500, 300, 200, 50);
     platform::SetFixedClock(today, 18, 0);
-    EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
+    return HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0);
   }
+  void Read(int32_t stored, int32_t today) { EXPECT_TRUE(ReadTold(stored, today).Ok()); }
 };
 
 TEST_F(ArchiveDownloadTest, FetchesAndImportsTheArchiveOfAMissingDay) {
@@ -216,19 +217,35 @@ TEST_F(ArchiveDownloadTest, AnArchiveThatCouldNotBeReadStaysAndTheReadStopsAtIts
       SCOPED_TRACE("read call " + std::to_string(k) + ", " + f.name);
       start();
       platform::FailFileReaderCall(archive, k, f.err, f.onward);
-      Read(d14, d18);
+      const platform::Status told = ReadTold(d14, d18);
       ASSERT_GE(platform::FileReaderCallsMade(), k);
       platform::FailFileReaderCall("", 0);
       if (Header(1).LastDate != d14) {
-        // read whole before the failure: the day is stored and its archive kept
+        // read whole before the failure: the day is stored and its archive
+        // kept, or, where the look at what it is before it is kept could
+        // not read it, left in 株価/ as it was, told not kept
+        EXPECT_TRUE(told.Ok()) << told.Text();
         EXPECT_EQ(Header(1).LastDate, d15);
-        EXPECT_EQ(velmora_test::DiskBytes(kept), fixture);
+        if (platform::FileExists(kept)) {
+          EXPECT_EQ(velmora_test::DiskBytes(kept), fixture);
+        } else {
+          EXPECT_EQ(velmora_test::DiskBytes(archive), fixture);
+          EXPECT_TRUE(canvas.Saw("読込済みファイルを保管できません。"));
+        }
         continue;
       }
       ++stopped;
       EXPECT_EQ(velmora_test::DiskBytes(archive), fixture);
-      EXPECT_TRUE(canvas.Saw("Y231215.lzhを展開できません: 書庫を読めません（" + platform::SystemReason(f.err) + "）"));
-      EXPECT_TRUE(canvas.Saw("株価読み込みが中断されました。"));
+      if (told.Ok()) {
+        // liblhasa's read of it failed
+        EXPECT_TRUE(canvas.Saw("Y231215.lzhを展開できません: 書庫を読めません（" + platform::SystemReason(f.err) + "）"));
+        EXPECT_TRUE(canvas.Saw("株価読み込みが中断されました。"));
+      } else {
+        // the look at its first line (a page a server sent in its place?)
+        // could not read it: the read ends, naming it and why
+        EXPECT_NE(told.Text().find("Y231215.lzh"), std::string::npos) << told.Text();
+        EXPECT_NE(told.Text().find(platform::SystemReason(f.err)), std::string::npos) << told.Text();
+      }
       EXPECT_TRUE(platform::FileExists(DayFile(d18)));
       EXPECT_EQ(KabukaReadDone, 0);
       // the next read starts at the day, and reads it

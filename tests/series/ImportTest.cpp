@@ -8,6 +8,7 @@
 #include "DialogsAsker.h"
 #include "ScriptedDialogs.h"
 #include "SeriesFixture.h"
+#include "platform/DiskChange.h"
 
 using namespace series_test;
 
@@ -219,6 +220,74 @@ TEST_F(SeriesImportTest, AFileThatCannotBeMovedIsToldThroughTheAsker) {
   EXPECT_TRUE(platform::FileExists(in + "1301K.txt"));
   EXPECT_TRUE(MeigaraListLoad());
   EXPECT_EQ(Loaded(1301, 2, -1).size(), days.size());
+}
+
+// A stock's file imported again, whose copy into the finished-files folder
+// fails (each read of the file in turn, once or from there on): the copy
+// kept from the import before stays as it was, never emptied or cut; the
+// file stays in the import folder, told why; imported once more, it moves.
+TEST_F(SeriesImportTest, AFileKeptFromAnImportBeforeIsNeverEmptiedByACopyThatFails) {
+  struct Recording : velmora_test::DialogsAsker {
+    std::string told;
+    void Warn(const std::string& t, const std::string&) override { told += t + "\n"; }
+  };
+  const std::string file = in + "1301K.txt", kept = in + "読込終了銘柄/1301K.txt";
+  const auto run = [&](Recording& rec) {
+    velmora_test::ScriptedDialogs dialogs;
+    dialogs.Yes();
+    JikeiretuReadParams p;
+    p.folder = in;
+    p.startCode = 1301;
+    p.endCode = 1301;
+    p.clearFlag = 1;
+    const platform::Result<JikeiretuRunResult> r = JikeiretuKabukaRead(rec, p);
+    if (!r) rec.told += r.status().Text();
+  };
+  WriteFile(1301, MakeDaily({Day(2024, 6, 3), Day(2024, 6, 27)}));
+  {
+    Recording rec;
+    run(rec);
+    ASSERT_EQ(rec.told, "");
+  }
+  const std::string before = velmora_test::DiskBytes(kept);
+  ASSERT_NE(before, "<missing>");
+  const auto days = MakeDaily({Day(2024, 6, 3), Day(2024, 6, 28)});
+  int reached = 0;
+  for (const bool onward : {false, true}) {
+    for (int k = 0;; ++k) {
+      SCOPED_TRACE("read " + std::to_string(k + 1) + " of the file failing" + (onward ? " from there on" : " once"));
+      velmora_test::Spit(kept, before);
+      WriteFile(1301, days);
+      const std::string again = velmora_test::DiskBytes(file);
+      ASSERT_NE(again, before);
+      Recording rec;
+      const int64_t failures = platform::disk::ReadCallFailuresMade();
+      platform::disk::FailReadCall(k, EIO, onward, file);
+      run(rec);
+      platform::disk::FailReadCall(-1);
+      if (platform::disk::ReadCallFailuresMade() == failures) break;  // every read of it failed in turn
+      ++reached;
+      const std::string now = velmora_test::DiskBytes(kept);
+      if (now == again) {
+        EXPECT_FALSE(platform::FileExists(file)) << "copied, and left in the import folder";
+      } else {
+        EXPECT_EQ(now, before) << "the copy kept from the import before is not as it was";
+        EXPECT_EQ(velmora_test::DiskBytes(file), again);
+        EXPECT_NE(rec.told.find(platform::SystemReason(EIO)), std::string::npos) << rec.told;
+      }
+      EXPECT_EQ(velmora_test::FilesUnder(in + "読込終了銘柄"), std::vector<std::string>{"1301K.txt"});
+    }
+  }
+  EXPECT_GE(reached, 4) << "the reads of the import and of the copy";
+  // told, the file stays: imported once more, it moves
+  velmora_test::Spit(kept, before);
+  WriteFile(1301, days);
+  const std::string again = velmora_test::DiskBytes(file);
+  Recording rec;
+  run(rec);
+  EXPECT_EQ(rec.told, "");
+  EXPECT_EQ(velmora_test::DiskBytes(kept), again);
+  EXPECT_FALSE(platform::FileExists(file));
 }
 
 // A field that is no number, a date that names no day, or a value its field

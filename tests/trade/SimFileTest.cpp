@@ -1,8 +1,11 @@
 // The results files of the book window: paths by base for both modes, what a
 // stock-mode and a spread-mode reader take from a file, the B base's daily
 // copy, saving and reloading byte for byte, and files that are not loaded.
+#include <filesystem>
+
 #include "FileHelpers.h"
 #include "SimBookFixture.h"
+#include "platform/DiskChange.h"
 #include "trade/SimRecordSaya.h"
 
 namespace simbook_test {
@@ -157,6 +160,49 @@ TEST_F(SimFileTest, BaseBKeepsOneDatedCopyADay) {
   EXPECT_TRUE(platform::FileExists(copies + "7203B240304.CSV"));
   EXPECT_EQ(platform::FindFiles(copies, "*").size(), 2u);
   EXPECT_TRUE(SimRecordFlags & 1);  // the B base is the record of trades made
+}
+
+// The day's copy is made beside its place and put there whole: a read of
+// the file that fails while it is copied (each read of it in turn, once or
+// from there on) leaves no copy, or the file's bytes, never an empty or a
+// cut one; the next open that day makes it.
+TEST_F(SimFileTest, BaseBDayCopyIsTheFileOrNoneWhenAReadFails) {
+  SayaTeisu.RecordKind = 4;
+  std::vector<std::string> lines = {"ＳＩＭ固定,7203,テスト自動車", StockHeading};
+  for (int i = 0; i < 40; ++i)
+    lines.push_back(std::to_string(i + 1) + "," + DateToYmdPad(D(2020, 1, 6) + i * 7) + ",1234,100,,↑買,,,");
+  WriteLines(StockPath(), lines);
+  const std::string file = velmora_test::DiskBytes(StockPath());
+  const std::string copies = DataFolder + "ＳＩＭ成績Ｂ/退避", copy = copies + "/7203B240301.CSV";
+  int reached = 0;
+  for (const bool onward : {false, true}) {
+    for (int k = 0;; ++k) {
+      SCOPED_TRACE("read " + std::to_string(k + 1) + " of the file failing" + (onward ? " from there on" : " once"));
+      std::filesystem::remove_all(copies);
+      SimRecordState.Notices.clear();
+      const int64_t failures = platform::disk::ReadCallFailuresMade();
+      platform::disk::FailReadCall(k, EIO, onward, StockPath());
+      const auto first = KabukaSimRecordOpenCore();
+      platform::disk::FailReadCall(-1);
+      if (platform::disk::ReadCallFailuresMade() == failures) break;  // every read of it failed in turn
+      ++reached;
+      const std::string after = velmora_test::DiskBytes(copy);
+      EXPECT_TRUE(after == "<missing>" || after == file) << after.size() << " bytes kept as the day's copy";
+      if (after != file) {
+        // not made: told so
+        std::string told = first.Ok() ? "" : first.Text();
+        for (const std::string& n : SimRecordState.Notices) told += n;
+        EXPECT_NE(told.find(platform::SystemReason(EIO)), std::string::npos) << told;
+      }
+      EXPECT_EQ(velmora_test::FilesUnder(DataFolder + "ＳＩＭ成績Ｂ"),
+                after == file ? (std::vector<std::string>{"7203B.CSV", "退避/7203B240301.CSV"})
+                              : std::vector<std::string>{"7203B.CSV"});
+      SimRecordState.Notices.clear();
+      EXPECT_TRUE(KabukaSimRecordOpenCore().Ok());  // the same day again
+      EXPECT_EQ(velmora_test::DiskBytes(copy), file);
+    }
+  }
+  EXPECT_GE(reached, 4) << "the reads of the book and of its copy";
 }
 
 TEST_F(SimFileTest, StockBookSavedAndReloadedByteForByte) {
