@@ -116,7 +116,10 @@ class OrderTest : public testing::Test {
     }
     for (int i = 0; i < 4; ++i) {
       TeisuRec.SyokenName[i].Set(std::string("証券") + char('A' + i));
-      TeisuRec.SyokenUrl[i].Set(std::string("https://broker") + char('a' + i) + ".example/");
+      std::string url = "https://broker";
+      url += char('a' + i);
+      url += ".example/";
+      TeisuRec.SyokenUrl[i].Set(url);
     }
     CurSyokenNo = 1;
     CurAccountNo = 1;
