@@ -8,6 +8,7 @@
 #include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/KnownFiles.h"
 #include "platform/Journal.h"
 #include "store/CombSort.h"
 #include "store/SayaListCheck.h"
@@ -131,6 +132,8 @@ void SayaTeisuDefault() {
 
 platform::Status SayaTeisuLoad() {
   bool ok = false;
+  // what the pair settings in memory are read from: a save writes only over that (platform/KnownFiles.h)
+  platform::KnownFileRead(SayaTeisuPath);
   // A file that cannot be looked at is no missing file: the defaults are not
   // saved over it.
   const platform::Result<bool> there = store::AnythingAt(SayaTeisuPath);
@@ -254,6 +257,8 @@ void TypedShowAgain();
 
 platform::Status SayaListLoad() {
   const std::string path = SayaListPath;
+  // what the list in hand is read from: a save writes only over that (platform/KnownFiles.h)
+  platform::KnownFileRead(path);
   SayaListsUnread.erase(path);  // an old layout read whole is written in the new one
   platform::Status st = ListLoad();
   if (!st)

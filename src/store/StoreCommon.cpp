@@ -8,6 +8,7 @@
 #include "platform/Canvas.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
+#include "platform/KnownFiles.h"
 #include "platform/Journal.h"
 #include "platform/PacedPump.h"
 #include "platform/Pump.h"
@@ -138,6 +139,14 @@ platform::Status ReadBlockOrEnd(platform::RecordFile& f, const std::string& path
   repaired = {};
   f.Close();
   f.SetRecordSize(size);
+  // what the rows hold of the file is held as read (platform/KnownFiles.h):
+  // a save of them goes while those records are still what was read
+  for (int32_t i = 1; i <= n;) {
+    int32_t j = i;
+    while (j < n && recNo(j + 1) == recNo(j) + 1) ++j;
+    platform::KnownPartRead(path, recNo(i) * static_cast<int64_t>(size), int64_t(j - i + 1) * static_cast<int64_t>(size));
+    i = j + 1;
+  }
   // a file that cannot be looked at is read as nothing, and none of its
   // records is written as cleared
   const platform::Result<bool> there = AnythingAt(path);
