@@ -10,19 +10,22 @@
 // Packs `file` into the LZH archive `archive` (created when missing; a member
 // of the same name is replaced) under its plain file name. The file-name part
 // of `file` may hold the wildcards * and ?; every match is packed.
-// Fails when nothing matches or the archive cannot be written (an existing
-// archive is then left as it was).
+// Fails when nothing matches, an existing archive cannot be read whole (a
+// read of it fails, or it is broken) or the archive cannot be written (an
+// existing archive is then left as it was).
 platform::Status ArchiveAdd(const std::string& file, const std::string& archive);
 
 // Extracts every file of `archive` into `destFolder` under its plain file name
 // (folders inside the archive are dropped). Members named with an absolute
 // path or a ".." step are refused: nothing is ever written outside the folder.
-// Never throws. A damaged archive (truncated, CRC error, not an archive at all,
-// for example a saved error page) is deleted, so the next read fetches it
-// again; a failure on our side (a full disk, a folder that cannot be written)
-// leaves the archive where it is, and so does a member refused for passing
-// `maxBytes` (members are written up to that many bytes in all). The result
-// says what happened (ok false with the reason).
+// Never throws. A damaged archive (read whole and found truncated, with a CRC
+// error, not an archive at all, for example a saved error page) is deleted,
+// so the next read fetches it again; an archive that could not be read (a
+// read of it failed: readError) is no damaged one and stays where it is, and
+// so does one whose failure is on our side (a full disk, a folder that cannot
+// be written) or a member refused for passing `maxBytes` (members are written
+// up to that many bytes in all). The result says what happened (ok false
+// with the reason).
 platform::LzhExtractResult ArchiveExtract(const std::string& archive, const std::string& destFolder,
                                           uint64_t maxBytes = UINT64_MAX);
 

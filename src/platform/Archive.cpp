@@ -7,16 +7,18 @@ extern "C" {
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <system_error>
 #include <utility>
 
 #include "platform/CodePage.h"
+#include "platform/FileReader.h"
 #include "platform/Files.h"
 #include "platform/FolderLock.h"
 #include "platform/FolderReach.h"
@@ -24,13 +26,6 @@ extern "C" {
 
 namespace platform {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const {
-    if (f) std::fclose(f);
-  }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 uint16_t Get16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t Get32(const unsigned char* p) {
@@ -53,14 +48,21 @@ struct RawMember {
   std::string method;
 };
 
-bool ReadAt(std::FILE* f, long off, void* buf, size_t n) {
-  return std::fseek(f, off, SEEK_SET) == 0 && std::fread(buf, 1, n, f) == n;
+// Every byte of an archive is read through a FileReader: a read that fails
+// stays failed, and after a walk or a call of liblhasa over it the reader is
+// asked whether one did (Error()) before anything it concluded counts: a
+// failed read is never the end of the archive nor a sign of damage.
+bool ReadAt(FileReader& f, long off, void* buf, size_t n) { return f.ReadWhole(off, buf, n); }
+
+// Why an archive could not be read, for the user.
+std::string ReadErrorText(const FileReader& f) {
+  return "書庫を読めません（" + SystemReason(f.Error()) + "）: " + f.Path();
 }
 
 // Walks the extended headers starting at `off` with first size `size`;
 // collects the file name (type 1) and folder (type 2). Returns false when
 // they run past `limit`.
-bool WalkExtended(std::FILE* f, long off, uint16_t size, long limit, std::string* file, std::string* dir) {
+bool WalkExtended(FileReader& f, long off, uint16_t size, long limit, std::string* file, std::string* dir) {
   while (size != 0) {
     if (size < 3 || off + size > limit) return false;
     std::string ext(size, '\0');
@@ -80,11 +82,10 @@ bool WalkExtended(std::FILE* f, long off, uint16_t size, long limit, std::string
   return true;
 }
 
-// Lists the members of an archive from their headers. False with `error` when
+// Lists the members of an archive from its headers. False with `error` when
 // the layout is broken (truncated, unknown header level, not an archive).
-bool WalkArchive(std::FILE* f, std::vector<RawMember>& out, std::string& error) {
-  std::fseek(f, 0, SEEK_END);
-  const long fileSize = std::ftell(f);
+bool WalkHeaders(FileReader& f, std::vector<RawMember>& out, std::string& error) {
+  const long fileSize = static_cast<long>(f.Size());
   long pos = 0;
   while (pos < fileSize) {
     unsigned char h[26];
@@ -167,6 +168,15 @@ bool WalkArchive(std::FILE* f, std::vector<RawMember>& out, std::string& error) 
   return true;
 }
 
+// WalkHeaders, where a read that failed fails the walk, whatever the walk
+// made of it (f.Error() then tells it from a broken layout).
+bool WalkArchive(FileReader& f, std::vector<RawMember>& out, std::string& error) {
+  const bool whole = WalkHeaders(f, out, error);
+  if (f.Error() == 0) return whole;
+  error = ReadErrorText(f);
+  return false;
+}
+
 bool IsDirectoryMethod(const std::string& method) { return method == "-lhd-"; }
 std::string NormalisedMemberName(const std::string& raw);
 
@@ -237,37 +247,59 @@ struct MemberVisit {
   const RawMember* raw;
   LHAFileHeader* header;
 };
+// liblhasa reads the archive through the FileReader, from the start on.
+struct LhaInput {
+  FileReader* in;
+  int64_t pos = 0;
+};
+int LhaRead(void* handle, void* buf, size_t n) {
+  auto* s = static_cast<LhaInput*>(handle);
+  const int64_t got = s->in->ReadAt(s->pos, buf, std::min<size_t>(n, INT32_MAX));
+  if (got < 0) return -1;
+  s->pos += got;
+  return static_cast<int>(got);
+}
+int LhaSkip(void* handle, size_t n) {
+  static_cast<LhaInput*>(handle)->pos += static_cast<int64_t>(n);
+  return 1;
+}
+void LhaClose(void*) {}
+const LHAInputStreamType LhaInputType = {LhaRead, LhaSkip, LhaClose};
+
 template <class BeginFn, class ChunkFn, class EndFn>
 LzhResult ReadMembers(const std::string& archive, uint64_t maxBytes, std::vector<std::string>& oversize,
                       BeginFn begin, ChunkFn chunk, EndFn end) {
   LzhResult r;
+  // One open of the archive for its walk and for liblhasa: both read the same file.
+  FileReader in;
+  if (const int err = in.Open(archive); err != 0) {
+    r.error = "書庫を開けません（" + SystemReason(err) + "）: " + archive;
+    r.readError = err;
+    return r;
+  }
+  const auto unread = [&] {
+    r.ok = false;
+    r.damaged = false;
+    r.error = ReadErrorText(in);
+    r.readError = in.Error();
+    return r;
+  };
   std::vector<RawMember> raws;
-  {
-    FilePtr f(std::fopen(archive.c_str(), "rb"));
-    if (!f) {
-      r.error = "書庫を開けません: " + archive;
-      return r;
-    }
-    if (!WalkArchive(f.get(), raws, r.error)) {
-      r.damaged = true;
-      return r;
-    }
+  if (!WalkArchive(in, raws, r.error)) {
+    if (in.Error() != 0) return unread();
+    r.damaged = true;
+    return r;
   }
   if (raws.empty()) {
     r.error = "書庫にファイルがありません";
     r.damaged = true;
     return r;
   }
-  std::FILE* f = std::fopen(archive.c_str(), "rb");
-  if (!f) {
-    r.error = "書庫を開けません: " + archive;
-    return r;
-  }
-  LHAInputStream* stream = lha_input_stream_from_FILE(f);
+  LhaInput input{&in};
+  LHAInputStream* stream = lha_input_stream_new(&LhaInputType, &input);
   LHAReader* reader = stream ? lha_reader_new(stream) : nullptr;
   if (!reader) {
     if (stream) lha_input_stream_free(stream);
-    std::fclose(f);
     r.error = "書庫を読めません: " + archive;
     return r;
   }
@@ -276,7 +308,15 @@ LzhResult ReadMembers(const std::string& archive, uint64_t maxBytes, std::vector
   uint64_t left = maxBytes;
   std::vector<char> buf(16384);
   bool ok = true;
-  while (LHAFileHeader* h = lha_reader_next_file(reader)) {
+  // Each answer of liblhasa counts only when no read under it failed: it
+  // takes a failed read for the end of the archive or of a member.
+  for (;;) {
+    LHAFileHeader* h = lha_reader_next_file(reader);
+    if (in.Error() != 0) {
+      ok = false;
+      break;
+    }
+    if (!h) break;
     if (index >= raws.size()) {
       ok = false;
       r.damaged = true;
@@ -291,11 +331,15 @@ LzhResult ReadMembers(const std::string& archive, uint64_t maxBytes, std::vector
     }
     if (!begin(v, isFile)) continue;
     if (isFile) left -= h->length;
-    enum { Good, Broken, WriteFailed } state = Good;
+    enum { Good, Broken, Unread, WriteFailed } state = Good;
     uint16_t crc = 0;
     uint64_t total = 0;
     for (;;) {
       const size_t n = lha_reader_read(reader, buf.data(), buf.size());
+      if (in.Error() != 0) {  // none of what came with a failed read is written
+        state = Unread;
+        break;
+      }
       if (n == 0) break;
       if (n > h->length - total) {  // more data than declared: none of it is written
         state = Broken;
@@ -332,7 +376,7 @@ LzhResult ReadMembers(const std::string& archive, uint64_t maxBytes, std::vector
   }
   lha_reader_free(reader);
   lha_input_stream_free(stream);
-  std::fclose(f);
+  if (in.Error() != 0) return unread();
   if (ok && !oversize.empty()) {
     ok = false;
     r.error = "展開後の大きさが上限を超えるため展開しません: " + MemberNames(oversize);
@@ -491,17 +535,25 @@ LzhResult LzhPack(const std::string& archive, const std::vector<LzhSource>& file
 
   // Members of an existing archive that stay: one that cannot be looked at
   // is not taken for none (its members would be lost).
+  // A read of it that fails is no end of its members: the archive is not
+  // written without those it could not read.
   std::vector<RawMember> keep;
   Result<FileLook> there = LookAt(archive);
   if (!there) {
     r.error = there.status().Text();
     return r;
   }
+  FileReader old;
   if (!there.Value().Absent()) {
-    FilePtr old(std::fopen(archive.c_str(), "rb"));
+    if (const int err = old.Open(archive); err != 0) {
+      r.error = "書庫を開けません（" + SystemReason(err) + "）: " + archive;
+      r.readError = err;
+      return r;
+    }
     std::vector<RawMember> raws;
-    if (!old || !WalkArchive(old.get(), raws, r.error)) {
-      r.error = archive + ": " + (r.error.empty() ? "読めません" : r.error);
+    if (!WalkArchive(old, raws, r.error)) {
+      r.readError = old.Error();
+      if (old.Error() == 0) r.error = archive + ": " + r.error;
       return r;
     }
     for (const RawMember& m : raws) {
@@ -521,14 +573,15 @@ LzhResult LzhPack(const std::string& archive, const std::vector<LzhSource>& file
     r.error = why;
     return r;
   };
-  if (!keep.empty()) {
-    FilePtr old(std::fopen(archive.c_str(), "rb"));
-    std::vector<char> buf;
-    for (const RawMember& m : keep) {
-      buf.resize(static_cast<size_t>(m.size));
-      if (!old || !ReadAt(old.get(), m.offset, buf.data(), buf.size())) return fail("書庫を読めません: " + archive);
-      if (out.Write(buf.data(), buf.size()) != 0) return fail("書庫を書き込めません: " + archive);
+  // the members kept, from the file walked
+  std::vector<char> buf;
+  for (const RawMember& m : keep) {
+    buf.resize(static_cast<size_t>(m.size));
+    if (!ReadAt(old, m.offset, buf.data(), buf.size())) {
+      r.readError = old.Error();
+      return fail(old.Error() != 0 ? ReadErrorText(old) : "書庫のデータが途中で切れています: " + archive);
     }
+    if (out.Write(buf.data(), buf.size()) != 0) return fail("書庫を書き込めません: " + archive);
   }
   for (size_t i = 0; i < files.size(); ++i) {
     std::string data;
@@ -629,7 +682,8 @@ LzhExtractResult LzhExtract(const std::string& archive, const std::string& destF
       });
   r.ok = rr.ok && writeError.empty();
   r.damaged = rr.damaged;
-  r.error = rr.damaged || writeError.empty() ? rr.error : writeError;
+  r.readError = rr.readError;
+  r.error = rr.damaged || rr.readError != 0 || writeError.empty() ? rr.error : writeError;
   r.refused.insert(r.refused.end(), oversize.begin(), oversize.end());
   return r;
 }

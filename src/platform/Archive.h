@@ -34,13 +34,19 @@ struct LzhResult {
   bool ok = false;
   std::string error;     // what failed (for the user or a log), empty when ok
   bool damaged = false;  // the archive itself is broken: not an archive, a bad
-                         // header, a wrong length or CRC (never set for a
-                         // failure on our side such as a full disk)
+                         // header, a wrong length or CRC, found in an archive
+                         // read whole (never set for a failure on our side
+                         // such as a full disk, nor for a read that failed)
+  int readError = 0;     // the system's error of a read (or the open) of the
+                         // archive that failed: it could not be read, and is
+                         // neither whole nor damaged (0: none failed)
 };
 
 // Packs the files into `archive` with -lh5- and level-2 headers. A missing
 // archive is created; the members of an existing one are kept, except those
 // with the same name as a new member (case-insensitive), which are replaced.
+// An existing archive that cannot be read whole (a read fails) or is broken
+// fails the pack: it is never written again without members it holds.
 // The archive is written beside the target and moved into place, so a failure
 // leaves an existing archive as it was. Calls ProcessMessages() between files.
 LzhResult LzhPack(const std::string& archive, const std::vector<LzhSource>& files);
@@ -57,7 +63,9 @@ struct LzhEntry {
 // Reads the whole archive: its structure, every member's data, lengths and
 // CRCs. ok is false for anything damaged, for a file that is no archive, and
 // for an archive without members. Members declaring more than `maxBytes` in
-// all are not decoded and make ok false.
+// all are not decoded and make ok false. Every read of the archive, liblhasa's
+// too, goes through a FileReader: a read that fails makes ok false with
+// readError set, never damaged.
 LzhResult LzhTest(const std::string& archive, std::vector<LzhEntry>* entries = nullptr,
                   uint64_t maxBytes = UINT64_MAX);
 
@@ -75,8 +83,9 @@ struct LzhExtractResult : LzhResult {
 // written past its declared length.
 // Each member goes to a new temporary file (never through a symbolic link) and
 // replaces an existing file of its name only when its length and CRC are
-// right. ok is false when the archive is damaged or a member could not be
-// written (members extracted before stay).
+// right. ok is false when the archive is damaged, could not be read (a read
+// failed: readError, not damaged; the member it was in is not written) or a
+// member could not be written (members extracted before stay).
 LzhExtractResult LzhExtract(const std::string& archive, const std::string& destFolder,
                             uint64_t maxBytes = UINT64_MAX);
 

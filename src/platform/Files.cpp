@@ -412,10 +412,11 @@ void FailNextAtomicWriteAfter(int64_t n, bool crash) {
 }
 
 namespace {
-// A save's temporary file, or the copy an earlier version's move of a
-// results import's file to another disk left beside its place.
+// A save's temporary file (a download's body too), the copy an earlier
+// version's move of a results import's file to another disk left beside its
+// place, or the body of an earlier version's download.
 bool IsAtomicLeftover(const std::string& name) {
-  for (const std::string suffix : {".tmp~", ".part"})
+  for (const std::string suffix : {".tmp~", ".part", ".download"})
     if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
       return true;
   return false;

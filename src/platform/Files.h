@@ -76,9 +76,10 @@ Result<bool> WriteFileNew(const std::string& path, const std::string& bytes);
 // left as it is.
 void FailNextAtomicWriteAfter(int64_t n, bool crash = false);
 // Tests: FailReadsFrom (FileLook.h) makes reads of a file fail.
-// Removes the temporary files ("*.tmp~") that atomic saves cut short by the
-// end of the process left, and the copies ("*.part") an earlier version's
-// moves of the results imports' files to another disk left, in `folder` and
+// Removes the temporary files ("*.tmp~") that atomic saves and downloads cut
+// short by the end of the process left, the copies ("*.part") an earlier
+// version's moves of the results imports' files to another disk left, and
+// the bodies ("*.download") an earlier version's downloads left, in `folder` and
 // in every folder below it that is
 // its own (FolderLockTree: no data folder of its own, no symbolic link); the
 // start-up runs it on the data folder. A folder that cannot be listed is

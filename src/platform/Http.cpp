@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "platform/FileReader.h"
 #include "platform/FolderLock.h"
 #include "platform/FolderReach.h"
 #include "platform/Pump.h"
@@ -44,10 +45,17 @@ struct Sink {
   const FolderReach* at;
   int fd = -1;
   bool failed = false;
+  int err = 0;  // why it failed
   int64_t bytes = 0;
   bool Make() {
-    if (fd < 0 && (at->Error() != 0 || disk::Make(at->At(), disk::Making::Over, fd) != 0)) failed = true;
+    if (fd < 0 && !failed) {
+      err = at->Error() != 0 ? at->Error() : disk::Make(at->At(), disk::Making::Over, fd);
+      failed = err != 0;
+    }
     return fd >= 0;
+  }
+  std::string Failure(const std::string& path) const {
+    return "ファイルに書き込めません" + (err != 0 ? "（" + SystemReason(err) + "）" : std::string()) + ": " + path;
   }
 };
 
@@ -55,7 +63,8 @@ size_t WriteBody(char* data, size_t size, size_t n, void* user) {
   auto* s = static_cast<Sink*>(user);
   size_t len = size * n;
   if (!s->Make()) return 0;  // aborts the transfer
-  if (len && disk::WriteAll(s->fd, data, static_cast<int64_t>(len)) != 0) {
+  if (len) s->err = disk::WriteAll(s->fd, data, static_cast<int64_t>(len));
+  if (s->err != 0) {
     s->failed = true;
     return 0;
   }
@@ -123,21 +132,25 @@ HttpGetResult HttpGetToFile(const std::string& url, const std::string& path) {
     r.contentType = type;
   r.responded = status != 0;
   r.complete = rc == CURLE_OK && !sink.failed;
+  r.saveFailed = sink.failed;
   r.bytes = sink.bytes;
   if (rc != CURLE_OK) r.error = errbuf[0] ? errbuf : curl_easy_strerror(rc);
-  if (sink.failed && r.error.empty()) r.error = "ファイルに書き込めません: " + path;
+  if (sink.failed) r.error = sink.Failure(path);
 
   // Empty body: the file still exists, empty.
   if (sink.fd < 0 && r.responded && rc == CURLE_OK && !sink.Make()) {
     r.complete = false;
-    r.error = "ファイルに書き込めません: " + path;
+    r.saveFailed = true;
+    r.error = sink.Failure(path);
   }
   if (sink.fd >= 0) {
     // a body received whole is on the disk before anything takes it in place
-    const bool written = !r.complete || disk::Flush(sink.fd) == 0;
-    if (::close(sink.fd) != 0 || !written) {
+    if (r.complete) sink.err = disk::Flush(sink.fd);
+    if (::close(sink.fd) != 0 && sink.err == 0) sink.err = errno;
+    if (sink.err != 0) {
       r.complete = false;
-      if (r.error.empty()) r.error = "ファイルに書き込めません: " + path;
+      r.saveFailed = true;
+      r.error = sink.Failure(path);
     }
   }
   curl_slist_free_all(headers);
@@ -247,26 +260,49 @@ FtpUploadResult FtpRun(const std::string& url, const std::string& user, const st
 
 }  // namespace
 
+namespace {
+// The file an upload sends, read by libcurl through the FileReader: a read
+// that fails aborts the upload (libcurl would take it for the file's end).
+struct UploadInput {
+  FileReader* in;
+  int64_t pos = 0;
+};
+size_t ReadUpload(char* buf, size_t size, size_t n, void* user) {
+  auto* u = static_cast<UploadInput*>(user);
+  const int64_t got = u->in->ReadAt(u->pos, buf, size * n);
+  if (got < 0) return CURL_READFUNC_ABORT;
+  u->pos += got;
+  return static_cast<size_t>(got);
+}
+std::string LocalReadError(int err, const std::string& path) {
+  return "ファイルを読み込めません（" + SystemReason(err) + "）: " + path;
+}
+}  // namespace
+
 FtpUploadResult FtpUpload(const std::string& localPath, const std::string& url, const std::string& user,
                           const std::string& password, const FtpOptions& options) {
-  std::FILE* f = std::fopen(localPath.c_str(), "rb");
-  if (!f) {
+  FileReader in;
+  if (const int err = in.Open(localPath); err != 0) {
     FtpUploadResult r;
     r.failure = FtpFailure::LocalFile;
-    r.error = "ファイルを読み込めません: " + localPath;
+    r.error = LocalReadError(err, localPath);
     return r;
   }
-  std::fseek(f, 0, SEEK_END);
-  long size = std::ftell(f);
-  std::fseek(f, 0, SEEK_SET);
+  UploadInput input{&in};
   FtpUploadResult r = FtpRun(url, user, password, options, [&](CURL* c) {
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_READDATA, f);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, ReadUpload);
+    curl_easy_setopt(c, CURLOPT_READDATA, &input);
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(in.Size()));
     curl_easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS,
                      static_cast<long>(options.createDirs ? CURLFTP_CREATE_DIR_RETRY : CURLFTP_CREATE_DIR_NONE));
   });
-  std::fclose(f);
+  // a read of the file that failed is the upload's failure, whatever libcurl made of it
+  if (in.Error() != 0) {
+    r.ok = false;
+    r.failure = FtpFailure::LocalFile;
+    r.error = LocalReadError(in.Error(), localPath);
+  }
   return r;
 }
 

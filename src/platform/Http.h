@@ -16,6 +16,9 @@ struct HttpGetResult {
   int64_t bytes = 0;       // body bytes written
   std::string contentType; // the answer's Content-Type header ("" without one)
   std::string error;       // libcurl's message when something failed
+  bool saveFailed = false; // the body could not be saved here: the file not
+                           // made, a write or its flush failed (the transfer
+                           // was ended for it)
   bool Ok() const { return responded && complete && status >= 200 && status < 300; }
 };
 

@@ -85,9 +85,10 @@ void InterruptedText() {
 
 // Extracts a day archive into 株価/. False, with the reason on the window,
 // when the day file could not be extracted through no damage of the archive
-// (a full disk, a member over the size limit): the archive stays, and the
-// caller ends the read so that the next read starts again at this day
-// instead of passing it by. A damaged archive is deleted by the extraction.
+// (a read of the archive that failed, a full disk, a member over the size
+// limit): the archive stays, and the caller ends the read so that the next
+// read starts again at this day instead of passing it by. Only an archive
+// read whole and found damaged is deleted, by the extraction.
 // A failure when whether the day file came out cannot be told.
 platform::Result<bool> DayArchiveExtract(const std::string& archive, const std::string& dayFile) {
   const platform::LzhExtractResult x = ArchiveExtract(archive, DataFolder + "株価/", DayFileMaxBytes);

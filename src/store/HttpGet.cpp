@@ -4,8 +4,12 @@
 #include "platform/Http.h"
 #include "store/StoreCommon.h"
 
+// The body's file beside the target while it comes: a name the start's sweep
+// of what was cut short by the end of the process knows (RemoveAtomicSaveLeftovers).
+const char* const DownloadSuffix = ".download.tmp~";
+
 UrlFetchResult UrlFetch(const std::string& url, const std::string& path) {
-  const std::string temp = path + ".download";
+  const std::string temp = path + DownloadSuffix;
   platform::HttpGetResult r = platform::HttpGetToFile(url, temp);
   UrlFetchResult out;
   out.contentType = r.contentType;
@@ -14,12 +18,16 @@ UrlFetchResult UrlFetch(const std::string& url, const std::string& path) {
     (void)platform::DeleteFile(temp);
     return out;
   }
-  // the body, whole on the disk, takes the place of the file there in one step
-  if (r.Ok() && platform::RenameFile(temp, path)) {
-    out.outcome = UrlFetchOutcome::Saved;
+  if (r.Ok()) {
+    // the body, whole on the disk, takes the place of the file there in one
+    // step; one that cannot be put there leaves that file as it was
+    if (platform::RenameFile(temp, path)) out.outcome = UrlFetchOutcome::Saved;
+    else (void)platform::DeleteFile(temp);
     return out;
   }
   (void)platform::DeleteFile(temp);
+  // a body that could not be saved here says nothing of the file there
+  if (r.saveFailed) return out;
   (void)platform::DeleteFile(path);
   if (r.complete && (r.status == 404 || r.status == 410)) out.outcome = UrlFetchOutcome::NotThere;
   return out;

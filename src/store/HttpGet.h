@@ -13,9 +13,14 @@
 // - An answer that is not a success (404, 500 ...) or a transfer that breaks
 //   off midway: no file is left at `path` (an older file there is removed too),
 //   so a caller never mistakes an error page or a partial body for the resource.
-// The body is written to a temporary file beside `path` and moved into place
-// when complete. Messages are pumped between 1 KB chunks. RunFlag is not
-// touched: a stop the user asked for stays asked for.
+// - A body that could not be saved here (its file not made, a write or the
+//   flush failed, or it could not be put in place): the file at `path`, if
+//   any, is left as it was.
+// The body is written to a file of its own beside `path` ("<path>.download.tmp~",
+// which the start's sweep of leftovers removes when the process ended
+// meanwhile), flushed, and put in place whole when complete. Messages are
+// pumped between 1 KB chunks. RunFlag is not touched: a stop the user asked
+// for stays asked for.
 void UrlDownload(const std::string& url, const std::string& path);
 
 // UrlDownload with its outcome, for callers that must tell a resource the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "frame/ArchiveAdm.h"
 #include "platform/Archive.h"
 #include "platform/Clock.h"
+#include "platform/FileReader.h"
 #include "platform/Files.h"
 #include "platform/FolderLock.h"
 
@@ -136,6 +138,112 @@ TEST_F(ArchiveAdmTest, ExtractKeepsTheArchiveWhenTheFailureIsOurs) {
   EXPECT_TRUE(ArchiveExtract(archive, prices, 1 << 20).ok);
   EXPECT_EQ(Slurp(prices + "Y231215.csv"), Slurp(FixturePath("lzh/Y231215.csv")));
   EXPECT_TRUE(fs::exists(archive));
+}
+
+namespace {
+
+// A read call of the archive failing: once, or from there on (a place gone
+// bad). A read cut short by a signal is asked again.
+struct ReadFailure {
+  const char* name;
+  int err;
+  bool onward;
+};
+const ReadFailure kReadFailures[] = {
+    {"EIO once", EIO, false}, {"EIO from there on", EIO, true}, {"EINTR once", EINTR, false}, {"EAGAIN once", EAGAIN, false}};
+
+// Bytes that do not pack small: an archive of them is read in several calls.
+std::string Noise(size_t n, uint32_t seed) {
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+  return s;
+}
+
+}  // namespace
+
+// The archive of a day, each read call of it failing in turn (liblhasa's own
+// reads among them): one that could not be read is no damaged one and stays
+// byte for byte, told why; only one read whole and found damaged goes.
+TEST_F(ArchiveAdmTest, ExtractKeepsAnArchiveThatCouldNotBeRead) {
+  const std::string prices = tmp / "株価/";
+  const std::string archive = prices + "Y231215.lzh";
+  const std::string bytes = Slurp(FixturePath("lzh/Y231215-lh5-h2.lzh"));
+  const std::string day = Slurp(FixturePath("lzh/Y231215.csv"));
+  Spit(archive, bytes);
+  platform::FailFileReaderCall(archive, 0);
+  ASSERT_TRUE(ArchiveExtract(archive, prices).ok);
+  const int64_t calls = platform::FileReaderCallsMade();
+  ASSERT_GT(calls, 1);
+  for (const ReadFailure& f : kReadFailures) {
+    for (int64_t k = 1; k <= calls; ++k) {
+      SCOPED_TRACE("read call " + std::to_string(k) + ", " + f.name);
+      fs::remove_all(prices);
+      Spit(archive, bytes);
+      platform::FailFileReaderCall(archive, k, f.err, f.onward);
+      const platform::LzhExtractResult r = ArchiveExtract(archive, prices);
+      platform::FailFileReaderCall("", 0);
+      EXPECT_EQ(Slurp(archive), bytes);
+      if (f.err == EINTR) {
+        EXPECT_TRUE(r.ok) << r.error;
+        continue;
+      }
+      EXPECT_FALSE(r.ok);
+      EXPECT_FALSE(r.damaged);
+      // the day file only whole, when it was read whole before the failure
+      for (const std::string& name : FilesUnder(prices)) {
+        if (name == "Y231215.lzh") continue;
+        EXPECT_TRUE(name == "Y231215.csv" && Slurp(prices + name) == day) << name;
+      }
+    }
+  }
+}
+
+// ArchiveAdd (a collected day file packed into its day archive) over an
+// archive of two members, each read call of it failing in turn: the archive
+// with its members and the new one, told done; or told why not, the archive
+// byte for byte as it was. Never put back without members it could not read.
+TEST_F(ArchiveAdmTest, AddNeverPutsBackAnArchiveWithoutMembersItCouldNotRead) {
+  const std::string archive = tmp / "Y231215.lzh", day = tmp / "Y231215.csv";
+  Spit(tmp / "a.csv", Noise(100000, 5));
+  Spit(tmp / "b.csv", Noise(100000, 6));
+  Spit(day, "20231215,1301,,x,x,1,1,1,1,1\r\n");
+  const auto start = [&] {
+    fs::remove(archive);
+    ASSERT_TRUE(platform::LzhPack(archive, {{tmp / "a.csv", "a.csv"}, {tmp / "b.csv", "b.csv"}}).ok);
+  };
+  const auto members = [&] {
+    std::vector<platform::LzhEntry> entries;
+    std::string names;
+    if (platform::LzhTest(archive, &entries).ok)
+      for (const auto& e : entries) names += e.name + " ";
+    return names;
+  };
+  start();
+  platform::FailFileReaderCall(archive, 0);
+  ASSERT_TRUE(ArchiveAdd(day, archive));
+  const int64_t calls = platform::FileReaderCallsMade();
+  ASSERT_EQ(members(), "a.csv b.csv Y231215.csv ");
+  ASSERT_GT(calls, 2);
+  for (const ReadFailure& f : kReadFailures) {
+    int refused = 0;
+    for (int64_t k = 1; k <= calls; ++k) {
+      SCOPED_TRACE("read call " + std::to_string(k) + ", " + f.name);
+      start();
+      const std::string before = Slurp(archive);
+      platform::FailFileReaderCall(archive, k, f.err, f.onward);
+      const platform::Status st = ArchiveAdd(day, archive);
+      platform::FailFileReaderCall("", 0);
+      if (st) {
+        EXPECT_EQ(members(), "a.csv b.csv Y231215.csv ");
+        continue;
+      }
+      ++refused;
+      EXPECT_TRUE(Slurp(archive) == before);
+      EXPECT_NE(st.Text().find("書庫を読めません（" + platform::SystemReason(f.err) + "）"), std::string::npos)
+          << st.Text();
+    }
+    EXPECT_EQ(refused, f.err == EINTR ? 0 : calls) << f.name;
+  }
 }
 
 TEST_F(ArchiveAdmTest, ExtractNeverWritesOutsideItsFolder) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "TempDir.h"
 #include "platform/Archive.h"
 #include "platform/CodePage.h"
+#include "platform/FileReader.h"
 #include "platform/Files.h"
 
 namespace fs = std::filesystem;
@@ -557,5 +560,182 @@ TEST(LzhPack, RandomMixturesRoundTrip) {
     platform::LzhExtractResult r = platform::LzhExtract(tmp / "r.lzh", tmp / "out");
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_TRUE(Slurp(tmp / "out/in.bin") == data);
+  }
+}
+
+// ---- reads of an archive that fail ------------------------------------------------------------
+
+namespace {
+
+// A read call of the archive failing as a disk makes it fail: once, or from
+// there on (a place gone bad). A read cut short by a signal is asked again.
+struct ReadFailure {
+  const char* name;
+  int err;
+  bool onward;
+};
+const ReadFailure kReadFailures[] = {
+    {"EIO once", EIO, false}, {"EIO from there on", EIO, true}, {"EINTR once", EINTR, false}, {"EAGAIN once", EAGAIN, false}};
+
+// Bytes that do not pack small: an archive of them is read in several calls
+// (small reads are served from a block read ahead), liblhasa's among them.
+std::string Noise(size_t n, uint32_t seed) {
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+  return s;
+}
+
+// The read calls a run of `fn` makes of the archive (through liblhasa too).
+template <class Fn>
+int64_t ReadCallsOf(const std::string& archive, Fn fn) {
+  platform::FailFileReaderCall(archive, 0);
+  fn();
+  const int64_t n = platform::FileReaderCallsMade();
+  platform::FailFileReaderCall("", 0);
+  return n;
+}
+
+// `fn` run with the k-th read call of the archive failing; whether it was reached.
+template <class Fn>
+bool WithReadCallFailing(const std::string& archive, int64_t k, const ReadFailure& f, Fn fn) {
+  platform::FailFileReaderCall(archive, k, f.err, f.onward);
+  fn();
+  const bool reached = platform::FileReaderCallsMade() >= k;
+  platform::FailFileReaderCall("", 0);
+  return reached;
+}
+
+}  // namespace
+
+// Each read call of an archive failing in turn, liblhasa's own reads among
+// them: the extraction gives every member byte for byte, or tells that the
+// archive could not be read and why, never that it is damaged, and writes no
+// member it did not read whole. An archive of ours with two members, and
+// third-party ones of other header levels.
+TEST(LzhExtract, AReadThatFailsIsAFailureNeverTheEndNorDamage) {
+  TempDir tmp;
+  const std::string a = Noise(100000, 1), b = Noise(100000, 2);
+  Spit(tmp / "a.csv", a);
+  Spit(tmp / "b.csv", b);
+  ASSERT_TRUE(platform::LzhPack(tmp / "two.lzh", {{tmp / "a.csv", "a.csv"}, {tmp / "b.csv", "b.csv"}}).ok);
+  const std::string day = Slurp(FixturePath("lzh/Y231215.csv"));
+  const struct {
+    std::string archive;
+    std::map<std::string, std::string> members;
+  } archives[] = {
+      {tmp / "two.lzh", {{"a.csv", a}, {"b.csv", b}}},
+      {FixturePath("lzh/Y231215-lh5-h0.lzh"), {{"Y231215.csv", day}}},
+      {FixturePath("lzh/Y231215-lh6-h1.lzh"), {{"Y231215.csv", day}}},
+  };
+  for (const auto& x : archives) {
+    const std::string out = tmp / "out";
+    const int64_t calls = ReadCallsOf(x.archive, [&] { ASSERT_TRUE(platform::LzhExtract(x.archive, out).ok); });
+    ASSERT_GT(calls, 1) << x.archive;
+    for (const ReadFailure& f : kReadFailures) {
+      int told = 0, midway = 0;
+      for (int64_t k = 1; k <= calls; ++k) {
+        SCOPED_TRACE(x.archive + ": read call " + std::to_string(k) + ", " + f.name);
+        fs::remove_all(out);
+        platform::LzhExtractResult r;
+        ASSERT_TRUE(WithReadCallFailing(x.archive, k, f, [&] { r = platform::LzhExtract(x.archive, out); }));
+        // what was written is whole: a member read whole, nothing half made
+        for (const std::string& name : FilesUnder(out)) {
+          ASSERT_EQ(x.members.count(name), 1u) << name;
+          EXPECT_TRUE(Slurp(out + "/" + name) == x.members.at(name)) << name;
+        }
+        if (f.err == EINTR) {
+          EXPECT_TRUE(r.ok) << r.error;
+          EXPECT_EQ(FilesUnder(out).size(), x.members.size());
+          continue;
+        }
+        ASSERT_FALSE(r.ok);
+        ++told;
+        if (!FilesUnder(out).empty()) ++midway;
+        EXPECT_FALSE(r.damaged) << r.error;
+        EXPECT_EQ(r.readError, f.err);
+        EXPECT_NE(r.error.find("書庫を読めません（" + platform::SystemReason(f.err) + "）"), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find(x.archive), std::string::npos) << r.error;
+        // the test reads it through the same road: never damaged, never whole
+        const platform::LzhResult t = [&] {
+          platform::LzhResult got;
+          WithReadCallFailing(x.archive, k, f, [&] { got = platform::LzhTest(x.archive); });
+          return got;
+        }();
+        EXPECT_FALSE(t.ok);
+        EXPECT_FALSE(t.damaged) << t.error;
+      }
+      EXPECT_EQ(told, f.err == EINTR ? 0 : calls) << f.name;
+      // liblhasa's own reads were reached: a failure came after a member was read whole
+      if (x.members.size() > 1 && f.err != EINTR) {
+        EXPECT_GT(midway, 0) << f.name;
+      }
+    }
+  }
+}
+
+// An archive packed into, each read call of it failing in turn: the archive
+// with its members and the new one, or a failure telling it could not be
+// read and the archive byte for byte as it was. Never an archive put in place
+// without members it could not read.
+TEST(LzhPack, AReadOfTheArchiveThatFailsNeverDropsItsMembers) {
+  TempDir tmp;
+  Spit(tmp / "a.csv", Noise(100000, 3));
+  Spit(tmp / "b.csv", Noise(100000, 4));
+  Spit(tmp / "c.csv", "20231215,1301,,x,x,1,1,1,1,1\r\n");
+  const std::string archive = tmp / "x.lzh";
+  const auto start = [&] {
+    fs::remove(archive);
+    ASSERT_TRUE(platform::LzhPack(archive, {{tmp / "a.csv", "a.csv"}, {tmp / "b.csv", "b.csv"}}).ok);
+  };
+  const auto members = [&] {
+    std::vector<platform::LzhEntry> entries;
+    std::string names;
+    if (platform::LzhTest(archive, &entries).ok)
+      for (const auto& e : entries) names += e.name + " ";
+    return names;
+  };
+  start();
+  const int64_t calls =
+      ReadCallsOf(archive, [&] { ASSERT_TRUE(platform::LzhPack(archive, {{tmp / "c.csv", "c.csv"}}).ok); });
+  ASSERT_GT(calls, 2);
+  for (const ReadFailure& f : kReadFailures) {
+    for (int64_t k = 1; k <= calls; ++k) {
+      SCOPED_TRACE("read call " + std::to_string(k) + ", " + f.name);
+      start();
+      const std::string before = Slurp(archive);
+      platform::LzhResult r;
+      ASSERT_TRUE(WithReadCallFailing(archive, k, f, [&] { r = platform::LzhPack(archive, {{tmp / "c.csv", "c.csv"}}); }));
+      if (f.err == EINTR) {
+        EXPECT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(members(), "a.csv b.csv c.csv ");
+        continue;
+      }
+      EXPECT_FALSE(r.ok);
+      EXPECT_EQ(r.readError, f.err) << r.error;
+      EXPECT_NE(r.error.find("書庫を読めません（" + platform::SystemReason(f.err) + "）"), std::string::npos) << r.error;
+      EXPECT_TRUE(Slurp(archive) == before);
+      EXPECT_EQ(FilesUnder(tmp.path()), (std::vector<std::string>{"a.csv", "b.csv", "c.csv", "x.lzh"}));
+    }
+  }
+}
+
+// The platform's own read failures (a bad place on the disk) reach the
+// archive's reads too, liblhasa's among them: a bad place anywhere in the
+// archive is told as a read that failed.
+TEST(LzhExtract, ABadPlaceOnTheDiskIsAReadThatFailed) {
+  TempDir tmp;
+  const std::string archive = tmp / "Y231215.lzh";
+  fs::copy_file(FixturePath("lzh/Y231215-lh5-h2.lzh"), archive);
+  const int64_t size = static_cast<int64_t>(fs::file_size(archive));
+  for (const int64_t at : {int64_t{0}, int64_t{1}, int64_t{30}, size / 2, size - 1}) {
+    SCOPED_TRACE(at);
+    fs::remove_all(tmp / "out");
+    platform::FailReadsFrom(archive, at);
+    const platform::LzhExtractResult r = platform::LzhExtract(archive, tmp / "out");
+    platform::FailReadsFrom("", -1);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.damaged) << r.error;
+    EXPECT_EQ(r.readError, EIO);
+    EXPECT_TRUE(FilesUnder(tmp / "out").empty());
   }
 }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
+#include "FileHelpers.h"
 #include "LocalFtpServer.h"
 #include "LoopbackServer.h"
 #include "TempDir.h"
+#include "platform/FileReader.h"
 #include "platform/Files.h"
 #include "platform/Http.h"
 
@@ -103,6 +106,41 @@ TEST_F(LocalFtp, DroppedConnectionIsNoSuccess) {
   auto r = platform::FtpUpload(tmp / "cut.txt", ftp.Url() + "/cut.txt", "velmora", "s3cret-pass", plain);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.failure, platform::FtpFailure::Dropped) << r.error;
+}
+
+// The file uploaded, each read call of it failing in turn: libcurl reads it
+// through the platform's read, and a read that fails fails the upload,
+// naming the file and why (libcurl would take it for the file's end); one
+// cut short by a signal is asked again, and the upload goes through whole.
+TEST_F(LocalFtp, AReadOfTheFileThatFailsFailsTheUpload) {
+  velmora_test::LocalFtpServer ftp({.root = tmp / "ftp"});
+  platform::FtpOptions plain;
+  plain.tls = false;
+  const std::string file = tmp / "Y231215.lzh", body = std::string(300000, 'y');
+  ASSERT_TRUE(platform::WriteWholeFile(file, body));
+  platform::FailFileReaderCall(file, 0);
+  ASSERT_TRUE(platform::FtpUpload(file, ftp.Url() + "/up/Y231215.lzh", "velmora", "s3cret-pass", plain).ok);
+  const int64_t calls = platform::FileReaderCallsMade();
+  ASSERT_GT(calls, 1);
+  for (const int err : {EIO, EAGAIN, EINTR}) {
+    for (int64_t k = 1; k <= calls; ++k) {
+      SCOPED_TRACE("read call " + std::to_string(k) + ", " + platform::SystemReason(err));
+      fs::remove_all(Remote("up"));
+      platform::FailFileReaderCall(file, k, err);
+      const platform::FtpUploadResult r =
+          platform::FtpUpload(file, ftp.Url() + "/up/Y231215.lzh", "velmora", "s3cret-pass", plain);
+      platform::FailFileReaderCall("", 0);
+      if (err == EINTR) {
+        EXPECT_TRUE(r.ok) << r.error;
+        EXPECT_TRUE(velmora_test::Slurp(Remote("up/Y231215.lzh")) == body);
+        continue;
+      }
+      EXPECT_FALSE(r.ok);
+      EXPECT_EQ(r.failure, platform::FtpFailure::LocalFile) << r.error;
+      EXPECT_NE(r.error.find(platform::SystemReason(err)), std::string::npos) << r.error;
+      EXPECT_NE(r.error.find(file), std::string::npos) << r.error;
+    }
+  }
 }
 
 TEST_F(LocalFtp, ExplicitTlsWithACheckedCertificate) {

@@ -1,6 +1,7 @@
 // Day archives fetched from the price-sharing service over a loopback server.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "DialogsAsker.h"
@@ -8,6 +9,7 @@
 #include "LoopbackServer.h"
 #include "PriceFixture.h"
 #include "RecordingCanvas.h"
+#include "platform/FileReader.h"
 #include "store/WebHosts.h"
 
 using namespace prices_test;
@@ -170,6 +172,78 @@ TEST_F(ArchiveDownloadTest, ArchiveThatCannotBeExtractedHereStopsTheReadAndStays
     EXPECT_TRUE(canvas.Saw("株価読み込みが中断されました。"));
     EXPECT_FALSE(platform::FileExists(DayFile(Day(2023, 12, 15)) + ".extracting"));
     std::filesystem::remove_all(DayFile(Day(2023, 12, 15)));
+  }
+}
+
+// The daily read over a day whose archive is in 株価/ without its day file,
+// each read call of the archive failing in turn (liblhasa's own reads among
+// them): the day is read and the archive kept in 株価待避/, or the archive
+// stays in 株価/ byte for byte, the read tells that it could not be read and
+// why, and stops at its day (header unchanged, the next day's file not
+// read), so that the next read starts there and stores it. Never the
+// archive deleted as a damaged one.
+TEST_F(ArchiveDownloadTest, AnArchiveThatCouldNotBeReadStaysAndTheReadStopsAtItsDay) {
+  const std::string fixture = Fixture("Y231215-lh5-h2.lzh");
+  const std::string archive = df + "株価/Y231215.lzh", kept = df + "株価待避/ＬＺＨＹ23/Y231215.lzh";
+  const int32_t d14 = Day(2023, 12, 14), d15 = Day(2023, 12, 15), d18 = Day(2023, 12, 18);
+  // the data folder as the read finds it: the days to the 14th stored, the
+  // 15th's archive in 株価/, the 18th's day file
+  const auto start = [&] {
+    TearDown();
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(e.path());
+    SetUp();
+    canvas.texts.clear();
+    ASSERT_TRUE(platform::WriteWholeFile(archive, fixture));
+    WriteDayFile(d18, {"20231218,1301,,極洋,東証Ｐ,4100,4150,4090,4125,35000"});
+  };
+  start();
+  platform::FailFileReaderCall(archive, 0);
+  Read(d14, d15);
+  const int64_t calls = platform::FileReaderCallsMade();
+  platform::FailFileReaderCall("", 0);
+  ASSERT_EQ(Header(1).LastDate, d15);
+  ASSERT_EQ(velmora_test::DiskBytes(kept), fixture);
+  ASSERT_GT(calls, 1);
+  const struct {
+    const char* name;
+    int err;
+    bool onward;
+  } failures[] = {
+      {"EIO once", EIO, false}, {"EIO from there on", EIO, true}, {"EINTR once", EINTR, false}, {"EAGAIN once", EAGAIN, false}};
+  for (const auto& f : failures) {
+    int stopped = 0;
+    for (int64_t k = 1; k <= calls; ++k) {
+      SCOPED_TRACE("read call " + std::to_string(k) + ", " + f.name);
+      start();
+      platform::FailFileReaderCall(archive, k, f.err, f.onward);
+      Read(d14, d18);
+      ASSERT_GE(platform::FileReaderCallsMade(), k);
+      platform::FailFileReaderCall("", 0);
+      if (Header(1).LastDate != d14) {
+        // read whole before the failure: the day is stored and its archive kept
+        EXPECT_EQ(Header(1).LastDate, d15);
+        EXPECT_EQ(velmora_test::DiskBytes(kept), fixture);
+        continue;
+      }
+      ++stopped;
+      EXPECT_EQ(velmora_test::DiskBytes(archive), fixture);
+      EXPECT_TRUE(canvas.Saw("Y231215.lzhを展開できません: 書庫を読めません（" + platform::SystemReason(f.err) + "）"));
+      EXPECT_TRUE(canvas.Saw("株価読み込みが中断されました。"));
+      EXPECT_TRUE(platform::FileExists(DayFile(d18)));
+      EXPECT_EQ(KabukaReadDone, 0);
+      // the next read starts at the day, and reads it
+      canvas.texts.clear();
+      Read(d14, d18);
+      EXPECT_EQ(Header(1).LastDate, d15);
+      EXPECT_EQ(Bar(1, 1301, 3, 501).Close, 4125);
+      EXPECT_EQ(velmora_test::DiskBytes(kept), fixture);
+    }
+    // a failure is told but where the day was read whole before it
+    if (f.err == EINTR) {
+      EXPECT_EQ(stopped, 0);
+    } else {
+      EXPECT_GT(stopped, 0) << f.name;
+    }
   }
 }
 

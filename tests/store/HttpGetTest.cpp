@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "FileHelpers.h"
 #include "LoopbackServer.h"
@@ -15,6 +24,7 @@ namespace fs = std::filesystem;
 using velmora_test::CannedResponse;
 using velmora_test::LoopbackServer;
 using velmora_test::Slurp;
+using velmora_test::Spit;
 using velmora_test::TempDir;
 
 namespace {
@@ -132,6 +142,93 @@ TEST_F(UrlDownloadTest, PumpsMessagesAndLeavesRunFlagAlone) {
   UrlDownload(server.Url("/data"), tmp / "b.bin");
   EXPECT_EQ(RunFlag, 0);
   EXPECT_TRUE(Slurp(tmp / "b.bin") == body);
+}
+
+namespace {
+
+// Runs fn in a child process whose files may not grow past `limit` bytes, so
+// that writes fail as they do on a full disk; fn's result is the exit code.
+int RunWithFileSizeLimit(rlim_t limit, const std::function<int()>& fn) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+    const rlimit rl{limit, limit};
+    if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) ::_exit(99);
+    ::_exit(fn());
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A pump that ends the process, as a kill would, once the body being
+// downloaded into `file` holds bytes.
+struct KillWhenWritten : platform::EventPump {
+  std::string file;
+  void ProcessMessages() override {
+    struct stat st{};
+    if (::stat(file.c_str(), &st) == 0 && st.st_size > 0) ::raise(SIGKILL);
+  }
+  bool EscapePressed() override { return false; }
+};
+
+}  // namespace
+
+// A body that cannot be saved here says nothing of the file there: it stays
+// as it was, and nothing is left beside it. Its file cannot be made (a
+// folder stands at its name), or a write of it fails (a full disk).
+TEST_F(UrlDownloadTest, ABodyThatCannotBeSavedLeavesTheFileThereAsItWas) {
+  server.Serve("/big", {200, Bytes(300000, 4)});
+  const std::string path = tmp / "Y231215.lzh", old = "old contents";
+  const std::string beside = path + ".download.tmp~";
+
+  ASSERT_TRUE(platform::WriteWholeFile(path, old));
+  fs::create_directories(beside + "/x");
+  EXPECT_EQ(UrlFetch(server.Url("/big"), path).outcome, UrlFetchOutcome::Failed);
+  EXPECT_EQ(Slurp(path), old);
+  fs::remove_all(beside);
+
+  const int outcome = RunWithFileSizeLimit(1000, [&] { return static_cast<int>(UrlFetch(server.Url("/big"), path).outcome); });
+  EXPECT_EQ(outcome, static_cast<int>(UrlFetchOutcome::Failed));
+  EXPECT_EQ(Slurp(path), old);
+  EXPECT_EQ(velmora_test::FilesUnder(tmp.path()), std::vector<std::string>{"Y231215.lzh"});
+
+  // with room the same download is saved
+  EXPECT_EQ(UrlFetch(server.Url("/big"), path).outcome, UrlFetchOutcome::Saved);
+  EXPECT_TRUE(Slurp(path) == Bytes(300000, 4));
+}
+
+// A download cut short by the end of the process (killed while its body
+// comes) leaves the file there as it was and its body beside it, under a
+// name the start's sweep of leftovers removes; so is the body an earlier
+// version's download left ("<file>.download").
+TEST_F(UrlDownloadTest, ADownloadKilledMidwayLeavesTheFileThereAndItsBodyIsSwept) {
+  server.Serve("/big", {200, Bytes(300000, 5)});
+  const std::string path = tmp / "株価/Y231215.lzh", old = "old contents";
+  const std::string beside = path + ".download.tmp~";
+  Spit(path, old);
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    KillWhenWritten kill;
+    kill.file = beside;
+    platform::SetEventPump(&kill);
+    (void)UrlFetch(server.Url("/big"), path);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_EQ(Slurp(path), old);
+  ASSERT_TRUE(fs::exists(beside));
+  EXPECT_GT(fs::file_size(beside), 0u);
+  EXPECT_LT(fs::file_size(beside), 300000u);
+
+  Spit(tmp / "株価/Y231214.lzh.download", "an earlier version's body");
+  ASSERT_TRUE(platform::RemoveAtomicSaveLeftovers(tmp.path()));
+  EXPECT_EQ(velmora_test::FilesUnder(tmp / "株価"), std::vector<std::string>{"Y231215.lzh"});
+  EXPECT_EQ(Slurp(path), old);
 }
 
 TEST(CopyFileToFolder, CopiesUnderTheSameNameWithOrWithoutTrailingSlash) {
