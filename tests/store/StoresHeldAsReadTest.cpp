@@ -1,12 +1,13 @@
 // Every store the program reads into memory and writes back from it (the
 // position book, the settings and the pair settings, the master list, a
-// pair list, a stock list, a stock's free lines, trade records, stock data
-// and results) writes only while its file is still what the program read or
-// last wrote there. Another program changes the file between the load and
-// the save in each way a file is changed under a program: through a second
-// name (a hard link), through a symbolic link at the store's name, through
-// a folder bound elsewhere, by a copy over it where it stands, by a rename
-// over it, by removing it, by removing it and making another; or after the
+// pair list and the pair entry window's save of one pair, a stock list, a
+// stock's free lines, trade records, stock data and results) writes only
+// while its file is still what the program read or last wrote there.
+// Another program changes the file between the load and the save in each
+// way a file is changed under a program: through a second name (a hard
+// link), through a symbolic link at the store's name, through a folder
+// bound elsewhere, by a copy over it where it stands, by a rename over it,
+// by removing it, by removing it and making another; or after the
 // program's own save. The save is refused, naming the file, nothing of the
 // other writer's is lost, what memory holds stays, and a save after the
 // program's own save goes. The other writer writes with the system's own
@@ -31,6 +32,7 @@
 #include "book/TamaBookFile.h"
 #include "book/TamaStore.h"
 #include "platform/KnownFiles.h"
+#include "store/RecordWrites.h"
 #include "store/TeisuIO.h"
 
 namespace {
@@ -71,6 +73,7 @@ struct HeldStore {
 };
 
 store::SubjectHolder heldBookShown;
+store::SubjectHolder heldPairShown;
 
 // A file of zeros long enough to hold the records of kHeldCode (a store kept
 // record by record for every code), made by the program.
@@ -188,6 +191,23 @@ const std::vector<HeldStore>& HeldStores() {
        [](int n) { SayaListTable[2].UnitA = 10 + n; }, [](int n) { return SayaListTable[2].UnitA == 10 + n; },
        [] { return SayaListSave(store::WholeListSubject(SayaListPath)); },
        [] { return int64_t(sizeof(SayaPairRecordType)) + int64_t(offsetof(SayaPairRecordType, ShikakeDate)); }},
+      {"PairEntry", [] { return SayaFolder + "鞘注目.TRY"; },
+       [] {
+         SayaListPath = SayaFolder + "鞘注目.TRY";
+         SayaListCount = 2;
+         SayaListTable[1] = HeldPairRec(13017203, 1);
+         SayaListTable[2] = HeldPairRec(29146758, 2);
+         ASSERT_TRUE(SayaListSave(store::WholeListSubject(SayaListPath)));
+       },
+       [] {
+         SayaListPath = SayaFolder + "鞘注目.TRY";
+         platform::Status st = SayaListLoad();
+         SayaPairSubjectFill(heldPairShown, 2);  // the pair entry window on the list's second pair
+         return st;
+       },
+       [](int n) { SayaPairOf(heldPairShown.Subject()).UnitB = 20 + n; },
+       [](int n) { return SayaListTable[2].UnitB == 20 + n; }, [] { return SayaPairSave(heldPairShown.Subject()); },
+       [] { return 2 * int64_t(sizeof(SayaPairRecordType)) + int64_t(offsetof(SayaPairRecordType, ShikakeDate)); }},
       {"StockList", [] { return DataFolder + "銘柄候補.dat"; },
        [] {
          HeldMasterMake();
@@ -233,6 +253,22 @@ const std::vector<HeldStore>& HeldStores() {
        [](int n) { return MeigaraData.JikaSogakuBase == 700 + n; },
        [] { return MeigaraDataSave(store::RunStockSubject(kHeldCode)); },
        [] { return int64_t(kHeldCode - 1000) * int64_t(sizeof(MeigaraDataRecordType)) + 120; }},
+      {"Results", [] { return GyosekiFilePath(kHeldCode / 1000); },
+       [] { HeldZeros(GyosekiFilePath(kHeldCode / 1000), (2 + 200 + 1) * int64_t(sizeof(GyosekiRecordType))); },
+       [] {
+         uint8_t flags = 0;
+         return GyosekiRead(kHeldCode, 1, flags);
+       },
+       [](int n) {
+         GyosekiBuf[1].Kessanki = uint16_t(40000 + n);
+         GyosekiBuf[1].Uriage = 1000;  // a row without sales is cleared at the next read
+       },
+       [](int n) {
+         for (int i = 1; i <= 200; ++i)
+           if (GyosekiBuf[i].Kessanki == 40000 + n) return true;
+         return false;
+       },
+       [] { return GyosekiWrite(kHeldCode, 1); }, [] { return (2 + 5) * int64_t(sizeof(GyosekiRecordType)) + 4; }},
   };
   return stores;
 }
@@ -376,7 +412,7 @@ INSTANTIATE_TEST_SUITE_P(Stores, StoresHeldAsRead, testing::ValuesIn(HeldRows())
 // stock's): another program's change to another stock's records leaves the
 // save alone, and stays.
 TEST_F(StoreTest, AStockSaveGoesWhileAnotherProgramChangedOnlyAnotherStocksRecords) {
-  for (const char* name : {"FreeLines", "TradeRecords", "StockData"}) {
+  for (const char* name : {"FreeLines", "TradeRecords", "StockData", "Results"}) {
     SCOPED_TRACE(name);
     const HeldStore* s = nullptr;
     for (const HeldStore& x : HeldStores())
@@ -400,8 +436,12 @@ TEST_F(StoreTest, AStockSaveGoesWhileAnotherProgramChangedOnlyAnotherStocksRecor
 // A store whose load could not read its file saves nothing over it: told,
 // the file as it was.
 TEST_F(StoreTest, AStoreWhoseLoadCouldNotReadItsFileSavesNothingOverIt) {
-  for (const char* name : {"Settings", "PairSettings", "MasterList", "PairList", "StockList"}) {
+  for (const char* name : {"Settings", "PairSettings", "MasterList", "PairList", "PairEntry", "StockList"}) {
     SCOPED_TRACE(name);
+    // a program started anew on the folder (two stores share a file)
+    app::ResetAllState();
+    SetDataFolder(dir.path());
+    platform::SetFixedClock(45000);
     const HeldStore* s = nullptr;
     for (const HeldStore& x : HeldStores())
       if (std::string(x.name) == name) s = &x;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "ChartDrive.h"
@@ -37,13 +38,15 @@ using velmora_test::Told;
 
 class BookChangedUnderEntry : public velmora_test::DemoChartTest<::testing::Test> {
  public:
-  // 記帳 on the open book window: F9, the code and price answered, Enter.
-  void Enter(int32_t code, const std::string& price) {
+  // 記帳 on the open book window: F9, the code and price answered, Enter;
+  // `reread` answers the question to read the book again (はい, いいえ) when set.
+  void Enter(int32_t code, const std::string& price, std::optional<bool> reread = std::nullopt) {
     ASSERT_TRUE(TamaForm);
     ASSERT_TRUE(TamaForm->FormKeyDown(platform::VK_F9, 0));
     Flush();
     ASSERT_TRUE(KityoForm);
     dialogs_.Input(std::to_string(code)).Input(price);
+    if (reread) *reread ? dialogs_.Yes() : dialogs_.No();
     QTest::mouseClick(KityoForm->CodeEdit, Qt::LeftButton);
     QTest::mouseClick(KityoForm->KabukaEdit, Qt::LeftButton);
     KityoForm->FormKeyDown(Qt::Key_Return);
@@ -108,8 +111,7 @@ TEST_F(BookChangedUnderEntry, AStoreOverABookChangedSinceItWasReadIsRefusedToldA
 
   // the second entry stored: refused and told, the question answered いいえ
   dialogs_.Clear();
-  dialogs_.No();
-  ASSERT_NO_FATAL_FAILURE(Enter(code, "1600"));
+  ASSERT_NO_FATAL_FAILURE(Enter(code, "1600", false));
   const std::string told = Told(dialogs_);
   EXPECT_EQ(written, DiskBytes(path)) << "the book another writer left was written over:" << told;
   EXPECT_TRUE(dialogs_.Saw(path + " は、読み込んだ後で変わったため、書き込みませんでした。")) << told;
