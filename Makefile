@@ -93,11 +93,13 @@ test-sanitize: deps
 
 # Fuzz targets (tests/fuzz): libFuzzer builds in $(BUILD)-fuzz with clang,
 # which `scripts/install-deps.sh fuzz` installs first; where clang cannot be
-# had, the plain driver builds in $(BUILD).
+# had, the plain driver builds in $(BUILD). Under CI a warning fails this
+# build too, as it fails the GCC build.
 fuzz:
 	@./scripts/install-deps.sh fuzz || echo "clang could not be installed"
 	@if command -v clang++ >/dev/null; then \
-	  cmake -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON && \
+	  cmake -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
+	    $(filter -DVELMORA_WERROR=%,$(CONFIG_FLAGS)) && \
 	  cmake --build $(BUILD)-fuzz -j$(JOBS) --target fuzz_targets; \
 	else \
 	  echo "no clang: building the plain driver (run with -mutate=N)"; \

@@ -11,6 +11,14 @@ baseline's, their ratio and the geometric mean of the eight ratios, with the
 processor and the load average the JSON recorded (the load at the start of
 the run; read /proc/loadavg again at its end and write both beside the
 figures).
+
+Where the run has the simple average on each vector path (`BM_SmaPaths`,
+the kernels' width limit at 512, 256, 128 and 0 bits), a second table gives
+each path beside the baseline of the same run:
+
+    taskset -c 6 build-bench/bench_kernels --benchmark_filter='^BM_Sma(Paths/.*|Baseline)$' \
+        --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
+        --benchmark_out=/tmp/sma.json --benchmark_out_format=json
 """
 import json
 import math
@@ -64,6 +72,19 @@ def main(path):
     if ratios:
         geomean = math.exp(sum(math.log(r) for r in ratios) / len(ratios))
         print(f"| geometric mean of {len(ratios)} | | | {geomean:.2f} |")
+    paths = sorted((int(name.rsplit(":", 1)[1]) for name in times if name.startswith("BM_SmaPaths/bits:")),
+                   reverse=True)
+    if paths and "BM_SmaBaseline" in times:
+        base = times["BM_SmaBaseline"]
+        print()
+        print("| SMA (25) path | ms | baseline ms | ratio | ratio, repetition by repetition |")
+        print("|---|---|---|---|---|")
+        for bits in paths:
+            mine = times[f"BM_SmaPaths/bits:{bits}"]
+            a, b = statistics.median(mine), statistics.median(base)
+            each = [x / y for x, y in zip(mine, base)]
+            label = {512: "AVX-512", 256: "AVX2", 128: "SSE2", 0: "general"}.get(bits, str(bits))
+            print(f"| {label} (`/bits:{bits}`) | {a:.3g} | {b:.3g} | {a / b:.2f} | {min(each):.2f}-{max(each):.2f} |")
 
 
 if __name__ == "__main__":

@@ -141,6 +141,17 @@ constexpr int32_t kSmaPeriod = 25;
 void BM_Sma(benchmark::State& state) {
   OverStocks(state, [](IndicatorKernels& k) { k.QvzLineCalc(2, kSmaPeriod, 0, 0); });
 }
+// The same line on each path the kernels' width limit chooses: AVX-512 (512),
+// AVX2 (256), SSE2 (128) or the general loops (0), so that one machine times
+// the paths a processor without AVX-512 takes, beside the baseline of the
+// same run.
+void BM_SmaPaths(benchmark::State& state) {
+  DailyParams();  // its first call resets the process state, the width limit with it
+  chartcal::LimitKernelVectorWidth(static_cast<int32_t>(state.range(0)));
+  if (chartcal::KernelVectorWidth() != state.range(0)) state.SkipWithError("this processor has not that path");
+  OverStocks(state, [](IndicatorKernels& k) { k.QvzLineCalc(2, kSmaPeriod, 0, 0); });
+  chartcal::LimitKernelVectorWidth(512);
+}
 void BM_SmaBaseline(benchmark::State& state) {
   OverArrays(state, [](const Data& d, int s, double* a, double*, double*) {
     plain::Sma(d.close[s].data(), kBars, kSmaPeriod, a);
@@ -234,6 +245,7 @@ void BM_StochasticsBaseline(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_Sma)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmaPaths)->Arg(512)->Arg(256)->Arg(128)->Arg(0)->ArgName("bits")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmaBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmaDeviationBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ema)->Unit(benchmark::kMillisecond);

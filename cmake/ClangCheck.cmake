@@ -2,8 +2,9 @@
 # builds it with the clang that `scripts/install-deps.sh fuzz` installs, and a
 # source only GCC takes would break that build. So every build with GCC also
 # runs clang++ -fsyntax-only over each source of the core, beside the
-# compiles (unit by unit, as many at once as the build runs jobs): a source
-# clang refuses fails the build. A unit is checked again when it or a header
+# compiles (unit by unit, as many at once as the build runs jobs), with the
+# build's warnings: a source clang refuses fails the build, and so does one
+# it warns about where warnings are errors (VELMORA_WERROR). A unit is checked again when it or a header
 # it reads changes. The standard headers the core precompiles are
 # precompiled for clang too (once), so a unit reads only its own headers.
 #
@@ -44,7 +45,13 @@ function(velmora_clang_check target)
   list(JOIN implicit "|" implicit)
   set(incs "$<FILTER:$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>,EXCLUDE,^(${implicit})$>")
   set(defs "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
-  set(flags -std=gnu++${CMAKE_CXX_STANDARD} -w "$<$<BOOL:${incs}>:-I$<JOIN:${incs},$<SEMICOLON>-I>>"
+  # The warnings the GCC build asks for, refused as it refuses them
+  # (VELMORA_WERROR): a warning only clang gives fails the build as well.
+  set(warnings -Wall -Wextra -Werror=unused-result)
+  if(VELMORA_WERROR)
+    list(APPEND warnings -Werror)
+  endif()
+  set(flags -std=gnu++${CMAKE_CXX_STANDARD} ${warnings} "$<$<BOOL:${incs}>:-I$<JOIN:${incs},$<SEMICOLON>-I>>"
             "$<$<BOOL:${defs}>:-D$<JOIN:${defs},$<SEMICOLON>-D>>")
 
   # The precompiled standard headers (VELMORA_PCH_STD).

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
+#include <string>
 
 #include "app/AppState.h"
 #include "platform/Clock.h"
@@ -26,16 +27,33 @@ std::string TamaKozaFileGet(int account) {
   if (account < 1 || account > TamaAccountCount) account = 1;
   TeisuStr<100>& field = TeisuRec.Kouza[account - 1].KouzaFile;
   const KouzaFilePlace place = KouzaFilePlaceOf(account, field.Get());
-  field.Set(place.stored);
+  // kept whole or not at all (a field naming a folder, whose book name is
+  // added, may not fit: it keeps naming the folder)
+  (void)field.SetWhole(place.stored);
   return place.path;
 }
 
-void TamaKozaFileSet(int account, const std::string& path) {
-  if (account < 1 || account > TamaAccountCount) return;
-  TeisuRec.Kouza[account - 1].KouzaFile.Set(path.empty() ? path : DataPathStored(path));
+std::string TamaKozaFileKept(const std::string& path) { return path.empty() ? path : DataPathStored(path); }
+
+platform::Status TamaKozaFileFits(const std::string& path) {
+  constexpr size_t room = sizeof(KouzaRecordType::KouzaFile) - 1;  // after its length byte
+  const std::string kept = TamaKozaFileKept(path);
+  const std::string sjis = platform::Utf8ToSjis(kept);
+  if (platform::SjisToUtf8(sjis) != kept)
+    return platform::Status::Error("玉帳ファイルのパスに、設定に記録できない文字があります。", path);
+  if (sjis.size() > room)
+    return platform::Status::Error("玉帳ファイルのパスが長すぎます（" + std::to_string(room) + " バイトまで）。", path);
+  return {};
 }
 
-std::string TamaKozaFileKept(const std::string& path) { return path.empty() ? path : DataPathStored(path); }
+platform::Status TamaKozaFileSet(int account, const std::string& path) {
+  if (account < 1 || account > TamaAccountCount) return {};
+  // the field keeps the whole path or nothing: cut, it would name another file
+  if (platform::Status st = TamaKozaFileFits(path); !st) return st;
+  if (!TeisuRec.Kouza[account - 1].KouzaFile.SetWhole(TamaKozaFileKept(path)))
+    return platform::Status::Error("玉帳ファイルのパスを設定に記録できません。", path);
+  return {};
+}
 
 bool IsTamaPath(const std::string& path) {
   std::string up = path;

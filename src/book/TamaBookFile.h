@@ -20,15 +20,21 @@ std::string TamaDefaultFileName(int account);
 // the data folder is kept relative to it, and a field naming another data
 // folder's book folder is taken as this folder's book of the same name (see
 // KouzaFilePlaceOf). The kept form is written back into the settings record
-// in memory.
+// in memory where the field holds it whole.
 std::string TamaKozaFileGet(int account);
 // Stores `path` as account k's book in the settings record in memory
 // (relative when it lies in the data folder; "" = the default book). A slot
-// outside 1..7 changes nothing.
-void TamaKozaFileSet(int account, const std::string& path);
+// outside 1..7 changes nothing. A path the field cannot keep whole (see
+// TamaKozaFileFits) is refused, telling, and the field stays as it was: a
+// path is never stored cut.
+[[nodiscard]] platform::Status TamaKozaFileSet(int account, const std::string& path);
 // The text the settings record keeps for a book path (what the field's
 // length limit applies to).
 std::string TamaKozaFileKept(const std::string& path);
+// Fails, naming the path, when the settings field cannot keep `path` whole:
+// longer than its 100 bytes in Shift-JIS, or with a character Shift-JIS has
+// not. Asked where a book path is chosen, before anything is done with it.
+platform::Status TamaKozaFileFits(const std::string& path);
 
 // The header of an empty book: no entries, the format marker, today, the
 // file's own name.

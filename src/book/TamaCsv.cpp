@@ -493,9 +493,9 @@ platform::Status TamaCsvImport(const std::string& csvPath, int* unlinked) {
         "玉帳口座が全て指定されています。。\n新口座の為の口座指定の空きを作ってから再読込\n再読込して下さい。");
   }
   const std::string path = TamaKirokuFolder + name.Value() + ".TAM";
-  if (platform::SjisLength(TamaKozaFileKept(path)) > 100) {
+  if (platform::Status fits = TamaKozaFileFits(path); !fits) {
     restore();
-    return platform::Status::Error("玉帳ファイルのパスが長すぎます（100 バイトまで）。", path);
+    return fits;
   }
   const platform::Result<platform::FileLook> there = platform::LookAt(path);
   if (!there) {
@@ -514,9 +514,12 @@ platform::Status TamaCsvImport(const std::string& csvPath, int* unlinked) {
     return platform::Status::Error("「" + path + "」は口座 " + std::to_string(other) + " の玉帳です。", path);
   }
 
+  if (platform::Status st = TamaKozaFileSet(slot, path); !st) {
+    restore();
+    return st;
+  }
   TamaPrevKoza = shown;
   CurAccountNo = slot;
-  TamaKozaFileSet(slot, path);
   TamaFilePath = path;
   TamaState.TamaLoadedPath = path;
   TamaState.TamaLoadedAccount = slot;

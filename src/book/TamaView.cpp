@@ -506,11 +506,12 @@ int64_t ValuationPrice(NearaiBuild& b, int32_t code, int32_t D) {
     // list that could not be read: no prices to value it at, which the user
     // is told instead of a silent 0
     if (b.unpriced.insert(code).second) {
-      const platform::Status& unread = b.stocks.Failure();
+      // how the master list's read went: ok, the list was read and the code is not in it
+      const platform::Status& listRead = b.stocks.Failure();
       V.Messages.push_back(TamaViewStateType::Message{
           "銘柄 " + std::to_string(code) +
-          (unread ? " は銘柄リストにないため、株価を読めません。"
-                  : " の株価を読めません（銘柄リストを読めません：" + unread.Text() + "）。") +
+          (listRead ? " は銘柄リストにないため、株価を読めません。"
+                    : " の株価を読めません（銘柄リストを読めません：" + listRead.Text() + "）。") +
           "\r値洗いではこの銘柄の時価を 0 としています。"});
     }
     return 0;

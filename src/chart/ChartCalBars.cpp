@@ -287,9 +287,9 @@ __attribute__((target("avx2"))) void PrepareCloses(const KabukaBarRecordType* b,
 // Windows from j in G groups of four (the groups' add chains overlap): sigma
 // in sig[j], the mean in mu[j]. Returns the windows done.
 template <int G>
-__attribute__((target("avx2"), optimize("fp-contract=off"))) int32_t SigmaGroups4(const LaneInput& in, int32_t j,
-                                                                                    int32_t rows, double* sig,
-                                                                                    float* mu) {
+__attribute__((target("avx2"))) VELMORA_ROUND_EACH_STEP int32_t SigmaGroups4(const LaneInput& in, int32_t j,
+                                                                             int32_t rows, double* sig,
+                                                                             float* mu) {
   const int32_t n = in.n;
   const __m256d den = _mm256_set1_pd(static_cast<double>(n));
   const int32_t j0 = j;
@@ -328,9 +328,9 @@ __attribute__((target("avx2"), optimize("fp-contract=off"))) int32_t SigmaGroups
 
 // The same in groups of eight.
 template <int G>
-__attribute__((target("avx512f"), optimize("fp-contract=off"))) int32_t SigmaGroups8(const LaneInput& in, int32_t j,
-                                                                                       int32_t rows, double* sig,
-                                                                                       float* mu) {
+__attribute__((target("avx512f"))) VELMORA_ROUND_EACH_STEP int32_t SigmaGroups8(const LaneInput& in, int32_t j,
+                                                                                int32_t rows, double* sig,
+                                                                                float* mu) {
   const int32_t n = in.n;
   const __m512d den = _mm512_set1_pd(static_cast<double>(n));
   const int32_t j0 = j;

@@ -1,14 +1,17 @@
 // Element-wise passes of the kernels, sixteen or eight lanes at a time where
-// the processor has AVX-512 or AVX2, else plain loops. Packed IEEE division,
+// the processor has AVX-512 or AVX2, else plain loops (the simple lines: four
+// lanes in the compilers' own vectors). Packed IEEE division,
 // square root, subtraction, multiplication and conversion round exactly as
 // the single operations do, so every pass gives the values of its plain
 // loop; no fused multiply-add is used (it would round once instead of twice).
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -24,6 +27,251 @@ namespace {
 std::atomic<int32_t> vectorLimit{512};
 const app::StateReset kVectorLimitReset{"chart/ChartCalSimd",
                                         [] { vectorLimit.store(512, std::memory_order_relaxed); }, app::AtFolderChange::KeepAll("the widest vector the kernels may use: a setting of the machine, nothing of a folder")};
+
+// ---- simple moving-average lines ----------------------------------------------------------
+
+constexpr int32_t kBarInts = sizeof(KabukaBarRecordType) / 4;  // 7: sixteen bars fill seven 512-bit registers
+static_assert(sizeof(KabukaBarRecordType) % 4 == 0 && kBarInts == 7);
+
+// A row of the line in plain operations.
+inline void PlainRow(const int32_t* price, const uint32_t* prefix, int32_t t, int32_t n, float* ave, float* dev,
+                     int32_t stride) {
+  // Sums below 2^24 are exact floats, and a single-precision quotient of two
+  // floats is their double quotient rounded to single (53 >= 2 x 24 + 2 bits:
+  // the second rounding changes nothing).
+  const float a = static_cast<float>(static_cast<int32_t>(prefix[t] - prefix[t - n])) / static_cast<float>(n);
+  ave[t * stride] = a != 0.0f ? a : 0.0f;
+  dev[t * stride] = a != 0.0f ? static_cast<float>((price[t] - static_cast<double>(a)) / a * 100.0) : 0.0f;
+}
+
+// Whether the window sums of n prices whose largest magnitude is `most` are
+// exact in single precision.
+inline bool ExactSums(int32_t n, int64_t most) { return (int64_t{n} + 1) * most < (int64_t{1} << 24); }
+
+// A split factor f other than 0 and 1000 makes (f xor 1000) x f non-zero.
+inline int32_t OddSplit(int16_t f) { return (f ^ 1000) * f; }
+
+// Four lanes in the compilers' own vectors, on any processor: SSE2 on
+// x86-64, NEON on ARM, plain operations elsewhere. Each lane's operation is
+// the IEEE operation of the plain loop.
+using Int4 = int32_t __attribute__((vector_size(16)));
+using Uint4 = uint32_t __attribute__((vector_size(16)));
+using Float4 = float __attribute__((vector_size(16)));
+using Double4 = double __attribute__((vector_size(32)));
+
+template <class V, class T>
+inline V LoadLanes(const T* p) {
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+#if !defined(__x86_64__)
+// Lanes 0..3 of v at p, p + stride, p + 2 stride, p + 3 stride.
+inline void StoreLanes(float* p, int32_t stride, Float4 v) {
+  p[0] = v[0];
+  p[stride] = v[1];
+  p[2 * stride] = v[2];
+  p[3 * stride] = v[3];
+}
+#endif
+
+// The split factors of four bars and the dates of the four after the first
+// looked at: bad where a split factor is neither 0 nor 1000 or a date is 0.
+// On x86-64 the eight bytes from a bar's split factor hold the next bar's
+// date too: four 64-bit loads give the eight words, gathered into one
+// register of 16-bit lanes; elsewhere integer steps.
+struct FourBarCheck {
+#if defined(__x86_64__)
+  static constexpr int32_t kSplitByte = offsetof(KabukaBarRecordType, SplitFactor);
+  static_assert(kSplitByte + 4 == sizeof(KabukaBarRecordType) && offsetof(KabukaBarRecordType, Date) == 0);
+  const __m128i low16 = _mm_set1_epi32(0xFFFF);
+  // lanes: split 0, 2, dates 1, 3, split 1, 3, dates 2, 4
+  const __m128i thousand = _mm_setr_epi16(1000, 1000, 0, 0, 1000, 1000, 0, 0);
+  const __m128i splitLanes = _mm_setr_epi16(-1, -1, 0, 0, -1, -1, 0, 0);
+  __m128i bad = _mm_setzero_si128();
+  static __m128i Pair(const KabukaBarRecordType* b) {
+    const char* const c = reinterpret_cast<const char*>(b) + kSplitByte;
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c)),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c + sizeof(KabukaBarRecordType))));
+  }
+  void Look(const KabukaBarRecordType* b) {
+    const __m128i w = _mm_or_si128(_mm_and_si128(Pair(b), low16), _mm_slli_epi32(Pair(b + 2), 16));
+    const __m128i fine = _mm_or_si128(_mm_cmpeq_epi16(w, _mm_setzero_si128()), _mm_cmpeq_epi16(w, thousand));
+    bad = _mm_or_si128(bad, _mm_xor_si128(fine, splitLanes));
+  }
+  bool Any() const { return _mm_movemask_epi8(bad) != 0; }
+#else
+  uint16_t minDate = UINT16_MAX;
+  int32_t oddSplit = 0;
+  void Look(const KabukaBarRecordType* b) {
+    for (int32_t k = 0; k < 4; ++k) {
+      minDate = std::min(minDate, b[k + 1].Date);
+      oddSplit |= OddSplit(b[k].SplitFactor);
+    }
+  }
+  bool Any() const { return minDate == 0 || oddSplit != 0; }
+#endif
+};
+
+// Four rows of a simple line from price and prefix (the first row's bar on)
+// into ave and dev (the first row's).
+template <int32_t Layout>
+inline void SimpleRowsFour(const int32_t* price, const uint32_t* prefix, int32_t n, Float4 den, float* ave,
+                           float* dev, int32_t stride) {
+  if constexpr (Layout > 0) stride = Layout;
+#if defined(__x86_64__)
+  // The same operations in SSE2 steps: the prices read as doubles in halves,
+  // and the upper half of the averages taken once for its conversion and
+  // its store.
+  const __m128i s = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(prefix)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(prefix - n)));
+  const __m128 a = _mm_div_ps(_mm_cvtepi32_ps(s), std::bit_cast<__m128>(den));
+  const __m128 aHigh = _mm_movehl_ps(a, a);
+  const __m128d adLow = _mm_cvtps_pd(a);
+  const __m128d adHigh = _mm_cvtps_pd(aHigh);
+  const __m128d xLow = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(price)));
+  const __m128d xHigh = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(price + 2)));
+  const __m128d hundred = _mm_set1_pd(100.0);
+  const __m128 dLow = _mm_cvtpd_ps(_mm_mul_pd(_mm_div_pd(_mm_sub_pd(xLow, adLow), adLow), hundred));
+  const __m128 dHigh = _mm_cvtpd_ps(_mm_mul_pd(_mm_div_pd(_mm_sub_pd(xHigh, adHigh), adHigh), hundred));
+  // A sum of 0 gives an average of +0 and, masked, a deviation of +0.
+  const __m128 d = _mm_and_ps(_mm_cmpneq_ps(a, _mm_setzero_ps()), _mm_movelh_ps(dLow, dHigh));
+  auto lane = [](__m128 v, auto k) { return _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(v), k())); };
+  _mm_store_ss(ave, a);
+  _mm_store_ss(ave + stride, lane(a, std::integral_constant<int, 1>{}));
+  _mm_store_ss(ave + 2 * stride, aHigh);
+  _mm_store_ss(ave + 3 * stride, lane(a, std::integral_constant<int, 3>{}));
+  _mm_store_ss(dev, d);
+  _mm_store_ss(dev + stride, lane(d, std::integral_constant<int, 1>{}));
+  _mm_store_ss(dev + 2 * stride, lane(d, std::integral_constant<int, 2>{}));
+  _mm_store_ss(dev + 3 * stride, lane(d, std::integral_constant<int, 3>{}));
+#else
+  const Int4 s = std::bit_cast<Int4>(LoadLanes<Uint4>(prefix) - LoadLanes<Uint4>(prefix - n));
+  const Float4 a = __builtin_convertvector(s, Float4) / den;
+  const Double4 ad = __builtin_convertvector(a, Double4);
+  const Double4 x = __builtin_convertvector(LoadLanes<Int4>(price), Double4);
+  // A sum of 0 gives an average of +0 and, masked, a deviation of +0.
+  const Float4 q = __builtin_convertvector((x - ad) / ad * 100.0, Float4);
+  const Float4 d = std::bit_cast<Float4>(std::bit_cast<Int4>(q) & (a != 0.0f));
+  StoreLanes(ave, stride, a);
+  StoreLanes(dev, stride, d);
+#endif
+}
+
+// A simple line four bars a step: the column picked out of the bars, its
+// running sums by a shift-and-add ladder, whether a price is too large for
+// exact sums, the split factors and dates of the steps looked at whole (the
+// bars around them one by one); four rows a step some steps behind, before
+// it is known whether the rows are plain (if not, the caller writes them all
+// again). The largest and smallest price are found where the rows are not
+// plain.
+template <int32_t Layout>
+LineScan SimpleLineFour(const KabukaBarRecordType* bars, int32_t count, int32_t skip, int32_t column, int32_t n,
+                        int32_t* price, uint32_t* prefix, float* ave, float* dev, int32_t stride) {
+  if constexpr (Layout > 0) stride = Layout;
+  constexpr int32_t kBehind = 32;  // bars between the newest a row reads and the newest read
+  constexpr int32_t B = kBarInts;
+  // Sums are exact where every price x lies within +-largest: (x + largest)
+  // as unsigned at most 2 largest, compared signed with the sign bit turned.
+  const int32_t largest = static_cast<int32_t>(((int64_t{1} << 24) - 1) / (int64_t{n} + 1));
+  const Uint4 shift = Uint4{} + (static_cast<uint32_t>(largest) + 0x80000000u);
+  const Int4 limit = Int4{} + static_cast<int32_t>(2u * static_cast<uint32_t>(largest) + 0x80000000u);
+  const Float4 den = Float4{} + static_cast<float>(n);
+  Int4 outside = {};
+  Uint4 carry = {};
+  FourBarCheck check;
+  const int32_t rows = count - skip;
+  int32_t t = 0;
+  for (; t < std::min(n, rows); ++t) {
+    ave[t * stride] = 0.0f;
+    dev[t * stride] = 0.0f;
+  }
+  const int32_t whole = count / 4 * 4;
+  // The steps looked at whole, checkFrom to checkEnd: a step reads the date
+  // of the bar after it, which is one of the line's.
+  const int32_t checkFrom = (skip + 3) / 4 * 4;
+  const int32_t checkEnd = std::max(checkFrom, (count - 1) / 4 * 4);
+  const int32_t rowsFrom = skip + t + 4 + kBehind;  // the first step that writes rows (t on, four a step)
+  const int32_t* q = reinterpret_cast<const int32_t*>(bars) + column;
+  const int32_t* rowPrice = price + skip + t;
+  const uint32_t* rowPrefix = prefix + skip + t;
+  float* rowAve = ave + t * stride;
+  float* rowDev = dev + t * stride;
+  int32_t j = 0;
+  // Steps to `to`, looking at the bars' split factors and dates (look) and
+  // writing rows (writeRows) or not.
+  auto steps = [&](auto look, auto writeRows, int32_t to) {
+    for (; j < to; j += 4, q += 4 * B) {
+      const Int4 x = {q[0], q[B], q[2 * B], q[3 * B]};
+      const Uint4 u = std::bit_cast<Uint4>(x);
+      outside |= std::bit_cast<Int4>(u + shift) > limit;
+      Uint4 s = u + __builtin_shufflevector(Uint4{}, u, 0, 4, 5, 6);
+      s += __builtin_shufflevector(Uint4{}, s, 0, 1, 4, 5);
+      s += carry;
+      carry = __builtin_shufflevector(s, s, 3, 3, 3, 3);
+      std::memcpy(price + j, &x, sizeof x);
+      std::memcpy(prefix + j, &s, sizeof s);
+      if constexpr (decltype(look)::value) check.Look(bars + j);
+      if constexpr (decltype(writeRows)::value) {
+        SimpleRowsFour<Layout>(rowPrice, rowPrefix, n, den, rowAve, rowDev, stride);
+        rowPrice += 4;
+        rowPrefix += 4;
+        rowAve += 4 * stride;
+        rowDev += 4 * stride;
+      }
+    }
+  };
+  // The stretches of steps between the places where looking or writing
+  // starts or stops, each without a test a step.
+  const int32_t rowsStep = (rowsFrom + 3) / 4 * 4;
+  while (j < whole) {
+    int32_t to = whole;
+    for (int32_t at : {checkFrom, checkEnd, rowsStep})
+      if (at > j) to = std::min(to, at);
+    const bool look = j >= checkFrom && j < checkEnd;
+    if (j >= rowsStep) {
+      if (look) steps(std::true_type{}, std::true_type{}, to);
+      else steps(std::false_type{}, std::true_type{}, to);
+    } else {
+      if (look) steps(std::true_type{}, std::false_type{}, to);
+      else steps(std::false_type{}, std::false_type{}, to);
+    }
+  }
+  t = static_cast<int32_t>(rowPrice - (price + skip));
+  uint32_t sum = carry[0];
+  bool large = (outside[0] | outside[1] | outside[2] | outside[3]) != 0;
+  for (; j < count; ++j) {
+    const int32_t x = reinterpret_cast<const int32_t*>(bars + j)[column];
+    price[j] = x;
+    large = large || x > largest || x < -largest;
+    sum += static_cast<uint32_t>(x);
+    prefix[j] = sum;
+  }
+  uint16_t minDate = UINT16_MAX;  // of the bars around the steps looked at whole
+  int32_t oddSplit = 0;
+  auto lookAt = [&](int32_t from, int32_t to) {
+    for (int32_t i = from; i < to; ++i) {
+      minDate = std::min(minDate, bars[i].Date);
+      oddSplit |= OddSplit(bars[i].SplitFactor);
+    }
+  };
+  lookAt(skip, std::min(checkFrom + 1, count));  // and the first date the steps do not read
+  lookAt(std::max(checkEnd, skip), count);
+  LineScan scan;
+  scan.plain = minDate != 0 && oddSplit == 0 && !check.Any() && !large;
+  if (!scan.plain) {
+    for (int32_t i = 0; i < count; ++i) {
+      scan.most = std::max<int64_t>(scan.most, price[i]);
+      scan.least = std::min<int64_t>(scan.least, price[i]);
+    }
+    return scan;
+  }
+  for (; t + 4 <= rows; t += 4)
+    SimpleRowsFour<Layout>(price + skip + t, prefix + skip + t, n, den, ave + t * stride, dev + t * stride, stride);
+  for (; t < rows; ++t) PlainRow(price + skip, prefix + skip, t, n, ave, dev, stride);
+  return scan;
+}
 
 #if defined(__x86_64__)
 bool HasAvx2() { return KernelVectorWidth() >= 256; }
@@ -42,16 +290,16 @@ __attribute__((target("avx2"))) int32_t RootOfQuotientAvx2(const double* x, doub
   return j;
 }
 
-// ---- simple moving-average lines ----------------------------------------------------------
+// ---- simple moving-average lines with AVX-512 ---------------------------------------------
 
 // GCC 12's AVX-512 headers fill unused halves from deliberately undefined
 // registers, which its uninitialised-value warnings report in every caller.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#if !defined(__clang__)  // a GCC warning clang does not have
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
-constexpr int32_t kBarInts = sizeof(KabukaBarRecordType) / 4;  // 7: sixteen bars fill seven 512-bit registers
-static_assert(sizeof(KabukaBarRecordType) % 4 == 0 && kBarInts == 7);
 constexpr int32_t kDateWord = offsetof(KabukaBarRecordType, Date) / 2;
 constexpr int32_t kSplitWord = offsetof(KabukaBarRecordType, SplitFactor) / 2;
 
@@ -173,21 +421,6 @@ VELMORA_AVX512 inline void PutSixteen(__m512 a, __m512 d, float* ave) {
   for (int32_t q = 0; q < 12; ++q)
     _mm512_mask_storeu_ps(ave + 16 * q, w.mask[q], _mm512_permutex2var_ps(a, _mm512_load_si512(w.idx[q]), d));
 }
-
-// A row of the line in plain operations.
-inline void PlainRow(const int32_t* price, const uint32_t* prefix, int32_t t, int32_t n, float* ave, float* dev,
-                     int32_t stride) {
-  // Sums below 2^24 are exact floats, and a single-precision quotient of two
-  // floats is their double quotient rounded to single (53 >= 2 x 24 + 2 bits:
-  // the second rounding changes nothing).
-  const float a = static_cast<float>(static_cast<int32_t>(prefix[t] - prefix[t - n])) / static_cast<float>(n);
-  ave[t * stride] = a != 0.0f ? a : 0.0f;
-  dev[t * stride] = a != 0.0f ? static_cast<float>((price[t] - static_cast<double>(a)) / a * 100.0) : 0.0f;
-}
-
-// Whether the window sums of n prices whose largest magnitude is `most` are
-// exact in single precision.
-inline bool ExactSums(int32_t n, int64_t most) { return (int64_t{n} + 1) * most < (int64_t{1} << 24); }
 
 // Rows t..t+15 (bars skip + t on) of a simple line. Where a window sum is 0
 // the average is +0 and the masked division leaves a deviation of +0.
@@ -314,31 +547,158 @@ VELMORA_AVX512 LineScan SimpleLineAvx512(const KabukaBarRecordType* bars, int32_
   return scan;
 }
 
-__attribute__((target("avx2"))) int32_t PlainLineWriteAvx2(const int32_t* price, const uint32_t* prefix, int32_t t,
-                                                           int32_t rows, int32_t n, float* ave, float* dev,
-                                                           int32_t stride) {
-  const __m256 den = _mm256_set1_ps(static_cast<float>(n));
+// ---- simple moving-average lines without AVX-512 ------------------------------------------
+
+// Eight bars fill seven 256-bit registers: int32 c of bar k is lane
+// (7k + c) mod 8 = (c - k) mod 8 of register (7k + c) / 8. The eight bars'
+// lanes all differ, so a blend of the seven registers gathers a column (bar k
+// in lane (c - k) mod 8) and one permutation puts it in order.
+constexpr int32_t kSplitInt = offsetof(KabukaBarRecordType, SplitFactor) / 4;  // its low 16 bits
+static_assert(offsetof(KabukaBarRecordType, Date) == 0 && offsetof(KabukaBarRecordType, SplitFactor) % 4 == 0);
+
+template <int32_t C>
+constexpr int32_t LanesOfRegister8(int32_t m) {
+  int32_t lanes = 0;
+  for (int32_t l = 0; l < 8; ++l)
+    if ((kBarInts * ((C - l) & 7) + C) / 8 == m) lanes |= 1 << l;
+  return lanes;
+}
+
+template <int32_t C>
+__attribute__((target("avx2"))) inline __m256i Column8(const __m256i r[kBarInts]) {
+  static_assert(kBarInts == 7);
+  __m256i z = r[0];
+  z = _mm256_blend_epi32(z, r[1], LanesOfRegister8<C>(1));
+  z = _mm256_blend_epi32(z, r[2], LanesOfRegister8<C>(2));
+  z = _mm256_blend_epi32(z, r[3], LanesOfRegister8<C>(3));
+  z = _mm256_blend_epi32(z, r[4], LanesOfRegister8<C>(4));
+  z = _mm256_blend_epi32(z, r[5], LanesOfRegister8<C>(5));
+  return _mm256_blend_epi32(z, r[6], LanesOfRegister8<C>(6));
+}
+
+// Eight rows t..t+7 of a simple line (bars t on of price and prefix).
+template <int32_t Layout>
+__attribute__((target("avx2"))) inline void SimpleRowsAvx2(const int32_t* price, const uint32_t* prefix, int32_t t,
+                                                            int32_t n, __m256 den, float* ave, float* dev,
+                                                            int32_t stride) {
+  if constexpr (Layout > 0) stride = Layout;
   const __m256d hundred = _mm256_set1_pd(100.0);
-  for (; t + 8 <= rows; t += 8) {
-    const __m256i s = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(prefix + t)),
-                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(prefix + t - n)));
-    const __m256 none = _mm256_castsi256_ps(_mm256_cmpeq_epi32(s, _mm256_setzero_si256()));
-    const __m256 a = _mm256_div_ps(_mm256_cvtepi32_ps(s), den);
-    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(price + t));
-    const __m256d alo = _mm256_cvtps_pd(_mm256_castps256_ps128(a));
-    const __m256d ahi = _mm256_cvtps_pd(_mm256_extractf128_ps(a, 1));
-    const __m256d xlo = _mm256_cvtepi32_pd(_mm256_castsi256_si128(x));
-    const __m256d xhi = _mm256_cvtepi32_pd(_mm256_extracti128_si256(x, 1));
-    const __m128 dlo = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_div_pd(_mm256_sub_pd(xlo, alo), alo), hundred));
-    const __m128 dhi = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_div_pd(_mm256_sub_pd(xhi, ahi), ahi), hundred));
-    const __m256 av = _mm256_andnot_ps(none, a);
-    const __m256 dv = _mm256_andnot_ps(none, _mm256_set_m128(dhi, dlo));
-    float* const pa = ave + t * stride;
-    float* const pd = dev + t * stride;
-    PutFour<0>(_mm256_castps256_ps128(av), _mm256_castps256_ps128(dv), pa, pd, stride);
-    PutFour<0>(_mm256_extractf128_ps(av, 1), _mm256_extractf128_ps(dv, 1), pa + 4 * stride, pd + 4 * stride, stride);
+  const __m256i s = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(prefix + t)),
+                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(prefix + t - n)));
+  const __m256 a = _mm256_div_ps(_mm256_cvtepi32_ps(s), den);
+  const __m128 alo = _mm256_castps256_ps128(a);
+  const __m128 ahi = _mm256_extractf128_ps(a, 1);
+  const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(price + t));
+  const __m256d adlo = _mm256_cvtps_pd(alo);
+  const __m256d adhi = _mm256_cvtps_pd(ahi);
+  const __m256d xlo = _mm256_cvtepi32_pd(_mm256_castsi256_si128(x));
+  const __m256d xhi = _mm256_cvtepi32_pd(_mm256_extracti128_si256(x, 1));
+  const __m128 dlo = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_div_pd(_mm256_sub_pd(xlo, adlo), adlo), hundred));
+  const __m128 dhi = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_div_pd(_mm256_sub_pd(xhi, adhi), adhi), hundred));
+  // A sum of 0 gives an average of +0 and, masked, a deviation of +0.
+  const __m256 d = _mm256_and_ps(_mm256_cmp_ps(a, _mm256_setzero_ps(), _CMP_NEQ_UQ), _mm256_set_m128(dhi, dlo));
+  float* const pa = ave + t * stride;
+  float* const pd = dev + t * stride;
+  PutFour<Layout>(_mm256_castps256_ps128(a), _mm256_castps256_ps128(d), pa, pd, stride);
+  PutFour<Layout>(_mm256_extractf128_ps(a, 1), _mm256_extractf128_ps(d, 1), pa + 4 * stride, pd + 4 * stride,
+                  stride);
+}
+
+// A simple line eight bars a step: the column C picked out of the bars, its
+// running sums by a shift-and-add ladder, the dates and split factors of the
+// steps whose bars are all checked (the bars around them one by one); eight
+// rows a step some blocks behind, before it is known whether the rows are
+// plain (if not, the caller writes them all again). The rows' sums are read
+// back from stores old enough to have left the store queue: a load that
+// spans two stores still queued waits for them to reach the cache.
+template <int32_t C, int32_t Layout>
+__attribute__((target("avx2"))) LineScan SimpleLineAvx2(const KabukaBarRecordType* bars, int32_t count, int32_t skip,
+                                                         int32_t n, int32_t* price, uint32_t* prefix, float* ave,
+                                                         float* dev, int32_t stride) {
+  if constexpr (Layout > 0) stride = Layout;
+  constexpr int32_t kBehind = 32;  // bars between the newest a row reads and the newest read
+  const int32_t* const p = reinterpret_cast<const int32_t*>(bars);
+  const __m256i order = _mm256_setr_epi32(C & 7, (C - 1) & 7, (C - 2) & 7, (C - 3) & 7, (C - 4) & 7, (C - 5) & 7,
+                                          (C - 6) & 7, (C - 7) & 7);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i lastLane = _mm256_set1_epi32(7);
+  const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+  const __m256i thousand = _mm256_set1_epi32(1000);
+  const __m256 den = _mm256_set1_ps(static_cast<float>(n));
+  __m256i most = zero, least = zero, carry = zero, undated = zero, odd = zero;
+  const int32_t rows = count - skip;
+  int32_t t = 0;
+  for (; t < std::min(n, rows); ++t) {
+    ave[t * stride] = 0.0f;
+    dev[t * stride] = 0.0f;
   }
-  return t;
+  const int32_t whole = count / 8 * 8;
+  const int32_t checkFrom = (skip + 7) / 8 * 8;     // the first step checked whole
+  const int32_t rowsFrom = skip + t + 8 + kBehind;  // the first step that writes rows (t on, eight a step)
+  int32_t j = 0;
+  for (; j < whole; j += 8) {
+    __m256i r[kBarInts];
+#pragma GCC unroll 7
+    for (int32_t m = 0; m < kBarInts; ++m)
+      r[m] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + kBarInts * j + 8 * m));
+    const __m256i x = _mm256_permutevar8x32_epi32(Column8<C>(r), order);
+    most = _mm256_max_epi32(most, x);
+    least = _mm256_min_epi32(least, x);
+    __m256i s = _mm256_add_epi32(x, _mm256_slli_si256(x, 4));
+    s = _mm256_add_epi32(s, _mm256_slli_si256(s, 8));
+    const __m256i low = _mm256_shuffle_epi32(s, 0xFF);
+    s = _mm256_add_epi32(s, _mm256_permute2x128_si256(low, low, 0x08));
+    const __m256i total = _mm256_permutevar8x32_epi32(s, lastLane);
+    s = _mm256_add_epi32(s, carry);
+    carry = _mm256_add_epi32(carry, total);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(price + j), x);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(prefix + j), s);
+    if (j >= checkFrom) {
+      undated = _mm256_or_si256(undated, _mm256_cmpeq_epi32(_mm256_and_si256(Column8<0>(r), low16), zero));
+      const __m256i f = _mm256_and_si256(Column8<kSplitInt>(r), low16);
+      odd = _mm256_or_si256(odd, _mm256_min_epu32(f, _mm256_xor_si256(f, thousand)));
+    }
+    if (j >= rowsFrom) {
+      SimpleRowsAvx2<Layout>(price + skip, prefix + skip, t, n, den, ave, dev, stride);
+      t += 8;
+    }
+  }
+  alignas(32) int32_t lanes[2][8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes[0]), most);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes[1]), least);
+  LineScan scan;
+  scan.most = *std::max_element(lanes[0], lanes[0] + 8);
+  scan.least = *std::min_element(lanes[1], lanes[1] + 8);
+  uint32_t sum = static_cast<uint32_t>(_mm256_cvtsi256_si32(carry));
+  for (; j < count; ++j) {
+    const int32_t x = p[kBarInts * j + C];
+    price[j] = x;
+    scan.most = std::max<int64_t>(scan.most, x);
+    scan.least = std::min<int64_t>(scan.least, x);
+    sum += static_cast<uint32_t>(x);
+    prefix[j] = sum;
+  }
+  bool odds = !_mm256_testz_si256(undated, undated) || !_mm256_testz_si256(odd, odd);
+  auto check = [&](int32_t i) { odds = odds || bars[i].Date == 0 || OddSplit(bars[i].SplitFactor) != 0; };
+  for (int32_t i = skip; i < std::min(checkFrom, count); ++i) check(i);
+  for (int32_t i = std::max(whole, checkFrom); i < count; ++i) check(i);
+  scan.plain = !odds && ExactSums(n, std::max(scan.most, -scan.least));
+  if (!scan.plain) return scan;
+  for (; t + 8 <= rows; t += 8) SimpleRowsAvx2<Layout>(price + skip, prefix + skip, t, n, den, ave, dev, stride);
+  for (; t < rows; ++t) PlainRow(price + skip, prefix + skip, t, n, ave, dev, stride);
+  return scan;
+}
+
+// The line with AVX2 at a stride fixed where it is the average table's or
+// the indicator table's.
+template <int32_t C>
+LineScan SimpleLineAvx2Of(const KabukaBarRecordType* bars, int32_t count, int32_t skip, int32_t n, int32_t* price,
+                          uint32_t* prefix, float* ave, float* dev, int32_t stride) {
+  if (stride == kAverageStride)
+    return SimpleLineAvx2<C, kAverageStride>(bars, count, skip, n, price, prefix, ave, dev, stride);
+  if (stride == kIndicatorStride)
+    return SimpleLineAvx2<C, kIndicatorStride>(bars, count, skip, n, price, prefix, ave, dev, stride);
+  return SimpleLineAvx2<C, 0>(bars, count, skip, n, price, prefix, ave, dev, stride);
 }
 
 // The int32 at `column` of each of count bars into price (and as doubles
@@ -524,7 +884,9 @@ void ChainParts(const double* x, int32_t L, int32_t lanes, const double* wr, dou
 #if defined(__x86_64__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#if !defined(__clang__)  // a GCC warning clang does not have
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 // The same eight values at a time.
 __attribute__((target("avx512f"))) void ChainParts512(const double* x, int32_t L, int32_t lanes, const double* wr,
                                                       double* part) {
@@ -575,7 +937,9 @@ inline uint32_t RowMask(int32_t from, int32_t count, int32_t width) {
 #if defined(__x86_64__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#if !defined(__clang__)  // a GCC warning clang does not have
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 // Eight rows of eight doubles turned into eight columns.
 VELMORA_AVX512 __attribute__((always_inline)) inline void Transpose8(__m512d r[8]) {
@@ -627,9 +991,9 @@ __attribute__((target("avx2"), always_inline)) inline void Transpose8f(__m256 f[
 // (no fused multiply-add: each rounds as the plain step), and each lane's
 // eight results turned back into a row of its trajectory, traj[lane x
 // kLaneSteps + t].
-VELMORA_AVX512 __attribute__((optimize("fp-contract=off"))) void ChainLanes512(const double* x, int32_t count,
-                                                                               const ChainPlan& plan, double alpha,
-                                                                               const float* begin, float* traj) {
+VELMORA_AVX512 VELMORA_ROUND_EACH_STEP void ChainLanes512(const double* x, int32_t count,
+                                                          const ChainPlan& plan, double alpha,
+                                                          const float* begin, float* traj) {
   const int32_t L = plan.len, steps = plan.warm + plan.len;
   const __m512d a = _mm512_set1_pd(alpha);
   __m512d p[4];
@@ -672,9 +1036,9 @@ VELMORA_AVX512 __attribute__((optimize("fp-contract=off"))) void ChainLanes512(c
 }
 
 // The same with 16 lanes in four 256-bit registers, four steps at a time.
-__attribute__((target("avx2"), optimize("fp-contract=off"))) void ChainLanes256(const double* x, int32_t count,
-                                                                                const ChainPlan& plan, double alpha,
-                                                                                const float* begin, float* traj) {
+__attribute__((target("avx2"))) VELMORA_ROUND_EACH_STEP void ChainLanes256(const double* x, int32_t count,
+                                                                           const ChainPlan& plan, double alpha,
+                                                                           const float* begin, float* traj) {
   const int32_t L = plan.len, steps = plan.warm + plan.len;
   const __m256d a = _mm256_set1_pd(alpha);
   __m256d p[4];
@@ -832,41 +1196,25 @@ LineScan SimpleLine(const KabukaBarRecordType* bars, int32_t count, int32_t skip
     return SimpleLineAvx512<0>(bars, count, skip, column, n, price, prefix, ave, dev, stride);
   }
 #endif
-  int32_t most = 0, least = 0;
-  uint32_t sum = 0;
-  const char* const at = reinterpret_cast<const char*>(bars) + 4 * column;
-  for (int32_t j = 0; j < count; ++j) {
-    int32_t x;
-    std::memcpy(&x, at + j * sizeof(KabukaBarRecordType), 4);
-    price[j] = x;
-    most = std::max(most, x);
-    least = std::min(least, x);
-    sum += static_cast<uint32_t>(x);
-    prefix[j] = sum;
-  }
-  // A split factor f other than 0 and 1000 makes (f xor 1000) x f non-zero.
-  uint16_t minDate = UINT16_MAX;
-  int32_t oddSplit = 0;
-  for (int32_t j = skip; j < count; ++j) {
-    minDate = std::min(minDate, bars[j].Date);
-    oddSplit |= (bars[j].SplitFactor ^ 1000) * bars[j].SplitFactor;
-  }
-  LineScan scan;
-  scan.most = most;
-  scan.least = least;
-  scan.plain = minDate != 0 && oddSplit == 0 && ExactSums(n, std::max(scan.most, -scan.least));
-  if (!scan.plain) return scan;
-  const int32_t rows = count - skip;
-  int32_t t = 0;
-  for (; t < std::min(n, rows); ++t) {
-    ave[t * stride] = 0.0f;
-    dev[t * stride] = 0.0f;
-  }
+  // Below AVX-512: eight bars a step with AVX2 (the columns a line takes),
+  // else four in the compilers' own vectors, the scan first, then the rows
+  // where they are plain.
 #if defined(__x86_64__)
-  if (width >= 256) t = PlainLineWriteAvx2(price + skip, prefix + skip, t, rows, n, ave, dev, stride);
+  if (width >= 256) {
+    constexpr int32_t kHigh = offsetof(KabukaBarRecordType, High) / 4;
+    constexpr int32_t kLow = offsetof(KabukaBarRecordType, Low) / 4;
+    constexpr int32_t kClose = offsetof(KabukaBarRecordType, Close) / 4;
+    if (column == kHigh) return SimpleLineAvx2Of<kHigh>(bars, count, skip, n, price, prefix, ave, dev, stride);
+    if (column == kLow) return SimpleLineAvx2Of<kLow>(bars, count, skip, n, price, prefix, ave, dev, stride);
+    if (column == kClose) return SimpleLineAvx2Of<kClose>(bars, count, skip, n, price, prefix, ave, dev, stride);
+  }
 #endif
-  for (; t < rows; ++t) PlainRow(price + skip, prefix + skip, t, n, ave, dev, stride);
-  return scan;
+  constexpr int32_t kAverages = sizeof(AverageRecordType) / sizeof(float);
+  constexpr int32_t kIndicators = sizeof(IndicatorRecordType) / sizeof(float);
+  if (stride == kAverages) return SimpleLineFour<kAverages>(bars, count, skip, column, n, price, prefix, ave, dev, stride);
+  if (stride == kIndicators)
+    return SimpleLineFour<kIndicators>(bars, count, skip, column, n, price, prefix, ave, dev, stride);
+  return SimpleLineFour<0>(bars, count, skip, column, n, price, prefix, ave, dev, stride);
 }
 
 bool ColumnScan(const KabukaBarRecordType* bars, int32_t count, int32_t column, int32_t* price, double* xd) {

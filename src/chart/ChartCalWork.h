@@ -10,6 +10,16 @@
 
 #include "chart/ChartCalKernels.h"
 
+// A vector function whose products and sums must round one by one, as the
+// plain steps do (no fused multiply-add). GCC fuses them across statements
+// (its -ffp-contract=fast) unless told not to; clang fuses only within one
+// expression (-ffp-contract=on), and each intrinsic is one of its own.
+#if defined(__clang__)
+#define VELMORA_ROUND_EACH_STEP
+#else
+#define VELMORA_ROUND_EACH_STEP __attribute__((optimize("fp-contract=off")))
+#endif
+
 namespace chartcal {
 
 struct Rows {
@@ -131,7 +141,7 @@ void DivideToFloat(const double* num, double den, float* out, int32_t count);
 // dev[t x stride] := float ((price - ave) / ave x 100) in double; both 0 for
 // t < n and where s is 0. Otherwise the rows may hold anything.
 struct LineScan {
-  int64_t most = 0, least = 0;  // largest and smallest price, 0 counted
+  int64_t most = 0, least = 0;  // largest and smallest price, 0 counted (at least where not plain)
   bool plain = false;           // the rows are written
 };
 LineScan SimpleLine(const KabukaBarRecordType* bars, int32_t count, int32_t skip, int32_t column, int32_t n,

@@ -273,11 +273,14 @@ void DayCountPriceDraw(int32_t x, int32_t lineHeight) {
   int32_t f = std::clamp(ViewFirstBar, 1, last);
   while (f < last && BarArray[f].Date == 0) ++f;
   // the live quote's bar has no date until a quote gives it one: it stands
-  // for the trading day after the newest bar
+  // for the trading day after the newest bar. With no dated bar in view
+  // (prices not read yet) there is no period: its place is blanked (over a
+  // period drawn before), as wide as a period.
   const int32_t lastDate = BarArray[last].Date != 0 ? BarArray[last].Date : BarIndexToDate(last);
-  ChartTextOut(xc - 50, 0,
-               DateToYmd(BarArray[f].Date) + "-" + DateToYmd(lastDate) + " " +
-                   std::to_string(ViewLastBar - ViewFirstBar + 1) + Spaces(27));
+  const std::string period = BarArray[f].Date == 0 ? Spaces(22)
+                                                   : DateToYmd(BarArray[f].Date) + "-" + DateToYmd(lastDate) + " " +
+                                                         std::to_string(ViewLastBar - ViewFirstBar + 1);
+  ChartTextOut(xc - 50, 0, period + Spaces(27));
   const bool live = CurrentQuoteMode == 1 && JikaChangeText != "---";
   const std::string price = FormatNum2(BarArray[live ? last : 1000].Close, 5);
   if (ChartKind == ChartKindType::SayaChartAB) {

@@ -572,6 +572,10 @@ void PlanReversalShares(int32_t profit, int32_t direction, int32_t value, int32_
 }
 
 void PlanSimRecordAdd(const std::string& kind) {
+  // The book is the shown stock's: only the marker the chart shows, set on
+  // that stock, goes into it. A marker set on another stock stays that
+  // stock's (a plan drawn here in its place records nothing).
+  if (!SikakeMarkShown()) return;
   auto open = [](const SimRecordRowType& r) { return r.ShikakeKabuka != 0 && r.KessaiDate == 0 && r.KessaiKabuka == 0; };
   auto filled = [](const SimRecordRowType& r) { return r.ShikakeKabuka != 0 && (r.KessaiDate != 0 || r.KessaiKabuka != 0); };
   const auto& m = SikakeMark;

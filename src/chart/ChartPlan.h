@@ -97,5 +97,6 @@ int32_t PlanLossCutScan(int32_t entryBar, int32_t last, int32_t level, int32_t d
 // Shares to reverse a position at the mark (途転株数): o now, n after the profit.
 void PlanReversalShares(int32_t profit, int32_t direction, int32_t value, int32_t invested, int32_t steps,
                         double markYen, int32_t& o, int32_t& n);
-// Records the marker in the results book ("仕掛" or "決裁").
+// Records the marker in the results book ("仕掛" or "決裁"): only a marker
+// the chart shows (set on the stock shown); another stock's is left as it is.
 void PlanSimRecordAdd(const std::string& kind);

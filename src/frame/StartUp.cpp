@@ -3,7 +3,9 @@
 #include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/FolderLock.h"
 #include "platform/Journal.h"
+#include "platform/WriteRefusal.h"
 #include "store/DataPath.h"
 #include "store/HttpGet.h"
 #include "store/IndexSlot.h"
@@ -196,22 +198,40 @@ const std::vector<std::string>& InstallSubFolders() {
   return folders;
 }
 
-platform::Status InstallFilesMake() {
-  // 1001 empty records each; a file that cannot be written stops the installation
-  auto make = [](const std::string& path, size_t recSize) {
-    const std::string zeros(recSize * 1001, '\0');
-    platform::RecordFile f(recSize);
-    if (platform::Status st = f.OpenOrCreate(platform::ResolvePath(path)); !st) return st;
-    return f.WriteMany(0, zeros.data(), 1001);
-  };
-  // "低位_1.Day" marks a finished installation: the three are made last of
-  // it, "低位_1.Day" last of them, in one save, so that a failure leaves none
-  // of them made or half written (a file the save made goes again with it)
-  platform::Transaction tx;
-  if (platform::Status st = make(DataFolder + "低位_1.Wek", 8); !st) return st;
-  if (platform::Status st = make(DataFolder + "騰落.day", 32); !st) return st;
-  if (platform::Status st = make(DataFolder + "低位_1.Day", 8); !st) return st;
-  return tx.Commit();
+const char* const UnfinishedTakeOverText = "配布されたデーターの引き継ぎが終わっていません。";
+const char* const UnfinishedInstallText = "株式データーの格納領域の作成が終わっていません。";
+const char* const UnfinishedAdvice =
+    "Velmora を一旦終了し、もう一度起動すると続きを行います。\rそれまで、このデータフォルダーには書き込みません。";
+
+platform::Status UnlessUnfinished(const platform::Status& st) {
+  // the refusal names why (a save that tells it in words of its own keeps them)
+  const std::string& why = StartUpState.Unfinished;
+  if (!st && !why.empty() && (platform::IsFolderWriteRefusal(st) || st.Text().find(why) != std::string::npos))
+    return {};
+  return st;
+}
+
+namespace {
+// The files of an installation made finished (those not there stay so),
+// and what was made told.
+platform::Status InstallationFinish(StartUpView& view) {
+  std::vector<std::string> made;
+  const platform::Status st = InstallFilesFinish(DataFolder, view.MainCanvas(), &made, false);
+  if (made.empty()) return st;
+  // the makers' progress lines go where they were drawn
+  store::PerCodeProgressClear(view.MainCanvas());
+  std::string names;
+  for (const std::string& path : made)
+    names += "\r" + (path.rfind(DataFolder, 0) == 0 ? path.substr(DataFolder.size()) : path);
+  view.StartInform("前回のインストールが途中で終わっていたため、次のファイルを作り終えました。" + names, "");
+  return st;
+}
+}  // namespace
+
+platform::Status InstalledFilesFinish(StartUpView& view) {
+  const platform::Result<bool> installed = store::AnythingAt(DataFolder + "低位_1.Day");
+  if (!installed) return installed.status();
+  return installed.Value() ? InstallationFinish(view) : platform::Status();
 }
 
 platform::Status DeliveredTakeOver(StartUpView& view) {
@@ -241,10 +261,14 @@ platform::Status DeliveredTakeOver(StartUpView& view) {
     if (!basic.Value())
       if (platform::Status st = platform::RenameFile(basicNew, SayaFolder + "鞘基本.TRY"); !st) return st;
   }
+  // the installation asked for where none was made, finished where one was
   const platform::Result<bool> installed = store::AnythingAt(df + "低位_1.Day");
   if (!installed) return installed.status();
-  if (!installed.Value())
+  if (!installed.Value()) {
     if (platform::Result<bool> made = FirstInstall(view); !made) return made.status();
+  } else if (platform::Status st = InstallationFinish(view); !st) {
+    return st;
+  }
   return MeigaraListMigrate();
 }
 
@@ -283,12 +307,13 @@ platform::Result<bool> FirstInstall(StartUpView& view) {
   view.CanvasTextOut(x, y, "「Fenwarp」新規インストール。");
   view.SetCanvasFontSize(keep);
   view.SetCanvasFontSize(12);
-  if (platform::Status st = FirstInstallStores(df, view.MainCanvas()); !st) return st;
+  // each file whole, "低位_1.Day" last: it tells the installation was made
+  // (one stopped before it is asked for again at the next start, and what
+  // was made whole stays)
+  const platform::Status made = InstallFilesFinish(df, view.MainCanvas());
   // the files' progress lines and counters go where they were drawn
   store::PerCodeProgressClear(view.MainCanvas());
-  // last: "低位_1.Day" tells the installation was made (an installation
-  // stopped before it is asked for and made again at the next start)
-  if (platform::Status st = InstallFilesMake(); !st) return st;
+  if (!made) return made;
   view.SetCanvasFontSize(16);
   view.CanvasTextOut(x, y, "インストールが終了しました。" + std::string(50, ' '));
   const int x2 = static_cast<int>(view.FormWidth() * 0.5 - 50);
@@ -314,48 +339,53 @@ platform::Status StartUpOnce(const std::string& currentDir, StartUpView& view) {
   if (StartupDone == 1) return {};
   SetDataFolder(currentDir);
   AppDrive.clear();  // no drive letters here
-  if (platform::Status st = DataFolderStart(view, true); !st) return st;
-  std::string news = NewsletterCheck(DataFolder);
-  if (!news.empty()) view.ShowNewsletter(news);
+  const platform::Status st = DataFolderStart(view, true);
+  // a folder that cannot be entered stops the start; one left unfinished is
+  // started, to be read (the newsletter, which it would keep, waits)
+  if (!st && StartUpState.Unfinished.empty()) return st;
+  if (st) {
+    std::string news = NewsletterCheck(DataFolder);
+    if (!news.empty()) view.ShowNewsletter(news);
+  }
   StartupDone = 1;
-  return {};
+  return st;
 }
 
 namespace {
-// A delivered distribution taken over, or a first installation declined
-// before asked again. What cannot be looked at (the delivered list, the
-// mark, the lists the take-over decides by) leaves both for the next start,
-// and is told: nothing is taken over or made on a guess.
-platform::Status DeliveredOrPendingInstall(StartUpView& view) {
+// A delivered distribution taken over, a first installation declined before
+// asked again, or an installation made before finished. What cannot be
+// looked at (the delivered list, the lists the take-over decides by) leaves
+// the take-over for the next start: nothing is taken over or made on a
+// guess. A failure of a take-over (or of whether one is due) or of an
+// installation names in `unfinished` what it left unfinished.
+platform::Status DeliveredOrPendingInstall(StartUpView& view, const char*& unfinished) {
   WorkFileName = DataFolder + "銘柄New.dat";
-  const char* const later = "\r引き継ぎとインストールの確認は次回の起動時に行います。";
+  unfinished = UnfinishedTakeOverText;
   const platform::Result<bool> delivered = store::FileAt(WorkFileName);
-  if (!delivered) {
-    view.StartWarn(delivered.status().Text() + later, "");
-    return {};
-  }
+  if (!delivered) return delivered.status();
   if (delivered.Value()) {
     const platform::Result<bool> takeable = DeliveredListTakeable(DataFolder);
-    if (!takeable) {
-      view.StartWarn(takeable.status().Text() + later, "");
-      return {};
-    }
+    if (!takeable) return takeable.status();
     if (takeable.Value()) return DeliveredTakeOver(view);
     view.StartWarn(WorkFileName + " に銘柄がありません。\r銘柄リストと設定は今のまま使います。", "");
     return {};
   }
+  unfinished = UnfinishedInstallText;
   const platform::Result<bool> pending = InstallPending(DataFolder);
   if (!pending) {
-    view.StartWarn(pending.status().Text() + later, "");
+    // whether to ask waits for a start that can tell; nothing is taken over meanwhile
+    view.StartWarn(pending.status().Text() + "\rインストールの確認は次回の起動時に行います。", "");
     return {};
   }
-  if (pending.Value())
-    if (platform::Result<bool> installed = FirstInstall(view); !installed) return installed.status();
-  return {};
+  if (pending.Value()) return FirstInstall(view).status();
+  return InstalledFilesFinish(view);
 }
 }  // namespace
 
 platform::Status DataFolderStart(StartUpView& view, bool firstStart) {
+  // what was left unfinished is decided afresh
+  StartUpState.Unfinished.clear();
+  platform::FolderLockWithholdWrites(DataFolder, "");
   platform::JournalHomeSet(DataFolder);  // saves touching the data folder keep their journals in it
   // A folder that cannot be listed is passed over by each sweep of the start and told once.
   const platform::ListingSkipsToldOnce tellOnce;
@@ -366,17 +396,35 @@ platform::Status DataFolderStart(StartUpView& view, bool firstStart) {
   // Whole-file saves the end of the last run cut short left their temporary files, at any depth.
   if (platform::Status st = platform::RemoveAtomicSaveLeftovers(DataFolder); !st) view.StartWarn(st.Text(), "");
   SettingsLoadAtStart(view);
-  if (platform::Status st = DeliveredOrPendingInstall(view); !st) return st;
+  // A take-over or an installation that stops leaves the folder to be read,
+  // never written, until a start finishes it (a price read would register
+  // its stocks into a list the take-over then sets aside, a setting saved
+  // would be replaced by the delivered ones): the rest of the start goes on,
+  // what it would write refused as a folder that refuses writes is (told
+  // once, here).
+  const char* what = nullptr;
+  platform::Status unfinished = DeliveredOrPendingInstall(view, what);
+  if (!unfinished) {
+    StartUpState.Unfinished = what;
+    std::string why = what, told = UnfinishedAdvice;
+    why.append("\r").append(UnfinishedAdvice);
+    told.append("\n").append(unfinished.Text());
+    platform::FolderLockWithholdWrites(DataFolder, why);
+    unfinished = platform::Status::Error(what, told);
+  }
+  const auto warn = [&view](const platform::Status& st) {
+    if (platform::Status told = UnlessUnfinished(st); !told) view.StartWarn(told.Text(), "");
+  };
   // a data folder that cannot be looked at stops the start here
   const platform::Result<bool> there = store::FolderAt(DataFolder);
   if (!there) return there.status();
   if (!there.Value())
     if (platform::Status st = platform::ForceDirectories(DataFolder); !st) return st;
   // The folder the trade records are read from, made when the folder came without it.
-  if (platform::Status st = BookFolderMake(); !st) view.StartWarn(st.Text(), "");
+  warn(BookFolderMake());
   // The reference index back at its own slot before anything reads it there.
   if (platform::Result<std::string> moved = IndexSlotRepair(); !moved)
-    view.StartWarn(moved.status().Text(), "");
+    warn(moved.status());
   else if (!moved.Value().empty())
     view.StartInform(moved.Value(), "");
   VersionText = MakeVersionText(VersionNo, VersionSubNo);
@@ -384,8 +432,8 @@ platform::Status DataFolderStart(StartUpView& view, bool firstStart) {
   // a change of folder keeps the bar kind the chart shows
   if (firstStart) CurAshi = AshiType::Day;
   // A start value that could not be saved is told; the run goes on.
-  if (platform::Status st = StartValuesSet(); !st) view.StartWarn(st.Text(), "");
+  warn(StartValuesSet());
   // Without the file every web source counts as not configured.
-  if (platform::Status st = WebHostsLoad(DataFolder); !st) view.StartWarn(st.Text(), "");
-  return {};
+  warn(WebHostsLoad(DataFolder));
+  return unfinished;
 }

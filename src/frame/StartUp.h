@@ -10,6 +10,7 @@
 #include "app/AppState.h"
 #include "app/State.h"
 #include "platform/Asker.h"
+#include "platform/FolderLock.h"
 #include "platform/Status.h"
 
 namespace platform { class Canvas; }
@@ -32,14 +33,27 @@ struct StartUpStateType {
   uint8_t PrevDayWarned = 0;  // the missing-prices message was shown this run
   FetchFn NewsletterFetch = NewsletterFetchDefault;
   std::string FolderChangeNext;  // the folder a change of data folder has taken and not entered yet
+  // What the start of the data folder in use could not finish (the first
+  // line the title shows: UnfinishedTakeOverText or UnfinishedInstallText);
+  // "" when nothing. Until a start finishes it the folder is read, never
+  // written (platform::FolderLockWithholdWrites).
+  std::string Unfinished;
 };
 inline StartUpStateType StartUpState;
 inline const app::StateReset StartUpStateReset{
-    "frame/StartUp", [] { app::Renew(StartUpState); },
+    "frame/StartUp",
+    [] {
+      app::Renew(StartUpState);
+      platform::FolderLockWithholdWrites({}, "");
+    },
     app::AtFolderChange::LetGoAllBut("the main window's bounds in memory, the once-a-run price warning, the "
                                      "newsletter source and the folder the change has taken; the price file the "
-                                     "menu's guard tested goes",
-                                     [] { StartUpState.MenuCheckPath.clear(); })};
+                                     "menu's guard tested and what the start left unfinished go",
+                                     [] {
+                                       StartUpState.MenuCheckPath.clear();
+                                       StartUpState.Unfinished.clear();
+                                       platform::FolderLockWithholdWrites({}, "");
+                                     })};
 inline int32_t& MainFormHeight = StartUpState.MainFormHeight;
 inline int32_t& MainFormWidth = StartUpState.MainFormWidth;
 inline int32_t& MainFormTop = StartUpState.MainFormTop;
@@ -145,7 +159,22 @@ platform::Status StartUpOnce(const std::string& currentDir, StartUpView& view);
 // left-over temporary files of a run cut short, the settings, a delivered
 // distribution or a first installation, the start values and the web hosts.
 // `firstStart` false: a change of data folder, which keeps the bar kind.
+// A take-over or an installation that stops (or a take-over whose due
+// cannot be told) leaves the folder to be read only (StartUpState.
+// Unfinished): the rest of the start goes on, and the failure is returned,
+// saying so; the next start takes it up again.
 platform::Status DataFolderStart(StartUpView& view, bool firstStart);
+// What a start that could not finish the take-over of a delivered
+// distribution (or whether one is due could not be told), or an
+// installation, says in the title, and what it advises: the folder is not
+// written until a start finishes it.
+extern const char* const UnfinishedTakeOverText;  // "配布されたデーターの引き継ぎが終わっていません。"
+extern const char* const UnfinishedInstallText;   // "株式データーの格納領域の作成が終わっていません。"
+extern const char* const UnfinishedAdvice;        // its lines parted by "\r"
+// A refusal of a write into the data folder while its start left something
+// unfinished (StartUpState.Unfinished: the start told it once) passes;
+// anything else is returned as it is. For the start's own steps after it.
+platform::Status UnlessUnfinished(const platform::Status& st);
 // Take-over of a delivered distribution (runs when "銘柄New.dat" lies in the
 // data folder). The delivered list becomes the master list last: a take-over
 // stopped before is taken up again by the next start.
@@ -160,9 +189,30 @@ platform::Result<bool> FirstInstall(StartUpView& view);
 platform::Result<bool> InstallPending(const std::string& dataFolder);
 extern const char* const InstallPendingFileName;  // "インストール保留.txt"
 extern const char* const InstallPendingText;      // what the title screen says meanwhile
-// First-install side files: "低位_1.Day", "低位_1.Wek", "騰落.day", made in
-// one save: all three, or none of them made or changed.
-platform::Status InstallFilesMake();
+// The installation's files (below) each whole: made where nothing stands
+// (unless not `absentToo`: then one not there stays so), its bytes made
+// under a name of its own and put at its name whole (the end of the process
+// leaves it there whole or not at all); finished where it is shorter than
+// made, the bytes past its end written in one save (what it holds stays);
+// left as it is at its full size. The names of the files made or finished
+// are added to `made` (when given). The first file that cannot be made
+// whole stops it, told.
+// First-install side files: "低位_1.Wek", "騰落.day" and last "低位_1.Day",
+// whose presence marks a finished installation: it is made only once every
+// other file of the installation is whole.
+platform::Status InstallFilesMake(std::vector<std::string>* made = nullptr, bool absentToo = true);
+// The whole installation: the trade records and the free lines
+// (FirstInstallStores), then the side files, "低位_1.Day" last.
+platform::Status InstallFilesFinish(const std::string& dataFolder, platform::Canvas* canvas,
+                                    std::vector<std::string>* made = nullptr, bool absentToo = true);
+// An installation made ("低位_1.Day" there) whose files are not all whole
+// (the end of a run cut an earlier installation short, leaving the files
+// it had made short or empty, the mark among them): finished, and what was
+// made told. A file of it not there at all stays so: the installation
+// finished and the file went since (its folder removed, say), and what
+// uses it makes it. Nothing when no installation was made; a failure
+// naming the file when one cannot be looked at or made.
+platform::Status InstalledFilesFinish(StartUpView& view);
 
 // Steps that go through the stores (StartUpStores.cpp).
 void SettingsLoadAtStart(StartUpAsker& ask);  // the settings file when it exists
@@ -174,7 +224,10 @@ platform::Status TakeOverStores(const std::string& dataFolder, StartUpAsker& ask
 // taking it over would leave the user with an empty list. A failure naming the
 // list when either cannot be looked at or read.
 platform::Result<bool> DeliveredListTakeable(const std::string& dataFolder);
-platform::Status FirstInstallStores(const std::string& dataFolder, platform::Canvas* canvas);  // trade-record and free-line files
+// The trade-record and free-line files, each whole (InstallFilesMake); the
+// makers draw their progress on `canvas` (may be null).
+platform::Status FirstInstallStores(const std::string& dataFolder, platform::Canvas* canvas,
+                                    std::vector<std::string>* made = nullptr, bool absentToo = true);
 platform::Status StartValuesSet();                 // chart-state defaults, forced settings, ring upkeep
 platform::Status EveryRunStores();                 // bars of code 1001
 platform::Status PairSettingsEveryRun();           // pair settings loaded, display flags 7, saved

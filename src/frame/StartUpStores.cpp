@@ -1,6 +1,8 @@
 // Start-up steps that read and write the data stores.
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/AppState.h"
 #include "frame/StartUp.h"
@@ -199,16 +201,130 @@ platform::Status TakeOverStores(const std::string& df, StartUpAsker& ask) {
   return {};
 }
 
-platform::Status FirstInstallStores(const std::string& df, platform::Canvas* canvas) {
-  // each made only where it is known to be missing
-  const platform::Result<bool> trades = store::AnythingAt(TamaKirokuFolder + "売買070920.dat");
-  if (!trades) return trades.status();
-  if (!trades.Value())
-    if (platform::Status st = BaibaiFileMake(canvas); !st) return st;
-  const platform::Result<bool> lines = store::AnythingAt(df + "RegFreeLine.dat");
-  if (!lines) return lines.status();
-  if (!lines.Value()) return FreeLineFileCreate(canvas);
+namespace {
+// One file of the installation: where it stands, the size it is made at,
+// and how its bytes are made at a name of their own (null: empty records).
+struct InstallFile {
+  std::string path;
+  int64_t size = 0;
+  std::function<platform::Status(const std::string& at)> make;
+};
+
+// A name of its own beside `path`: a name the start sweeps when the end of
+// a run leaves it (a whole-file save's temporary file).
+std::string BesideName(const std::string& path) { return platform::ResolvePath(path) + ".tmp~"; }
+
+// Removes what stands at `path`, when anything does.
+platform::Status RemoveIfThere(const std::string& path) {
+  const platform::Result<bool> there = store::AnythingAt(path);
+  if (!there) return there.status();
+  return there.Value() ? platform::DeleteFile(path) : platform::Status();
+}
+
+// The file whole: made where nothing stands, its bytes made under a name of
+// its own and put at its name whole (a file that came there meanwhile is
+// never replaced); finished where it is shorter than made, the bytes past
+// its end written in one save (what it holds stays as it is). A file at its
+// full size or more is left as it is, and so is one not there unless
+// `absentToo`. The file's name is added to `made` when it was made or
+// finished. The name of its own goes again with a
+// failure (where it cannot, the next start sweeps it); one that cannot be
+// removed once the file is whole is told as a failure of its own.
+platform::Status InstallFileWhole(const InstallFile& f, bool absentToo, std::vector<std::string>& made) {
+  const std::string beside = BesideName(f.path);
+  const auto dropped = [&beside](const platform::Status& st) {
+    (void)platform::DeleteFile(beside);
+    return st;
+  };
+  // a name taken meanwhile is looked at again; a few times, then told
+  for (int tries = 0; tries < 3; ++tries) {
+    const platform::Result<platform::FileLook> look = platform::LookAt(f.path);
+    if (!look) return look.status();
+    const platform::FileLook& now = look.Value();
+    if (!now.Absent() && !now.IsFile())
+      return platform::Status::Error("インストールするファイルの名前に、ファイルではないものがあります。", f.path);
+    const int64_t size = now.Absent() ? -1 : now.size;
+    if (size >= f.size || (size < 0 && !absentToo)) return {};
+    std::string bytes;
+    if (f.make) {
+      // made where the start's sweep finds it, should the run end before it is placed
+      if (platform::Status st = RemoveIfThere(beside); !st) return st;
+      if (platform::Status st = f.make(beside); !st) return dropped(st);
+      const platform::Result<platform::FileLook> built = platform::LookAt(beside);
+      if (!built) return dropped(built.status());
+      if (!built.Value().IsFile() || built.Value().size < f.size)  // a make stopped before its last record
+        return dropped(platform::Status::Error("インストールを中断しました。次回の起動時に続けます。", f.path));
+      if (size < 0) {
+        const platform::Result<bool> placed = platform::RenameFileNew(beside, f.path);
+        if (!placed) return dropped(placed.status());
+        if (!placed.Value()) {
+          if (platform::Status st = platform::DeleteFile(beside); !st) return st;
+          continue;
+        }
+        made.push_back(f.path);
+        return {};
+      }
+      if (platform::Status read = platform::ReadWholeFile(beside, bytes); !read) return dropped(read);
+      if (platform::Status st = platform::DeleteFile(beside); !st) return st;
+      if (int64_t(bytes.size()) < f.size) return platform::Status::Error("ファイルを読み込めません。", beside);
+    } else {
+      bytes.assign(size_t(f.size), '\0');
+    }
+    if (size < 0) {
+      const platform::Result<bool> written = platform::WriteFileNew(f.path, bytes);
+      if (!written) return written.status();
+      if (!written.Value()) continue;
+      made.push_back(f.path);
+      return {};
+    }
+    platform::RecordFile file(1);
+    if (platform::Status st = file.Open(platform::ResolvePath(f.path)); !st) return st;
+    if (platform::Status st = file.WriteMany(size, bytes.data() + size, f.size - size); !st) return st;
+    made.push_back(f.path);
+    return {};
+  }
+  return platform::Status::Error("インストールするファイルの名前が使われています。", f.path);
+}
+
+// Each of the files whole, in turn; the first that cannot be made stops it.
+platform::Status InstallFilesWhole(const std::vector<InstallFile>& files, bool absentToo,
+                                   std::vector<std::string>* made) {
+  std::vector<std::string> mine;
+  std::vector<std::string>& into = made ? *made : mine;
+  for (const InstallFile& f : files)
+    if (platform::Status st = InstallFileWhole(f, absentToo, into); !st) return st;
   return {};
+}
+
+// The records of every code 1001..9999 after record 0.
+constexpr int64_t PerCodeFileSize(int64_t perCode, int64_t recordSize) {
+  return (int64_t(9999 - 1000) * perCode + 1) * recordSize;
+}
+}  // namespace
+
+platform::Status FirstInstallStores(const std::string& df, platform::Canvas* canvas, std::vector<std::string>* made,
+                                    bool absentToo) {
+  return InstallFilesWhole(
+      {{TamaKirokuFolder + BaibaiFileName, PerCodeFileSize(BaibaiBlockSize, BaibaiRecordSize),
+        [canvas](const std::string& at) { return BaibaiFileMakeAt(canvas, at); }},
+       {df + FreeLineFileName, PerCodeFileSize(FreeLineMax, FreeLineRecordSize),
+        [canvas](const std::string& at) { return FreeLineFileCreateAt(canvas, at); }}},
+      absentToo, made);
+}
+
+platform::Status InstallFilesMake(std::vector<std::string>* made, bool absentToo) {
+  // 1001 empty records each; "低位_1.Day", whose presence marks a finished
+  // installation, last of all
+  return InstallFilesWhole({{DataFolder + "低位_1.Wek", 1001 * 8, nullptr},
+                            {DataFolder + "騰落.day", 1001 * 32, nullptr},
+                            {DataFolder + "低位_1.Day", 1001 * 8, nullptr}},
+                           absentToo, made);
+}
+
+platform::Status InstallFilesFinish(const std::string& df, platform::Canvas* canvas, std::vector<std::string>* made,
+                                    bool absentToo) {
+  if (platform::Status st = FirstInstallStores(df, canvas, made, absentToo); !st) return st;
+  return InstallFilesMake(made, absentToo);
 }
 
 platform::Status StartValuesSet() {

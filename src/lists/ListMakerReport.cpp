@@ -23,7 +23,7 @@ void ListMakeCanvasClear(platform::Canvas* canvas) {
   canvas->FillRect({0, 0, canvas->Width(), canvas->Height()});
 }
 
-ReportBox::ReportBox(platform::Canvas* canvas, int w, int h, int y0) : canvas_(canvas), width_(w) {
+ReportBox::ReportBox(platform::Canvas* canvas, int w, int h, int y0) : canvas_(canvas) {
   if (!canvas_) return;
   ListMakeCanvasClear(canvas_);
   left_ = std::lround((canvas_->Width() - w) * 0.5);

@@ -29,7 +29,7 @@ class ReportBox {
 
  private:
   platform::Canvas* canvas_;
-  int left_ = 0, top_ = 0, width_ = 0;
+  int left_ = 0, top_ = 0;
 };
 
 class KisoReport {

@@ -444,20 +444,20 @@ platform::Result<ListClickOutcome> SayaHeaderClick(int col, uint8_t keys) {
       break;
     case 6: out = KeyedSort([](int32_t i) { return SayaListTable[i].UnitB; }); break;
     case 8: out = KeyedSort([](int32_t i) { return int32_t(SayaListTable[i].GyoshuCode); }); break;
-    case 9: out = KeyedSort([&g](int32_t i) { return StrToDay(Trim(g.Cell(9, i))); }); break;
+    case 9: out = KeyedSort([](int32_t i) { return StrToDay(Trim(g.Cell(9, i))); }); break;
     case 16:
-      out = KeyedSort([&g](int32_t i) {
+      out = KeyedSort([](int32_t i) {
         const std::string c = Trim(g.Cell(16, i));
         return c.empty() || c == "レバタラ" || c == "ＳＩＭ" ? 0 : SayaListTable[i].SimDate;
       });
       break;
     case 17:
       if (g.Cell(17, 0) != "単利年率") return Outcome::None;
-      out = RateSort([&g](int32_t i) { return BairitsuKey(SayaListTable[i].TanriBairitsu, g.Cell(17, i)); });
+      out = RateSort([](int32_t i) { return BairitsuKey(SayaListTable[i].TanriBairitsu, g.Cell(17, i)); });
       break;
     case 18:
       if (g.Cell(18, 0) != "複利年率") return Outcome::None;
-      out = RateSort([&g](int32_t i) { return BairitsuKey(SayaListTable[i].FukuriBairitsu, g.Cell(18, i)); });
+      out = RateSort([](int32_t i) { return BairitsuKey(SayaListTable[i].FukuriBairitsu, g.Cell(18, i)); });
       break;
     case 19:
     case 20:

@@ -632,7 +632,7 @@ void SayaMemoOpen() {
   const int32_t code = drawn.CodeA * 10000 + drawn.CodeB;
   const int32_t number = SayaMemoNumber(code);
   const int32_t first = number / 10000, second = number % 10000;
-  auto nameOf = [&drawn](int32_t c) {
+  auto nameOf = [](int32_t c) {
     if (c == drawn.CodeA && !drawn.MeigaraNameA.empty()) return drawn.MeigaraNameA;
     if (c == drawn.CodeB && !drawn.MeigaraNameB.empty()) return drawn.MeigaraNameB;
     const int32_t i = MeigaraIndexFind(c);

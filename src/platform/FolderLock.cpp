@@ -311,16 +311,30 @@ void LinkedAdd(const FileId& id) {
   Linked = std::move(next);
 }
 
+// Writes withheld from the folder held (FolderLockWithholdWrites): that
+// folder (by its name where none is held), and why. Made anew when it
+// changes.
+struct Withheld {
+  FileId folder;
+  std::string key;
+  std::string why;
+};
+std::shared_ptr<const Withheld> WithheldWrites;
+
 struct Holds {
   Hold held, side, next;
   std::set<FileId> left;                     // kept by a descriptor: surely these folders
   std::shared_ptr<const LeftBirths> leftByBirth;  // these numbers, with these birth times
   std::shared_ptr<const LinkedFolders> linked;
+  std::shared_ptr<const Withheld> withheld;  // while it is the folder held's
 };
 
 Holds Snapshot() {
   const std::lock_guard<std::mutex> hold(HeldMutex);
-  return {Held, Side, Next, LeftStillThere(), LeftByBirth, Linked};
+  std::shared_ptr<const Withheld> withheld;
+  if (WithheldWrites && (Held ? WithheldWrites->folder == Held->id : !WithheldWrites->key.empty()))
+    withheld = WithheldWrites;
+  return {Held, Side, Next, LeftStillThere(), LeftByBirth, Linked, std::move(withheld)};
 }
 
 bool LinkedTo(const FileId& id, const Holds& h) { return id.Known() && h.linked && h.linked->count(id); }
@@ -555,6 +569,7 @@ Status FolderLockTake(const std::string& folder, const std::string& refusedTail)
   ForgetLeft(taken->id);
   Held = std::move(taken);
   Linked.reset();
+  WithheldWrites.reset();
   return {};
 }
 
@@ -567,6 +582,7 @@ void FolderLockRelease() {
   side.swap(Side);
   ForgetAllLeft();
   Linked.reset();
+  WithheldWrites.reset();
 }
 
 Status FolderLockTakeNext(const std::string& folder, const std::string& refusedTail) {
@@ -612,6 +628,7 @@ void FolderLockAdvance() {
   Held->BecomeDataFolder();
   ForgetLeft(Held->id);
   Linked.reset();  // the links of the folder left lead to none of the new one's
+  WithheldWrites.reset();
 }
 
 void FolderLockLeftRelease() {
@@ -719,6 +736,7 @@ struct Reached {
   int err = 0;           // a folder on the way is missing, or is no folder
   bool own = false;      // the folder is this process's (FolderLockCovers)
   Status refused;        // a write into it is refused
+  bool withheld = false;  // refused because writes are withheld from the folder held
   std::string leaf;      // the file's name in `dir`
   std::string place;     // where the file is, when a link at its name was followed
 };
@@ -859,7 +877,7 @@ void FollowLeaf(const Holds& h, const std::string& path, Reached& r) {
 // `how`: a name of a folder this process holds step by step from its
 // descriptor, any other name from its folder opened as named (one not there
 // yet checked where the nearest folder above it that is there is).
-Reached Reach(const Holds& h, const std::string& path, ReachFor how, bool asFolder) {
+Reached ReachHeld(const Holds& h, const std::string& path, ReachFor how, bool asFolder) {
   Reached r;
   // (a read is of what the name leads to now: nothing is checked)
   if (!h.held || how == ReachFor::Read) {
@@ -933,7 +951,33 @@ Reached Reach(const Holds& h, const std::string& path, ReachFor how, bool asFold
     FollowLeaf(h, path, r);
   return r;
 }
+
+// ReachHeld, and a file of this process's own refused for any change while
+// writes are withheld from the folder held: as a folder that refuses writes
+// refuses it, with why.
+Reached Reach(const Holds& h, const std::string& path, ReachFor how, bool asFolder) {
+  Reached r = ReachHeld(h, path, how, asFolder);
+  if (!h.withheld || how == ReachFor::Read || asFolder || !r.refused.Ok()) return r;
+  // with none held (a tool, a test), the folder withheld is known by its name
+  const bool withheld =
+      h.held ? r.own : FolderPathWithin(FolderPathKey(FolderOfPath(LexicalPath(path))), h.withheld->key);
+  if (withheld) {
+    r.refused = Status::Error(CannotWriteFolder({}, 0).Message(), path + "\n" + h.withheld->why);
+    r.withheld = true;
+  }
+  return r;
+}
 }  // namespace
+
+void FolderLockWithholdWrites(const std::string& folder, const std::string& why) {
+  const std::string key = why.empty() || folder.empty() ? std::string() : FolderPathKey(folder);
+  const std::lock_guard<std::mutex> hold(HeldMutex);
+  if (key.empty()) {
+    WithheldWrites.reset();
+    return;
+  }
+  WithheldWrites = std::make_shared<const Withheld>(Withheld{Held ? Held->id : FileId{}, key, why});
+}
 
 Status FolderWriteCheck(const std::string& path) { return Reach(Snapshot(), path, ReachFor::Write, false).refused; }
 
@@ -949,8 +993,10 @@ Status FolderReachFile(const std::string& path, ReachFor how, FolderReach& out) 
     return {};
   }
   Reached r = Reach(Snapshot(), path, how, false);
-  // an update a write would refuse is opened by its name: its commit refuses it
-  if (!r.refused && how != ReachFor::Update) return r.refused;
+  // an update a write would refuse is opened by its name: its commit refuses
+  // it (one withheld is refused at once, as a folder that refuses writes
+  // refuses its open)
+  if (!r.refused && (how != ReachFor::Update || r.withheld)) return r.refused;
   out.path_ = r.place.empty() || !r.refused ? path : r.place;
   if (r.asNamed || !r.refused) {
     out.name_ = r.asNamed && !r.place.empty() ? r.place : path;

@@ -141,6 +141,17 @@ std::string FolderLockSideHeld();
 // folder held's own. Succeeds for files of plain folders, and for every file
 // while the process holds no folder.
 Status FolderWriteCheck(const std::string& path);
+// From now on, while the folder held now is the one held, every change of a
+// file of the folders this process holds (FolderWriteCheck, and every open
+// of such a file for writing) is refused as a folder that refuses writes
+// refuses it (CannotWriteFolder's message: what reads a file and mends it
+// where it can leaves it as it is), the file named and `why` after it: a
+// start that could not finish what the folder needs before it is written
+// (a take-over of a delivered distribution cut short) lets it be read, never
+// written. `folder` is the data folder (the one held): while none is held
+// (a tool, a test) the files below its name are refused. `why` "" lets it
+// be written again; so does any change of the folder held.
+void FolderLockWithholdWrites(const std::string& folder, const std::string& why);
 // `root` and every folder below it that belongs to it: no data folder of its
 // own (as FolderWriteCheck tells one) is entered; a symbolic link to a
 // folder (the user's own: a folder moved to another disk and linked back)

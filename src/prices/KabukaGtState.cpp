@@ -7,6 +7,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/PacedPump.h"
 #include "platform/Pump.h"
 #include "store/WebHosts.h"
 #include "util/DateCalc.h"
@@ -281,10 +282,13 @@ void KabukaLineRefused(int32_t date, int32_t code, const std::string& reason, co
   r.RefusedLog = log;
 }
 
+const char* const KabukaLeftByOtherRecordText =
+    "株価読込記録.dat が別のデータフォルダーのもののため、読込済みの日のファイルは株価フォルダーに残します：";
+
 void KabukaReadReportDisp() {
   const auto& r = KabukaReadReport;
   platform::Canvas* c = KabukaCanvas();
-  if (!c || (r.Days.empty() && r.RefusedCount == 0 && r.NotKept.empty())) return;
+  if (!c || (r.Days.empty() && r.RefusedCount == 0 && r.NotKept.empty() && r.LeftByOtherRecord.empty())) return;
   const auto& o = KabukaStatus;
   if (!r.Days.empty()) {
     KabukaBlank(o.Left + 50, o.TextTop + 130, 60);
@@ -315,7 +319,9 @@ void KabukaReadReportDisp() {
   // kept (two rows at most); the lists share the rest.
   const int32_t notKept = int32_t(r.NotKept.size());
   const int32_t keptRows = notKept == 0 ? 0 : std::min(notKept, 2);
-  const int32_t fixed = (r.Days.empty() ? 0 : 1) + (r.RefusedCount == 0 ? 0 : 1) + (notKept == 0 ? 0 : 1) + 1;
+  const int32_t leftRows = r.LeftByOtherRecord.empty() ? 0 : 2;
+  const int32_t fixed =
+      (r.Days.empty() ? 0 : 1) + (r.RefusedCount == 0 ? 0 : 1) + (notKept == 0 ? 0 : 1) + leftRows + 1;
   const int32_t free = std::max(0, rows - fixed - keptRows);
   const int32_t dayRows = r.Days.empty() ? 0 : r.RefusedCount == 0 ? free : std::max(1, free / 2);
   // n entries in at most `avail` rows, the last row saying how many more there are.
@@ -345,6 +351,14 @@ void KabukaReadReportDisp() {
     const auto item = [&](size_t i) { return r.NotKept[i]; };
     list(notKept, notKept, keptRows, item, "件");
   }
+  if (!r.LeftByOtherRecord.empty()) {
+    // what is done with them, and why: they stay, and no read moves them
+    line(KabukaLeftByOtherRecordText);
+    std::string names;
+    for (size_t i = 0; i < r.LeftByOtherRecord.size() && i < 3; ++i)
+      names += (i == 0 ? "" : "、") + r.LeftByOtherRecord[i];
+    line("　" + names + (r.LeftByOtherRecord.size() > 3 ? " など" : ""));
+  }
   if (!r.Days.empty() || r.RefusedCount > 0)
     line("ファイルを訂正して「F4株価データー再読込」でその日から読み直して下さい。");
 }
@@ -373,7 +387,7 @@ void KabukaPumpRestart() { TurnDue = true; }
 void KabukaPump() {
   const std::chrono::milliseconds every = KabuGetWindow.PumpInterval;
   if (every.count() > 0) {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = platform::PaceNow();
     if (!TurnDue && now - LastTurn < every) return;
     LastTurn = now;
     TurnDue = false;

@@ -94,6 +94,11 @@ struct KabukaReadReportType {
   // Read files that could not be kept (each the file and the cause): they
   // stay in the prices folder, where the next read keeps them.
   std::vector<std::string> NotKept;
+  // Files of the prices folder of days already read, left there because the
+  // record of the files the reads took in is another data folder's (a copy
+  // of the folder, or a record put in from elsewhere): which of them were
+  // read cannot be told, and no read moves them (their names).
+  std::vector<std::string> LeftByOtherRecord;
 };
 
 // What the day files of a run brought that the user is to see at its end: the
@@ -208,6 +213,9 @@ platform::Status KabukaDayNotRead(int32_t date, const std::string& file, const s
 void KabukaLineRefused(int32_t date, int32_t code, const std::string& reason, const std::string& log);
 // The end of the read: what could not be taken in, below the status lines.
 void KabukaReadReportDisp();
+// What the report says of the files left by another data folder's record
+// (KabukaReadReportType::LeftByOtherRecord), the names on the line after it.
+extern const char* const KabukaLeftByOtherRecordText;
 
 // ---- turning the message loop ---------------------------------------------------
 // Between the lines of a day file: the pending events (a key that stops the

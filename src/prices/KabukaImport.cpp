@@ -972,27 +972,10 @@ void KabukaStoredDayFilesKeep(int32_t firstRead) {
     KeepingFailed(names.status());
     return;
   }
-  if (names.Value().empty()) return;
-  // No day recorded as read: nothing here is known as read, and all stays.
-  const platform::Result<std::string> recorded = ExistingFile(DayReadRecordPath());
-  if (!recorded || recorded.Value().empty()) return KeepingFailed(recorded.status());
-  platform::RecordFile record(sizeof(DayReadRecordType));
-  if (platform::Status opened = record.OpenRead(recorded.Value()); !opened) {
-    KeepingFailed(opened);
-    return;
-  }
-  // A record that cannot be read, or that another data folder wrote, knows
-  // no file here: all stays (told).
-  const platform::Result<DayReadRecordHeadType> own = DayReadRecordOwnHead();
-  if (!own) return KeepingFailed(own.status());
-  const platform::Result<DayReadRecordOwner> owner = DayReadRecordOwnerOf(record, own.Value());
-  if (!owner) return KeepingFailed(owner.status());
-  if (owner.Value() == DayReadRecordOwner::Another)
-    return KeepingFailed(platform::Status::Error(
-        "株価の読込記録が別のデータフォルダーのものです。",
-        recorded.Value() + " は別のデータフォルダーの読込記録のため、株価フォルダーのファイルは移しません。"));
   // The day files' names of the days the daily ring can hold, before the
-  // first day this read reads (the letters in either case).
+  // first day this read reads (the letters in either case): only a file of
+  // such a day may be one a read took in. With none here there is nothing
+  // to keep, whatever the record knows.
   auto lower = [](std::string t) {
     for (char& c : t)
       if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
@@ -1002,13 +985,36 @@ void KabukaStoredDayFilesKeep(int32_t firstRead) {
   int32_t d = HiashiLastDate;
   for (int32_t k = 0; k < 1000 && d > 0; ++k, d = PrevTradingDay(d))
     if (d < firstRead) dayOf[lower(platform::PathLeaf(DayFileName('Y', d)))] = d;
-  for (const std::string& name : names.Value()) {
-    const auto at = dayOf.find(lower(name));
-    if (at == dayOf.end()) continue;
+  std::vector<std::pair<std::string, int32_t>> readDays;  // each file, and its day
+  for (const std::string& name : names.Value())
+    if (const auto at = dayOf.find(lower(name)); at != dayOf.end()) readDays.emplace_back(name, at->second);
+  if (readDays.empty()) return;
+  // No day recorded as read: nothing here is known as read, and all stays.
+  const platform::Result<std::string> recorded = ExistingFile(DayReadRecordPath());
+  if (!recorded || recorded.Value().empty()) return KeepingFailed(recorded.status());
+  platform::RecordFile record(sizeof(DayReadRecordType));
+  if (platform::Status opened = record.OpenRead(recorded.Value()); !opened) {
+    KeepingFailed(opened);
+    return;
+  }
+  // A record that cannot be read knows no file here: all stays (told; the
+  // next read tries again).
+  const platform::Result<DayReadRecordHeadType> own = DayReadRecordOwnHead();
+  if (!own) return KeepingFailed(own.status());
+  const platform::Result<DayReadRecordOwner> owner = DayReadRecordOwnerOf(record, own.Value());
+  if (!owner) return KeepingFailed(owner.status());
+  // One another data folder wrote knows no file of this one: the files of
+  // days read stay where they are, and are never moved by a read (the next
+  // day's commit takes the record for this folder, knowing none of them).
+  if (owner.Value() == DayReadRecordOwner::Another) {
+    for (const auto& [name, day] : readDays) KabukaReadReport.LeftByOtherRecord.push_back(name);
+    return;
+  }
+  for (const auto& [name, day] : readDays) {
     // Only the file the day's commit read goes, with the archive it read.
-    const platform::Result<std::optional<DayFilesRead>> read = DayReadRecordGet(record, at->second);
+    const platform::Result<std::optional<DayFilesRead>> read = DayReadRecordGet(record, day);
     if (!read) return KeepingFailed(read.status());
-    if (read.Value()) DayFilesKeep(1, at->second, folder + name, *read.Value());
+    if (read.Value()) DayFilesKeep(1, day, folder + name, *read.Value());
   }
 }
 

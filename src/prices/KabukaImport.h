@@ -47,7 +47,11 @@ platform::Result<KabukaImportResult> KabukaDayFileImport(int32_t reReadStart, ui
 // (a corrected or re-issued one) stays in the prices folder, and the kept
 // copy of the file read stays as it is. Only days before `firstRead`, the
 // first day the read reads (a re-read reads its days again from their
-// files), and within the daily ring. Expects the price-file set open.
+// files), and within the daily ring. Expects the price-file set open. With
+// no file of such a day there, nothing is looked at further, nor told. A
+// record another data folder wrote (a copy of the folder) knows no file of
+// this one: the files of such days stay where they are, named in the read's
+// report (KabukaReadReportType::LeftByOtherRecord), and no read moves them.
 void KabukaStoredDayFilesKeep(int32_t firstRead);
 
 // Copies the live daily ("Day") or weekly ("Week") rings of every listed stock

@@ -180,7 +180,6 @@ int32_t StepForward(AshiType ashi, int32_t d) {
   return NextTradingDay(d);
 }
 
-inline int32_t Down(int32_t p, int32_t m) { return p - 1 < 1 ? m : p - 1; }
 inline int32_t Up(int32_t p, int32_t m) { return p + 1 > m ? 1 : p + 1; }
 
 // Whether two dates fall in one week, month or year. A period bar is dated by

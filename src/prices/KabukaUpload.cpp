@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "app/AppState.h"
@@ -10,6 +12,7 @@
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Http.h"
+#include "platform/Journal.h"
 #include "platform/Secrets.h"
 #include "platform/Shell.h"
 #include "prices/KabukaGtState.h"
@@ -113,39 +116,137 @@ void ResetKabukaUpload() {
 
 // ---- account ------------------------------------------------------------------------
 
+namespace {
+
+// The key and value of a line of the account file: "key = value"; false for
+// an empty line, a comment (#) or a line without "=".
+bool AccountLineKey(const std::string& raw, std::string& key, std::string& value) {
+  const std::string line = Trim(raw);
+  if (line.empty() || line[0] == '#') return false;
+  const size_t eq = line.find('=');
+  if (eq == std::string::npos) return false;
+  key = Trim(line.substr(0, eq));
+  value = Trim(line.substr(eq + 1));
+  return true;
+}
+
+void AccountLinesTake(const std::vector<std::string>& lines, ShareAccountType& a) {
+  a = ShareAccountType{};
+  for (const std::string& raw : lines) {
+    std::string k, v;
+    if (!AccountLineKey(raw, k, v)) continue;
+    if (k == "FtpServer") a.FtpServer = v;
+    else if (k == "FtpUser") a.FtpUser = v;
+    else if (k == "FtpProxy") a.FtpProxy = v;
+    else if (k == "UserName") a.UserName = v;
+    else if (k == "Mail") a.Mail = v;
+    else if (k == "Publish") a.Publish = v == "1";
+  }
+}
+
+std::string AccountFilePath() { return platform::ResolvePath(DataFolder + ShareAccountFileName); }
+
+}  // namespace
+
 platform::Status ShareAccountLoad() {
   ShareAccount = ShareAccountType{};
   std::vector<std::string> lines;
-  const std::string path = platform::ResolvePath(DataFolder + ShareAccountFileName);
+  const std::string path = AccountFilePath();
   const platform::Result<platform::FileLook> look = platform::LookAt(path);
   if (!look) return look.status();
   if (look.Value().Absent()) return {};
   if (platform::Status st = platform::ReadTextLines(path, lines); !st) return st;
-  for (const std::string& raw : lines) {
-    const std::string line = Trim(raw);
-    if (line.empty() || line[0] == '#') continue;
-    const size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string k = Trim(line.substr(0, eq)), v = Trim(line.substr(eq + 1));
-    if (k == "FtpServer") ShareAccount.FtpServer = v;
-    else if (k == "FtpUser") ShareAccount.FtpUser = v;
-    else if (k == "FtpProxy") ShareAccount.FtpProxy = v;
-    else if (k == "UserName") ShareAccount.UserName = v;
-    else if (k == "Mail") ShareAccount.Mail = v;
-    else if (k == "Publish") ShareAccount.Publish = v == "1";
-  }
+  AccountLinesTake(lines, ShareAccount);
   return {};
 }
 
-platform::Status ShareAccountSave() {
-  const auto& a = ShareAccount;
-  std::vector<std::string> lines = {"# 株価Corvalle アップロード用アカウント（パスワードはキーリングに保存）",
-                                    "FtpServer = " + a.FtpServer, "FtpUser = " + a.FtpUser};
-  if (!a.FtpProxy.empty()) lines.push_back("FtpProxy = " + a.FtpProxy);
-  for (std::string l : {"UserName = " + a.UserName, "Mail = " + a.Mail,
-                        std::string("Publish = ") + (a.Publish ? "1" : "0")})
-    lines.push_back(l);
-  return platform::WriteTextLines(DataFolder + ShareAccountFileName, lines);
+platform::Status ShareAccountFill(ShareAccountHeld& held) {
+  ShareAccount = ShareAccountType{};
+  held.Lines.clear();
+  const std::string path = AccountFilePath();
+  held.File.FillText(path);
+  std::vector<std::string> lines;
+  const platform::Result<store::FileSeen> seen = store::HeldTextRead(path, lines);
+  if (!seen) {
+    const platform::Status failed = platform::Status::Error(
+        "アカウントのファイルを読み込めません。", seen.status().Detail().empty() ? path : seen.status().Detail());
+    held.File.FileRead(path, store::FileHold::Left, failed.Text());
+    return failed;
+  }
+  held.File.FileRead(path, seen.Value());
+  held.Lines = std::move(lines);
+  AccountLinesTake(held.Lines, ShareAccount);
+  return {};
+}
+
+std::vector<std::string> ShareAccountLines(const std::vector<std::string>& read, const ShareAccountType& typed) {
+  const std::string publish = typed.Publish ? "1" : "0";
+  struct Shown {
+    const char* key;
+    const std::string& value;
+    bool same(const std::string& v) const {
+      return key == std::string("Publish") ? (v == "1") == (value == "1") : v == value;
+    }
+  };
+  const Shown shown[] = {{"FtpServer", typed.FtpServer},
+                         {"FtpUser", typed.FtpUser},
+                         {"UserName", typed.UserName},
+                         {"Mail", typed.Mail},
+                         {"Publish", publish}};
+  if (read.empty()) {
+    std::vector<std::string> lines = {"# 株価Corvalle アップロード用アカウント（パスワードはキーリングに保存）"};
+    for (const Shown& s : shown) {
+      lines.push_back(std::string(s.key) + " = " + s.value);
+      if (s.key == std::string("FtpUser") && !typed.FtpProxy.empty()) lines.push_back("FtpProxy = " + typed.FtpProxy);
+    }
+    return lines;
+  }
+  std::vector<std::string> lines = read;
+  bool found[std::size(shown)] = {};
+  for (std::string& raw : lines) {
+    std::string k, v;
+    if (!AccountLineKey(raw, k, v)) continue;
+    for (size_t i = 0; i < std::size(shown); ++i) {
+      if (k != shown[i].key) continue;
+      found[i] = true;
+      // a line that says what the window shows stays as it is written
+      if (!shown[i].same(v)) raw = k + " = " + shown[i].value;
+    }
+  }
+  // a key the file lacks is added only where its value says more than none
+  for (size_t i = 0; i < std::size(shown); ++i)
+    if (!found[i] && !shown[i].same(std::string(shown[i].key) == "Publish" ? "0" : ""))
+      lines.push_back(std::string(shown[i].key) + " = " + shown[i].value);
+  return lines;
+}
+
+platform::Status ShareAccountSave(ShareAccountHeld& held, const ShareAccountType& typed) {
+  const store::WriteSubject& file = held.File.Subject();
+  if (platform::Status st = store::SubjectKindCheck(file, store::SubjectKind::Text); !st) return st;
+  if (platform::Status st = store::SubjectFolderCheck(file); !st) return st;
+  // the proxy (no field of the window's) is the file's own, as read
+  ShareAccountType saved = typed;
+  ShareAccountType read;
+  AccountLinesTake(held.Lines, read);
+  saved.FtpProxy = read.FtpProxy;
+  std::vector<std::string> lines = ShareAccountLines(held.Lines, saved);
+  const platform::Result<std::string> bytes = platform::SjisLines(lines);
+  if (!bytes) return platform::Status::Error(bytes.status().Message(), file.File());
+  if (platform::Status st = store::HeldFileWrite(file, file.File(), bytes.Value()); !st) return st;
+  // held as what was written once it is on disk
+  platform::WhenWritten(
+      [&held, path = file.File(), written = bytes.Value(), lines = std::move(lines), saved]() mutable {
+        if (held.File.Subject().File() != path) return;
+        held.File.FileWritten(path, written);
+        held.Lines = std::move(lines);
+        ShareAccount = saved;
+      });
+  return {};
+}
+
+bool ShareAccountFileChanged(const ShareAccountHeld& held) {
+  const store::WriteSubject& file = held.File.Subject();
+  return store::FileChangedSinceFill(file, file.File());
 }
 
 std::string SharePasswordKey() { return "price-share:" + ShareAccount.FtpUser + "@" + ServerUrl(); }

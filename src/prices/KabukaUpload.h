@@ -5,10 +5,12 @@
 // folder); its password lives in the desktop keyring, never in a file.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/State.h"
 #include "platform/Asker.h"
 #include "platform/Status.h"
+#include "store/WriteSubject.h"
 
 // The user's account with the service and what the upload record publishes.
 struct ShareAccountType {
@@ -24,8 +26,34 @@ extern const char* const ShareAccountFileName;  // "ShareAccount.txt"
 // Reads the account file of the data folder (empty values when missing);
 // fails, with empty values, when it is there but cannot be read.
 platform::Status ShareAccountLoad();
-// Writes it; false when it could not be written.
-platform::Status ShareAccountSave();
+
+// The account file as a window filled its fields from it (the price-loading
+// settings window): its lines as read, and what the held-file gate holds of
+// it. A save writes only over the file it read, while it is still that file.
+struct ShareAccountHeld {
+  store::SubjectHolder File;
+  std::vector<std::string> Lines;  // the file's lines as read or last written (none: absent or unreadable)
+};
+// Reads the account file of the data folder into ShareAccount and `held`. A
+// file that cannot be read fails, naming it: ShareAccount is then empty and
+// `held` holds the file as left, so that no save goes over it.
+platform::Status ShareAccountFill(ShareAccountHeld& held);
+// The lines a save writes: `read` (the file's lines) with the values of the
+// keys the window shows (FtpServer, FtpUser, UserName, Mail, Publish) set to
+// `typed`'s, each where its line stands, and those the file lacks added at
+// its end; every other line (comments, keys the program does not know or
+// does not show, as FtpProxy) is kept as it is. With no lines read (a new
+// file): the whole account, with its heading. The password is never written.
+std::vector<std::string> ShareAccountLines(const std::vector<std::string>& read, const ShareAccountType& typed);
+// Saves `typed` into the file `held` was filled from (ShareAccountLines):
+// only while it is still what the fill read or this save last wrote, or
+// still not there; otherwise refuses, naming the file, and writes nothing.
+// A fill whose read failed saves nothing. After a save ShareAccount is
+// `typed` (with the file's own proxy) and `held` holds what was written.
+platform::Status ShareAccountSave(ShareAccountHeld& held, const ShareAccountType& typed);
+// Whether such a refusal is because the file changed since the fill (the
+// window may then offer to read it again).
+bool ShareAccountFileChanged(const ShareAccountHeld& held);
 // The keyring entry of the account's password.
 std::string SharePasswordKey();
 // Stores the password in the keyring; fails when there is no keyring (it is

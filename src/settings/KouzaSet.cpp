@@ -103,7 +103,10 @@ std::string KouzaNameSet(platform::Asker& ask, uint8_t k, const std::string& cur
     if (!field.Empty()) {
       proposed = BareFileName(field.Get());
     } else {
-      TamaKozaFileSet(k, TamaKirokuFolder + TamaDefaultFileName(k));
+      if (platform::Status st = TamaKozaFileSet(k, TamaKirokuFolder + TamaDefaultFileName(k)); !st) {
+        ask.Warn(st.Text());
+        return current;
+      }
       proposed = BareFileName(TamaDefaultFileName(k));
     }
   }
@@ -127,6 +130,11 @@ std::string KouzaNameSet(platform::Asker& ask, uint8_t k, const std::string& cur
     const std::string from = TamaKozaFileGet(k);
     const std::string to = platform::FolderPrefixOf(from) + KouzaFileSafeName(n) + ".TAM";
     book = from;
+    // the settings keep the new name whole, or the book is not moved to it
+    if (platform::Status st = TamaKozaFileFits(to); !st) {
+      ask.Warn(st.Text() + "\n口座名を短くしてください。");
+      return shownBefore;
+    }
     if (!SameFile(from, to)) {
       // The book moves only where both names are known: a name taken, or
       // one that cannot be looked at, leaves the account as it was.
@@ -150,7 +158,10 @@ std::string KouzaNameSet(platform::Asker& ask, uint8_t k, const std::string& cur
       }
       book = to;
     }
-    TamaKozaFileSet(k, book);
+    if (platform::Status st = TamaKozaFileSet(k, book); !st) {
+      ask.Warn(st.Text());
+      return shownBefore;
+    }
   }
   if (platform::Status st = TeisuSave(TeisuFilePath); !st) ask.Warn(st.Text(), "Velmora");
 
@@ -220,7 +231,10 @@ std::optional<KouzaBoxes> KouzaFileChoose(platform::Asker& ask, int k) {
     return std::nullopt;
   }
   if (!BookFree(ask, path, k)) return std::nullopt;
-  TamaKozaFileSet(k, path);
+  if (platform::Status st = TamaKozaFileSet(k, path); !st) {
+    ask.Warn(st.Text());
+    return std::nullopt;
+  }
   if (platform::Status st = TeisuSave(TeisuFilePath); !st) ask.Warn(st.Text(), "Velmora");
   CurAccountNo = static_cast<uint8_t>(k);
   return KouzaBoxes{KouzaFileBoxText(path), BareFileName(path)};
@@ -230,12 +244,24 @@ std::optional<KouzaBoxes> KouzaFileChoose(platform::Asker& ask, int k) {
 
 namespace {
 
+// A broker's name is kept cut to its field; its web address is kept whole
+// or not at all (cut, it would open another page): one too long for the
+// field is refused, telling, and the box and the field stay as they were.
 template <int N>
-bool BrokerEdit(platform::Asker& ask, const std::string& caption, const std::string& prompt, std::string& box, TeisuStr<N>& field) {
+bool BrokerEdit(platform::Asker& ask, const std::string& caption, const std::string& prompt, std::string& box,
+                TeisuStr<N>& field, bool whole) {
   const std::string answer = ask.Input(caption, prompt, box);
   if (answer == box) return false;
+  if (!whole) {
+    field.Set(platform::CutToSjisBytes(answer, N));
+  } else if (!field.SetWhole(answer)) {
+    ask.Warn((platform::SjisLength(answer) > static_cast<size_t>(N)
+                  ? "ＵＲＬが長すぎます（" + std::to_string(N) + " バイトまで）。"
+                  : std::string("ＵＲＬに、設定に記録できない文字があります。")) +
+             "記録しませんでした。\n" + answer);
+    return false;
+  }
   box = answer;
-  field.Set(platform::CutToSjisBytes(box, N));
   if (platform::Status st = TeisuSave(TeisuFilePath); !st) ask.Warn(st.Text(), "Velmora");
   return true;
 }
@@ -244,12 +270,13 @@ bool BrokerEdit(platform::Asker& ask, const std::string& caption, const std::str
 
 bool SyokenNameEdit(platform::Asker& ask, int i, std::string& box) {
   if (i < 0 || i > 7) return false;
-  return BrokerEdit(ask, "証券会社名記入", std::string(kLetters[i]) + "証券を記入", box, TeisuRec.SyokenName[i]);
+  return BrokerEdit(ask, "証券会社名記入", std::string(kLetters[i]) + "証券を記入", box, TeisuRec.SyokenName[i], false);
 }
 
 bool SyokenUrlEdit(platform::Asker& ask, int i, std::string& box) {
   if (i < 0 || i > 7) return false;
-  return BrokerEdit(ask, "証券会社ＵＲＬ名記入", std::string(kLetters[i]) + "証券ＵＲＬを記入", box, TeisuRec.SyokenUrl[i]);
+  return BrokerEdit(ask, "証券会社ＵＲＬ名記入", std::string(kLetters[i]) + "証券ＵＲＬを記入", box,
+                    TeisuRec.SyokenUrl[i], true);
 }
 
 bool SyokenUrlRefused(const std::string& url) {

@@ -124,10 +124,16 @@ platform::Status BaibaiSave(const store::WriteSubject& subject) {
   return BaibaiWrite(subject);
 }
 
-platform::Status BaibaiFileMake(platform::Canvas* canvas) {
+platform::Status BaibaiFileMake(platform::Canvas* canvas) { return BaibaiFileMakeAt(canvas, BaibaiPath()); }
+
+platform::Status BaibaiFileMakeAt(platform::Canvas* canvas, const std::string& path) {
   BaibaiClear(0, BaibaiBlockSize);
+  const auto open = [&path] {
+    BaibaiFile.SetRecordSize(kRec);
+    return BaibaiFile.OpenOrCreate(path);
+  };
   const platform::Status st =
-      store::BuildPerCodeFile(canvas, "売買データーＦｉｌｅの作成。", BaibaiFileOpen, [](int32_t code) {
+      store::BuildPerCodeFile(canvas, "売買データーＦｉｌｅの作成。", open, [](int32_t code) {
         BaibaiBlock[14].Hizuke = static_cast<uint16_t>(code);
         return WriteBlock(code);
       });

@@ -93,6 +93,8 @@ void BaibaiDupClear();
 // The block, sorted, written for a window's subject (BaibaiWrite(subject)).
 platform::Status BaibaiSave(const store::WriteSubject& subject);
 platform::Status BaibaiFileMake(platform::Canvas* canvas);
+// The same file made at `path` (a name of its own, placed by its caller).
+platform::Status BaibaiFileMakeAt(platform::Canvas* canvas, const std::string& path);
 // Stores a share count; a count outside 0..65535 is refused with the message
 // the caller tells (under kBaibaiCaption) and leaves the record as it was.
 platform::Status BaibaiKabusuSet(BaibaiRecordType& rec, int64_t shares);

@@ -167,10 +167,9 @@ std::string KouzaFilesAdopt(bool& changed) {
         place.path = DataFolder + place.stored;
       }
     }
-    if (place.stored != field.Get()) {
-      field.Set(place.stored);
-      changed = true;
-    }
+    // kept whole or not at all: a form too long for the field leaves it as
+    // it was, which names the same book
+    if (place.stored != field.Get() && field.SetWhole(place.stored)) changed = true;
     if (place.foreign.empty()) continue;
     told += std::string(labels[k - 1]) + "：このデータフォルダーの「" + place.stored + "」を使います。";
     if (!taken.empty()) told += "（同じ名前の玉帳は" + taken + "の玉帳です。）";

@@ -91,12 +91,18 @@ void FreeLineSort(int32_t a, int32_t b) {
                   [](const FreeLineRecordType& x, const FreeLineRecordType& y) { return y.DrawDate > x.DrawDate; });
 }
 
-platform::Status FreeLineFileCreate(platform::Canvas* canvas) {
+platform::Status FreeLineFileCreate(platform::Canvas* canvas) { return FreeLineFileCreateAt(canvas, FreeLinePath()); }
+
+platform::Status FreeLineFileCreateAt(platform::Canvas* canvas, const std::string& path) {
   std::memset(static_cast<void*>(&FreeLineTable[0]), 0, kRec);
   FreeLineRecordType empty[FreeLineMax];
   std::memset(static_cast<void*>(empty), 0, sizeof(empty));
+  const auto open = [&path] {
+    FreeLineFile.SetRecordSize(kRec);
+    return FreeLineFile.OpenOrCreate(path);
+  };
   const platform::Status st = store::BuildPerCodeFile(
-      canvas, "任意線データーＦｉｌｅの作成。　　　　　　", FreeLineFileOpen,
+      canvas, "任意線データーＦｉｌｅの作成。　　　　　　", open,
       [&](int32_t code) { return FreeLineFile.WriteMany(RecNo(code, 1), empty, FreeLineMax); });
   FreeLineFile.Close();
   return st;

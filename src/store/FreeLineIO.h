@@ -65,3 +65,5 @@ void FreeLineSort(int32_t a, int32_t b);
 // First installation: 50 empty lines for every code 1001..9999. Progress is
 // drawn on the given canvas (the main window's); nullptr draws nothing.
 platform::Status FreeLineFileCreate(platform::Canvas* canvas);
+// The same file made at `path` (a name of its own, placed by its caller).
+platform::Status FreeLineFileCreateAt(platform::Canvas* canvas, const std::string& path);

@@ -118,17 +118,21 @@ platform::Status BuildPerCodeFile(platform::Canvas* canvas, const std::string& l
   platform::Transaction tx;
   if (platform::Status st = open(); !st) return st;
   // The counter is drawn when the loop is about to turn (and at the last code
-  // written): only a turn shows it, and drawing its text for each of nine
-  // thousand codes cost more than writing them.
+  // written, and at a stop): only a turn shows it, and drawing its text for
+  // each of nine thousand codes cost more than writing them. Whether the loop
+  // turns is decided once per code, and that one answer both draws the
+  // counter and turns the loop: a turn always shows the code written last.
   for (int32_t code = 1001; code <= 9999; ++code) {
     if (platform::Status st = writeCode(code); !st) return st;  // the transaction drops the writes
-    if (canvas && (code == 9999 || RunFlag == 0 || platform::PacedTurnDue())) {
+    const bool stop = RunFlag == 0;
+    const bool turn = !stop && platform::PacedTurnTake();
+    if (canvas && (code == 9999 || stop || turn)) {
       char buf[8];
       std::snprintf(buf, sizeof(buf), "%4d", code);
       canvas->TextOut(cx, cy, buf);
     }
-    if (RunFlag == 0) break;
-    platform::ProcessMessagesPaced();
+    if (stop) break;
+    if (turn) platform::ProcessMessages();
   }
   return tx.Commit();
 }

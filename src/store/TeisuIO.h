@@ -44,6 +44,16 @@ struct TeisuStr {
     std::memset(Bytes, 0, N);
     std::memcpy(Bytes, s.data(), s.size());
   }
+  // Stores a UTF-8 text whole, or nothing: false, the field as it was, when
+  // it takes more than N bytes in Shift-JIS or holds a character Shift-JIS
+  // has not. For what names a place (a path, a web address), which cut or
+  // changed would name another.
+  bool SetWhole(std::string_view utf8) {
+    const std::string sjis = platform::Utf8ToSjis(utf8);
+    if (sjis.size() > static_cast<size_t>(N) || platform::SjisToUtf8(sjis) != utf8) return false;
+    SetSjis(sjis);
+    return true;
+  }
   bool Empty() const { return Len == 0; }
 };
 

@@ -141,8 +141,10 @@ void SimShikinStep() {
 }
 
 platform::Status SimShikinAnswer(const std::string& answer) {
+  // an answer that is no capital (empty, letters, out of range) changes
+  // nothing, without a word
   const platform::Result<int64_t> typed = ReadNumber(answer, "資金", 0, INT32_MAX);
-  if (!typed) return typed.status();
+  if (!typed) return {};
   const int32_t v = static_cast<int32_t>(typed.Value());
   SimShikin = v;
   SimSeisekiState.SimBookCapitalText = FormatNum2(v, 6);

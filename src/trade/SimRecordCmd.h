@@ -42,8 +42,9 @@ void SimKindMemoShow();
 int32_t SimShikinNext(int32_t capital);
 // The "開始資金" button: the capital steps and the field shows it.
 void SimShikinStep();
-// The capital prompt's answer, read by the one reader of typed numbers;
-// refused (nothing changed, the box and the text named) when it is no number.
+// The capital prompt's answer, read by the one reader of typed numbers; an
+// answer that does not convert (empty, no number, out of range) changes
+// nothing and says nothing.
 platform::Status SimShikinAnswer(const std::string& answer);
 // Default of the shares prompt: the field, or the current stock's trading unit.
 std::string SimSharesDefault();

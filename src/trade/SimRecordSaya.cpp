@@ -595,7 +595,7 @@ platform::Status SayaSimPathFollow(int32_t index) {
     return {};
   }
   // the same pair in another file (another record kind): what was typed goes into the file it was typed for
-  return SimBookFill([&st, path] {
+  return SimBookFill([path] {
     st.FilePath = st.FileName = path;
     st.Folder = DataFolder;
     st.BaseButton = SimBaseButtonText();

@@ -131,7 +131,7 @@ TEST(BookStore, AWriteGoesIntoTheBookItsSubjectNames) {
   const std::string renamed = TamaKirokuFolder + "信用.TAM";
   ASSERT_TRUE(TamaBookRename(f.BookPath(2), renamed));
   TamaBookRenamed(f.BookPath(2), renamed);
-  TamaKozaFileSet(2, renamed);
+  ASSERT_TRUE(TamaKozaFileSet(2, renamed));
   EXPECT_EQ(renamed, TamaSubjectBook(two));
   TamaRec(1).Kabusu = 777;
   ASSERT_TRUE(TamaSave(two));

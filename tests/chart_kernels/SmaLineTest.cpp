@@ -207,6 +207,9 @@ std::string FirstDifference(const IndicatorTables& got, const IndicatorTables& w
   return "a column outside the line";
 }
 
+// Each path the width limit chooses (the processor's widest up to it).
+constexpr int32_t kWidths[] = {512, 256, 128, 0};
+
 // Every test starts at the widest vector paths (the state reset).
 TEST(SmaLine, EveryWidthGivesThePlainFormBitForBit) {
   auto got = std::make_unique<IndicatorTables>();
@@ -221,7 +224,7 @@ TEST(SmaLine, EveryWidthGivesThePlainFormBitForBit) {
       p.ViewLastBar = c.viewLast;
       Fill(*want);
       PlainLine(*bars, p, c.loaded, c.line, c.n, c.basis, *want);
-      for (int32_t width : {512, 256, 0}) {
+      for (int32_t width : kWidths) {
         chartcal::LimitKernelVectorWidth(width);
         Fill(*got);
         k.Bind(KernelSeries{bars.get(), c.loaded}, p, *got);
@@ -230,6 +233,51 @@ TEST(SmaLine, EveryWidthGivesThePlainFormBitForBit) {
             << c.name << ", seed " << seed << ", width " << width << ": " << FirstDifference(*got, *want, c.line);
       }
     }
+  }
+}
+
+// One bar that makes the rows not plain (undated, an odd split factor, a
+// price too large for exact sums), or one that changes nothing (a split
+// factor of 1000), at each place among the first and last bars of the range:
+// the paths read the bars in steps of four, eight or sixteen and look at the
+// ones around whole steps one by one (the four-lane path reads a bar's date
+// with the split factor of the bar before it). The periods put the range's
+// first bar at each place of a step of four.
+TEST(SmaLine, OneOddBarAtEveryPlaceNearTheEnds) {
+  enum Odd { kNoDate, kHalfSplit, kThousandSplit, kTooLargePrice };
+  auto got = std::make_unique<IndicatorTables>();
+  auto want = std::make_unique<IndicatorTables>();
+  IndicatorKernels k;
+  const SmaCase base{"walk", kWalk, 1000, 0, 2, 0, true, 1, 1000};
+  for (int32_t n : {20, 25, 2, 7}) {
+    SmaCase c = base;
+    c.n = n;
+    const std::unique_ptr<BarArrayType> walk = MakeSmaBars(c, 11);
+    std::vector<int32_t> places;
+    for (int32_t i = -3; i <= 20; ++i) places.push_back(i);
+    for (int32_t i = 980; i <= 1000; ++i) places.push_back(i);
+    for (int32_t at : places)
+      for (Odd odd : {kNoDate, kHalfSplit, kThousandSplit, kTooLargePrice}) {
+        auto bars = std::make_unique<BarArrayType>(*walk);
+        KabukaBarRecordType& b = (*bars)[at];
+        if (odd == kNoDate) b.Date = 0;
+        if (odd == kHalfSplit) b.SplitFactor = 500;
+        if (odd == kThousandSplit) b.SplitFactor = 1000;
+        if (odd == kTooLargePrice) b.Close = ((1 << 24) - 1) / (n + 1) + 1;
+        KernelParams p;
+        p.CalcWholeRange = 1;
+        Fill(*want);
+        PlainLine(*bars, p, c.loaded, c.line, n, c.basis, *want);
+        for (int32_t width : kWidths) {
+          chartcal::LimitKernelVectorWidth(width);
+          Fill(*got);
+          k.Bind(KernelSeries{bars.get(), c.loaded}, p, *got);
+          k.QvzLineCalc(c.line, n, c.basis, 0);
+          ASSERT_TRUE(SameAverageTables(*got, *want)) << "n " << n << ", bar " << at << ", odd " << odd
+                                                      << ", width " << width << ": "
+                                                      << FirstDifference(*got, *want, c.line);
+        }
+      }
   }
 }
 

@@ -87,8 +87,10 @@ void WritePairs(const std::string& path, int count) {
 
 // A data folder a start has entered before: the master list with the user's
 // marks, the settings, the pair settings, a basic pair list, the installed
-// side files, the trade records, the free lines, the web hosts; and a mark of
-// a declined installation left behind (the installation was made since).
+// side files, the trade records, the free lines (each shorter than the
+// installation makes it, as the end of a run cutting an installation short
+// left them: the start finishes them), the web hosts; and a mark of a
+// declined installation left behind (the installation was made since).
 void InstalledFolder(const std::string& df) {
   app::ResetAllState();
   SetDataFolder(df);
@@ -234,6 +236,9 @@ TEST_P(StartLookSweep, NoFileIsMadeEmptiedOrReplacedOnALookThatCouldNotTell) {
         {MeigaraOldFileName, ""}};
     for (const std::string& name : names) {
       const std::string now = In(run.files, name);
+      // a file made under a name of its own that a stopped start (told)
+      // could not remove: the next start sweeps it
+      if (!run.status && name.ends_with(".tmp~") && In(before, name) == kAbsent) continue;
       bool half = false;
       for (auto [at, end] = halfWay.equal_range(name); at != end; ++at) half = half || now == at->second;
       if (half && !run.status) continue;

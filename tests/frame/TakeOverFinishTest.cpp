@@ -17,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -32,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "DialogsAsker.h"
 #include "StartViewStub.h"
 #include "TempDir.h"
 #include "app/AppState.h"
@@ -39,6 +42,10 @@
 #include "frame/StartUp.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/FolderLock.h"
+#include "prices/KabukaGt.h"
+#include "store/ListIO.h"
+#include "store/TeisuIO.h"
 #include "util/DateCalc.h"
 
 // the demo generator of `make run`, built in so that it runs on the test's clock
@@ -62,15 +69,21 @@ constexpr uint32_t kArch = 0;
 
 // The calls that change a file or folder, and which of their arguments name
 // what they change: a path (with the folder descriptor it is relative to,
-// or -1 for none) or a descriptor open on it.
+// or -1 for none) or a descriptor open on it. A flush changes nothing a
+// refusal counts (no place of its own), but a kill may come there.
 struct ChangeCall {
   long nr;
   int dirArg, pathArg;   // a path changed (-1: none)
   int dir2Arg, path2Arg; // a second one (rename, link: the new name)
   int fdArg;             // a descriptor written through (-1: none)
+  bool flush = false;
 };
 const std::vector<ChangeCall>& ChangeCalls() {
   static const std::vector<ChangeCall> calls = {
+      {SYS_fsync, -1, -1, -1, -1, 0, true},
+      {SYS_fdatasync, -1, -1, -1, -1, 0, true},
+      {SYS_syncfs, -1, -1, -1, -1, 0, true},
+      {SYS_sync_file_range, -1, -1, -1, -1, 0, true},
       {SYS_write, -1, -1, -1, -1, 0},
       {SYS_pwrite64, -1, -1, -1, -1, 0},
       {SYS_writev, -1, -1, -1, -1, 0},
@@ -163,6 +176,13 @@ std::string NamedPath(long dir, const char* name) {
   return fs::path(p).lexically_normal().string();
 }
 
+// Whether the call flushes (changes nothing of its own).
+bool IsFlush(const seccomp_data& d) {
+  for (const ChangeCall& c : ChangeCalls())
+    if (c.nr == long(d.nr)) return c.flush;
+  return false;
+}
+
 // What a call changes, by the paths its arguments name.
 std::vector<std::string> Changed(const seccomp_data& d) {
   std::vector<std::string> out;
@@ -185,16 +205,21 @@ std::vector<std::string> Changed(const seccomp_data& d) {
 
 // Runs `program` in a child process whose disk refuses, with an I/O error,
 // the first change to the `refused`-th place changed below `folder` (counted
-// from 0 in the order they are first changed; past the last, none). What the
-// program hands back, and the places changed in their order; "unsupported"
-// when the system has no such filter.
+// from 0 in the order they are first changed; past the last, none), and
+// that is killed at its `killed`-th call changing or flushing anything
+// below `folder` (counted from 0; before the call is made; past the last,
+// none). What the program hands back, the places changed in their order
+// and the calls made; "unsupported" when the system has no such filter.
 struct ChildRun {
   std::string out;
   std::vector<std::string> places;
+  size_t calls = 0;
   bool refusedOne = false;
+  bool killed = false;
   bool unsupported = false;
 };
-ChildRun RunRefusing(const std::string& folder, size_t refused, const std::function<std::string()>& program) {
+ChildRun RunRefusing(const std::string& folder, size_t refused, const std::function<std::string()>& program,
+                     size_t killed = SIZE_MAX) {
   int fds[2];
   ChildRun run;
   if (::pipe(fds) != 0) return run;
@@ -207,6 +232,7 @@ ChildRun RunRefusing(const std::string& folder, size_t refused, const std::funct
     std::error_code ec;
     const std::string real = fs::canonical(folder, ec).string();
     std::vector<std::string> places;
+    size_t calls = 0;
     bool refusedOne = false;
     int listener = -1;
     std::atomic<int> handed{-2};
@@ -231,7 +257,11 @@ ChildRun RunRefusing(const std::string& folder, size_t refused, const std::funct
         for (const std::string& p : Changed(req->data)) {
           const bool below = (p.compare(0, base.size() + 1, base + "/") == 0) ||
                              (!real.empty() && p.compare(0, real.size() + 1, real + "/") == 0);
-          if (!below) continue;
+          const bool itself = p == base || (!real.empty() && p == real);  // the folder flushed
+          if (!below && !itself) continue;
+          // the process ends here, the call not made: as a kill, nothing after it runs
+          if (calls++ == killed) ::kill(::getpid(), SIGKILL);
+          if (!below || IsFlush(req->data)) break;
           if (std::find(places.begin(), places.end(), p) == places.end()) {
             places.push_back(p);
             if (places.size() - 1 == refused) refuse = refusedOne = true;
@@ -256,6 +286,7 @@ ChildRun RunRefusing(const std::string& folder, size_t refused, const std::funct
     std::string out = listener < 0 ? std::string("\x01unsupported") : program();
     out += '\0';
     out += refusedOne ? "1" : "0";
+    out += '\0' + std::to_string(calls);
     for (const std::string& p : places) out += '\0' + p;
     const char* at = out.data();
     for (size_t left = out.size(); left > 0;) {
@@ -284,14 +315,16 @@ ChildRun RunRefusing(const std::string& folder, size_t refused, const std::funct
     }
   }
   parts.push_back(part);
-  if (parts.size() < 2) {
+  run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  if (parts.size() < 3) {
     run.out = "the child ended with status " + std::to_string(status);
     return run;
   }
   run.out = parts[0];
   run.unsupported = run.out == "\x01unsupported";
   run.refusedOne = parts[1] == "1";
-  run.places.assign(parts.begin() + 2, parts.end());
+  run.calls = std::stoul(parts[2]);
+  run.places.assign(parts.begin() + 3, parts.end());
   return run;
 }
 
@@ -309,6 +342,8 @@ struct FirstStartView : velmora_test::StartViewStub {
   void CanvasTextOut(int, int, const std::string& text) override {
     if (text.rfind("インストールが終了しました。", 0) == 0) installed = platform::LooksMade() - first;
   }
+  std::string informed;  // what it told besides its warnings
+  void StartInform(const std::string& text, const std::string&) override { informed += text + "\n"; }
 };
 
 const int32_t kDemoDay = EncodeDay(2024, 1, 12);
@@ -316,6 +351,7 @@ const int32_t kDemoDay = EncodeDay(2024, 1, 12);
 struct StartRun {
   std::string said;  // "" when it got through saying nothing
   int64_t looks = 0, asked = -1, installed = -1;
+  std::string informed;
 };
 
 // A start of the program on `df`, as the main window's creation makes it,
@@ -330,7 +366,7 @@ StartRun Start(const std::string& df, bool install = true, int64_t failing = -1)
   if (failing >= 0) platform::FailLookAfter(failing, EIO);
   const platform::Status st = StartUpOnce(df, view);
   platform::ResetLookFailures();
-  StartRun run{"", platform::LooksMade() - view.first, view.asked, view.installed};
+  StartRun run{"", platform::LooksMade() - view.first, view.asked, view.installed, view.informed};
   for (const std::string& t : view.warned) run.said += t + "\n";
   if (!st) run.said += st.Text() + "\n";
   platform::SetClock(nullptr);
@@ -397,6 +433,7 @@ class TakeOverFinish : public ::testing::Test {
     ASSERT_TRUE(declined.count(InstallPendingFileName));
   }
   void TearDown() override {
+    platform::FolderLockRelease();
     platform::ResetLookFailures();
     platform::FailReadsFrom("", -1);
     platform::SetClock(nullptr);
@@ -497,6 +534,163 @@ TEST_F(TakeOverFinish, AChangeRefusedAtAnyStepIsFinishedByTheNextStart) {
     std::printf("%s: the first start changes %zu places, %zu refused in turn\n",
                 install ? "the installation made" : "the installation declined", all.places.size(), refusals);
   }
+}
+
+// The first start killed at each call that changes or flushes anything in
+// the folder, in turn (before the call is made: what the end of the process
+// leaves there), the installation made: a start without failures then
+// finishes the take-over and the installation, and the folder ends as a
+// first start without a kill leaves it, every file whole. The calls are
+// taken in slices, each slice a test of its own (every slice-th call).
+constexpr int kKillSlices = 8;
+class TakeOverKilled : public TakeOverFinish, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TakeOverKilled, AKillAtAnyChangeOfTheFirstStartIsFinishedByTheNextStart) {
+  const auto first = [](const std::string& run) { return [run] { return Start(run).said; }; };
+  const ChildRun all = RunRefusing(base / "all", SIZE_MAX, first(Fresh("all")));
+  if (all.unsupported) GTEST_SKIP() << "no filter of system calls here";
+  ASSERT_EQ("", all.out);
+  ASSERT_FALSE(all.killed);
+  ASSERT_GT(all.calls, 50u);
+  size_t kills = 0;
+  for (size_t k = size_t(GetParam()); k < all.calls; k += kKillSlices) {
+    SCOPED_TRACE("killed at call " + std::to_string(k) + " of " + std::to_string(all.calls));
+    const std::string run = Fresh("run");
+    const ChildRun killed = RunRefusing(base / "run", SIZE_MAX, first(run), k);
+    ASSERT_TRUE(killed.killed) << "the first start made other calls than before: " << killed.out;
+    ++kills;
+    const StartRun next = Start(run);
+    EXPECT_EQ("", next.said) << "the start after the kill";
+    EXPECT_EQ("", Unlike(FolderOf(run), clean)) << "after the start that finished it";
+    if (HasFailure()) break;
+  }
+  std::printf("the first start makes %zu calls that change the folder; %zu killed here\n", all.calls, kills);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slices, TakeOverKilled, ::testing::Range(0, kKillSlices));
+
+// An installation that the end of a run cut short before its files were
+// made whole (as an earlier version left it: the files made before the
+// kill empty, "低位_1.Day", which marks it made, among them), or a file of
+// it made short since: the next start finishes every file (what a file
+// holds stays; the rest as the installation makes it), and says which it
+// made. With the delivered list still there the take-over goes on as well,
+// the installation not asked for again. A file of a finished installation
+// gone since (its folder removed) stays gone: what uses it makes it.
+TEST_F(TakeOverFinish, AnInstallationLeftShortIsFinishedByTheNextStart) {
+  const std::vector<std::string> files = {"玉帳記録/売買070920.dat", "RegFreeLine.dat", "低位_1.Wek", "騰落.day",
+                                          "低位_1.Day"};
+  struct Case {
+    const char* what;
+    bool takenOver;                     // the take-over was done before the cut
+    std::map<std::string, int64_t> cut;  // a file and the bytes left of it (-1: none there)
+  };
+  const Case cases[] = {
+      {"every file empty, the take-over done", true,
+       {{files[0], 0}, {files[1], 0}, {files[2], 0}, {files[3], 0}, {files[4], 0}}},
+      {"every file empty, the take-over not done", false,
+       {{files[0], 0}, {files[1], 0}, {files[2], 0}, {files[3], 0}, {files[4], 0}}},
+      {"the trade records cut half way, a record written at their head", true, {{files[0], 3000000}}},
+      {"the free lines cut short, the trade records gone", true, {{files[1], 2000}, {files[0], -1}}},
+      {"the side files short and empty", true, {{files[2], 0}, {files[3], 1000}, {files[4], 12}}},
+  };
+  // a record the user wrote at the head of a file that is then cut (what it holds stays)
+  const std::string own(480, '\x5A');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string run = Fresh("run");
+    if (c.takenOver) ASSERT_EQ("", Start(run).said);
+    else ASSERT_TRUE(fs::create_directories(run + "玉帳記録"));
+    Folder want = clean;
+    for (const auto& [name, left] : c.cut) {
+      const std::string path = run + name;
+      if (left < 0) {
+        ASSERT_TRUE(platform::DeleteFile(path));
+        want.erase(name);
+        continue;
+      }
+      std::string bytes = want.at(name).substr(0, size_t(left));
+      if (bytes.size() >= own.size() * 2) bytes.replace(0, own.size(), own);
+      want[name].replace(0, bytes.size(), bytes);
+      ASSERT_TRUE(platform::WriteWholeFile(path, bytes));
+    }
+    const StartRun next = Start(run);
+    EXPECT_EQ("", next.said);
+    EXPECT_EQ("", Unlike(FolderOf(run), want));
+    EXPECT_EQ(-1, next.asked) << "the installation was asked for again";
+    for (const auto& [name, left] : c.cut)
+      EXPECT_EQ(left >= 0, next.informed.find(name) != std::string::npos) << name << ": " << next.informed;
+    // a start that finds it whole says nothing of it
+    EXPECT_EQ("", Start(run).informed);
+  }
+}
+
+// A take-over that stops (the look at the delivered basic pair list
+// failing) leaves the program started on the folder to be read only, the
+// folder held as the program holds it: the title's line says the take-over
+// is unfinished, and what writes the folder (the price read, a settings
+// save, a memo) refuses as a folder that refuses writes refuses, saying
+// why, nothing of the folder changed. The next start finishes the take-over, as
+// a start without a failure does, and the price read then takes the days in.
+TEST_F(TakeOverFinish, ATakeOverLeftUnfinishedLeavesTheFolderToBeReadUntilTheNextStart) {
+  const std::string run = Fresh("run");
+  const auto start = [&](bool failing) {
+    app::ResetAllState();
+    platform::SetFixedClock(kDemoDay, 16, 0);
+    FirstStartView view;
+    if (failing) platform::FailLooksAt(run + "鞘基本New.dat", 100, EIO);
+    const platform::Status st = StartUpOnce(run, view);
+    platform::ResetLookFailures();
+    return st;
+  };
+  ASSERT_TRUE(platform::FolderLockTake(run));
+  const platform::Status stopped = start(true);
+  ASSERT_FALSE(stopped);
+  EXPECT_EQ(stopped.Message(), UnfinishedTakeOverText) << stopped.Text();
+  EXPECT_EQ(StartUpState.Unfinished, UnfinishedTakeOverText);
+  EXPECT_EQ(1, StartupDone) << "the program runs on the folder";
+  EXPECT_FALSE(VersionText.empty());
+  const Folder before = FolderOf(run);
+  ASSERT_TRUE(before.count("銘柄New.dat"));
+  ASSERT_FALSE(before.count("銘柄List070615.dat"));
+
+  struct Road {
+    const char* what;
+    std::function<platform::Status()> go;
+  };
+  const Road roads[] = {
+      {"the price read", [] { return HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0); }},
+      {"a settings save", [] { return TeisuSave(TeisuFilePath); }},
+      {"a memo saved", [&] { return platform::WriteTextLines(run + "メモ/見本.txt", {"メモ"}); }},
+  };
+  for (const Road& r : roads) {
+    SCOPED_TRACE(r.what);
+    const platform::Status st = r.go();
+    EXPECT_FALSE(st) << "written";
+    EXPECT_NE(std::string::npos, st.Text().find(UnfinishedTakeOverText)) << st.Text();
+    EXPECT_EQ("", Unlike(FolderOf(run), before));
+  }
+
+  // the next start of the program
+  platform::SetClock(nullptr);
+  app::ResetAllState();
+  platform::FolderLockRelease();
+  ASSERT_TRUE(platform::FolderLockTake(run));
+  ASSERT_TRUE(start(false));
+  EXPECT_EQ("", StartUpState.Unfinished);
+  Folder now = FolderOf(run);
+  now.erase(platform::FolderLockFileName);
+  EXPECT_EQ("", Unlike(now, clean));
+  ASSERT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0));
+  ASSERT_TRUE(MeigaraListLoad());
+  ASSERT_GT(MeigaraCount, 10);
+  int32_t closed = 0;
+  for (int32_t i = 1; i <= MeigaraCount; ++i) closed += MeigaraList[i].Jika != 0 ? 1 : 0;
+  EXPECT_GT(closed, MeigaraCount / 2) << "the stocks' latest closes";
+  EXPECT_FALSE(fs::exists(run + MeigaraOldFileName));
+  platform::SetClock(nullptr);
+  app::ResetAllState();
+  platform::FolderLockRelease();
 }
 
 }  // namespace take_over_finish

@@ -181,9 +181,9 @@ std::vector<velmora_test::ReadPoint> SweepResultsPoints() {
   }
   return velmora_test::RecordPoints("業績_1.DAT", sizeof(GyosekiRecordType), records);
 }
-std::vector<velmora_test::ReadPoint> Joined(std::vector<std::vector<velmora_test::ReadPoint>> parts) {
+std::vector<velmora_test::ReadPoint> Joined(std::vector<std::vector<velmora_test::ReadPoint>> lists) {
   std::vector<velmora_test::ReadPoint> out;
-  for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  for (auto& l : lists) out.insert(out.end(), l.begin(), l.end());
   return out;
 }
 
@@ -198,7 +198,7 @@ struct ListRoad {
   const char* name;
   std::function<velmora_test::RoadOutcome()> run;
   std::function<std::vector<velmora_test::ReadPoint>(const std::string& folder)> points;
-  int parts = 1;
+  int shards = 1;                      // the road's points dealt out over this many tests
   std::function<void()> prepare = {};  // what the road needs beyond the market, after it
 };
 
@@ -396,20 +396,20 @@ TEST_P(ListReadSweep, EveryReadThatFailsIsToldAndWritesNothing) {
   };
   sweep.run = road.run;
   sweep.points = road.points;
-  velmora_test::SweepReads(sweep, GetParam().second, road.parts);
+  velmora_test::SweepReads(sweep, GetParam().second, road.shards);
 }
 
-std::vector<std::pair<const ListRoad*, int>> ListSweepParts() {
+std::vector<std::pair<const ListRoad*, int>> ListSweepShards() {
   std::vector<std::pair<const ListRoad*, int>> out;
   for (const ListRoad& r : kListRoads)
-    for (int part = 0; part < r.parts; ++part) out.push_back({&r, part});
+    for (int shard = 0; shard < r.shards; ++shard) out.push_back({&r, shard});
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, ListReadSweep, testing::ValuesIn(ListSweepParts()),
+INSTANTIATE_TEST_SUITE_P(Roads, ListReadSweep, testing::ValuesIn(ListSweepShards()),
                          [](const testing::TestParamInfo<std::pair<const ListRoad*, int>>& i) {
                            return std::string(i.param.first->name) +
-                                  (i.param.first->parts > 1 ? "Part" + std::to_string(i.param.second) : "");
+                                  (i.param.first->shards > 1 ? "Shard" + std::to_string(i.param.second) : "");
                          });
 
 // The monthly screen judges the month the newest day read closes (the daily

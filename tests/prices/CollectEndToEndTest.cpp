@@ -446,9 +446,12 @@ TEST_F(PriceStoreTest, ShareAccountMissingIsEmptyUnreadableFails) {
   ShareAccount.FtpServer = "ftp://前の値";
   ASSERT_TRUE(ShareAccountLoad().Ok());
   EXPECT_EQ(ShareAccount.FtpServer, "");
-  ShareAccount.FtpServer = "ftp://example.jp";
-  ShareAccount.UserName = "山田";
-  ASSERT_TRUE(ShareAccountSave().Ok());
+  ShareAccountHeld held;
+  ASSERT_TRUE(ShareAccountFill(held).Ok());
+  ShareAccountType typed;
+  typed.FtpServer = "ftp://example.jp";
+  typed.UserName = "山田";
+  ASSERT_TRUE(ShareAccountSave(held, typed).Ok());
   ShareAccount = {};
   ASSERT_TRUE(ShareAccountLoad().Ok());
   EXPECT_EQ(ShareAccount.FtpServer, "ftp://example.jp");
@@ -461,6 +464,55 @@ TEST_F(PriceStoreTest, ShareAccountMissingIsEmptyUnreadableFails) {
   ASSERT_FALSE(bad.Ok());
   EXPECT_NE(bad.Detail().find(ShareAccountFileName), std::string::npos) << bad.Detail();
   EXPECT_EQ(ShareAccount.FtpServer, "");
+  // the window's fill fails the same way, and its save writes nothing there
+  ShareAccount.FtpServer = "ftp://example.jp";
+  const platform::Status badFill = ShareAccountFill(held);
+  ASSERT_FALSE(badFill.Ok());
+  EXPECT_NE(badFill.Text().find(ShareAccountFileName), std::string::npos) << badFill.Text();
+  EXPECT_EQ(ShareAccount.FtpServer, "");
+  const platform::Status refused = ShareAccountSave(held, typed);
+  EXPECT_FALSE(refused.Ok());
+  EXPECT_NE(refused.Text().find(ShareAccountFileName), std::string::npos) << refused.Text();
+  EXPECT_TRUE(platform::LookAt(df + ShareAccountFileName).Value().IsFolder());
+}
+
+// What a save of the account writes: the file's own lines with the values
+// of the window's fields set where their lines stand, and those the file
+// lacks added at its end (only where they say more than none). Comments,
+// lines without "=", keys the program does not know and the proxy (which
+// the window does not show) stay as they are; a line that says what the
+// window shows stays as it is written. A new file gets the whole account.
+TEST(ShareAccountFile, TheSaveKeepsEveryLineItDoesNotSet) {
+  ShareAccountType typed;
+  typed.FtpServer = "ftp://new.example.invalid";
+  typed.FtpUser = "yamada";
+  typed.UserName = "";
+  typed.Mail = "y@example.invalid";
+  typed.Publish = true;
+  const struct {
+    const char* what;
+    std::vector<std::string> read, written;
+  } cases[] = {
+      {"a hand-kept file",
+       {"# 自分用のメモ", "FtpServer=ftp://old.example.invalid", "  FtpUser = yamada  ", "FtpProxy = http://proxy:8080",
+        "Timeout = 30", "メモ書き", "", "Publish = 0"},
+       {"# 自分用のメモ", "FtpServer = ftp://new.example.invalid", "  FtpUser = yamada  ",
+        "FtpProxy = http://proxy:8080", "Timeout = 30", "メモ書き", "", "Publish = 1", "Mail = y@example.invalid"}},
+      {"a key twice: both say the new value",
+       {"FtpServer = ftp://a.example.invalid", "FtpUser = yamada", "FtpServer = ftp://b.example.invalid",
+        "Mail = y@example.invalid", "Publish = 1", "UserName = 山田"},
+       {"FtpServer = ftp://new.example.invalid", "FtpUser = yamada", "FtpServer = ftp://new.example.invalid",
+        "Mail = y@example.invalid", "Publish = 1", "UserName = "}},
+      {"a new file",
+       {},
+       {"# 株価Corvalle アップロード用アカウント（パスワードはキーリングに保存）",
+        "FtpServer = ftp://new.example.invalid", "FtpUser = yamada", "UserName = ", "Mail = y@example.invalid",
+        "Publish = 1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ShareAccountLines(c.read, typed), c.written);
+  }
 }
 
 TEST(UploadVersion, Comparison) {

@@ -5,8 +5,10 @@
 // (the other folder's file of the day put in with it), or written before the
 // record said whose it is. A file not known as read stays where it is and
 // the kept copy of the file read stays as it was; a record that cannot be
-// read, or that another folder wrote, is told, never taken for one that
-// knows nothing nor for this folder's.
+// read is told (the next read tries again), never taken for one that knows
+// nothing; one that another folder wrote is never taken for this folder's:
+// the file of a day read stays, named as left for that reason, and no read
+// moves it later (nothing promises it).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,7 +34,8 @@ struct DayRecordCase {
   const char* what;
   enum { Whole, Missing, Torn, Unreadable, OtherFolders, OtherFoldersThenADay, Unsaid } record;
   bool kept;  // the file left in the prices folder goes to its keeping folder
-  bool told;
+  bool told;  // told as not kept (the next read keeps it)
+  bool left;  // the files of the days read named as left by another folder's record
 };
 
 class DayReadRecordTest : public PriceStoreTest, public ::testing::WithParamInterface<DayRecordCase> {
@@ -53,15 +56,22 @@ class DayReadRecordTest : public PriceStoreTest, public ::testing::WithParamInte
   }
   std::string Kept(int32_t d) const { return df + "株価解凍/Ｙ23/Y" + DateToYymmdd(d) + ".csv"; }
   std::string Record() const { return df + "株価読込記録.dat"; }
-  // One read (F2 on the price window); what it told of the files not kept.
-  std::string Read() {
+  // One read (F2 on the price window); what it told of the files not kept,
+  // and the files it named as left by another folder's record.
+  struct Told {
+    std::string notKept, left;
+  };
+  Told Read() {
     KabukaReadReport = {};
     EXPECT_TRUE(KabukaShutokuPrepare().Ok());
     EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
-    std::string told;
-    for (const std::string& s : KabukaReadReport.NotKept) told += s + "\n";
+    Told told;
+    for (const std::string& s : KabukaReadReport.NotKept) told.notKept += s + "\n";
+    for (const std::string& s : KabukaReadReport.LeftByOtherRecord) told.left += s + "\n";
     return told;
   }
+  // The names of the two days' files, as a read names them left.
+  std::string BothLeft() const { return "Y" + DateToYymmdd(d13) + ".csv\nY" + DateToYymmdd(d14) + ".csv\n"; }
   // The 13th and 14th read, the 13th's file left in the prices folder.
   void ReadLeavingThe13th(const std::string& close1301) {
     for (int32_t d : {d13, d14}) WriteDayFile(d, RecordDay(d, close1301));
@@ -125,14 +135,17 @@ TEST_P(DayReadRecordTest, AFileNotKnownAsReadStaysAndARecordNotKnownAsThisFolder
   }
   const std::string putIn = velmora_test::DiskBytes(DayFile(d13));
   if (c.record == DayRecordCase::OtherFoldersThenADay) {
-    // a new day read over the other folder's record; then the next read
+    // a new day read over the other folder's record, the 13th's file named
+    // as left (not as one the next read keeps); then the next read
     platform::SetFixedClock(d15, 18, 0);
     WriteDayFile(d15, RecordDay(d15));
-    const std::string told = Read();
-    EXPECT_NE(told.find(Record()), std::string::npos) << told;
+    const Told told = Read();
+    EXPECT_EQ("", told.notKept);
+    EXPECT_EQ(BothLeft(), told.left);
     ASSERT_EQ(Header(1).LastDate, d15);
+    EXPECT_TRUE(platform::FileExists(df + "株価解凍/Ｙ23/Y" + DateToYymmdd(d15) + ".csv")) << "the day read is kept";
   }
-  const std::string told = Read();
+  const Told told = Read();
   platform::FailReadsFrom("", -1);
   const std::string left = velmora_test::DiskBytes(DayFile(d13)), kept = velmora_test::DiskBytes(Kept(d13));
   EXPECT_TRUE(kept == readBytes) << "the kept copy of the file this folder read";
@@ -141,18 +154,81 @@ TEST_P(DayReadRecordTest, AFileNotKnownAsReadStaysAndARecordNotKnownAsThisFolder
   } else {
     EXPECT_TRUE(left == putIn) << "a file not known as read stays in the prices folder";
   }
-  EXPECT_EQ(c.told, told.find(Record()) != std::string::npos) << told;
+  EXPECT_EQ(c.told, told.notKept.find(Record()) != std::string::npos) << told.notKept;
+  EXPECT_EQ(c.left ? BothLeft() : "", told.left);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Records, DayReadRecordTest,
-    ::testing::Values(DayRecordCase{"Whole", DayRecordCase::Whole, true, false},
-                      DayRecordCase{"Missing", DayRecordCase::Missing, false, false},
-                      DayRecordCase{"Torn", DayRecordCase::Torn, false, false},
-                      DayRecordCase{"Unreadable", DayRecordCase::Unreadable, false, true},
-                      DayRecordCase{"AnotherFolders", DayRecordCase::OtherFolders, false, true},
-                      DayRecordCase{"AnotherFoldersThenADayRead", DayRecordCase::OtherFoldersThenADay, false, false},
-                      DayRecordCase{"WrittenBeforeItSaidWhose", DayRecordCase::Unsaid, true, false}),
+    ::testing::Values(DayRecordCase{"Whole", DayRecordCase::Whole, true, false, false},
+                      DayRecordCase{"Missing", DayRecordCase::Missing, false, false, false},
+                      DayRecordCase{"Torn", DayRecordCase::Torn, false, false, false},
+                      DayRecordCase{"Unreadable", DayRecordCase::Unreadable, false, true, false},
+                      DayRecordCase{"AnotherFolders", DayRecordCase::OtherFolders, false, false, true},
+                      DayRecordCase{"AnotherFoldersThenADayRead", DayRecordCase::OtherFoldersThenADay, false, false,
+                                    false},
+                      DayRecordCase{"WrittenBeforeItSaidWhose", DayRecordCase::Unsaid, true, false, false}),
     [](const ::testing::TestParamInfo<DayRecordCase>& i) { return std::string(i.param.what); });
+
+}  // namespace day_read_record
+
+namespace day_read_record {
+
+// A data folder copied whole (or moved: the copy is another folder, known by
+// what it is) holds the record of the folder it came from. Its next daily
+// read, every file of the prices folder a day not read yet, reads and keeps
+// them and tells nothing of the record: a record of another folder matters
+// only for files of days already read. With one such file there, it is
+// named as left, and stays there read after read, nothing promising more.
+class CopiedFolderReadTest : public PriceStoreTest {};
+
+TEST_F(CopiedFolderReadTest, TheNextReadTellsOfTheRecordOnlyForFilesOfDaysRead) {
+  const int32_t d13 = Day(2023, 12, 13), d14 = Day(2023, 12, 14), d15 = Day(2023, 12, 15);
+  WriteList({{1001, 1, "日経平均"}, {1301, 2, "潮見"}, {9997, 1, "ワカバヤ"}});
+  WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
+  platform::SetFixedClock(d14, 18, 0);
+  for (int32_t d : {d13, d14}) WriteDayFile(d, RecordDay(d));
+  const auto read = [] {
+    KabukaReadReport = {};
+    EXPECT_TRUE(KabukaShutokuPrepare().Ok());
+    EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
+  };
+  read();
+  ASSERT_EQ(Header(1).LastDate, d14);
+  ASSERT_FALSE(platform::FileExists(DayFile(d14))) << "kept";
+  ASSERT_TRUE(platform::FileExists(df + "株価読込記録.dat"));
+  KabukaFileSetClose();
+  const std::string original = df;
+
+  for (const bool withARead : {false, true}) {
+    SCOPED_TRACE(withARead ? "a file of a day read left in the copy" : "only days not read yet");
+    velmora_test::TempDir other;
+    std::filesystem::copy(original, other.path() + "/copy", std::filesystem::copy_options::recursive);
+    app::ResetAllState();
+    SetDataFolder(other.path() + "/copy");
+    df = DataFolder;
+    TeisuRec.KabukaSource = 1;
+    TeisuRec.KabukaGetFlags = 8;
+    platform::SetFixedClock(d15, 18, 0);
+    WriteDayFile(d15, RecordDay(d15));
+    const std::string left13 = DayFile(d13);
+    if (withARead) velmora_test::Spit(left13, velmora_test::DiskBytes(df + "株価解凍/Ｙ23/Y" + DateToYymmdd(d13) + ".csv"));
+    read();
+    EXPECT_EQ(KabukaReadReport.DaysRead, 1);
+    EXPECT_TRUE(KabukaReadReport.NotKept.empty()) << KabukaReadReport.NotKept.front();
+    EXPECT_EQ(withARead ? std::vector<std::string>{"Y" + DateToYymmdd(d13) + ".csv"} : std::vector<std::string>{},
+              KabukaReadReport.LeftByOtherRecord);
+    EXPECT_FALSE(platform::FileExists(DayFile(d15))) << "the day read is kept";
+    EXPECT_EQ(withARead, platform::FileExists(left13));
+    // the next read: the record is the copy's own now, and tells nothing
+    read();
+    EXPECT_TRUE(KabukaReadReport.NotKept.empty());
+    EXPECT_TRUE(KabukaReadReport.LeftByOtherRecord.empty());
+    EXPECT_EQ(withARead, platform::FileExists(left13)) << "what was said holds";
+    KabukaFileSetClose();
+  }
+  df = original;
+  SetDataFolder(df);
+}
 
 }  // namespace day_read_record

@@ -10,6 +10,7 @@
 
 #include "DialogsAsker.h"
 #include "FileHelpers.h"
+#include "PaceClock.h"
 #include "PriceFixture.h"
 #include "RecordingCanvas.h"
 #include "prices/KabukaGtState.h"
@@ -55,7 +56,8 @@ class ReadPumpTest : public PriceStoreTest {
 
 // Without a pump interval every stored line turns the loop (as tests and the
 // windowless read rely on); with the window's 50 ms a read of thousands of
-// lines turns it a few times, and still at least once per day file.
+// lines turns it a few times, and still at least once per day file. The time
+// is the test's clock, a millisecond a reading, whatever the machine's speed.
 TEST_F(ReadPumpTest, TheLoopTurnsByTimeThroughTheWindow) {
   struct Case {
     int intervalMs;
@@ -71,9 +73,12 @@ TEST_F(ReadPumpTest, TheLoopTurnsByTimeThroughTheWindow) {
     KabuGetWindow.PumpInterval = std::chrono::milliseconds(c.intervalMs);
     CountingPump pump;
     platform::SetEventPump(&pump);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
-    const auto took = std::chrono::steady_clock::now() - start;
+    int64_t ms = 0;
+    {
+      velmora_test::PaceTestClock clock(std::chrono::milliseconds(1));
+      EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
+      ms = clock.Elapsed();
+    }
     platform::SetEventPump(nullptr);
     EXPECT_EQ(KabukaReadDone, 1);
     EXPECT_EQ(Header(1).LastDate, day);
@@ -84,7 +89,6 @@ TEST_F(ReadPumpTest, TheLoopTurnsByTimeThroughTheWindow) {
       EXPECT_GE(pump.turns, 1);
       // A turn at the file's first line, one every 50 ms after it, and the
       // driver's own turn after the day.
-      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
       EXPECT_LE(pump.turns, 3 + ms / 50) << ms << " ms";
       EXPECT_LT(pump.turns * 20, n);
     }
@@ -116,9 +120,12 @@ TEST_F(ReadPumpTest, ManyDayFilesTurnTheLoopByTimeNotPerFile) {
   KabuGetWindow.Canvas = [&canvas]() -> platform::Canvas* { return &canvas; };
   CountingPump pump;
   platform::SetEventPump(&pump);
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  int64_t ms = 0;
+  {
+    velmora_test::PaceTestClock clock(std::chrono::milliseconds(1));
+    EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
+    ms = clock.Elapsed();
+  }
   platform::SetEventPump(nullptr);
   KabuGetWindow.Exists = nullptr;
   KabuGetWindow.Canvas = nullptr;
@@ -168,7 +175,11 @@ TEST_F(ReadPumpTest, EveryTurnShowsTheLastDayStored) {
     if (shown != DateToYmd(HiashiLastDate) + " ") behind.push_back(shown + "/" + DateToYmd(HiashiLastDate));
   };
   platform::SetEventPump(&pump);
-  EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
+  {
+    // a millisecond a reading: turns by time between the lines of each file
+    velmora_test::PaceTestClock clock(std::chrono::milliseconds(1));
+    EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
+  }
   platform::SetEventPump(nullptr);
   KabuGetWindow.Exists = nullptr;
   KabuGetWindow.Canvas = nullptr;
@@ -185,7 +196,10 @@ TEST_F(ReadPumpTest, AStopInATimedTurnEndsTheImport) {
   CountingPump pump;
   pump.onTurn = [] { RunFlag = 0; };  // as Esc does in the window's key watch
   platform::SetEventPump(&pump);
-  EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
+  {
+    velmora_test::PaceTestClock clock(std::chrono::milliseconds(1));
+    EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
+  }
   platform::SetEventPump(nullptr);
   EXPECT_EQ(pump.turns, 1);
   EXPECT_EQ(KabukaReadDone, 0);

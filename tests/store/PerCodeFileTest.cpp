@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "StoreFixture.h"
+#include "PaceClock.h"
 #include "RecordingCanvas.h"
+#include "StoreFixture.h"
 #include "platform/PacedPump.h"
 
 TEST_F(StoreTest, NewPerCodeFilesShowTheirLabelAndCountTheCodes) {
@@ -38,9 +39,13 @@ TEST_F(StoreTest, NewPerCodeFilesShowTheirLabelAndCountTheCodes) {
   }
 }
 
+using velmora_test::PaceTestClock;
+
 // With a window the loop turns by time while a per-code file is made, not at
 // each of its 9,000 codes: each turn repaints the window and waits for the
-// display, which at every code cost more than making the file.
+// display, which at every code cost more than making the file. The time is
+// the test's clock, a millisecond a reading: 9,000 codes take 9 seconds of
+// it, in which a pace of 50 ms turns the loop no more than 181 times.
 TEST_F(StoreTest, PerCodeFilesTurnTheLoopByTimeWithAPace) {
   struct Counting : platform::EventPump {
     int turns = 0;
@@ -56,21 +61,26 @@ TEST_F(StoreTest, PerCodeFilesTurnTheLoopByTimeWithAPace) {
     Counting pump;
     platform::SetEventPump(&pump);
     platform::SetPumpPace(std::chrono::milliseconds(50));
-    const auto start = std::chrono::steady_clock::now();
-    build();
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    int64_t ms = 0;
+    {
+      PaceTestClock clock(std::chrono::milliseconds(1));
+      build();
+      ms = clock.Elapsed();
+    }
     platform::SetPumpPace(std::chrono::milliseconds(0));
     platform::SetEventPump(nullptr);
     EXPECT_EQ(RunFlag, 1);
     EXPECT_GE(pump.turns, 1);
-    EXPECT_LE(pump.turns, 2 + ms / 50) << ms << " ms";
+    EXPECT_LE(pump.turns, 1 + ms / 50) << ms << " ms";
   }
 }
 
 // With a pace the counter is drawn just before each turn of the loop (the
 // turn shows it) and at the last code, not at each of the 9,000 codes: every
-// picture a turn shows holds the code written last.
+// picture a turn shows holds the code written last. The pace's clock is the
+// test's, 10 ms a reading against a pace of 20 ms: a loop that read the
+// clock once to draw and again to turn would turn, every other time, on a
+// reading that did not draw, and show the code of the turn before.
 TEST_F(StoreTest, PerCodeFileCounterIsDrawnForTheTurnsThatShowIt) {
   struct Watching : platform::EventPump {
     velmora_test::RecordingCanvas* canvas = nullptr;
@@ -85,19 +95,24 @@ TEST_F(StoreTest, PerCodeFileCounterIsDrawnForTheTurnsThatShowIt) {
   pump.canvas = &canvas;
   platform::SetEventPump(&pump);
   platform::SetPumpPace(std::chrono::milliseconds(20));
-  EXPECT_TRUE(BaibaiFileMake(&canvas));
+  {
+    PaceTestClock clock(std::chrono::milliseconds(10));
+    EXPECT_TRUE(BaibaiFileMake(&canvas));
+  }
   platform::SetPumpPace(std::chrono::milliseconds(0));
   platform::SetEventPump(nullptr);
   ASSERT_GE(canvas.texts.size(), 3u);
   EXPECT_EQ(canvas.texts.back().text, "9999");
   const size_t counters = canvas.texts.size() - 2;  // after the heading and the label
   EXPECT_LE(counters, pump.shown.size() + 1);
+  ASSERT_GT(pump.shown.size(), 100u) << "the loop hardly turned";
+  EXPECT_EQ(pump.shown.front(), "1001") << "the first code turns the loop";
   for (size_t i = 0; i < pump.shown.size(); ++i) {
     SCOPED_TRACE(i);
     ASSERT_EQ(pump.shown[i].size(), 4u);
     // what the turn shows is the code written last: the file's codes so far
     if (i > 0) {
-      EXPECT_LT(std::stoi(pump.shown[i - 1]), std::stoi(pump.shown[i]));
+      ASSERT_LT(std::stoi(pump.shown[i - 1]), std::stoi(pump.shown[i]));
     }
   }
 }

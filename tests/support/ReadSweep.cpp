@@ -88,7 +88,7 @@ std::string Leaf(const std::string& rel) {
 
 }  // namespace
 
-void SweepReads(const SweepRoad& road, int part, int parts) {
+void SweepReads(const SweepRoad& road, int shard, int shards) {
   // The road without a failure: what a run told done must leave.
   FolderBytes clean;
   std::vector<ReadPoint> points;
@@ -104,7 +104,7 @@ void SweepReads(const SweepRoad& road, int part, int parts) {
   }
   ASSERT_FALSE(points.empty());
   int told = 0, runs = 0;
-  for (size_t i = size_t(part); i < points.size(); i += size_t(parts)) {
+  for (size_t i = size_t(shard); i < points.size(); i += size_t(shards)) {
     const ReadPoint& p = points[i];
     SCOPED_TRACE("reads of " + p.rel + " fail from byte " + std::to_string(p.offset));
     const std::string folder = road.start();
@@ -128,7 +128,7 @@ void SweepReads(const SweepRoad& road, int part, int parts) {
                                                                << out.told;
   }
   // a sweep whose failures reach no read of the road shows nothing
-  if (runs > 0 && parts == 1) {
+  if (runs > 0 && shards == 1) {
     EXPECT_GT(told, 0) << "no failed read was told";
   }
 }

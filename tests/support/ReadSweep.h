@@ -91,9 +91,10 @@ struct SweepRoad {
 using FolderBytes = std::map<std::string, std::string>;
 FolderBytes FolderBytesOf(const std::string& folder, const std::vector<std::string>& apart = {});
 
-// The sweep: the points part, part + parts, ... of the road's points (a long
-// sweep runs in parts, so that a test program's shards share it).
-void SweepReads(const SweepRoad& road, int part = 0, int parts = 1);
+// The sweep: the points shard, shard + shards, ... of the road's points (a
+// long sweep is dealt out over several tests, so that a test program's
+// ctest shards share it).
+void SweepReads(const SweepRoad& road, int shard = 0, int shards = 1);
 
 // ---- Sweeps of the reads a road makes, each place failing in turn ----------
 // The road runs once clean with its reads recorded (platform::RecordReads);

@@ -47,18 +47,19 @@ TEST_F(SimRecordCmdTest, CapitalButtonStepsThroughItsThreeValues) {
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"500,000", "0", "300,000"}));
   EXPECT_EQ(SimShikinNext(123), 0);
-  // A prompt answer that is no number changes nothing; full-width digits are taken.
-  EXPECT_FALSE(SimShikinAnswer("abc"));
-  EXPECT_EQ(SimShikin, 300000);
+  // full-width digits with separators are taken
   EXPECT_TRUE(SimShikinAnswer("１，０００，０００"));
   EXPECT_EQ(SimShikin, 1000000);
-  // a misplaced separator or a fraction is refused naming the box and the text
-  for (const char* typed : {"1,00,000", "1000.5", "1,OOO"}) {
+  EXPECT_TRUE(SimRecordState.Typed);
+  // an answer that does not convert (none, letters, a misplaced separator, a
+  // fraction, out of range) changes nothing and says nothing
+  SimRecordState.Typed = false;
+  for (const char* typed : {"", "abc", "1,00,000", "1000.5", "1,OOO", "-5", "2147483648"}) {
     const platform::Status st = SimShikinAnswer(typed);
-    EXPECT_FALSE(st) << typed;
-    EXPECT_NE(st.Text().find(std::string("「") + typed + "」"), std::string::npos) << st.Text();
-    EXPECT_NE(st.Text().find("資金は"), std::string::npos) << st.Text();
+    EXPECT_TRUE(st) << typed << ": " << st.Text();
     EXPECT_EQ(SimShikin, 1000000) << typed;
+    EXPECT_EQ(Trim(SimSeisekiState.SimBookCapitalText), "1,000,000") << typed;
+    EXPECT_FALSE(SimRecordState.Typed) << typed;
   }
 }
 

@@ -363,6 +363,13 @@ void TitleCompose(TVelmoraForm* f) {
   f->ButtonYoboIken->show();
   SeasonDecorDisp(TodayDate, *f);
   if (!f->LabelFont->isHidden()) f->FontHintPlace();  // the first start's hint clear of the greetings
+  // a start that left its take-over or installation unfinished: the folder
+  // is read only until a start finishes it
+  if (!StartUpState.Unfinished.empty()) {
+    f->Canvas()->SetFontSize(16);
+    f->Canvas()->WriteLines({200, 100}, QStringList{Q(StartUpState.Unfinished)} + Q(UnfinishedAdvice).split('\r'));
+    return;
+  }
   // what the title shows only: a mark that cannot be looked at shows nothing
   if (const platform::Result<bool> pending = InstallPending(DataFolder); pending && pending.Value()) {
     f->Canvas()->SetFontSize(16);
@@ -830,7 +837,8 @@ void TVelmoraForm::EveryRunBlock() {
   TitleCompose(this);
   setWindowTitle(Q(AppFolderName + VersionText));
   // an unreadable or unwritable pair settings file must not stop the window
-  platform::RunCommand([] { return PairSettingsEveryRun(); });
+  // (nor is a folder the start left read only told again)
+  platform::RunCommand([] { return UnlessUnfinished(PairSettingsEveryRun()); });
 }
 
 // ---------------------------------------------------------------- StartUpView

@@ -34,6 +34,7 @@
 #include "store/KabukaIO.h"
 #include "store/TeisuIO.h"
 #include "store/WebHosts.h"
+#include "store/WriteSubject.h"
 #include "util/DateCalc.h"
 #include "platform/ui/WindowPlace.h"
 
@@ -497,12 +498,20 @@ void TKabukaSyutokuSetteiForm::FormCreate() {
   CheckBoxNewMeigara->setChecked(t.KabukaGetFlags & 1);
   CheckBoxNoDL->setChecked(t.KabukaGetFlags & 8);
   platform::ReportStatus(TeisuSave(TeisuFilePath));
-  platform::ReportStatus(ShareAccountLoad());
+  AccountFill();
+}
+
+// A file that cannot be read leaves the fields empty, and says so: the
+// window then saves nothing over it.
+void TKabukaSyutokuSetteiForm::AccountFill() {
+  platform::ReportStatus(ShareAccountFill(account_));
   EditFtpServer->setText(Q(ShareAccount.FtpServer));
   EditFtpUser->setText(Q(ShareAccount.FtpUser));
+  EditFtpPassword->clear();
   EditUserName->setText(Q(ShareAccount.UserName));
   EditMail->setText(Q(ShareAccount.Mail));
   CheckBoxPublish->setChecked(ShareAccount.Publish);
+  LabelAccountState->clear();
 }
 
 // The schedule buttons as the record says, without running their handlers
@@ -748,17 +757,25 @@ void TKabukaSyutokuSetteiForm::DateTimePickerEndClick() {
 }
 
 void TKabukaSyutokuSetteiForm::ButtonAccountSaveClick() {
-  ShareAccount.FtpServer = EditFtpServer->text().trimmed().toStdString();
-  ShareAccount.FtpUser = EditFtpUser->text().trimmed().toStdString();
-  ShareAccount.UserName = EditUserName->text().trimmed().toStdString();
-  ShareAccount.Mail = EditMail->text().trimmed().toStdString();
-  ShareAccount.Publish = CheckBoxPublish->isChecked();
-  if (!ShareAccount.FtpServer.empty() && ShareAccount.FtpServer.rfind("ftp://", 0) != 0) {
+  ShareAccountType typed = ShareAccount;
+  typed.FtpServer = EditFtpServer->text().trimmed().toStdString();
+  typed.FtpUser = EditFtpUser->text().trimmed().toStdString();
+  typed.UserName = EditUserName->text().trimmed().toStdString();
+  typed.Mail = EditMail->text().trimmed().toStdString();
+  typed.Publish = CheckBoxPublish->isChecked();
+  if (!typed.FtpServer.empty() && typed.FtpServer.rfind("ftp://", 0) != 0) {
     platform::ShowWarning("FTPサーバーは「ftp://」で始まるアドレスで入力して下さい。");
     return;
   }
-  if (platform::Status st = ShareAccountSave(); !st) {
-    platform::ShowWarning("アカウントを保存できませんでした。\r" + st.Detail());
+  // written only over the file the fields were filled from, while it is
+  // still that file: another writer's change (a proxy line added by hand) is
+  // never written over; the typing (and the password) stays on the screen
+  if (platform::Status st = ShareAccountSave(account_, typed); !st) {
+    LabelAccountState->setText(Q("アカウントを保存しませんでした。"));
+    if (!ShareAccountFileChanged(account_))
+      platform::ShowWarning("アカウントを保存できませんでした。\r" + st.Text());
+    else if (platform::AskYesNo(store::FileRereadAsk(st.Text())))
+      AccountFill();
     return;
   }
   const std::string pass = EditFtpPassword->text().toStdString();

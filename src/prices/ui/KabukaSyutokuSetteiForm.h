@@ -9,6 +9,7 @@
 
 #include "platform/ui/CanvasWidget.h"
 #include "prices/KabukaSettei.h"
+#include "prices/KabukaUpload.h"
 
 class QAction;
 class QButtonGroup;
@@ -118,6 +119,8 @@ class TKabukaSyutokuSetteiForm : public QMainWindow {
   void AddRadioGroup(SetteiRadioGroup& g, QWidget* owner, const char* title, std::vector<const char*> items, int x,
                      int y, int w, std::function<void()> click);
   void DrawExplanation();
+  // The account's fields filled from the account file (what it read held).
+  void AccountFill();
   // Places the controls by the room their texts need (fonts differ from
   // machine to machine) and keeps where the faces put them back.
   void LayOut();
@@ -125,6 +128,7 @@ class TKabukaSyutokuSetteiForm : public QMainWindow {
   void ScheduleOff();
   platform::CanvasWidget* canvas_ = nullptr;
   bool closing_ = false;
+  ShareAccountHeld account_;  // the account file as the fields were filled from it
   struct Places {
     QPoint autoActn, simultn, asiSakusei, hyojun, saiYomikomi;
     int settingsWidth = 900, reReadWidth = 610;     // the two faces

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <functional>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -688,31 +690,35 @@ void TSayaSimRecordForm::ReturnKobetu() {
 void TSayaSimRecordForm::GridClick(int col, int row) {
   const SimCellAsk ask = SimGridClick(col, row);
   if (ask.action == SimCellAction::Prompt) {
-    const std::string typed = platform::Dialogs().InputBox(ask.caption, ask.prompt, ask.def);
-    const std::string answer = ask.normalized ? InputNormalized(typed) : typed;
-    platform::RunCommand([&] { return SimGridAnswer(col, row, answer); }, kCaption);
+    // a cancelled prompt is no answer: it says nothing and changes nothing
+    if (const std::optional<std::string> typed = platform::Dialogs().InputQuery(ask.caption, ask.prompt, ask.def)) {
+      const std::string answer = ask.normalized ? InputNormalized(*typed) : *typed;
+      platform::RunCommand([&] { return SimGridAnswer(col, row, answer); }, kCaption);
+    }
   }
   if (ask.action != SimCellAction::Nothing) Redisplay();
 }
 
+// The book's boxes that ask for their value. A cancelled prompt is no
+// answer: it says nothing and changes nothing (not even the settings saved
+// again with what they hold).
 void TSayaSimRecordForm::EditClick(QLineEdit* edit) {
   auto& bk = SimSeisekiState;
+  auto asked = [](const char* caption, const char* prompt, const std::string& def,
+                  const std::function<platform::Status(const std::string&)>& take) {
+    if (const std::optional<std::string> answer = platform::Dialogs().InputQuery(caption, prompt, def))
+      platform::RunCommand([&] { return take(*answer); }, kCaption);
+  };
   if (edit == EditFileName) {
-    if (!SimKindMemoFixed()) {
-      const std::string answer = platform::Dialogs().InputBox("レバタラ手法の覚え", "レバタラ手法の覚え（足、期間等）を記入",
-                                                              DelComma(EditFileName->text().toStdString()));
-      platform::RunCommand([&] { return SimKindMemoAnswer(answer); }, kCaption);
-    }
+    if (!SimKindMemoFixed())
+      asked("レバタラ手法の覚え", "レバタラ手法の覚え（足、期間等）を記入",
+            DelComma(EditFileName->text().toStdString()), SimKindMemoAnswer);
   } else if (edit == EditSayaShikin) {
-    const std::string answer =
-        platform::Dialogs().InputBox("資金記入", "資金を記入", DelComma(Trim(bk.SimBookCapitalText)));
-    platform::RunCommand([&] { return SimShikinAnswer(answer); }, kCaption);
+    asked("資金記入", "資金を記入", DelComma(Trim(bk.SimBookCapitalText)), SimShikinAnswer);
   } else if (edit == EditMaigaraAKabusu) {
-    const std::string answer = platform::Dialogs().InputBox("株数", "株数を記入。", SimSharesDefault());
-    platform::RunCommand([&] { return SimSharesAnswer(answer); }, kCaption);
+    asked("株数", "株数を記入。", SimSharesDefault(), SimSharesAnswer);
   } else if (edit == EditSonGiri) {
-    const std::string answer = platform::Dialogs().InputBox("損切率", "損切率を記入", DelComma(SimSonGiriText()));
-    platform::RunCommand([&] { return SimSonGiriAnswer(answer); }, kCaption);
+    asked("損切率", "損切率を記入", DelComma(SimSonGiriText()), SimSonGiriAnswer);
   }
   Redisplay();
 }

@@ -2,6 +2,8 @@
 // Shared set-up of the chart tests: default settings, a generated stock of
 // 1,000 trading days in the bar array, a one-stock list and an offscreen
 // back buffer as the chart canvas.
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -10,6 +10,8 @@
 #include <QWidget>
 
 #include <QDir>
+#include <QLineEdit>
+#include <QPointF>
 #include <QString>
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 // starts on (held, its title read), and Y, a copy of it made after the start
 // (without X's lock file). A fixture takes it beside its gtest base and calls
 // FoldersEnter() from SetUp and FoldersLeave() from TearDown.
+#include <QAction>
 #include <QDir>
 #include <QString>
 

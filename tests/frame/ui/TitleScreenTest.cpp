@@ -183,6 +183,44 @@ TEST_F(FrameEndToEnd, FreshFolderTakesTheDistributionOverAndShowsThePairTitle) {
   Shot("title-install.png");
 }
 
+// A take-over that stops (a delivered file that cannot be looked at): the
+// title comes up with its version, its lines say the take-over is
+// unfinished and that the folder is not written until the next start, and
+// the failure is told once (not again by what the start could not write
+// after it). The next start finishes the take-over, and the title says
+// nothing of it any more.
+TEST_F(FrameEndToEnd, ATakeOverThatStopsIsToldOnTheTitleUntilTheNextStartFinishesIt) {
+  Deliver();
+  {
+    ScriptedDialogs dialogs;
+    platform::FailLooksAt(df_ + "鞘基本New.dat", 100, EIO);
+    new TVelmoraForm;
+    platform::ResetLookFailures();
+    ASSERT_TRUE(VelmoraForm);
+    EXPECT_TRUE(platform::FileExists(df_ + "銘柄New.dat"));
+    EXPECT_FALSE(platform::FileExists(df_ + "銘柄List070615.dat"));
+    ASSERT_EQ(1u, dialogs.Shown().size()) << dialogs.Texts().back();
+    EXPECT_EQ("warning", dialogs.Shown()[0].kind);
+    EXPECT_NE(std::string::npos, dialogs.Shown()[0].text.find(UnfinishedTakeOverText)) << dialogs.Shown()[0].text;
+    ASSERT_EQ(1u, VelmoraForm->Canvas()->WrittenLines().size());
+    const QStringList lines = VelmoraForm->Canvas()->WrittenLines()[0];
+    ASSERT_EQ(3, lines.size());
+    EXPECT_EQ(QString::fromUtf8(UnfinishedTakeOverText), lines[0]);
+    EXPECT_EQ("VelmoraVer231001", VelmoraForm->windowTitle());
+    Shot("title-take-over-unfinished.png");
+    delete VelmoraForm.data();
+  }
+  app::ResetAllState();
+  ScriptedDialogs dialogs;
+  dialogs.Yes();  // the first-install confirmation
+  new TVelmoraForm;
+  ASSERT_TRUE(VelmoraForm);
+  EXPECT_FALSE(platform::FileExists(df_ + "銘柄New.dat"));
+  EXPECT_TRUE(platform::FileExists(df_ + "銘柄List070615.dat"));
+  EXPECT_TRUE(VelmoraForm->Canvas()->WrittenBoxes().empty());
+  delete VelmoraForm.data();
+}
+
 // Answered No, the first installation creates nothing, the title says so and
 // the next start asks again; the take-over before the question is done.
 TEST_F(FrameEndToEnd, DeclinedFirstInstallCreatesNothingAndAsksAgain) {

@@ -6,9 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPoint>
+#include <QPointF>
+#include <QString>
 #include <QTest>
+#include <QWidget>
 
 #include <cstring>
 #include <map>

@@ -7,6 +7,7 @@
 // digit, whose ink reaches the box's sides; at 600 dpi the printed page
 // shows it.
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <string>
 #include <vector>

@@ -2,6 +2,8 @@
 // names and addresses, stock-list group names.
 #include <QAction>
 
+#include <functional>
+
 #include "FileHelpers.h"
 #include "app/Navigator.h"
 #include "WindowFixture.h"
@@ -162,6 +164,65 @@ TEST_F(Accounts, ChosenBookFilesAreCheckedForLength) {
   EXPECT_EQ(Book("予備口座.TAM"), TamaKozaFileGet(7));
 }
 
+// The settings keep an account's book path in a field of 100 bytes. A path
+// it cannot keep whole is refused where it is chosen, telling, and never
+// stored cut (a cut path names another file: 「帳簿/口座.TAM」 read back as
+// 「帳簿/口座」): an account renamed whose book lies in a folder so long that
+// the new name does not fit (the book is not moved), and a book chosen in the
+// dialog whose path has a character Shift-JIS has not. The account keeps its
+// book, the settings file is not written.
+TEST_F(Accounts, ABookPathTheSettingsCannotKeepWholeIsRefusedWhereItIsChosen) {
+  // a book outside the data folder whose path takes the whole field
+  const std::string tail = "/帳簿/口座.TAM";
+  velmora_test::TempDir elsewhere;  // outside the data folder: the settings keep the whole path
+  std::string folder = elsewhere.path() + "/";
+  folder += std::string(100 - platform::SjisLength(folder + tail.substr(1)) - 1, 'p');
+  const std::string outside = folder + tail;
+  ASSERT_EQ(100u, platform::SjisLength(outside));
+  ASSERT_TRUE(TamaBookFileEnsure(Book("見本.TAM")));
+  ASSERT_TRUE(platform::ForceDirectories(platform::FolderOfPath(outside)));
+  std::string bookBytes;
+  ASSERT_TRUE(platform::ReadWholeFile(Book("見本.TAM"), bookBytes));
+  ASSERT_TRUE(platform::WriteWholeFile(outside, bookBytes));
+  TeisuRec.Kouza[1].KouzaFile.Set(outside);
+  ASSERT_EQ(outside, TeisuRec.Kouza[1].KouzaFile.Get());
+  Open(TeisuOpenerKind::TamaCho);
+  ASSERT_TRUE(TeisuSave(TeisuFilePath));
+  const struct {
+    const char* what;
+    std::function<void(velmora_test::ScriptedDialogs&)> choose;
+    const char* told;
+  } roads[] = {
+      {"the account renamed: the new name does not fit the field",
+       [this](velmora_test::ScriptedDialogs& d) {
+         d.Input("口座名");
+         ClickBox("AKouza");
+       },
+       "玉帳ファイルのパスが長すぎます（100 バイトまで）。"},
+      {"a book chosen whose path has a character Shift-JIS has not",
+       [this](velmora_test::ScriptedDialogs& d) {
+         d.File(Book("口座\xF0\x9F\x93\x88.TAM"));
+         ClickBox("AKouzaFile");
+       },
+       "設定に記録できない文字があります"},
+  };
+  for (const auto& r : roads) {
+    SCOPED_TRACE(r.what);
+    const std::string settings = velmora_test::DiskBytes(TeisuFilePath);
+    const std::string shownName = E("AKouza")->text().toStdString(), shownFile = E("AKouzaFile")->text().toStdString();
+    velmora_test::ScriptedDialogs dialogs;
+    r.choose(dialogs);
+    EXPECT_TRUE(dialogs.Saw(r.told)) << testing::PrintToString(dialogs.Texts());
+    EXPECT_EQ(outside, TeisuRec.Kouza[1].KouzaFile.Get()) << "the account's book changed";
+    EXPECT_EQ(outside, TamaKozaFileGet(2));
+    EXPECT_TRUE(velmora_test::DiskBytes(outside) == bookBytes) << "the book was moved";
+    EXPECT_TRUE(velmora_test::DiskBytes(TeisuFilePath) == settings) << "the settings were written";
+    EXPECT_EQ(shownName, E("AKouza")->text().toStdString());
+    EXPECT_EQ(shownFile, E("AKouzaFile")->text().toStdString());
+  }
+  EXPECT_FALSE(platform::FileExists(folder + "/帳簿/口座名.TAM"));
+}
+
 // A book in another data folder's book folder is that folder's own: chosen
 // here it is refused, so that work here never changes it. The length limit
 // counts what the settings keep: a book in this data folder is kept
@@ -194,13 +255,21 @@ TEST_F(Accounts, BrokerNamesAndAddresses) {
   ClickBox("SyokenE");
   EXPECT_EQ(platform::Utf8ToSjis("とても長い名前の証券"), Str(1116 + 4 * 21));
   EXPECT_EQ("とても長い名前の証券会社株式会社", E("SyokenE")->text().toStdString());
-  // an address of 60 characters is shown whole and kept as its first 50
-  const std::string url = "https://www.example.co.jp/" + std::string(34, 'a');
+  // an address of 50 characters is kept whole; one of 60 is refused and
+  // told, never kept cut (it would open another page): the box and the
+  // field keep the one before
+  const std::string url = "https://www.example.co.jp/" + std::string(24, 'a');
   dialogs.Input(url);
   ClickBox("Syoken_E_URL");
-  EXPECT_EQ(url.substr(0, 50), Str(1284 + 4 * 51));
+  EXPECT_EQ(url, Str(1284 + 4 * 51));
   EXPECT_EQ(url, E("Syoken_E_URL")->text().toStdString());
   EXPECT_TRUE(E("Syoken_E_URL")->toolTip().isEmpty());
+  dialogs.Clear();
+  dialogs.Input(url + std::string(10, 'b'));
+  ClickBox("Syoken_E_URL");
+  EXPECT_TRUE(dialogs.Saw("ＵＲＬが長すぎます（50 バイトまで）。")) << testing::PrintToString(dialogs.Texts());
+  EXPECT_EQ(url, Str(1284 + 4 * 51));
+  EXPECT_EQ(url, E("Syoken_E_URL")->text().toStdString());
   // another scheme is kept but the box says it will not be opened
   dialogs.Input("ftp://files.example.jp/");
   ClickBox("Syoken_F_URL");

@@ -1,14 +1,17 @@
 #pragma once
 // The settings window opened offscreen, with helpers that act on its controls
 // as a user does.
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QString>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWidget>
 
 #include "SettingsFixture.h"
 #include "ScriptedDialogs.h"

@@ -17,13 +17,13 @@
 #include <functional>
 #include <memory>
 
-#include "FileHelpers.h"
-#include "WindowsRelease.h"
 #include "../../chart/ui/ChartFixture.h"
 #include "../SimBookFixture.h"
 #include "DialogsAsker.h"
+#include "FileHelpers.h"
 #include "RecordingPrinter.h"
 #include "ScriptedDialogs.h"
+#include "WindowsRelease.h"
 #include "app/Navigator.h"
 #include "app/PrintState.h"
 #include "app/SayaPrintState.h"
@@ -38,6 +38,7 @@
 #include "platform/ui/QtPrinter.h"
 #include "platform/ui/TextGridView.h"
 #include "print/SayaPrint.h"
+#include "store/TeisuIO.h"
 #include "trade/SimRecordCmd.h"
 #include "trade/SimRecordPrint.h"
 #include "trade/ui/SimRecordForm.h"
@@ -288,6 +289,70 @@ TEST_F(SimRecordFormTest, F2TellsAFileThatCannotBeReadBackAsAReadError) {
     }
     velmora_test::WindowsRelease();
     QApplication::processEvents();
+  }
+}
+
+// Every box of the book that asks for its value, and a cell correction,
+// with the prompt cancelled (キャンセル or Esc): a cancelled prompt is no
+// answer, so nothing is said and nothing changes (the box, the book's row,
+// its typed mark, the settings file). The capital prompt answered with what
+// does not convert changes nothing either, and says nothing.
+TEST_F(SimRecordFormTest, ACancelledPromptSaysNothingAndChangesNothing) {
+  TeisuFilePath = DataFolder + "定数.dat";
+  ASSERT_TRUE(TeisuSave(TeisuFilePath));
+  SymRsltGridClick();
+  WhatIf(950, 1234, 980, 1300);
+  ASSERT_TRUE(SayaSimRecordForm);
+  auto box = [this](QLineEdit* TSayaSimRecordForm::*e) {
+    return std::function<std::string()>([this, e] { return (Form().*e)->text().toStdString(); });
+  };
+  auto click = [this](QLineEdit* TSayaSimRecordForm::*e) {
+    return std::function<void()>([this, e] { QTest::mouseClick(Form().*e, Qt::LeftButton); });
+  };
+  const struct {
+    const char* what;
+    std::function<void()> ask;
+    std::function<std::string()> shown;
+    const char* typed;  // an answer that is no value, or nullptr: the prompt cancelled
+  } cases[] = {
+      {"資金, cancelled", click(&TSayaSimRecordForm::EditSayaShikin), box(&TSayaSimRecordForm::EditSayaShikin),
+       nullptr},
+      {"資金, letters", click(&TSayaSimRecordForm::EditSayaShikin), box(&TSayaSimRecordForm::EditSayaShikin), "abc"},
+      {"資金, nothing", click(&TSayaSimRecordForm::EditSayaShikin), box(&TSayaSimRecordForm::EditSayaShikin), ""},
+      {"資金, a misplaced separator", click(&TSayaSimRecordForm::EditSayaShikin),
+       box(&TSayaSimRecordForm::EditSayaShikin), "1,00,000"},
+      {"株数, cancelled", click(&TSayaSimRecordForm::EditMaigaraAKabusu), box(&TSayaSimRecordForm::EditMaigaraAKabusu),
+       nullptr},
+      {"損切率, cancelled", click(&TSayaSimRecordForm::EditSonGiri), box(&TSayaSimRecordForm::EditSonGiri), nullptr},
+      {"手法の覚え, cancelled", click(&TSayaSimRecordForm::EditFileName), box(&TSayaSimRecordForm::EditFileName),
+       nullptr},
+      {"決裁株価の訂正, cancelled", [this] { Form().SayaSimGrid->CellClicked(simcol::KessaiKabuka, 1); },
+       [] {
+         return std::to_string(SimRecordRows[1].KessaiKabuka) + " " + SimRecordState.Grid.Cell(simcol::KessaiKabuka, 1);
+       },
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SimRecordState.Typed = false;
+    const std::string before = c.shown(), capital = SimSeisekiState.SimBookCapitalText,
+                      shares = SimSeisekiState.SimBookSharesText, settings = velmora_test::DiskBytes(TeisuFilePath);
+    const int32_t shikin = SimShikin;
+    velmora_test::ScriptedDialogs dialogs;
+    if (c.typed)
+      dialogs.Input(c.typed);
+    else
+      dialogs.InputCancel();
+    c.ask();
+    ASSERT_TRUE(SayaSimRecordForm);
+    ASSERT_EQ(dialogs.Shown().size(), 1u) << testing::PrintToString(dialogs.Texts());
+    EXPECT_EQ(dialogs.Shown()[0].kind, "input");
+    EXPECT_EQ(c.shown(), before);
+    EXPECT_EQ(SimSeisekiState.SimBookCapitalText, capital);
+    EXPECT_EQ(SimSeisekiState.SimBookSharesText, shares);
+    EXPECT_EQ(SimShikin, shikin);
+    EXPECT_FALSE(SimRecordState.Typed);
+    EXPECT_EQ(velmora_test::DiskBytes(TeisuFilePath), settings) << "the settings were written";
   }
 }
 
