@@ -570,12 +570,29 @@ Status SaveWhole(const std::string& path, const std::string& bytes, bool* taken)
 }
 }  // namespace
 
+namespace {
+// A whole save of `path` held by a transaction of its own (below) writes
+// the file in place, where the save beside it would make a file in its
+// folder first: a folder that takes no file (a read-only medium, another
+// user's folder) refuses it as that save would, telling the folder cannot
+// be written, before anything is held.
+Status FolderTakesSave(const std::string& path) {
+  const Result<std::string> named = CaseName(path);
+  if (!named) return {};  // the save tells
+  const std::string folder = FolderOfPath(named.Value());
+  if (::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK, AT_EACCESS) != 0 && IsWriteRefusal(errno))
+    return CannotWriteFolder(path, errno);
+  return {};
+}
+}  // namespace
+
 // A file this program holds as read (KnownFiles.h) is saved through a
 // transaction of its own when none holds the save: its commit checks that
 // the file is still what was read.
 Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
   // (a failure a test made for the next save's own write is met where it is made)
   if (!pending::Holding() && failAfter < 0 && known::Held(path)) {
+    if (Status st = FolderTakesSave(path); !st) return st;
     Transaction tx;
     if (Status st = SaveWhole(path, bytes, nullptr); !st) return st;
     return tx.Commit();
@@ -586,6 +603,7 @@ Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
 Result<bool> WriteFileNew(const std::string& path, const std::string& bytes) {
   bool taken = false;
   if (!pending::Holding() && failAfter < 0 && known::Held(path)) {
+    if (Status st = FolderTakesSave(path); !st) return st;
     Transaction tx;
     if (Status st = SaveWhole(path, bytes, &taken); !st) return st;
     if (taken) return false;

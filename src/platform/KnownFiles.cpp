@@ -190,6 +190,23 @@ void KnownFileRead(const std::string& path) {
   HoldAsItIsNow(e);
 }
 
+Status KnownFileLoad(const std::string& path) {
+  if (path.empty()) return {};
+  const Result<FileLook> look = LookAt(path);
+  if (look) {
+    KnownFileRead(path);
+    return {};
+  }
+  const Names n = NamesOf(path);
+  Registry& r = Known();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  Entry& e = Take(r.entries, n);
+  e.hold = Hold::Unread;
+  e.parts.clear();
+  e.why = look.status().Text();
+  return look.status();
+}
+
 void KnownFileRead(const std::string& path, const FileId& id, const std::string& bytes) {
   if (path.empty()) return;
   // bytes read through a transaction's held writes are not the disk's

@@ -5,7 +5,7 @@
 // what this program read of it, or last wrote there itself, and a write
 // into it goes only while the file is still that.
 //
-// A store records what it reads at its load (KnownFileRead, or
+// A store records what it reads at its load (KnownFileLoad, or
 // KnownPartRead for a load of one stretch of a file of many: a stock's
 // records). The one check is the commit's (Journal.h): every file a save
 // writes that this program holds so is looked at once per commit, inside
@@ -26,7 +26,7 @@
 // Only the stretches a save writes are checked: a stock's lines another
 // program drew for another stock leave this stock's save alone.
 //
-//   platform::KnownFileRead(path);   // before the load reads the file
+//   platform::KnownFileLoad(path);   // before the load reads the file
 //   ... read, change in memory ...
 //   platform::WriteFileAtomic(path, bytes);  // refused when it changed since
 #include <cstdint>
@@ -43,6 +43,13 @@ namespace platform {
 // cannot be looked at or read is held as unread, and every write into it
 // refuses, telling why, until a load reads it.
 void KnownFileRead(const std::string& path);
+// A load is about to read `path` whole, and looks at it first: the look is
+// the load's own, made before the file is held, so that a look that cannot
+// tell fails the load (which reads nothing; the failure is given) and holds
+// the file as unread: no write goes into it until a load reads it. When the
+// look tells, what stands there now is held as read (KnownFileRead), and the
+// load looks again for itself, after, to read what was held.
+Status KnownFileLoad(const std::string& path);
 // A load read `bytes` from `path`, known as `id` when it was looked at:
 // those bytes are what memory holds of it. (A file with writes held by an
 // open transaction is read again from the disk: the check compares the

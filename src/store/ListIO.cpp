@@ -173,9 +173,10 @@ platform::Status MasterLoad() {
 }  // namespace
 
 platform::Status MeigaraListLoad() {
-  // what the list in hand is read from: a save writes only over that (platform/KnownFiles.h)
-  platform::KnownFileRead(MeigaraListPath());
-  const platform::Status st = MasterLoad();
+  // what the list in hand is read from: a save writes only over that
+  // (platform/KnownFiles.h); a look that cannot tell loads nothing
+  platform::Status st = platform::KnownFileLoad(MeigaraListPath());
+  if (st) st = MasterLoad();
   MasterLoaded(st);
   return st;
 }
@@ -437,13 +438,14 @@ platform::Status MeigaraRecLoad(int32_t i) {
 
 platform::Status MeigaraListFileLoad(const std::string& path) {
   const bool master = IsMasterPath(path);
-  platform::KnownFileRead(path);
   platform::RecordFile f;
   bool exists = false;
   auto loaded = [&](const platform::Status& st) {
     if (master) MasterLoaded(st);
     return st;
   };
+  // what the list in hand is read from (platform/KnownFiles.h); a look that cannot tell loads nothing
+  if (platform::Status st = platform::KnownFileLoad(path); !st) return loaded(st);
   if (platform::Status st = OpenToRead(f, path, exists); !st) return loaded(st);
   std::vector<MeigaraRecordType> recs;
   const auto count = ReadList(f, recs);

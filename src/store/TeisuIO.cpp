@@ -395,8 +395,10 @@ void TeisuDefaultSet() {
 // ---- File
 
 platform::Status TeisuLoad(const std::string& path) {
-  // what the settings in memory are read from: a save writes only over that (platform/KnownFiles.h)
-  platform::KnownFileRead(path);
+  // what the settings in memory are read from: a save writes only over that
+  // (platform/KnownFiles.h); a look that cannot tell loads nothing
+  if (platform::Status st = platform::KnownFileLoad(path); !st)
+    return platform::Status::Error("設定ファイルを読めませんでした。", st.Detail());
   // A settings file that cannot be looked at is neither read nor replaced by the defaults.
   const platform::Result<bool> there = store::AnythingAt(path);
   if (!there) return platform::Status::Error("設定ファイルを読めませんでした。", there.status().Detail());
