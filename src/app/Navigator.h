@@ -322,6 +322,9 @@ NAV_KEY(PortFolioDisp, void());  // returns by PortFolioCallerName
 NAV_KEY(InputDateToBarIndex, int32_t(const std::string& caption, int32_t defaultBar, int32_t lastBar));
 NAV_KEY(TamaLoad, void());          // the book of CurAccountNo loaded
 NAV_KEY(TamaGridDisp, void());  // the position book's grid drawn again
+// A write that ends in the book told (true: it went); one refused because the
+// book's file changed since it was read, with the question to read it again.
+NAV_KEY(TamaReport, bool(const platform::Status& st, const std::string& caption));
 // The bookkeeping entry window on the book's working copy and TamaCurLine.
 NAV_KEY(KityoDisp, void());
 // The position book's reports, imports and assistant dialog, opened from the

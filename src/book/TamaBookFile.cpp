@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
+#include "platform/KnownFiles.h"
 #include "platform/FolderLock.h"
 #include "platform/Journal.h"
 #include "platform/SharedFile.h"
@@ -107,8 +108,11 @@ platform::Status TamaBookFileEnsure(const std::string& path, std::string* bytes)
   if (!folder.empty())
     if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
   const std::string header = HeaderBytes(TamaFreshHeader(path));
-  if (platform::Status st = platform::WriteFileAtomic(path, header); !st)
+  if (platform::Status st = platform::WriteFileAtomic(path, header); !st) {
+    // the book read was removed since: told whole, naming it (platform/KnownFiles.h)
+    if (platform::KnownFileRefused(st)) return st;
     return platform::Status::Error("玉帳ファイルを作成できませんでした。", st.Detail());
+  }
   if (bytes) *bytes = header;
   TamaFileSize = static_cast<int32_t>(TamaRecordSize);
   return {};

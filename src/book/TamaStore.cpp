@@ -9,6 +9,7 @@
 #include "book/KityoState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/KnownFiles.h"
 #include "store/WriteSubject.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
@@ -91,6 +92,13 @@ platform::Status LoadBook(int32_t account, const std::string& path) {
     TamaSaveBlocked = 1;
     return st;
   }
+  // the book in memory is what was read: every write that ends in the book
+  // goes only while its file is still that, or what this program last wrote
+  // there (platform/KnownFiles.h)
+  if (const platform::Result<platform::FileLook> look = platform::LookAt(TamaFilePath); look && look.Value().IsFile())
+    platform::KnownFileRead(TamaFilePath, look.Value().id, bytes);
+  else
+    platform::KnownFileRead(TamaFilePath);
   const TamaRecordType* head = RecordAt(bytes, 0);
   if (!head) {
     TamaRecCount = 0;

@@ -61,6 +61,7 @@ struct Snapshot {
   int32_t listCount = 0;
   std::vector<SayaPairRecordType> pairs;
   SayaPairRecordType taihi{};
+  std::vector<SayaPairTypedType> typed;  // a pair's typing and its file's record, renumbered with the lists
   int32_t dotenNo = 0;
   uint8_t longDone = 0, shortDone = 0;
   std::vector<std::pair<int32_t, uint16_t>> stocks;
@@ -74,6 +75,7 @@ struct Snapshot {
     pairs.clear();
     for (int32_t i = -2; i <= SayaListCount + 2; ++i) pairs.push_back(SayaListTable[i]);
     taihi = SayaTaihiPair;
+    typed = SayaPairsTyped;
     dotenNo = SayaDotenNo;
     longDone = SayaDotenLongDone;
     shortDone = SayaDotenShortDone;
@@ -91,6 +93,7 @@ struct Snapshot {
     int32_t i = -2;
     for (const auto& p : pairs) SayaListTable[i++] = p;
     SayaTaihiPair = taihi;
+    SayaPairsTyped = typed;
     SayaDotenNo = dotenNo;
     SayaDotenLongDone = longDone;
     SayaDotenShortDone = shortDone;

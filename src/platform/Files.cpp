@@ -16,6 +16,7 @@
 #include "platform/FolderLock.h"
 #include "platform/FolderReach.h"
 #include "platform/Journal.h"
+#include "platform/KnownFilesCommit.h"
 #include "platform/PendingWrites.h"
 #include "platform/SharedFile.h"
 
@@ -211,6 +212,7 @@ Status DeleteFile(const std::string& path) {
   if (Status st = NotHeld(p, at); !st) return st;
   const int err = at.Error() != 0 ? at.Error() : disk::Remove(at.At());
   if (err != 0) return Status::FileError("ファイルを削除できません。", path, err);
+  known::Touched(p);
   return {};
 }
 
@@ -229,6 +231,7 @@ Status RenameFile(const std::string& from, const std::string& to) {
   if (err == 0) err = disk::Replace(a.At(), b.At());
   if (err == EXDEV) err = disk::MoveAcross(a.At(), b.At(), true);
   if (err != 0) return Status::FileError("ファイルの名前を変更できません。", from, err);
+  known::Moved(src, to);
   return {};
 }
 
@@ -249,6 +252,7 @@ Result<bool> RenameFileNew(const std::string& from, const std::string& to) {
   if (err == EXDEV) err = disk::MoveAcross(a.At(), b.At(), false);
   if (err == EEXIST) return false;
   if (err != 0) return Status::FileError("ファイルの名前を変更できません。", from, err);
+  known::Moved(src, dst);
   return true;
 }
 
@@ -299,6 +303,7 @@ Status CopyFile(const std::string& from, const std::string& to) {
   const int err = disk::CopyOnto(r, place);
   ::close(r);
   if (err != 0) return failed(err);
+  known::Touched(dst);
   return {};
 }
 
@@ -421,6 +426,7 @@ Status WriteWholeFile(const std::string& path, const std::string& bytes) {
   int err = disk::WriteAll(fd, bytes.data(), static_cast<int64_t>(bytes.size()));
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err != 0) return CannotWrite(path, err);
+  known::Touched(p);
   return {};
 }
 
@@ -599,10 +605,46 @@ Status SaveWhole(const std::string& path, const std::string& bytes, bool* taken)
 }
 }  // namespace
 
-Status WriteFileAtomic(const std::string& path, const std::string& bytes) { return SaveWhole(path, bytes, nullptr); }
+namespace {
+// A whole save of `path` held by a transaction of its own (below) writes
+// the file in place, where the save beside it would make a file in its
+// folder first: a folder that takes no file (a read-only medium, another
+// user's folder) refuses it as that save would, telling the folder cannot
+// be written, before anything is held.
+Status FolderTakesSave(const std::string& path) {
+  const Result<std::string> named = CaseName(path);
+  if (!named) return {};  // the save tells
+  const std::string folder = FolderOfPath(named.Value());
+  if (::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK, AT_EACCESS) != 0 && IsWriteRefusal(errno))
+    return CannotWriteFolder(path, errno);
+  return {};
+}
+}  // namespace
+
+// A file this program holds as read (KnownFiles.h) is saved through a
+// transaction of its own when none holds the save: its commit checks that
+// the file is still what was read.
+Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
+  // (a failure a test made for the next save's own write is met where it is made)
+  if (!pending::Holding() && failAfter < 0 && known::Held(path)) {
+    if (Status st = FolderTakesSave(path); !st) return st;
+    Transaction tx;
+    if (Status st = SaveWhole(path, bytes, nullptr); !st) return st;
+    return tx.Commit();
+  }
+  return SaveWhole(path, bytes, nullptr);
+}
 
 Result<bool> WriteFileNew(const std::string& path, const std::string& bytes) {
   bool taken = false;
+  if (!pending::Holding() && failAfter < 0 && known::Held(path)) {
+    if (Status st = FolderTakesSave(path); !st) return st;
+    Transaction tx;
+    if (Status st = SaveWhole(path, bytes, &taken); !st) return st;
+    if (taken) return false;
+    if (Status st = tx.Commit(); !st) return st;
+    return true;
+  }
   if (Status st = SaveWhole(path, bytes, &taken); !st) return st;
   return !taken;
 }
@@ -668,6 +710,7 @@ Status RecordFile::OpenMode(const std::string& path, int flags) {
     }
   } else {
     err = disk::Make(at.At(), disk::Making::OrOpen, fd_, nullptr, 0644, flags & O_ACCMODE);
+    if (err == 0) known::MadeEmpty(path_);
   }
   if (fd_ < 0) {
     if (flags & O_CREAT) return CannotCreate(path_, err);

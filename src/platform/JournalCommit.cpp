@@ -23,6 +23,7 @@
 #include "platform/JournalMarks.h"
 #include "platform/JournalRecovery.h"
 #include "platform/JournalState.h"
+#include "platform/KnownFilesCommit.h"
 #include "platform/MadeFiles.h"
 #include "platform/PendingWrites.h"
 #include "platform/SharedFile.h"
@@ -954,6 +955,7 @@ struct CommitRun {
 
 // The held writes dropped, then what waited for the commit runs.
 Status Done() {
+  known::CommitLanded();  // what the files hold now is this program's
   auto after = std::move(Cur().after);
   UnmarkMade();   // written: nothing asks the files made what they are again
   KeepCreated();  // written: they stay
@@ -999,6 +1001,11 @@ Status DoCommit(CommitRun& run) {
       return st;
     }
   if (Status st = CodePageWriteCheck(); !st) {
+    Drop();
+    return st;
+  }
+  // nor over a file this program holds as read that changed since (KnownFiles.h)
+  if (Status st = known::CommitCheck(); !st) {
     Drop();
     return st;
   }

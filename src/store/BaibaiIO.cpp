@@ -88,10 +88,12 @@ platform::Status BaibaiWrite(int32_t code) {
   if (owner != code)
     return platform::Status::Error("売買データーは銘柄コード " + std::to_string(owner) + " のものです。\r" +
                                    "銘柄コード " + std::to_string(code) + " には記録しませんでした。");
+  // the file made with the block, or neither (a save refused leaves no file made for it)
+  platform::Transaction tx;
   if (platform::Status st = BaibaiFileOpen(); !st) return st;
   const platform::Status st = WriteBlock(code);
   BaibaiFile.Close();
-  return st;
+  return st ? tx.Commit() : st;
 }
 
 void BaibaiDupClear() {

@@ -20,10 +20,12 @@ platform::Status OpenInto(platform::RecordFile& f) {
 int64_t RecNo(int32_t code, int32_t i) { return static_cast<int64_t>(code - 1001) * FreeLineMax + i; }
 
 platform::Status SaveTable(platform::RecordFile& f, const FreeLineRecordType* table, int32_t code) {
+  // the file made with the lines, or neither (a save refused leaves no file made for it)
+  platform::Transaction tx;
   if (platform::Status st = OpenInto(f); !st) return st;
   const platform::Status st = f.WriteMany(RecNo(code, 1), &table[1], FreeLineMax);
   f.Close();
-  return st;
+  return st ? tx.Commit() : st;
 }
 }  // namespace
 

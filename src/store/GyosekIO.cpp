@@ -82,11 +82,14 @@ platform::Status GyosekiWrite(int32_t code, int32_t slot) {
       return platform::Status::Error("業績データーはデータフォルダー " + o.Folder + " から読んだものです。\r" +
                                      "データフォルダー " + DataFolder + " の " + target + " には記録しませんでした。");
   }
+  // the file made with the rows, or neither (a save refused leaves no file made for it)
+  platform::Transaction tx;
   if (platform::Status st = GyosekiFileOpen(code); !st) return st;
   auto& f = GyosekiFiles[0];
   // The 200 rows follow each other: one write, all of them or none.
-  const platform::Status st = f.WriteMany(RowRecNo(slot, 1), &GyosekiBuf[1], 200);
+  platform::Status st = f.WriteMany(RowRecNo(slot, 1), &GyosekiBuf[1], 200);
   f.Close();
+  if (st) st = tx.Commit();
   if (st) GyosekiOwner = {DataFolder, code, slot};
   return st;
 }

@@ -10,6 +10,7 @@
 #include "app/AppState.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
+#include "platform/KnownFiles.h"
 #include "platform/PacedPump.h"
 #include "platform/Pump.h"
 #include "store/CombSort.h"
@@ -172,7 +173,10 @@ platform::Status MasterLoad() {
 }  // namespace
 
 platform::Status MeigaraListLoad() {
-  const platform::Status st = MasterLoad();
+  // what the list in hand is read from: a save writes only over that
+  // (platform/KnownFiles.h); a look that cannot tell loads nothing
+  platform::Status st = platform::KnownFileLoad(MeigaraListPath());
+  if (st) st = MasterLoad();
   MasterLoaded(st);
   return st;
 }
@@ -279,7 +283,8 @@ platform::Status MeigaraListSaveWhole() {
   return img.Commit();
 }
 
-platform::Status MeigaraRecSave(int32_t i) {
+namespace {
+platform::Status RecSaveHeld(int32_t i) {
   MeigaraRecordType& e = MeigaraList[i];
   if (!IsStock(e.Code)) return {};  // no stock: nothing of the master list is its record
   if (platform::Status st = MasterWritable(); !st) return st;
@@ -303,6 +308,14 @@ platform::Status MeigaraRecSave(int32_t i) {
   if (at < 0) return {};
   e.RecNo = static_cast<uint16_t>(at);
   return f.Write(at, &e);
+}
+}  // namespace
+
+// The file made with the entry, or neither (a save refused leaves no file made for it).
+platform::Status MeigaraRecSave(int32_t i) {
+  platform::Transaction tx;
+  const platform::Status st = RecSaveHeld(i);
+  return st ? tx.Commit() : st;
 }
 
 platform::Status MeigaraListSubjectCheck(const store::WriteSubject& list) {
@@ -431,6 +444,8 @@ platform::Status MeigaraListFileLoad(const std::string& path) {
     if (master) MasterLoaded(st);
     return st;
   };
+  // what the list in hand is read from (platform/KnownFiles.h); a look that cannot tell loads nothing
+  if (platform::Status st = platform::KnownFileLoad(path); !st) return loaded(st);
   if (platform::Status st = OpenToRead(f, path, exists); !st) return loaded(st);
   std::vector<MeigaraRecordType> recs;
   const auto count = ReadList(f, recs);

@@ -7,6 +7,7 @@
 
 #include "app/AppState.h"
 #include "platform/Files.h"
+#include "platform/KnownFiles.h"
 #include "platform/WriteRefusal.h"
 #include "store/ListIO.h"
 #include "store/RecordWrites.h"
@@ -62,6 +63,10 @@ platform::Status MeigaraDataLoad(int32_t code) {
   if (there.Value())
     if (platform::Status st = f.OpenRead(path); !st) return st;
   const int64_t recNo = code - 1000;
+  // the stock's record in hand is held as read (platform/KnownFiles.h): its
+  // save goes while the record is still that
+  platform::KnownPartRead(path, recNo * static_cast<int64_t>(sizeof(MeigaraDataRecordType)),
+                          static_cast<int64_t>(sizeof(MeigaraDataRecordType)));
   // A record that cannot be read (an I/O error, not the end of the file) is
   // a failure: it is neither taken as empty nor written over.
   MeigaraDataRecordType rec;
@@ -122,7 +127,11 @@ platform::Status MeigaraDataSave(int32_t code) {
   if (MeigaraData.Code != 0 && MeigaraData.Code != code)
     return platform::Status::Error("銘柄データは銘柄コード " + std::to_string(MeigaraData.Code) +
                                    " のものです。\r銘柄コード " + std::to_string(code) + " に保存できません。");
+  // the file made with the record, or neither (a save refused leaves no file made for it)
+  platform::Transaction tx;
   platform::RecordFile f(sizeof(MeigaraDataRecordType));
   if (platform::Status st = f.OpenOrCreate(MeigaraDataPath()); !st) return st;
-  return f.Write(code - 1000, &MeigaraData);
+  if (platform::Status st = f.Write(code - 1000, &MeigaraData); !st) return st;
+  f.Close();
+  return tx.Commit();
 }

@@ -8,6 +8,7 @@
 #include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/KnownFiles.h"
 #include "platform/Journal.h"
 #include "store/CombSort.h"
 #include "store/SayaListCheck.h"
@@ -131,6 +132,9 @@ void SayaTeisuDefault() {
 
 platform::Status SayaTeisuLoad() {
   bool ok = false;
+  // what the pair settings in memory are read from: a save writes only over
+  // that (platform/KnownFiles.h); a look that cannot tell loads nothing
+  if (platform::Status st = platform::KnownFileLoad(SayaTeisuPath); !st) return st;
   // A file that cannot be looked at is no missing file: the defaults are not
   // saved over it.
   const platform::Result<bool> there = store::AnythingAt(SayaTeisuPath);
@@ -255,7 +259,10 @@ void TypedShowAgain();
 platform::Status SayaListLoad() {
   const std::string path = SayaListPath;
   SayaListsUnread.erase(path);  // an old layout read whole is written in the new one
-  platform::Status st = ListLoad();
+  // what the list in hand is read from: a save writes only over that
+  // (platform/KnownFiles.h); a look that cannot tell loads nothing
+  platform::Status st = platform::KnownFileLoad(path);
+  if (st) st = ListLoad();
   if (!st)
     SayaListsUnread.insert(path);
   else

@@ -8,6 +8,7 @@
 #include "platform/Canvas.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
+#include "platform/KnownFiles.h"
 #include "platform/Journal.h"
 #include "platform/PacedPump.h"
 #include "platform/Pump.h"
@@ -142,8 +143,18 @@ platform::Status ReadBlockOrEnd(platform::RecordFile& f, const std::string& path
   repaired = {};
   f.Close();
   f.SetRecordSize(size);
-  // a file that cannot be looked at is read as nothing, and none of its
-  // records is written as cleared
+  // a file that cannot be looked at is read as nothing (told by this look,
+  // the load's first), and none of its records is written as cleared
+  if (const platform::Result<bool> first = AnythingAt(path); !first) return first.status();
+  // what the rows hold of the file is held as read (platform/KnownFiles.h):
+  // a save of them goes while those records are still what was read; the
+  // look the read goes by is made after
+  for (int32_t i = 1; i <= n;) {
+    int32_t j = i;
+    while (j < n && recNo(j + 1) == recNo(j) + 1) ++j;
+    platform::KnownPartRead(path, recNo(i) * static_cast<int64_t>(size), int64_t(j - i + 1) * static_cast<int64_t>(size));
+    i = j + 1;
+  }
   const platform::Result<bool> there = AnythingAt(path);
   if (!there) return there.status();
   if (there.Value())

@@ -4,6 +4,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Files.h"
+#include "platform/KnownFiles.h"
 #include "store/StoreCommon.h"
 
 
@@ -394,6 +395,10 @@ void TeisuDefaultSet() {
 // ---- File
 
 platform::Status TeisuLoad(const std::string& path) {
+  // what the settings in memory are read from: a save writes only over that
+  // (platform/KnownFiles.h); a look that cannot tell loads nothing
+  if (platform::Status st = platform::KnownFileLoad(path); !st)
+    return platform::Status::Error("設定ファイルを読めませんでした。", st.Detail());
   // A settings file that cannot be looked at is neither read nor replaced by the defaults.
   const platform::Result<bool> there = store::AnythingAt(path);
   if (!there) return platform::Status::Error("設定ファイルを読めませんでした。", there.status().Detail());
@@ -434,7 +439,10 @@ platform::Status TeisuSave(const std::string& path) {
   }
   if (bytes.size() < 2 * TeisuRecordSize) bytes.resize(2 * TeisuRecordSize, '\0');
   std::memcpy(bytes.data() + TeisuRecordSize, &TeisuRec, TeisuRecordSize);
-  if (platform::Status st = platform::WriteFileAtomic(path, bytes); !st)
+  if (platform::Status st = platform::WriteFileAtomic(path, bytes); !st) {
+    // the file changed since it was read (or could not be read): told whole, naming it
+    if (platform::KnownFileRefused(st)) return st;
     return platform::Status::Error("設定ファイルを保存できませんでした。", st.Detail());
+  }
   return {};
 }

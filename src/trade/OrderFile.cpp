@@ -5,6 +5,7 @@
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
+#include "platform/KnownFiles.h"
 #include "store/WriteSubject.h"
 #include "trade/Order.h"
 #include "util/TextAdm.h"
@@ -162,6 +163,8 @@ platform::Status OrderLoad() {
   const platform::Result<store::FileSeen> seen = store::HeldFileRead(path, bytes);
   if (!seen) return leave(seen.status());
   if (!seen.Value().Present) return leave(platform::CannotOpen(path, ENOENT));
+  // the list in hand is held as read by the program's gate too (platform/KnownFiles.h)
+  platform::KnownFileRead(path, seen.Value().Id, bytes);
   OrderState.File.FillText(path);
   OrderState.File.FileRead(path, seen.Value());
   OrderGridInit();

@@ -43,6 +43,7 @@
 #include "pairs/SayaMouse.h"
 #include "pairs/SayaTori.h"
 #include "platform/Asker.h"
+#include "platform/KnownFiles.h"
 #include "prices/Kabudisp.h"
 #include "prices/KabukaOutPut.h"
 #include "store/SimSeiseki.h"
@@ -145,6 +146,8 @@ std::vector<AreaCase> Areas() {
       {"lists/ListMaker", [] { ListMakeMode = "有効法"; }, [] { return ListMakeMode.empty(); }},
       {"lists/MeigaraList", [] { MeigaraListMode = 2; MeigaraSortName = "年利益率順"; },
        [] { return MeigaraListMode == 0 && MeigaraSortName.empty(); }},
+      {"platform/KnownFiles", [] { platform::KnownFileRead("/nonexistent/held.dat"); },
+       [] { return platform::KnownFilesCount() == 0; }},
       {"pairs", [] { SayaNeedBars = 5; SayaHeikinKikan = 3; }, [] { return SayaNeedBars == 0 && SayaHeikinKikan == 0; }},
       {"pairs/SayaChartKey", [] { SayaKeyState.AskInHand = &platform::CommandAsker(); },
        [] { return SayaKeyState.AskInHand == nullptr; }},

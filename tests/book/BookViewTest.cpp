@@ -146,7 +146,8 @@ TEST_F(BookView, PlainLedgerLayoutHidesProvisionsAndWritesTheAccountTotals) {
   ASSERT_TRUE(TeisuLoad(TeisuFilePath));
   EXPECT_EQ(98900, TeisuRec.Kouza[0].KouzaSoneki);
   // a refresh with the same totals leaves the settings file alone; changed totals write it
-  std::filesystem::remove(TeisuFilePath);
+  // (the file removed by the program itself: one another program removed is not written again)
+  ASSERT_TRUE(platform::DeleteFile(TeisuFilePath));
   Disp();
   EXPECT_FALSE(std::filesystem::exists(TeisuFilePath));
   TeisuRec.Kouza[0].KouzaSoneki = 5;

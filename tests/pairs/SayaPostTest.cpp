@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -212,6 +214,7 @@ TEST(SayaTamaPost, APostingKilledInItsSaveIsRolledBackInTheFolderItIsIn) {
   platform::ResetJournalState();
   EXPECT_TRUE(platform::JournalRecoverWithSubfolders(root));
   EXPECT_TRUE(FolderBytes(root) == before);
+  ASSERT_TRUE(MeigaraListLoad());  // the program started there reads its list
   for (uint16_t no : {24101, 24102}) {
     MeigaraList[1].SayaNo = no;
     ASSERT_TRUE(MeigaraRecSave(store::WholeListSubject(MeigaraListPath()), 1));
@@ -1146,4 +1149,84 @@ TEST(SayaTamaPost, EveryLookOfAStartAndPostingAfterAKilledPostingFailingInTurnLo
   }
   app::ResetAllState();
   SetDataFolder(f.dir.path());
+}
+
+// A posting that renumbers writes the book, the open pair list and a stock's
+// record of the master list in one save. Another program changes one of
+// them where it stands after this program read it (a byte of an entry, of a
+// pair, of another stock's name): the posting is refused, naming that file,
+// and is all or nothing: every file of the data folder as the other program
+// left it, the book, the lists and the stocks in memory as before the
+// posting (a pair's typing too). Read again, the same posting goes and
+// keeps the other's change.
+TEST(SayaTamaPost, APostingOverAFileAnotherProgramChangedSinceItWasReadWritesNothing) {
+  const struct {
+    const char* name;
+    std::function<std::string()> path;
+    std::function<int64_t()> at;
+    std::function<platform::Status()> reread;
+  } cases[] = {
+      {"the book", [] { return TamaFilePath; },
+       [] { return int64_t(sizeof(TamaRecordType)) + int64_t(offsetof(TamaRecordType, Kabuka)) + 1; },
+       [] {
+         platform::Status st = TamaReload();
+         BookWindowShows();
+         return st;
+       }},
+      {"the open pair list", [] { return SayaListPath; },
+       [] { return 2 * int64_t(sizeof(SayaPairRecordType)) + int64_t(offsetof(SayaPairRecordType, UnitB)); },
+       [] { return SayaListLoad(); }},
+      {"the master list", [] { return MeigaraListPath(); },
+       [] { return 2 * int64_t(sizeof(MeigaraRecordType)) + int64_t(offsetof(MeigaraRecordType, Name)) + 3; },
+       [] { return MeigaraListLoad(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShikakeFixture f({Pair(7233, 9963), Pair(6771, 8317, 0, 24003)});
+    RenumberingFolder();
+    // the second pair holds typing (its file's record kept beside it), renumbered with the lists
+    store::SubjectHolder second;
+    SayaPairSubjectFill(second, 2);
+    SayaListTable[2].ShikakeKabukaA = 123400;
+    SayaPairTyped(second.Subject());
+    ASSERT_EQ(1u, SayaPairsTyped.size());
+    const std::string root = DataFolder.substr(0, DataFolder.size() - 1);
+    const std::string path = c.path();
+    const int64_t at = c.at();
+    // the other program writes one byte where the file stands
+    std::string was = velmora_test::DiskBytes(path);
+    ASSERT_LT(at, int64_t(was.size()));
+    const char other = char(was[size_t(at)] ^ 0x21);
+    {
+      std::FILE* out = std::fopen(path.c_str(), "r+b");
+      ASSERT_TRUE(out);
+      ASSERT_EQ(0, std::fseek(out, long(at), SEEK_SET));
+      ASSERT_EQ(1u, std::fwrite(&other, 1, 1, out));
+      ASSERT_EQ(0, std::fclose(out));
+    }
+    ScriptedDialogs d;
+    d.AllowUnexpected(true);
+    EntryTab("現物買", "信用売", EncodeDay(2024, 5, 9));
+    const auto before = FolderBytes(root);
+    const platform::Status st = SayaTamaPost(postAsk, true);
+    ASSERT_FALSE(st) << "posted over a file another program changed";
+    EXPECT_NE(st.Text().find(platform::PathLeaf(path)), std::string::npos) << "the file is not named: " << st.Text();
+    EXPECT_NE(st.Text().find("読み込んだ後で変わった"), std::string::npos) << st.Text();
+    EXPECT_TRUE(FolderBytes(root) == before) << "a file was written";
+    EXPECT_EQ(4, TamaRecCount);
+    EXPECT_EQ(24003, TamaRec(3).SayaNo);
+    EXPECT_EQ(0, SayaListTable[1].TamaNo);
+    EXPECT_EQ(24003, SayaListTable[2].TamaNo);
+    EXPECT_EQ(24003, MeigaraList[1].SayaNo);
+    ASSERT_EQ(1u, SayaPairsTyped.size());
+    EXPECT_EQ(24003, SayaPairsTyped[0].Disk.TamaNo) << "the typing's record of the file was renumbered";
+    EXPECT_EQ(24003, SayaPairsTyped[0].Typed.TamaNo);
+
+    ASSERT_TRUE(c.reread());
+    EntryTab("現物買", "信用売", EncodeDay(2024, 5, 9));
+    const platform::Status again = SayaTamaPost(postAsk, true);
+    ASSERT_TRUE(again) << again.Text();
+    EXPECT_EQ((std::vector<int32_t>{24001, 24001, 24002, 24002, 24004}), Numbers(ShikakeFixture::BookOnDisk()));
+    EXPECT_EQ(other, velmora_test::DiskBytes(path)[size_t(at)]) << "the other program's change was lost";
+  }
 }

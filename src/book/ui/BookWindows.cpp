@@ -6,13 +6,14 @@
 #include "book/ui/TamaForm.h"
 #include "book/ui/TamaMaintCmd.h"
 #include "book/ui/TamaPrintCmd.h"
+#include "book/ui/TamaRereadAsk.h"
 
 namespace {
 
 // In this order: a key registered twice keeps its last function.
 void (*const kBookRegistrations[])() = {
     RegisterTamaPrintCommands,    RegisterTamaWindow,        RegisterTamaAssistWindows,
-    RegisterBrokerImportCommands, RegisterTamaMaintCommands,
+    RegisterBrokerImportCommands, RegisterTamaMaintCommands, RegisterTamaRereadAsk,
 };
 
 }  // namespace

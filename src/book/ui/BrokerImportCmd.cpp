@@ -12,6 +12,7 @@
 #include "book/BrokerCsv.h"
 #include "book/BrokerReportPost.h"
 #include "book/TamaBookCmd.h"
+#include "book/ui/TamaRereadAsk.h"
 #include "book/TamaView.h"
 #include "book/ui/DataKakuninForm.h"
 #include "book/ui/KityoForm.h"
@@ -122,7 +123,7 @@ void BaibaiReportReadClick() {
   platform::Result<BaibaiImportOutcome> r = BaibaiReportImport(*path, TamaViewState.Shown.Subject(), AccountName(), ui);
   DataKakuninRelease();
   KityoBookChanged();
-  platform::ReportStatus(r.status().Ok() ? platform::Status() : r.status(), "売買報告資金移動読込記帳");
+  TamaReport(r.status().Ok() ? platform::Status() : r.status(), "売買報告資金移動読込記帳");
 }
 
 void BrokerCsvReadClick() {
@@ -149,7 +150,7 @@ void BrokerCsvReadClick() {
   }();
   KityoBookChanged();
   if (!r) {
-    platform::ReportStatus(r.status(), BrokerCsvCaption);
+    TamaReport(r.status(), BrokerCsvCaption);
     return;
   }
   const BrokerCsvOutcome& out = r.Value();

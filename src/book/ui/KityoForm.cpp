@@ -25,6 +25,7 @@
 #include "book/Kityo.h"
 #include "book/KityoOps.h"
 #include "book/TamaPstn.h"
+#include "book/ui/TamaRereadAsk.h"
 #include "book/TamaStore.h"
 #include "chart/ChartQuote.h"
 #include "platform/Clock.h"
@@ -57,6 +58,26 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
 const char* const kPlaceKey = "記帳";
+
+// A write of the entry window told: a refusal because the book's file
+// changed since it was read comes with the question to read the book again
+// (はい leaves the window as Esc does, what was typed given up, and shows the
+// book read again; いいえ keeps the window and its typing). True when it went.
+bool Told(TKityoForm* form, const platform::Status& st, const std::string& caption) {
+  if (st) return true;
+  QPointer<TKityoForm> self(form);
+  if (!TamaRereadOffered(st, caption, [self] {
+        if (self) {
+          self->Esc1Click();
+        } else {
+          const platform::Status read = TamaReload();
+          nav::Call(nav::TamaGridDisp);
+          platform::ReportStatus(read, "記帳");
+        }
+      }))
+    platform::ReportStatus(st, caption);
+  return false;
+}
 constexpr int kEditH = 17;
 
 QDate DateOf(int32_t day) {
@@ -681,8 +702,8 @@ void TKityoForm::KindButton(uint8_t kind) {
   if (!Shown()) return;
   platform::Status st =
       KityoKindButton(kind, [](const std::string& text) { platform::ShowWarning(text, "記帳"); }, shown_.Subject());
-  platform::ReportStatus(st, "記帳");
-  Disp();
+  (void)Told(this, st, "記帳");
+  if (!closing_) Disp();
 }
 
 // Runs on every change of the trade date; a date the user did not change
@@ -1037,7 +1058,7 @@ void TKityoForm::ButtonBunkatuClick() {
     answer = platform::Dialogs().InputQuery("売買分割", st.Message(), *answer);
   }
   if (!AskYes(KityoSplitConfirmText(a))) return;
-  if (!platform::ReportStatus(KityoSplit(a, shown_.Subject()), "売買分割")) return;
+  if (!Told(this, KityoSplit(a, shown_.Subject()), "売買分割")) return;
   Esc1Click();
 }
 
@@ -1126,7 +1147,7 @@ void TKityoForm::ButtonDeleteKichoClick() {
   const std::string t = KityoDeleteText(S(EditLineNbr->text()), S(CodeEdit->text()), S(ConameEdit->currentText()));
   if (!AskYes(t)) return;
   if (!AskYes("本当に " + t + "\r" + "削除したデーターは復活できません。")) return;
-  if (!platform::ReportStatus(KityoDelete(shown_.Subject()), "削除")) return;
+  if (!Told(this, KityoDelete(shown_.Subject()), "削除")) return;
   closing_ = true;
   (void)FormPlaceSave(kPlaceKey, this);
   close();
@@ -1139,7 +1160,7 @@ void TKityoForm::KityoToTama() {
   TamaRecordType& w = KityoWork();
   w.YakujoDate = DayOf(DateTimePicker1->date());
   w.UkewatashiDate = DayOf(DateTimePicker2->date());
-  if (!platform::ReportStatus(::KityoToTama(shown_.Subject()), "記帳")) return;
+  if (!Told(this, ::KityoToTama(shown_.Subject()), "記帳")) return;
   Stored();  // the stored entry, with the id the store gave it
 }
 
@@ -1307,7 +1328,7 @@ void TKityoForm::StoredTold(const std::string& caption) {
 bool TKityoForm::StoreHeldFirst(const std::string& caption) {
   bool stored = false;
   const platform::Status st = StoreHeld(&stored);
-  if (!platform::ReportStatus(st ? st : HeldRefused(st), caption)) return false;
+  if (!Told(this, st ? st : HeldRefused(st), caption)) return false;
   if (stored) StoredTold(caption);
   return true;
 }
@@ -1546,7 +1567,7 @@ void KityoDisp() {
 bool KityoBookChangeReady(const std::string& caption) {
   const platform::Result<KityoHandAct> hand = KityoHandOver({});
   if (hand) return true;
-  platform::ReportStatus(hand.status(), caption);
+  (void)Told(KityoForm, hand.status(), caption);
   return false;
 }
 

@@ -17,6 +17,7 @@
 #include "app/Navigator.h"
 #include "book/TamaBookCmd.h"
 #include "book/TamaSort.h"
+#include "book/ui/TamaRereadAsk.h"
 #include "book/TamaStore.h"
 #include "book/ui/KityoForm.h"
 #include "book/ui/TamaWindow.h"
@@ -466,7 +467,7 @@ bool TTamaAssistForm::GridPick(int row) {
 // is stored first, and it shows its entry again with the balance.
 void TTamaAssistForm::ButtonZandakaKoteiClick() {
   if (!KityoBookChangeReady(kCaption)) return;
-  platform::ReportStatus(TamaZandakaKotei(Fields), kCaption);
+  TamaReport(TamaZandakaKotei(Fields), kCaption);
   KityoBookChanged();
   FieldsShow();
   if (TTamaWindow* w = TamaWindowGet()) w->TamaGridView->Refresh();
@@ -474,7 +475,7 @@ void TTamaAssistForm::ButtonZandakaKoteiClick() {
 
 void TTamaAssistForm::ButtonKoteiKaijoClick() {
   if (!KityoBookChangeReady(kCaption)) return;
-  platform::ReportStatus(TamaZandakaKaijo(Fields), kCaption);
+  TamaReport(TamaZandakaKaijo(Fields), kCaption);
   KityoBookChanged();
   FieldsShow();
   if (TTamaWindow* w = TamaWindowGet()) w->TamaGridView->Refresh();
@@ -721,7 +722,7 @@ void TTamaAssistForm::ButtonExsecClick() {
   if (!backup.empty()) Fields.HozonFile = backup;
   if (!st) {
     FieldsShow();
-    platform::ReportStatus(st, kCaption);
+    TamaReport(st, kCaption);
     return;
   }
   ButtonStop->setText(Q("終了"));

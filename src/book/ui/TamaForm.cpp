@@ -27,6 +27,7 @@
 #include "book/TamaPair.h"
 #include "book/TamaSort.h"
 #include "book/TamaReport.h"
+#include "book/ui/TamaRereadAsk.h"
 #include "book/TamaStore.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
@@ -532,7 +533,7 @@ void TTamaForm::Rebuild() {
   for (const auto& m : V.Messages) platform::ShowWarning(m.Text, m.Caption);
   V.Messages.clear();
   Show();
-  platform::ReportStatus(st, "玉帳");
+  TamaReport(st, "玉帳");
 }
 
 void TTamaForm::Scroll(int32_t row) {
@@ -679,7 +680,7 @@ void TTamaForm::TamaChoBack() {
   V.Messages.clear();
   Show();
   if (TamaFocusKey != 0) Scroll(TamaPstnFind(TamaFocusKey));
-  platform::ReportStatus(st, "玉帳");
+  TamaReport(st, "玉帳");
 }
 
 // ---- commands -------------------------------------------------------------------------------
@@ -769,7 +770,7 @@ void TTamaForm::DataCrctnClick() {
   TamaGridRowKeep = row;
   platform::Status refused;
   if (!TamaEntryPrepare(row, refused)) {
-    platform::ReportStatus(refused, "玉帳");
+    TamaReport(refused, "玉帳");
     return;
   }
   nav::Call(nav::KityoDisp);
@@ -872,7 +873,7 @@ void TTamaForm::TamaGridMouseDown(int col, int row) {
     if (col == tamacol::Date && TamaReportDateHeaderClick()) return Show();
     platform::Status st;
     if (TamaHeaderCommand(col, st)) Show();
-    platform::ReportStatus(st, "玉帳");
+    TamaReport(st, "玉帳");
     return;
   }
   // column 0 picks the range of the assistant's range delete or line print
@@ -883,7 +884,7 @@ void TTamaForm::TamaGridMouseDown(int col, int row) {
   platform::Status refused;
   switch (TamaRowCommand(col, row, refused)) {
     case TamaRowAction::None:
-      platform::ReportStatus(refused, "玉帳");  // the entry window could not store what it holds
+      TamaReport(refused, "玉帳");  // the entry window could not store what it holds
       return;
     case TamaRowAction::Redraw:
       Show();
@@ -935,7 +936,7 @@ void TamaChoOpen() {
   f->show();
   f->raise();
   f->activateWindow();
-  platform::ReportStatus(st, "玉帳");
+  TamaReport(st, "玉帳");
 }
 
 void RegisterTamaWindow() {

@@ -11,6 +11,7 @@
 #include "book/TamaMerge.h"
 #include "book/TamaNendo.h"
 #include "book/TamaSairoku.h"
+#include "book/ui/TamaRereadAsk.h"
 #include "book/TamaStore.h"
 #include "book/ui/KityoForm.h"
 #include "book/ui/TamaWindow.h"
@@ -25,7 +26,7 @@ namespace {
 const char* const kCaption = "玉帳";
 
 void Tell(const std::string& s) { platform::ShowMessage(s, kCaption); }
-bool Report(const platform::Status& st) { return platform::ReportStatus(st, kCaption); }
+bool Report(const platform::Status& st) { return TamaReport(st, kCaption); }
 
 // The book the window shows (filled at its last build): what its commands write.
 const store::WriteSubject& Shown() { return TamaViewState.Shown.Subject(); }

@@ -519,6 +519,11 @@ void TSayaShikakeForm::TeisuDisp() {
 namespace {
 using Cmd = std::function<void(TSayaShikakeForm&)>;
 void Report(const platform::Status& st) { (void)platform::ReportStatus(st, "鞘仕掛設定"); }
+// A posting told by the book's windows: one refused because the book's file
+// changed since it was read comes with the question to read the book again.
+void PostReport(const platform::Status& st) {
+  if (!nav::Ask(nav::TamaReport, st, std::string("鞘仕掛設定"))) Report(st);
+}
 // The commands that leave the pair alone (the form's place, its exits, the
 // constants face, the view and the boxes' own texts); every other one changes
 // or posts the pair and runs only while it is the pair the chart draws.
@@ -550,8 +555,8 @@ const std::map<std::string, Cmd>& Commands() {
       {"ButtonBaibaiKubunA", [](TSayaShikakeForm&) { ShikakeKubunCycle(gAsk, true); }},
       {"ButtonBaibaiKubunB", [](TSayaShikakeForm&) { ShikakeKubunCycle(gAsk, false); }},
       {"ButtonSoukanKeisu", [](TSayaShikakeForm&) { ShikakeSoukan(); }},
-      {"ButtonSayaTamaA", [](TSayaShikakeForm&) { Report(SayaTamaPost(gAsk, true)); }},
-      {"ButtonSayaTamaB", [](TSayaShikakeForm&) { Report(SayaTamaPost(gAsk, false)); }},
+      {"ButtonSayaTamaA", [](TSayaShikakeForm&) { PostReport(SayaTamaPost(gAsk, true)); }},
+      {"ButtonSayaTamaB", [](TSayaShikakeForm&) { PostReport(SayaTamaPost(gAsk, false)); }},
       {"ButtonDoten", [](TSayaShikakeForm&) { SayaDotenArm(gAsk); }},
       {"ButtonSayaAOrder", [](TSayaShikakeForm&) { Report(ShikakeOrder(gAsk, true)); }},
       {"ButtonSayaBOrder", [](TSayaShikakeForm&) { Report(ShikakeOrder(gAsk, false)); }},
