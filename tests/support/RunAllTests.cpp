@@ -23,11 +23,13 @@ namespace {
 // test of the same program (ctest may run a whole program at once).
 struct StateResetListener : testing::EmptyTestEventListener {
   std::filesystem::path startFolder;
-  StateResetListener() {
+  void (*beforeEach)() = nullptr;
+  explicit StateResetListener(void (*before)()) : beforeEach(before) {
     std::error_code ec;
     startFolder = std::filesystem::current_path(ec);
   }
   void OnTestStart(const testing::TestInfo&) override {
+    if (beforeEach) beforeEach();
     platform::SetClock(nullptr);
     platform::FolderLockRelease();
     platform::ResetJournalState();
@@ -41,10 +43,10 @@ struct StateResetListener : testing::EmptyTestEventListener {
 };
 }  // namespace
 
-int RunAllTests(int argc, char** argv) {
+int RunAllTests(int argc, char** argv, void (*beforeEach)()) {
   testing::InitGoogleTest(&argc, argv);
   auto& listeners = testing::UnitTest::GetInstance()->listeners();
-  listeners.Append(new StateResetListener);
+  listeners.Append(new StateResetListener(beforeEach));
   listeners.Append(new DialogGuardListener);
   return RUN_ALL_TESTS();
 }

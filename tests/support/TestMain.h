@@ -4,6 +4,8 @@
 // folder) and the dialog guard.
 namespace velmora_test {
 
-int RunAllTests(int argc, char** argv);
+// `beforeEach` (may be null) runs at each test's start before the reset: the
+// UI programs give back there what a test left the application object holding.
+int RunAllTests(int argc, char** argv, void (*beforeEach)() = nullptr);
 
 }  // namespace velmora_test

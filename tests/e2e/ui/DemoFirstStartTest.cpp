@@ -201,7 +201,7 @@ TEST_F(DemoFirstStart, EveningF1AtOnceGivesThePriceWindowAndTheReadEndsClean) {
   early.start();
   new TVelmoraForm;
   ASSERT_TRUE(VelmoraForm);
-  EXPECT_TRUE(boxes.Saw("株式データーの格納領域を作成します"));
+  EXPECT_TRUE(boxes.Saw("株式データーの格納領域を作成します")) << testing::PrintToString(boxes.texts);
   for (int k = 0; k < 200 && !typed; ++k) Settle();
   early.stop();
   ASSERT_TRUE(typed);
