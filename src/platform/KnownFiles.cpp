@@ -76,6 +76,12 @@ Registry& Known() {
   return r;
 }
 
+// Nothing held (asked before a path is resolved: most saves hold nothing).
+bool NothingHeld(Registry& r) {
+  std::lock_guard<std::mutex> lock(r.mutex);
+  return r.entries.empty();
+}
+
 const app::StateReset KnownFilesReset{"platform/KnownFiles", [] { KnownFilesForget(); }, app::AtFolderChange::LetGoAll()};
 
 // The name and place a path is known by.
@@ -473,10 +479,7 @@ void CommitLanded() {
 
 bool Held(const std::string& path) {
   Registry& r = Known();
-  {
-    std::lock_guard<std::mutex> lock(r.mutex);
-    if (r.entries.empty()) return false;
-  }
+  if (NothingHeld(r)) return false;
   const Names n = NamesOf(path);
   std::lock_guard<std::mutex> lock(r.mutex);
   return Find(r.entries, n.name, n.place) != nullptr;
@@ -484,10 +487,7 @@ bool Held(const std::string& path) {
 
 void Touched(const std::string& path) {
   Registry& r = Known();
-  {
-    std::lock_guard<std::mutex> lock(r.mutex);
-    if (r.entries.empty()) return;
-  }
+  if (NothingHeld(r)) return;
   const Names n = NamesOf(path);
   std::lock_guard<std::mutex> lock(r.mutex);
   Entry* e = Find(r.entries, n.name, n.place);
@@ -499,10 +499,7 @@ void Touched(const std::string& path) {
 
 void Moved(const std::string& from, const std::string& to) {
   Registry& r = Known();
-  {
-    std::lock_guard<std::mutex> lock(r.mutex);
-    if (r.entries.empty()) return;
-  }
+  if (NothingHeld(r)) return;
   const Names a = NamesOf(from), b = NamesOf(to);
   std::lock_guard<std::mutex> lock(r.mutex);
   // `from` is gone from its old name: found by that name alone
@@ -527,10 +524,7 @@ void Moved(const std::string& from, const std::string& to) {
 
 void MadeEmpty(const std::string& path) {
   Registry& r = Known();
-  {
-    std::lock_guard<std::mutex> lock(r.mutex);
-    if (r.entries.empty()) return;
-  }
+  if (NothingHeld(r)) return;
   const Names n = NamesOf(path);
   std::lock_guard<std::mutex> lock(r.mutex);
   Entry* e = Find(r.entries, n.name, n.place);
