@@ -78,77 +78,71 @@ inline void StoreLanes(float* p, int32_t stride, Float4 v) {
 
 // The split factors of four bars and the dates of the four after the first
 // looked at: bad where a split factor is neither 0 nor 1000 or a date is 0.
-// On x86-64 the eight bytes from a bar's split factor hold the next bar's
-// date too: four 64-bit loads give the eight words, gathered into one
-// register of 16-bit lanes; elsewhere integer steps.
+// In integer registers, beside the vector work of the line: a date less 1
+// has its top bit only where the date is 0; f x (f - 1000) of a 16-bit
+// split factor f fits 32 bits and is 0 only for 0 and 1000.
 struct FourBarCheck {
-#if defined(__x86_64__)
-  static constexpr int32_t kSplitByte = offsetof(KabukaBarRecordType, SplitFactor);
-  static_assert(kSplitByte + 4 == sizeof(KabukaBarRecordType) && offsetof(KabukaBarRecordType, Date) == 0);
-  const __m128i low16 = _mm_set1_epi32(0xFFFF);
-  // lanes: split 0, 2, dates 1, 3, split 1, 3, dates 2, 4
-  const __m128i thousand = _mm_setr_epi16(1000, 1000, 0, 0, 1000, 1000, 0, 0);
-  const __m128i splitLanes = _mm_setr_epi16(-1, -1, 0, 0, -1, -1, 0, 0);
-  __m128i bad = _mm_setzero_si128();
-  static __m128i Pair(const KabukaBarRecordType* b) {
-    const char* const c = reinterpret_cast<const char*>(b) + kSplitByte;
-    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c)),
-                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c + sizeof(KabukaBarRecordType))));
-  }
-  void Look(const KabukaBarRecordType* b) {
-    const __m128i w = _mm_or_si128(_mm_and_si128(Pair(b), low16), _mm_slli_epi32(Pair(b + 2), 16));
-    const __m128i fine = _mm_or_si128(_mm_cmpeq_epi16(w, _mm_setzero_si128()), _mm_cmpeq_epi16(w, thousand));
-    bad = _mm_or_si128(bad, _mm_xor_si128(fine, splitLanes));
-  }
-  bool Any() const { return _mm_movemask_epi8(bad) != 0; }
-#else
-  uint16_t minDate = UINT16_MAX;
-  int32_t oddSplit = 0;
+  uint32_t dates = 0;
+  uint32_t splits = 0;
   void Look(const KabukaBarRecordType* b) {
     for (int32_t k = 0; k < 4; ++k) {
-      minDate = std::min(minDate, b[k + 1].Date);
-      oddSplit |= OddSplit(b[k].SplitFactor);
+      dates |= static_cast<uint32_t>(b[k + 1].Date) - 1u;
+      const uint32_t f = static_cast<uint32_t>(static_cast<int32_t>(b[k].SplitFactor));
+      splits |= f * (f - 1000u);
     }
   }
-  bool Any() const { return minDate == 0 || oddSplit != 0; }
-#endif
+  bool Any() const { return (dates >> 31) != 0 || splits != 0; }
 };
+
+// A line's period and its reciprocal rounded to double. Rows divide only
+// where the period is shorter than the bars, so below 2^20.
+struct FourDivisor {
+  Float4 den;
+  double inv;
+};
+static_assert(BarArrayLast - BarArrayFirst + 1 < (1 << 20));
 
 // Four rows of a simple line from price and prefix (the first row's bar on)
 // into ave and dev (the first row's).
 template <int32_t Layout>
-inline void SimpleRowsFour(const int32_t* price, const uint32_t* prefix, int32_t n, Float4 den, float* ave,
-                           float* dev, int32_t stride) {
+inline void SimpleRowsFour(const int32_t* price, const uint32_t* prefix, int32_t n, const FourDivisor& by,
+                           float* ave, float* dev, int32_t stride) {
   if constexpr (Layout > 0) stride = Layout;
 #if defined(__x86_64__)
-  // The same operations in SSE2 steps: the prices read as doubles in halves,
-  // and the upper half of the averages taken once for its conversion and
-  // its store.
+  // The same values in SSE2 steps, in halves of two lanes. The average is
+  // the sum times the reciprocal of n, rounded to single: for n below 2^20
+  // and sums below 2^24 that is the single quotient (the quotient lies at
+  // least 2^-45 of itself from the middle between two singles, the product
+  // within 2^-52 of it), and the divider is left to the deviations.
   const __m128i s = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(prefix)),
                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(prefix - n)));
-  const __m128 a = _mm_div_ps(_mm_cvtepi32_ps(s), std::bit_cast<__m128>(den));
-  const __m128 aHigh = _mm_movehl_ps(a, a);
-  const __m128d adLow = _mm_cvtps_pd(a);
+  const __m128d inv = _mm_set1_pd(by.inv);
+  const __m128 aLow = _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtepi32_pd(s), inv));
+  const __m128 aHigh = _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(s, s)), inv));
+  const __m128d adLow = _mm_cvtps_pd(aLow);
   const __m128d adHigh = _mm_cvtps_pd(aHigh);
   const __m128d xLow = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(price)));
   const __m128d xHigh = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(price + 2)));
   const __m128d hundred = _mm_set1_pd(100.0);
-  const __m128 dLow = _mm_cvtpd_ps(_mm_mul_pd(_mm_div_pd(_mm_sub_pd(xLow, adLow), adLow), hundred));
-  const __m128 dHigh = _mm_cvtpd_ps(_mm_mul_pd(_mm_div_pd(_mm_sub_pd(xHigh, adHigh), adHigh), hundred));
   // A sum of 0 gives an average of +0 and, masked, a deviation of +0.
-  const __m128 d = _mm_and_ps(_mm_cmpneq_ps(a, _mm_setzero_ps()), _mm_movelh_ps(dLow, dHigh));
-  auto lane = [](__m128 v, auto k) { return _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(v), k())); };
-  _mm_store_ss(ave, a);
-  _mm_store_ss(ave + stride, lane(a, std::integral_constant<int, 1>{}));
-  _mm_store_ss(ave + 2 * stride, aHigh);
-  _mm_store_ss(ave + 3 * stride, lane(a, std::integral_constant<int, 3>{}));
-  _mm_store_ss(dev, d);
-  _mm_store_ss(dev + stride, lane(d, std::integral_constant<int, 1>{}));
-  _mm_store_ss(dev + 2 * stride, lane(d, std::integral_constant<int, 2>{}));
-  _mm_store_ss(dev + 3 * stride, lane(d, std::integral_constant<int, 3>{}));
+  const __m128 dLow = _mm_and_ps(_mm_cmpneq_ps(aLow, _mm_setzero_ps()),
+                                 _mm_cvtpd_ps(_mm_mul_pd(_mm_div_pd(_mm_sub_pd(xLow, adLow), adLow), hundred)));
+  const __m128 dHigh = _mm_and_ps(_mm_cmpneq_ps(aHigh, _mm_setzero_ps()),
+                                  _mm_cvtpd_ps(_mm_mul_pd(_mm_div_pd(_mm_sub_pd(xHigh, adHigh), adHigh), hundred)));
+  // Two rows a half, taken out as one 64-bit integer: no shuffles.
+  auto two = [stride](float* p, __m128 v) {
+    const uint64_t w = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_castps_si128(v)));
+    const uint32_t first = static_cast<uint32_t>(w), second = static_cast<uint32_t>(w >> 32);
+    std::memcpy(p, &first, 4);
+    std::memcpy(p + stride, &second, 4);
+  };
+  two(ave, aLow);
+  two(ave + 2 * stride, aHigh);
+  two(dev, dLow);
+  two(dev + 2 * stride, dHigh);
 #else
   const Int4 s = std::bit_cast<Int4>(LoadLanes<Uint4>(prefix) - LoadLanes<Uint4>(prefix - n));
-  const Float4 a = __builtin_convertvector(s, Float4) / den;
+  const Float4 a = __builtin_convertvector(s, Float4) / by.den;
   const Double4 ad = __builtin_convertvector(a, Double4);
   const Double4 x = __builtin_convertvector(LoadLanes<Int4>(price), Double4);
   // A sum of 0 gives an average of +0 and, masked, a deviation of +0.
@@ -177,7 +171,7 @@ LineScan SimpleLineFour(const KabukaBarRecordType* bars, int32_t count, int32_t 
   const int32_t largest = static_cast<int32_t>(((int64_t{1} << 24) - 1) / (int64_t{n} + 1));
   const Uint4 shift = Uint4{} + (static_cast<uint32_t>(largest) + 0x80000000u);
   const Int4 limit = Int4{} + static_cast<int32_t>(2u * static_cast<uint32_t>(largest) + 0x80000000u);
-  const Float4 den = Float4{} + static_cast<float>(n);
+  const FourDivisor by{Float4{} + static_cast<float>(n), 1.0 / n};
   Int4 outside = {};
   Uint4 carry = {};
   FourBarCheck check;
@@ -214,7 +208,7 @@ LineScan SimpleLineFour(const KabukaBarRecordType* bars, int32_t count, int32_t 
       std::memcpy(prefix + j, &s, sizeof s);
       if constexpr (decltype(look)::value) check.Look(bars + j);
       if constexpr (decltype(writeRows)::value) {
-        SimpleRowsFour<Layout>(rowPrice, rowPrefix, n, den, rowAve, rowDev, stride);
+        SimpleRowsFour<Layout>(rowPrice, rowPrefix, n, by, rowAve, rowDev, stride);
         rowPrice += 4;
         rowPrefix += 4;
         rowAve += 4 * stride;
@@ -268,7 +262,7 @@ LineScan SimpleLineFour(const KabukaBarRecordType* bars, int32_t count, int32_t 
     return scan;
   }
   for (; t + 4 <= rows; t += 4)
-    SimpleRowsFour<Layout>(price + skip + t, prefix + skip + t, n, den, ave + t * stride, dev + t * stride, stride);
+    SimpleRowsFour<Layout>(price + skip + t, prefix + skip + t, n, by, ave + t * stride, dev + t * stride, stride);
   for (; t < rows; ++t) PlainRow(price + skip, prefix + skip, t, n, ave, dev, stride);
   return scan;
 }

@@ -281,20 +281,55 @@ TEST(SmaLine, OneOddBarAtEveryPlaceNearTheEnds) {
   }
 }
 
+// Split factors other than 0 and 1000, negative and positive, small and
+// at the ends of their range, on each bar of a step of four in the middle of
+// the line: every path sees them and gives the plain form's rows.
+TEST(SmaLine, EveryOtherSplitFactorIsSeen) {
+  auto got = std::make_unique<IndicatorTables>();
+  auto want = std::make_unique<IndicatorTables>();
+  IndicatorKernels k;
+  const SmaCase c{"walk", kWalk, 1000, 25, 2, 0, true, 1, 1000};
+  const std::unique_ptr<BarArrayType> walk = MakeSmaBars(c, 5);
+  for (int16_t f : {int16_t{1}, int16_t{8}, int16_t{-1}, int16_t{-1000}, int16_t{999}, int16_t{1001},
+                    int16_t{2000}, int16_t{32767}, int16_t{-32768}})
+    for (int32_t at = 500; at < 504; ++at) {
+      auto bars = std::make_unique<BarArrayType>(*walk);
+      (*bars)[at].SplitFactor = f;
+      KernelParams p;
+      p.CalcWholeRange = 1;
+      Fill(*want);
+      PlainLine(*bars, p, c.loaded, c.line, c.n, c.basis, *want);
+      for (int32_t width : kWidths) {
+        chartcal::LimitKernelVectorWidth(width);
+        Fill(*got);
+        k.Bind(KernelSeries{bars.get(), c.loaded}, p, *got);
+        k.QvzLineCalc(c.line, c.n, c.basis, 0);
+        ASSERT_TRUE(SameAverageTables(*got, *want))
+            << "split " << f << ", bar " << at << ", width " << width << ": " << FirstDifference(*got, *want, c.line);
+      }
+    }
+}
+
 // The plain path divides in single precision: a sum below 2^24 over n is the
 // double quotient rounded to single (two roundings of a quotient of 24-bit
-// values agree, 53 >= 2 x 24 + 2).
+// values agree, 53 >= 2 x 24 + 2). For periods up to 2^20 the sum times the
+// double reciprocal of n, rounded to single, is that quotient too (a
+// quotient of such values lies at least 2^-45 of itself from the middle
+// between two singles, the product within 2^-52 of it): the four-lane path
+// multiplies.
 TEST(SmaLine, SingleQuotientIsTheDoubleQuotientRounded) {
   std::mt19937 rng(7);
   std::uniform_int_distribution<int32_t> sum(1, (1 << 24) - 1);
   int32_t checked = 0;
   for (int32_t n : {1, 2, 3, 5, 7, 13, 20, 25, 26, 49, 75, 100, 200, 255, 1000, 4093, 65521, (1 << 24) - 3}) {
     const float fn = static_cast<float>(n);
+    const double reciprocal = 1.0 / n;
     auto same = [&](int32_t s) {
       const float single = static_cast<float>(s) / fn;
       const float twice = static_cast<float>(static_cast<double>(s) / n);
+      const float product = static_cast<float>(s * reciprocal);
       ++checked;
-      return std::memcmp(&single, &twice, 4) == 0;
+      return std::memcmp(&single, &twice, 4) == 0 && (n > (1 << 20) || std::memcmp(&single, &product, 4) == 0);
     };
     // Every sum near both ends, sums next to multiples of n across the range
     // (quotients at and beside exact values), and a spread of others.
