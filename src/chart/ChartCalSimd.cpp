@@ -557,17 +557,21 @@ constexpr int32_t LanesOfRegister8(int32_t m) {
     if ((kBarInts * ((C - l) & 7) + C) / 8 == m) lanes |= 1 << l;
   return lanes;
 }
+// The same as a constant: a blend takes its lanes as an immediate, which an
+// unoptimised build has only from a constant expression.
+template <int32_t C, int32_t M>
+constexpr int32_t kLanesOfRegister8 = LanesOfRegister8<C>(M);
 
 template <int32_t C>
 __attribute__((target("avx2"))) inline __m256i Column8(const __m256i r[kBarInts]) {
   static_assert(kBarInts == 7);
   __m256i z = r[0];
-  z = _mm256_blend_epi32(z, r[1], LanesOfRegister8<C>(1));
-  z = _mm256_blend_epi32(z, r[2], LanesOfRegister8<C>(2));
-  z = _mm256_blend_epi32(z, r[3], LanesOfRegister8<C>(3));
-  z = _mm256_blend_epi32(z, r[4], LanesOfRegister8<C>(4));
-  z = _mm256_blend_epi32(z, r[5], LanesOfRegister8<C>(5));
-  return _mm256_blend_epi32(z, r[6], LanesOfRegister8<C>(6));
+  z = _mm256_blend_epi32(z, r[1], (kLanesOfRegister8<C, 1>));
+  z = _mm256_blend_epi32(z, r[2], (kLanesOfRegister8<C, 2>));
+  z = _mm256_blend_epi32(z, r[3], (kLanesOfRegister8<C, 3>));
+  z = _mm256_blend_epi32(z, r[4], (kLanesOfRegister8<C, 4>));
+  z = _mm256_blend_epi32(z, r[5], (kLanesOfRegister8<C, 5>));
+  return _mm256_blend_epi32(z, r[6], (kLanesOfRegister8<C, 6>));
 }
 
 // Eight rows t..t+7 of a simple line (bars t on of price and prefix).
