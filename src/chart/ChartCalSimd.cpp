@@ -48,8 +48,9 @@ inline void PlainRow(const int32_t* price, const uint32_t* prefix, int32_t t, in
 // exact in single precision.
 inline bool ExactSums(int32_t n, int64_t most) { return (int64_t{n} + 1) * most < (int64_t{1} << 24); }
 
-// A split factor f other than 0 and 1000 makes (f xor 1000) x f non-zero.
-inline int32_t OddSplit(int16_t f) { return (f ^ 1000) * f; }
+// A split factor f other than 0 and 1000 makes f x (f - 1000) non-zero (it
+// fits 32 bits for every 16-bit f).
+inline int32_t OddSplit(int16_t f) { return f * (f - 1000); }
 
 // Four lanes in the compilers' own vectors, on any processor: SSE2 on
 // x86-64, NEON on ARM, plain operations elsewhere. Each lane's operation is
@@ -79,16 +80,14 @@ inline void StoreLanes(float* p, int32_t stride, Float4 v) {
 // The split factors of four bars and the dates of the four after the first
 // looked at: bad where a split factor is neither 0 nor 1000 or a date is 0.
 // In integer registers, beside the vector work of the line: a date less 1
-// has its top bit only where the date is 0; f x (f - 1000) of a 16-bit
-// split factor f fits 32 bits and is 0 only for 0 and 1000.
+// has its top bit only where the date is 0.
 struct FourBarCheck {
   uint32_t dates = 0;
-  uint32_t splits = 0;
+  int32_t splits = 0;
   void Look(const KabukaBarRecordType* b) {
     for (int32_t k = 0; k < 4; ++k) {
       dates |= static_cast<uint32_t>(b[k + 1].Date) - 1u;
-      const uint32_t f = static_cast<uint32_t>(static_cast<int32_t>(b[k].SplitFactor));
-      splits |= f * (f - 1000u);
+      splits |= OddSplit(b[k].SplitFactor);
     }
   }
   bool Any() const { return (dates >> 31) != 0 || splits != 0; }
